@@ -1,0 +1,46 @@
+// Singly linked lists of listitem cells held by a head pointer: the one
+// collection type of the model and of the exported API.
+#pragma once
+
+struct listitem {
+    void *data;  // not owned, except under list_free_all and list_clone_all
+    listitem *next;
+};
+
+listitem *list_add_item(listitem **head, void *data);
+listitem *list_add_item_head(listitem **head, void *data);
+listitem *list_add_item_unique(listitem **head, void *data);
+listitem *list_add_item_fast(listitem **head, listitem *last, void *data);
+int list_insert_item(listitem **head, void *before, void *data);
+
+listitem *list_append_list(listitem **head, listitem *other);
+listitem *list_prepend_list(listitem **head, listitem *other);
+listitem *list_append_list_unique(listitem **head, listitem *other);
+listitem *list_merge(listitem **head, listitem *other);
+
+int list_count(listitem *list);
+int list_index(listitem *list, void *data);
+int list_index_string(listitem *list, const char *name);
+void *list_get_item(listitem *list, int i);
+listitem *list_seekto(listitem *list, int n);
+listitem *list_end(listitem *list);
+void *list_last_item(listitem *list);
+void **list_create_array(listitem *list, int count);
+
+int list_remove_item(listitem **head, void *data);
+int list_replace_item(listitem *list, void *old_data, void *new_data);
+int list_replace_item_all(listitem *list, void *old_data, void *new_data);
+void list_reverse(listitem **head);
+void list_sort(listitem *list, int (*cmp)(void *a, void *b));
+
+listitem *list_clone(listitem *list);
+listitem *list_clone_reverse(listitem *list);
+listitem *list_clone_all(listitem *list, int size);
+void list_free(listitem **head);
+void list_free_all(listitem **head);
+
+void list_print(listitem *list);
+int list_check_for_duplicates(listitem *list);
+
+void list_prepare_fast(listitem *list, int n);
+void *list_get_item_fast(listitem *list, int i);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing zorv need.
+# Does nothing when they are all present.
+set -euo pipefail
+
+packages=(
+  g++ make cmake ninja-build pkg-config
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev
+  tcl8.6-dev tk8.6-dev libtogl-dev
+  libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
+  libfreetype-dev libx11-dev libxmu-dev
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,2 @@
+// Small model fixtures shared by the unit tests.
+#pragma once
