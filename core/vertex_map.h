@@ -7,6 +7,7 @@
 // (vertices moved or added behind its back are not seen).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
