@@ -135,10 +135,8 @@ char *string_set_value(char **slot, const char *value)
 
 char *string_append_string(char **slot, const char *tail)
 {
-    if (!*slot) {
-        *slot = nullptr;
+    if (!*slot)
         return string_set_value(slot, tail);
-    }
     size_t old_len = strlen(*slot);
     size_t tail_len = strlen(tail);
     char *joined = static_cast<char *>(myalloc((int)(old_len + tail_len + 1)));

@@ -83,3 +83,202 @@ TEST(List, RandomOperationsMatchVectorModel)
 }
 
 }  // namespace
+
+namespace {
+
+listitem *make_list(std::initializer_list<intptr_t> items)
+{
+    listitem *l = nullptr;
+    for (intptr_t i : items)
+        list_add_item(&l, P(i));
+    return l;
+}
+
+TEST(List, UniqueAddRefusesPresentPointer)
+{
+    listitem *l = make_list({1, 2});
+    EXPECT_EQ(list_add_item_unique(&l, P(2)), nullptr);
+    EXPECT_EQ(list_count(l), 2);
+    list_free(&l);
+}
+
+TEST(List, RemoveTakesOnlyFirstOfEqualPointers)
+{
+    listitem *l = make_list({1, 2, 1});
+    EXPECT_EQ(list_remove_item(&l, P(1)), 1);
+    EXPECT_EQ(to_vector(l), (std::vector<void *>{P(2), P(1)}));
+    list_free(&l);
+}
+
+TEST(List, LookupsOnEmptyAndOutOfRange)
+{
+    listitem *l = nullptr;
+    EXPECT_EQ(list_index(l, P(1)), -1);
+    EXPECT_EQ(list_count(l), 0);
+    l = make_list({5, 6});
+    EXPECT_EQ(list_get_item(l, 2), nullptr);
+    EXPECT_EQ(list_get_item(l, -1), nullptr);
+    EXPECT_EQ(list_seekto(l, 1)->data, P(6));
+    EXPECT_EQ(list_last_item(l), P(6));
+    list_free(&l);
+}
+
+TEST(List, JoiningLists)
+{
+    listitem *a = make_list({1, 2});
+    listitem *empty = nullptr;
+    EXPECT_EQ(list_prepend_list(&a, nullptr), a);
+    EXPECT_EQ(to_vector(a), (std::vector<void *>{P(1), P(2)}));
+
+    list_prepend_list(&empty, make_list({7}));
+    EXPECT_EQ(to_vector(empty), (std::vector<void *>{P(7)}));
+    list_free(&empty);
+
+    list_prepend_list(&a, make_list({8, 9}));
+    EXPECT_EQ(to_vector(a), (std::vector<void *>{P(8), P(9), P(1), P(2)}));
+    list_append_list(&a, make_list({3}));
+    EXPECT_EQ(to_vector(a), (std::vector<void *>{P(8), P(9), P(1), P(2), P(3)}));
+
+    listitem *other = make_list({3, 4, 4, 1, 5});
+    listitem *b = list_clone(a);
+    list_append_list_unique(&a, other);
+    list_merge(&b, other);
+    EXPECT_EQ(to_vector(a), (std::vector<void *>{P(8), P(9), P(1), P(2), P(3), P(4), P(5)}));
+    EXPECT_EQ(to_vector(a), to_vector(b));
+    EXPECT_EQ(list_count(other), 5);
+    list_free(&a);
+    list_free(&b);
+    list_free(&other);
+}
+
+TEST(List, InsertBeforeHeadAndMissing)
+{
+    listitem *l = make_list({1, 2});
+    EXPECT_EQ(list_insert_item(&l, P(1), P(0)), 1);
+    EXPECT_EQ(list_insert_item(&l, P(9), P(5)), 0);
+    listitem *empty = nullptr;
+    EXPECT_EQ(list_insert_item(&empty, P(1), P(5)), 0);
+    EXPECT_EQ(to_vector(l), (std::vector<void *>{P(0), P(1), P(2)}));
+    list_free(&l);
+}
+
+TEST(List, ReplaceFirstAndAll)
+{
+    listitem *l = make_list({1, 2, 1});
+    EXPECT_EQ(list_replace_item(l, P(1), P(7)), 1);
+    EXPECT_EQ(to_vector(l), (std::vector<void *>{P(7), P(2), P(1)}));
+    EXPECT_EQ(list_replace_item_all(l, P(9), P(3)), 0);
+    list_add_item(&l, P(7));
+    EXPECT_EQ(list_replace_item_all(l, P(7), P(3)), 1);
+    EXPECT_EQ(to_vector(l), (std::vector<void *>{P(3), P(2), P(1), P(3)}));
+    list_free(&l);
+}
+
+int cmp_int(void *a, void *b) { return (int)((intptr_t)a - (intptr_t)b); }
+int cmp_equal(void *, void *) { return 0; }
+
+TEST(List, ExchangeSort)
+{
+    listitem *l = make_list({5, 3, 9, 1, 3});
+    list_sort(l, cmp_int);
+    EXPECT_EQ(to_vector(l), (std::vector<void *>{P(1), P(3), P(3), P(5), P(9)}));
+    list_free(&l);
+
+    l = make_list({4, 2, 8});
+    list_sort(l, cmp_equal);
+    EXPECT_EQ(to_vector(l), (std::vector<void *>{P(4), P(2), P(8)}));
+    list_free(&l);
+}
+
+TEST(List, ClonesAndArray)
+{
+    listitem *l = make_list({1, 2, 3});
+    listitem *c = list_clone(l);
+    listitem *r = list_clone_reverse(l);
+    EXPECT_EQ(to_vector(c), to_vector(l));
+    EXPECT_EQ(to_vector(r), (std::vector<void *>{P(3), P(2), P(1)}));
+
+    // The array holds exactly `count` entries; a count larger than the list
+    // pads with nulls, a smaller one stops early.
+    void **a = list_create_array(l, 5);
+    EXPECT_EQ(a[0], P(1));
+    EXPECT_EQ(a[2], P(3));
+    EXPECT_EQ(a[3], nullptr);
+    EXPECT_EQ(a[4], nullptr);
+    myfree(a);
+    a = list_create_array(l, 2);
+    EXPECT_EQ(a[1], P(2));
+    myfree(a);
+    list_free(&l);
+    list_free(&c);
+    list_free(&r);
+}
+
+TEST(List, DeepCloneAndFreeAllOwnItems)
+{
+    int start = get_total_allocations();
+    listitem *l = nullptr;
+    for (int i = 0; i < 3; i++) {
+        int *item = static_cast<int *>(myalloc(sizeof(int)));
+        *item = i * 10;
+        list_add_item(&l, item);
+    }
+    listitem *deep = list_clone_all(l, sizeof(int));
+    ASSERT_EQ(list_count(deep), 3);
+    for (listitem *p = l, *q = deep; p; p = p->next, q = q->next) {
+        EXPECT_NE(p->data, q->data);
+        EXPECT_EQ(*static_cast<int *>(p->data), *static_cast<int *>(q->data));
+    }
+    // list_free leaves the items valid: free them through the other list.
+    listitem *shallow = list_clone(l);
+    list_free(&shallow);
+    EXPECT_EQ(*static_cast<int *>(l->data), 0);
+    list_free_all(&l);
+    list_free_all(&deep);
+    EXPECT_EQ(l, nullptr);
+    list_free(nullptr);
+    list_free_all(nullptr);
+    EXPECT_EQ(get_total_allocations(), start);
+}
+
+TEST(List, FastIndexAnswersLikePlainIndex)
+{
+    listitem *l = nullptr;
+    for (int i = 0; i < 40; i++)
+        list_add_item(&l, P(i + 100));
+    listitem *other = make_list({1, 2, 3});
+    list_prepare_fast(l, 40);
+    for (int i = 0; i <= 40; i++)
+        EXPECT_EQ(list_get_item_fast(l, i), list_get_item(l, i)) << i;
+    // Another list walks from its own head.
+    EXPECT_EQ(list_get_item_fast(other, 2), P(3));
+
+    // After the prepared list changes, reads still follow the list as it is.
+    list_remove_item(&l, P(100));
+    for (int i = 0; i < 39; i++)
+        EXPECT_EQ(list_get_item_fast(l, i), list_get_item(l, i)) << i;
+    // Freed and rebuilt at the same cell addresses: still correct.
+    list_prepare_fast(l, 39);
+    list_free(&l);
+    for (int i = 0; i < 20; i++)
+        list_add_item(&l, P(i + 500));
+    for (int i = 0; i < 20; i++)
+        EXPECT_EQ(list_get_item_fast(l, i), P(i + 500)) << i;
+    // A count of 15 or less switches the cache off; still correct.
+    list_prepare_fast(other, 3);
+    EXPECT_EQ(list_get_item_fast(other, 1), P(2));
+    list_free(&l);
+    list_free(&other);
+}
+
+TEST(List, DuplicateCheck)
+{
+    listitem *l = make_list({1, 2, 3});
+    EXPECT_EQ(list_check_for_duplicates(l), 0);
+    list_add_item(&l, P(2));
+    EXPECT_EQ(list_check_for_duplicates(l), 1);
+    EXPECT_EQ(list_check_for_duplicates(nullptr), 0);
+    list_free(&l);
+}
+
+}  // namespace
