@@ -1,2 +1,228 @@
-// Shared helpers for the unit tests live here as they are needed.
+// Shared test models and the tree invariant checker.
 #include "support/model_fixtures.h"
+
+#include <cstdio>
+#include <sstream>
+#include <unordered_set>
+
+#include "core/lights.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/object_ids.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+#include "core/world.h"
+
+void WorldTest::SetUp()
+{
+    saved_world = world;
+    saved_lights = lights;
+    lights = nullptr;
+    allocations_at_start = get_total_allocations();
+    world = new_world();
+}
+
+void WorldTest::TearDown()
+{
+    EXPECT_TREE_VALID(world);
+    object_delete(world);
+    world = saved_world;
+    list_free(&lights);
+    lights = saved_lights;
+    EXPECT_EQ(get_total_allocations(), allocations_at_start) << "blocks left behind";
+}
+
+static object_t *adopt(object_t *parent, object_t *obj)
+{
+    if (parent)
+        object_add_child(parent, obj);
+    return obj;
+}
+
+static surface_t *add_face(object_t *obj, const std::vector<vertex_t *> &v, std::initializer_list<int> ids)
+{
+    surface_t *s = new_surface();
+    for (int i : ids)
+        surface_add_vertex(s, v[i], 0.0f, 0.0f);
+    object_add_surface(obj, s);
+    return s;
+}
+
+object_t *make_unit_cube(object_t *parent)
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    object_set_name(obj, "cube");
+    std::vector<vertex_t *> v;
+    for (int i = 0; i < 8; i++) {
+        point3_t p = {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)};
+        v.push_back(object_add_new_vertex(obj, &p));
+    }
+    // Counter-clockwise seen from outside.
+    add_face(obj, v, {0, 2, 3, 1});  // z = 0
+    add_face(obj, v, {4, 5, 7, 6});  // z = 1
+    add_face(obj, v, {0, 1, 5, 4});  // y = 0
+    add_face(obj, v, {2, 6, 7, 3});  // y = 1
+    add_face(obj, v, {0, 4, 6, 2});  // x = 0
+    add_face(obj, v, {1, 3, 7, 5});  // x = 1
+    return adopt(parent, obj);
+}
+
+object_t *make_quad(object_t *parent, float z)
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    object_set_name(obj, "quad");
+    std::vector<vertex_t *> v;
+    const float xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (auto &c : xy) {
+        point3_t p = {c[0], c[1], z};
+        v.push_back(object_add_new_vertex(obj, &p));
+    }
+    add_face(obj, v, {0, 1, 2, 3});
+    return adopt(parent, obj);
+}
+
+object_t *make_group_of_two(object_t *parent)
+{
+    object_t *group = new_group();
+    object_set_name(group, "group");
+    make_unit_cube(group);
+    make_quad(group, 2.0f);
+    return adopt(parent, group);
+}
+
+object_t *make_light(object_t *parent, point3_t at)
+{
+    object_t *light = new_object(OBJECT_LIGHT);
+    light->loc = at;
+    adopt(parent, light);
+    if (parent && object_exists(parent))
+        register_light(light);
+    return light;
+}
+
+namespace {
+
+struct tree_checker {
+    std::ostringstream faults;
+    std::unordered_set<const void *> seen_objects;
+
+    void fault(const object_t *obj, const std::string &what)
+    {
+        faults << "object " << obj << " \"" << (obj->name ? obj->name : "(null)") << "\": " << what << "\n";
+    }
+
+    // Checks one of obj's item lists: no nulls, no repeats, obj as owner,
+    // the stored count; `more` checks each item further.
+    template <class Item, class More>
+    void check_items(const object_t *obj, listitem *list, int stored, const char *what,
+                     std::unordered_set<const void *> *seen, More more)
+    {
+        int n = 0;
+        for (listitem *p = list; p; p = p->next, n++) {
+            const Item *item = static_cast<Item *>(p->data);
+            if (!item) {
+                fault(obj, std::string("null ") + what);
+                continue;
+            }
+            if (!seen->insert(item).second)
+                fault(obj, std::string("a ") + what + " is listed twice");
+            if (item->owner != obj)
+                fault(obj, std::string("a ") + what + " names another owner");
+            more(item);
+        }
+        if (n != stored)
+            fault(obj, std::string("stored ") + what + " count " + std::to_string(stored) + " but " +
+                           std::to_string(n) + " listed");
+    }
+
+    void check(const object_t *obj)
+    {
+        if (!object_is_live(obj)) {
+            faults << "object " << obj << " is not live in the id table\n";
+            return;
+        }
+        if (!seen_objects.insert(obj).second) {
+            fault(obj, "appears twice in the tree");
+            return;
+        }
+        if (obj->self != obj)
+            fault(obj, "self does not point at the record");
+        if (object_from_id(obj->serial) != obj)
+            fault(obj, "its serial does not lead back to it");
+
+        std::unordered_set<const void *> vertices, surfaces;
+        check_items<vertex_t>(obj, obj->vertices, obj->numvert, "vertex", &vertices, [](const vertex_t *) {});
+        auto check_corners = [&](const surface_t *s) {
+            int nc = 0;
+            for (listitem *c = s->corners; c; c = c->next, nc++) {
+                const svertex_t *sv = static_cast<svertex_t *>(c->data);
+                if (!sv || !sv->vertex)
+                    fault(obj, "a null corner or corner vertex");
+                else if (!vertices.count(sv->vertex))
+                    fault(obj, "a corner uses a vertex outside the object's list");
+            }
+            if (nc != s->numvert)
+                fault(obj, "a surface's numvert differs from its corners");
+        };
+        check_items<surface_t>(obj, obj->surfaces, obj->numsurf, "surface", &surfaces, check_corners);
+
+        int nk = 0;
+        for (listitem *k = obj->kids; k; k = k->next, nk++) {
+            const object_t *kid = static_cast<object_t *>(k->data);
+            if (!kid) {
+                fault(obj, "null child");
+                continue;
+            }
+            if (object_is_live(kid) && kid->parent != obj)
+                fault(obj, "a child names another parent");
+            check(kid);
+        }
+        if (nk != obj->numkids)
+            fault(obj, "numkids " + std::to_string(obj->numkids) + " but " + std::to_string(nk) + " children");
+        if (obj->subdivision) {
+            if (obj->subdivision->parent)
+                fault(obj, "the subdivision copy has a parent");
+            check(obj->subdivision);
+        }
+    }
+};
+
+}  // namespace
+
+::testing::AssertionResult tree_is_valid(object_t *root)
+{
+    if (!root)
+        return ::testing::AssertionFailure() << "null tree";
+    tree_checker checker;
+    checker.check(root);
+    std::string faults = checker.faults.str();
+    if (faults.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults;
+}
+
+std::vector<std::string> kid_names(const object_t *obj)
+{
+    std::vector<std::string> out;
+    for (listitem *k = obj->kids; k; k = k->next) {
+        const object_t *kid = static_cast<object_t *>(k->data);
+        out.push_back(kid->name ? kid->name : "");
+    }
+    return out;
+}
+
+std::vector<vertex_t *> corner_vertices(const surface_t *s)
+{
+    std::vector<vertex_t *> out;
+    for (listitem *c = s->corners; c; c = c->next)
+        out.push_back(static_cast<svertex_t *>(c->data)->vertex);
+    return out;
+}
+
+std::string stdout_of(const std::function<void()> &fn)
+{
+    testing::internal::CaptureStdout();
+    fn();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}

@@ -1,2 +1,71 @@
-// Small model fixtures shared by the unit tests.
+// Small model fixtures shared by the unit tests: a fresh world per test that
+// must be released to the last block, a few tiny models, and a tree checker
+// that reports every broken invariant as a test failure.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/list.h"
+#include "core/types.h"
+
+// Gives each test a fresh, empty world and an empty lights registry. At the
+// end it checks the tree, deletes the world and expects the counting
+// allocator back at its starting count; the previous world is put back.
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    int allocations_at_start = 0;
+
+private:
+    object_t *saved_world = nullptr;
+    listitem *saved_lights = nullptr;
+};
+
+// Each maker adds the new object to `parent` (null: leaves it detached) and
+// answers it. Coordinates are world coordinates.
+
+// The unit cube [0,1]^3 named "cube": 8 vertices, 6 outward-facing quads.
+object_t *make_unit_cube(object_t *parent);
+// The unit square at height z in the x, y plane named "quad": vertices
+// (0,0,z) (1,0,z) (1,1,z) (0,1,z) in that order, one quad over them.
+object_t *make_quad(object_t *parent, float z = 0.0f);
+// A group named "group" holding a unit cube and then a quad (at z = 2).
+object_t *make_group_of_two(object_t *parent);
+// A point light at `at`, registered in `lights` when it goes under the world.
+object_t *make_light(object_t *parent, point3_t at);
+
+// Checks the whole tree below root: stored counts equal list lengths, every
+// vertex and surface names its object as owner, every child names its parent,
+// every corner uses a vertex of the same object, nothing is listed twice,
+// surface corner counts match, and every object is live in the id table.
+::testing::AssertionResult tree_is_valid(object_t *root);
+#define EXPECT_TREE_VALID(root) EXPECT_TRUE(tree_is_valid(root))
+
+// Lists as vectors, for comparisons of order.
+template <class T>
+std::vector<T *> list_items(listitem *list)
+{
+    std::vector<T *> out;
+    for (; list; list = list->next)
+        out.push_back(static_cast<T *>(list->data));
+    return out;
+}
+std::vector<std::string> kid_names(const object_t *obj);
+// Corner vertices of a surface in ring order.
+std::vector<vertex_t *> corner_vertices(const surface_t *s);
+
+// What fn printed on standard output.
+std::string stdout_of(const std::function<void()> &fn);
+
+#define EXPECT_POINT_EQ(p, ex, ey, ez) \
+    do {                               \
+        EXPECT_FLOAT_EQ((p).x, ex);    \
+        EXPECT_FLOAT_EQ((p).y, ey);    \
+        EXPECT_FLOAT_EQ((p).z, ez);    \
+    } while (0)

@@ -1,0 +1,28 @@
+// Mark-and-sweep removal from a list: one pass unlinks every cell whose data
+// the predicate accepts, so removing many items never searches the list.
+#pragma once
+
+#include "core/list.h"
+#include "core/memory.h"
+
+// Unlinks and frees the cells whose data `drop(data)` accepts (the predicate
+// may release the data itself); answers how many cells went. The list
+// module's fast-index cache may describe this very list, so it is dropped.
+template <class Pred>
+int list_sweep(listitem **head, Pred drop)
+{
+    int removed = 0;
+    listitem **link = head;
+    while (listitem *cell = *link) {
+        if (drop(cell->data)) {
+            *link = cell->next;
+            myfree(cell);
+            removed++;
+        } else {
+            link = &cell->next;
+        }
+    }
+    if (removed)
+        list_prepare_fast(nullptr, 0);
+    return removed;
+}

@@ -1,0 +1,146 @@
+// Deep copies of object trees and the centre calculations that store an
+// object's reference point in its loc.
+#include <vector>
+
+#include "core/bounds.h"
+#include "core/hooks.h"
+#include "core/object.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+
+// Copies the vertices and surfaces of src into dst. Corners find their new
+// vertex through an array indexed by the old vertex's number, so the copy is
+// linear; the surfaces end up in reverse order.
+static void clone_geometry(object_t *src, object_t *dst)
+{
+    int n = vertexlist_set_index(src->vertices);
+    std::vector<vertex_t *> old_vertices;
+    std::vector<vertex_t *> copies;
+    old_vertices.reserve(n);
+    copies.reserve(n);
+    listitem *tail = nullptr;
+    for (listitem *p = src->vertices; p; p = p->next) {
+        vertex_t *v = static_cast<vertex_t *>(p->data);
+        vertex_t *copy = vertex_clone(v);
+        object_add_vertex_tail(dst, copy, &tail);
+        old_vertices.push_back(v);
+        copies.push_back(copy);
+    }
+    for (listitem *p = src->surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        surface_t *ns = new_surface();
+        surface_copy_properties(s, ns);
+        listitem *corner_tail = nullptr;
+        int corners = 0;
+        for (listitem *c = s->corners; c; c = c->next) {
+            const svertex_t *sv = static_cast<svertex_t *>(c->data);
+            int i = sv->vertex ? sv->vertex->index : -1;
+            // A corner whose vertex is not one of src's (a broken model)
+            // cannot be mapped; it is left out rather than shared across
+            // objects.
+            if (i < 0 || i >= n || old_vertices[i] != sv->vertex)
+                continue;
+            svertex_t *copy = svertex_clone(sv);
+            copy->vertex = copies[i];
+            corner_tail = list_add_item_fast(&ns->corners, corner_tail, copy);
+            corners++;
+        }
+        ns->numvert = (uint16_t)corners;
+        object_add_surface_head(dst, ns);
+    }
+}
+
+object_t *object_clone(object_t *obj)
+{
+    if (!obj)
+        return nullptr;
+    debugf("object_clone Start %p\n", (void *)obj);
+    object_t *clone = new_object(obj->type);
+    object_copy_data(obj, clone);
+    if (obj->vertices)
+        clone_geometry(obj, clone);
+    if (obj->subdivision)
+        clone->subdivision = object_clone(obj->subdivision);
+    listitem *tail = nullptr;
+    for (listitem *k = obj->kids; k; k = k->next)
+        object_add_child_tail(clone, object_clone(static_cast<object_t *>(k->data)), &tail);
+    debugf("clone done\n");
+    return clone;
+}
+
+// ---- centres ----
+
+static void box_centre_of(object_t *obj, point3_t *out)
+{
+    point3_t max, min;
+    bound_init(&max, &min);
+    find_object_bound(obj, &max, &min);
+    out->x = min.x + (max.x - min.x) / 2.0f;
+    out->y = min.y + (max.y - min.y) / 2.0f;
+    out->z = min.z + (max.z - min.z) / 2.0f;
+}
+
+static void mean_of_children(object_t *obj, point3_t *out)
+{
+    point3_t sum = {0.0f, 0.0f, 0.0f};
+    int n = 0;
+    for (listitem *k = obj->kids; k; k = k->next, n++) {
+        const point3_t &c = static_cast<object_t *>(k->data)->loc;
+        sum.x += c.x;
+        sum.y += c.y;
+        sum.z += c.z;
+    }
+    if (n)
+        *out = {sum.x / n, sum.y / n, sum.z / n};
+}
+
+void object_calculate_centre(object_t *obj)
+{
+    if (!obj || (obj->type != OBJECT_POLY && obj->type != OBJECT_GROUP))
+        return;
+    if (obj->vertices)
+        box_centre_of(obj, &obj->loc);
+    else if (obj->kids)
+        mean_of_children(obj, &obj->loc);
+}
+
+// A light's loc is where it shines from, not a reference point beside its
+// geometry, so the recursive centre calculations leave it alone (it still
+// counts in its parent's centre).
+static bool keeps_its_loc(const object_t *obj) { return obj->type == OBJECT_LIGHT; }
+
+void object_calculate_centre_recurse(object_t *obj)
+{
+    if (!obj || obj->type == OBJECT_WORLD || keeps_its_loc(obj))
+        return;
+    obj->loc = {0.0f, 0.0f, 0.0f};
+    for (listitem *k = obj->kids; k; k = k->next)
+        object_calculate_centre_recurse(static_cast<object_t *>(k->data));
+    if (obj->kids)
+        mean_of_children(obj, &obj->loc);
+    else if (obj->vertices)
+        box_centre_of(obj, &obj->loc);
+}
+
+void object_calculate_mincentre(object_t *obj)
+{
+    if (!obj || obj->type == OBJECT_WORLD || keeps_its_loc(obj))
+        return;
+    for (listitem *k = obj->kids; k; k = k->next)
+        object_calculate_mincentre(static_cast<object_t *>(k->data));
+    if (obj->kids || !obj->vertices) {
+        point3_t low = {BOUND_EMPTY_MIN, BOUND_EMPTY_MIN, BOUND_EMPTY_MIN};
+        for (listitem *k = obj->kids; k; k = k->next) {
+            const point3_t &c = static_cast<object_t *>(k->data)->loc;
+            if (c.x < low.x) low.x = c.x;
+            if (c.y < low.y) low.y = c.y;
+            if (c.z < low.z) low.z = c.z;
+        }
+        obj->loc = low;
+    } else {
+        point3_t max, min;
+        bound_init(&max, &min);
+        find_object_bound(obj, &max, &min);
+        obj->loc = min;
+    }
+}
