@@ -1,8 +1,4 @@
-// Entry point of the modeller.
-#include <cstdio>
+// Entry point of the modeller: the start-up sequence, then the event loop.
+#include "shell/startup.h"
 
-int main(int argc, char **argv)
-{
-    printf("zorv: the model core is built; the user interface comes next.\n");
-    return 0;
-}
+int main(int argc, char **argv) { zorv_main(argc, argv); }

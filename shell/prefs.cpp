@@ -3,12 +3,13 @@
 #include "shell/prefs.h"
 
 #include <strings.h>
-#include <tcl.h>
 
 #include <cstdio>
 #include <cstring>
 
-prefs_t prefs;
+#include "shell/tcl_string.h"
+
+extern prefs_t prefs;
 
 #define ZV_PREF_FLAGS_INT PREF_INT
 #define ZV_PREF_FLAGS_INT_NOSAVE (PREF_INT | PREF_NOSAVE)
@@ -36,6 +37,10 @@ const prefs_t default_prefs = {
     ZV_PREFS_STATIC_TABLE(ZV_PREF_IMAGE) 12,  // dragselect_size
 };
 
+// The defaults hold from the start, so code that runs before init_prefs (and
+// tests that never call it) reads real values; strings stay null until then.
+prefs_t prefs = default_prefs;
+
 struct default_string {
     char **slot;
     const char *text;
@@ -53,6 +58,13 @@ static const default_string default_strings[] = {ZV_PREFS_STATIC_TABLE(ZV_PREF_S
 
 listitem *pref_list = nullptr;
 int num_prefspecs = 0;
+void (*prefs_changed_notify)(const prefspec *spec) = nullptr;
+
+void prefs_changed(const prefspec *spec)
+{
+    if (prefs_changed_notify)
+        prefs_changed_notify(spec);
+}
 
 struct keysym {
     const char *name;
@@ -63,14 +75,6 @@ struct keysym {
 static const keysym keylist[] = {
     {"Up", 0}, {"Down", 0}, {"Left", 0}, {"Right", 0}, {"Space", 32}, {nullptr, 0},
 };
-
-static char *tcl_strdup(const char *text)
-{
-    size_t n = strlen(text) + 1;
-    char *copy = Tcl_Alloc((unsigned)n);
-    memcpy(copy, text, n);
-    return copy;
-}
 
 void prefspec_set_string(prefspec *spec, const char *value)
 {
@@ -103,6 +107,7 @@ int prefs_set_defaults()
     prefs = default_prefs;
     for (const default_string &d : default_strings)
         *d.slot = tcl_strdup(d.text);
+    prefs_changed(nullptr);
     return 1;
 }
 
@@ -198,6 +203,7 @@ static int set_typed(const char *caller, const char *name, int type, const char 
     if (!spec)
         return -1;
     *static_cast<T *>(spec->address) = value;
+    prefs_changed(spec);
     return 1;
 }
 
@@ -227,6 +233,7 @@ int zv_prefs_set_string(const char *name, const char *value)
     if (!spec)
         return -1;
     prefspec_set_string(spec, value);
+    prefs_changed(spec);
     return 1;
 }
 
@@ -250,6 +257,7 @@ int zv_prefs_set_key(const char *name, const char *symbol)
         return -1;
     }
     *key_slot(spec) = sym_to_key(symbol);
+    prefs_changed(spec);
     return 1;
 }
 

@@ -269,6 +269,12 @@ void init_prefs();
 int prefs_set_defaults();
 void prefs_append_prefspec(prefspec *spec);
 
+// Tells whoever mirrors the preferences (the linked Tcl variables) that C
+// has changed one (spec), or all of them (null). The Tcl bridge installs the
+// notifier; without one nothing is told.
+extern void (*prefs_changed_notify)(const prefspec *spec);
+void prefs_changed(const prefspec *spec);
+
 // Replaces a string preference's text (null allowed) with a Tcl-allocated
 // copy, freeing the old one, as a Tcl variable link does.
 void prefspec_set_string(prefspec *spec, const char *value);

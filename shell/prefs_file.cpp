@@ -10,7 +10,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,10 @@
 
 #include "core/hooks.h"
 #include "shell/prefs.h"
+#include "shell/startup.h"
+#include "shell/strformat.h"
+#include "shell/tcl_interp.h"
+#include "view/window.h"
 
 static const int max_words = 20;
 // Far beyond any setting; a longer line is skipped rather than held in memory.
@@ -39,15 +42,8 @@ const char *prefs_get_prefs_filename()
 }
 
 // The installation's folder, where a shared settings file may stand in for
-// the user's own. After start-up the current directory is that folder.
-static std::string zorv_home()
-{
-    const char *home = prefs_getenv("ZORV_HOME");
-    if (home && *home)
-        return home;
-    char cwd[PATH_MAX];
-    return getcwd(cwd, sizeof cwd) ? cwd : "";
-}
+// the user's own.
+static std::string zorv_home() { return ZORV_HOME ? ZORV_HOME : ""; }
 
 // ---- reading ----
 
@@ -93,17 +89,6 @@ static line_end read_line(FILE *f, std::string &line, bool &too_long)
 
 static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Inside quotes a backslash keeps the next character; "\n" and "\r" stand for
-// the line breaks that a line of the file cannot hold.
-static char unescape(char c)
-{
-    if (c == 'n')
-        return '\n';
-    if (c == 'r')
-        return '\r';
-    return c;
-}
-
 // Splits a line into words: blank-separated, or a double-quoted word that
 // runs to the closing quote or the end of the line. Answers the word count,
 // or -1 when there are more than max_words (the first max_words are kept).
@@ -125,7 +110,7 @@ static int split_words(const std::string &line, std::vector<std::string> &words)
                     word.push_back(*p);
                 } else if (p[1]) {
                     p++;
-                    word.push_back(unescape(*p));
+                    word.push_back(*p);
                 }
             }
             if (*p)
@@ -219,6 +204,7 @@ static bool store_value(prefspec *spec, const char *text)
     } else {
         return false;
     }
+    prefs_changed(spec);
     return true;
 }
 
@@ -330,21 +316,6 @@ int load_prefs_file(int unused)
 
 // ---- writing ----
 
-static std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-static std::string format(const char *fmt, ...)
-{
-    va_list ap, copy;
-    va_start(ap, fmt);
-    va_copy(copy, ap);
-    int n = vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(n > 0 ? (size_t)n : 0, '\0');
-    if (n > 0)
-        vsnprintf(&text[0], (size_t)n + 1, fmt, ap);
-    va_end(ap);
-    return text;
-}
-
 static std::string quoted(const char *s)
 {
     std::string out = "\"";
@@ -352,8 +323,9 @@ static std::string quoted(const char *s)
         switch (*s) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        // A line of the file cannot hold a line break: it becomes a blank.
+        case '\n':
+        case '\r': out += ' '; break;
         default: out += *s;
         }
     }
@@ -375,11 +347,11 @@ static std::string value_text(const prefspec *spec)
 {
     const int *i = static_cast<const int *>(spec->address);
     if (spec->flags & PREF_DOUBLE)
-        return format("%f", *static_cast<const double *>(spec->address));
+        return strprintf("%f", *static_cast<const double *>(spec->address));
     if (spec->flags & PREF_INT)
-        return format("%d", *i);
+        return strprintf("%d", *i);
     if (spec->flags & PREF_HEX)
-        return format("0x%X", (unsigned)*i);
+        return strprintf("0x%X", (unsigned)*i);
     if (spec->flags & PREF_STRING)
         return quoted(*static_cast<char *const *>(spec->address));
     if (spec->flags & PREF_KEY)
@@ -389,7 +361,7 @@ static std::string value_text(const prefspec *spec)
 
 static std::string prefs_file_text()
 {
-    std::string text = format("ZVPR %d\n", ZV_PREFS_VERSION);
+    std::string text = strprintf("ZVPR %d\n", ZV_PREFS_VERSION);
     for (listitem *item = pref_list; item; item = item->next) {
         const prefspec *spec = static_cast<const prefspec *>(item->data);
         if (!(spec->flags & PREF_NOSAVE))
@@ -469,8 +441,41 @@ int save_prefs_file(const char *path)
     return 1;
 }
 
+// The views' places, so that the scripts lay them out the same way next
+// time. Without views (no user interface) the saved layout is kept.
+static void store_window_geometry()
+{
+    struct geometry_prefs {
+        int view;
+        int *x, *y, *width, *height;
+    };
+    const geometry_prefs rows[] = {
+        {VIEW_PLAN, &prefs.planwin_x, &prefs.planwin_y, &prefs.planwin_width, &prefs.planwin_height},
+        {VIEW_SIDE, &prefs.sidewin_x, &prefs.sidewin_y, &prefs.sidewin_width, &prefs.sidewin_height},
+        {VIEW_FRONT, &prefs.frontwin_x, &prefs.frontwin_y, &prefs.frontwin_width, &prefs.frontwin_height},
+        {VIEW_3D, &prefs._3dwin_x, &prefs._3dwin_y, &prefs._3dwin_width, &prefs._3dwin_height},
+        {VIEW_MAIN, &prefs.cpwin_x, &prefs.cpwin_y, &prefs.cpwin_width, &prefs.cpwin_height},
+    };
+    bool stored = false;
+    for (const geometry_prefs &r : rows) {
+        bool exists = r.view == VIEW_MAIN ? tkmainwindow != nullptr : winview[r.view] != nullptr;
+        if (!exists)
+            continue;
+        stored = true;
+        window_geom_t geom;
+        win_get_geom(r.view, &geom);
+        *r.x = geom.x;
+        *r.y = geom.y;
+        *r.width = geom.width;
+        *r.height = geom.height;
+    }
+    if (stored)
+        prefs_changed(nullptr);
+}
+
 int save_prefs()
 {
+    store_window_geometry();
     const char *path = prefs_get_prefs_filename();
     return path ? save_prefs_file(path) : 0;
 }

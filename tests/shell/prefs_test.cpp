@@ -1,6 +1,7 @@
 // The preferences: the table and its defaults, the lookups by name, and the
 // preferences file read back as a hostile input and saved atomically.
 #include <gtest/gtest.h>
+#include <tcl.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 
 #include "core/hooks_headless.h"
 #include "shell/prefs.h"
+#include "shell/startup.h"
 
 namespace fs = std::filesystem;
 
@@ -336,6 +338,7 @@ class Prefs : public testing::Test {
 protected:
     std::string dir;
     std::map<std::string, std::string> saved_env;
+    char *saved_home = nullptr;
 
     void keep_env(const char *name)
     {
@@ -352,6 +355,9 @@ protected:
         keep_env("ZORV_HOME");
         setenv("HOME", dir.c_str(), 1);
         setenv("ZORV_HOME", (dir + "/install").c_str(), 1);
+        saved_home = ZORV_HOME;
+        ZORV_HOME = nullptr;
+        set_zorv_home();
         init_prefs();
         headless_set_echo(false);
         headless_clear();
@@ -365,6 +371,8 @@ protected:
             else
                 setenv(e.first.c_str(), e.second.c_str(), 1);
         }
+        Tcl_Free(ZORV_HOME);
+        ZORV_HOME = saved_home;
         chmod(dir.c_str(), 0700);
         fs::remove_all(dir);
         init_prefs();
@@ -706,6 +714,12 @@ TEST_F(Prefs, EveryPreferenceSurvivesASaveAndALoad)
     ASSERT_EQ(load_prefs_file(0), 1);
     std::map<std::string, std::string> after = snapshot();
     before["realtime_mirror"] = "0";  // never saved
+    // Line breaks inside a string come back as blanks; everything else is kept.
+    for (auto &b : before)
+        if (b.second.find(awkward_text) != std::string::npos)
+            for (char &c : b.second)
+                if (c == '\n' || c == '\r')
+                    c = ' ';
     for (auto &b : before)
         EXPECT_EQ(after[b.first], b.second) << b.first;
     EXPECT_TRUE(dialogs().empty()) << joined(dialogs());

@@ -1,0 +1,40 @@
+// Normal refresh after geometry changes: surface normals, corner normals by
+// crease angle, and the subdivision preview copies.
+#pragma once
+
+#include "core/list.h"
+#include "core/types.h"
+
+// Face normals of every surface of obj and its descendants.
+void object_calc_surface_normals(object_t *obj);
+// Corner normals of obj and its descendants, each object by its own crease
+// angle: 0 gives every corner its face normal, 180 the mean of all faces at
+// the vertex; in between a corner blends in the neighbouring faces that meet
+// its own at less than the crease angle. Uses the vertices' index fields.
+void object_calc_vertex_normals(object_t *obj);
+// Surface normals, then corner normals, of the tree; no preview refresh.
+void object_calc_normals_only(object_t *obj);
+// The same, then the subdivision previews of the tree are rebuilt, whatever
+// the recalc_normals setting.
+void object_calc_normals_force(object_t *obj);
+// object_calc_normals_force, only when the recalc_normals setting is on.
+void object_calc_normals(object_t *obj);
+void objectlist_calc_normals(listitem *list);
+// object_calc_normals on every part-selected object.
+void selected_calc_normals_force();
+// With recalc_normals on: selected_calc_normals_force between two status
+// messages; otherwise nothing.
+void selected_calc_normals();
+
+void selected_refresh_subdivisions();
+void selected_refresh_subdivision_material();
+
+extern "C" {
+// Rebuilds the preview copy of obj and its descendants from their
+// subdivision levels (level 0 removes a copy).
+void zv_object_refresh_subdivision(object_t *obj);
+void zv_objectlist_refresh_subdivisions(listitem *list);
+// The copy's surfaces take the material, shaded and two-sided bits of the
+// surfaces they stem from.
+void zv_object_refresh_subdivision_material(object_t *obj);
+}

@@ -1,0 +1,120 @@
+// The selection box: the box around every selected vertex, the corners of
+// the selected surfaces and the selected objects, with its centre, size,
+// validity and the views in which it has extent.
+#include "core/selection_bounds.h"
+
+#include <cmath>
+
+#include "core/bounds.h"
+#include "core/hooks.h"
+#include "core/lights.h"
+#include "core/object.h"
+#include "core/selection.h"
+#include "core/world.h"
+
+static object_t *as_object(listitem *p) { return static_cast<object_t *>(p->data); }
+
+static void grow_by_vertexlist(listitem *vertices, point3_t *max, point3_t *min, bool selected_only)
+{
+    for (listitem *p = vertices; p; p = p->next) {
+        vertex_t *v = static_cast<vertex_t *>(p->data);
+        if (!selected_only || (v->flags & VERTEX_SELECTED))
+            bound_add_point(reinterpret_cast<const point3_t *>(v), max, min);
+    }
+}
+
+void find_extent_of_selected_vertices(object_t *obj, point3_t *max, point3_t *min)
+{
+    grow_by_vertexlist(obj->vertices, max, min, true);
+    for (listitem *k = obj->kids; k; k = k->next)
+        find_extent_of_selected_vertices(as_object(k), max, min);
+}
+
+void find_extent_of_selected_surfaces(object_t *obj, point3_t *max, point3_t *min)
+{
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        if (!(s->flags & SURF_SELECTED))
+            continue;
+        for (listitem *c = s->corners; c; c = c->next)
+            bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
+                            max, min);
+    }
+    for (listitem *k = obj->kids; k; k = k->next)
+        find_extent_of_selected_surfaces(as_object(k), max, min);
+}
+
+// `tree_selected`: in group mode, whether obj's top ancestor exists and is
+// selected. It is handed down the tree instead of climbing from each object.
+static void extent_of_objects_rec(object_t *obj, bool tree_selected, point3_t *max, point3_t *min)
+{
+    debugf("find_extent_of_selected_objects %p\n", static_cast<void *>(obj));
+    bool selected = (obj->flags & OBJECT_SELECTED) != 0;
+    if (object_is_light(obj) && selected)
+        bound_add_point(&obj->loc, max, min);
+    if (tree_selected || selected)
+        grow_by_vertexlist(obj->vertices, max, min, false);
+    for (listitem *k = obj->kids; k; k = k->next) {
+        object_t *kid = as_object(k);
+        bool kid_tree = obj == world ? (kid->flags & OBJECT_SELECTED) != 0 : tree_selected;
+        extent_of_objects_rec(kid, selectmode == SELECT_MODE_GROUP && kid_tree, max, min);
+    }
+}
+
+void find_extent_of_selected_objects(object_t *obj, point3_t *max, point3_t *min)
+{
+    object_t *top = object_top_ancestor(obj);
+    bool tree_selected = selectmode == SELECT_MODE_GROUP && top && (top->flags & OBJECT_SELECTED);
+    extent_of_objects_rec(obj, tree_selected, max, min);
+}
+
+// An axis on which nothing was found still holds an empty corner: it
+// collapses to 0.
+static void collapse_empty(float *c)
+{
+    if (std::fabs(*c) == BOUND_EMPTY_MIN)
+        *c = 0.0f;
+}
+
+void find_bounding_box()
+{
+    ZVSelection *sel = currentselection;
+    debugf("find_bounding_box\n");
+    point3_t max, min;
+    bound_init(&max, &min);
+    if (sel->num_vertices == 0 && sel->num_surfaces == 0 && sel->num_objects == 0) {
+        debugf("find_bounding_box - nothing selected - bb set to invalid\n");
+        sel->valid = 0;
+        return;
+    }
+    if (world) {
+        if (sel->num_vertices > 0)
+            find_extent_of_selected_vertices(world, &max, &min);
+        if (sel->num_surfaces > 0)
+            find_extent_of_selected_surfaces(world, &max, &min);
+        if (sel->num_objects > 0)
+            find_extent_of_selected_objects(world, &max, &min);
+    }
+    for (float *c : {&max.x, &max.y, &max.z, &min.x, &min.y, &min.z})
+        collapse_empty(c);
+    sel->bbmax = max;
+    sel->bbmin = min;
+    // A box whose corners are both the origin is taken for no box at all.
+    sel->valid = (max.x != 0 || max.y != 0 || max.z != 0 || min.x != 0 || min.y != 0 || min.z != 0);
+
+    float dx = min.x - max.x, dy = min.y - max.y, dz = min.z - max.z;
+    sel->view_extent[0] = !(dx == 0 && dy == 0);
+    sel->view_extent[1] = !(dz == 0 && dy == 0);
+    sel->view_extent[2] = !(dx == 0 && dz == 0);
+
+    recalc_bb_info();
+    debugf("max %f %f %f\n", max.x, max.y, max.z);
+    debugf("min %f %f %f\n", min.x, min.y, min.z);
+}
+
+void recalc_bb_info()
+{
+    ZVSelection *sel = currentselection;
+    find_box_centre(&sel->bbmax, &sel->bbmin, &sel->centre);
+    find_box_size(&sel->bbmax, &sel->bbmin, &sel->size);
+}

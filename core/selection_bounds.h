@@ -1,0 +1,19 @@
+// The box around the current selection, kept in the selection record.
+#pragma once
+
+#include "core/types.h"
+
+// Recomputes the box, validity, centre, size and view flags of
+// *currentselection from the selected items; with nothing selected only
+// `valid` is cleared.
+void find_bounding_box();
+// centre and size of *currentselection from its corners.
+void recalc_bb_info();
+
+// Grow max/min by the selected items below obj: selected vertices, the
+// corners of selected surfaces (a shared vertex is simply taken again), and
+// the vertices of selected objects (in group mode, of every object of a
+// selected top-level tree) with the locations of selected lights.
+void find_extent_of_selected_vertices(object_t *obj, point3_t *max, point3_t *min);
+void find_extent_of_selected_surfaces(object_t *obj, point3_t *max, point3_t *min);
+void find_extent_of_selected_objects(object_t *obj, point3_t *max, point3_t *min);

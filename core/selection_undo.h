@@ -1,0 +1,31 @@
+// The undo records of selection changes: UndoableSelection, the base of every
+// record that puts the selection back on undo, and the select-by-material
+// record.
+#pragma once
+
+#include "core/selection.h"
+#include "core/undo.h"
+
+// execute snapshots the selection; undo snapshots it again and puts back the
+// first; redo puts back the second.
+class UndoableSelection : public Undoable {
+public:
+    UndoableSelection() = default;
+    ~UndoableSelection() override;
+    void execute() override;
+    void undo() override;
+    void redo() override;
+
+    ZVSelection *selection_before = nullptr;
+    ZVSelection *selection_after = nullptr;
+};
+
+// Replaces the selection by the visible unlocked surfaces of one material
+// (or what they stand for in the select mode); aborts when there are none.
+class UndoableSelectSurfacesByMaterial : public UndoableSelection {
+public:
+    explicit UndoableSelectSurfacesByMaterial(int material) : material(material) {}
+    void execute() override;
+
+    int material;
+};

@@ -1,0 +1,270 @@
+// The shared undo records: whole model, vertex positions, objects added to
+// the world, and the helpers that record them before the caller's change.
+#include "core/undo_records.h"
+
+#include <unordered_set>
+
+#include "core/hierarchy.h"
+#include "core/hooks.h"
+#include "core/lights.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/object_ids.h"
+#include "core/selection.h"
+#include "core/selection_bounds.h"
+#include "core/world.h"
+#include "shell/prefs.h"
+
+namespace {
+
+std::unordered_set<const object_t *> objects_of_tree(object_t *root)
+{
+    std::unordered_set<const object_t *> seen;
+    std::vector<object_t *> stack;
+    if (root)
+        stack.push_back(root);
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        seen.insert(obj);
+        for (listitem *k = obj->kids; k; k = k->next)
+            stack.push_back(static_cast<object_t *>(k->data));
+    }
+    return seen;
+}
+
+bool still_alive(object_t *obj, int serial) { return obj && object_from_id(serial) == obj; }
+
+}  // namespace
+
+// ---- the whole model ----
+
+UndoableAll::UndoableAll()
+{
+    further_undos = 0;
+    if (!world) {
+        abort();
+        return;
+    }
+    before_world = object_copy_faithful(world, &copies);
+}
+
+UndoableAll::~UndoableAll()
+{
+    zv_selection_free(selection);
+    if (before_world)
+        object_free(before_world);
+    if (after_world)
+        object_free(after_world);
+}
+
+object_t *UndoableAll::swap_in(object_t *incoming)
+{
+    object_t *current = world;
+    object_exchange_contents(exchanged, current, incoming);
+    bool roots_exchanged = false;
+    for (const auto &p : exchanged)
+        if ((p.first == current && p.second == incoming) || (p.first == incoming && p.second == current))
+            roots_exchanged = true;
+    // Exchanged roots keep their addresses: the world's record now holds the
+    // incoming model.
+    if (roots_exchanged)
+        return incoming;
+    world = incoming;
+    return current;
+}
+
+void UndoableAll::undo()
+{
+    if (!before_world)
+        return;
+    zv_selection_free(selection);
+    selection = zv_selection_get_snapshot();
+    std::unordered_set<const object_t *> in_world = objects_of_tree(world);
+    exchanged.clear();
+    for (const object_copy_pair &p : copies)
+        if (still_alive(p.original, p.original_serial) && in_world.count(p.original) &&
+            p.original->type == p.copy->type)
+            exchanged.emplace_back(p.original, p.copy);
+    after_world = swap_in(before_world);
+    before_world = nullptr;
+    scan_lights();
+    clear_selection();
+    redraw_all();
+}
+
+void UndoableAll::redo()
+{
+    if (!after_world)
+        return;
+    before_world = swap_in(after_world);
+    after_world = nullptr;
+    zv_selection_restore_from_snapshot(selection);
+    scan_lights();
+    redraw_all();
+}
+
+void add_undoable_all(const char *name)
+{
+    // With undo off the copy would be thrown away unused; on a large model
+    // it is the whole cost of the step.
+    if (prefs.undo_levels2 <= 0) {
+        forget_history();
+        return;
+    }
+    add_undoable(name, new UndoableAll());
+}
+
+// ---- vertex positions ----
+
+UndoableVertexPositions::UndoableVertexPositions(listitem *vertices)
+{
+    std::unordered_set<const object_t *> seen;
+    for (listitem *p = vertices; p; p = p->next) {
+        vertex_t *v = static_cast<vertex_t *>(p->data);
+        if (!v)
+            continue;
+        before.push_back({v, v->x, v->y, v->z});
+        if (v->owner && seen.insert(v->owner).second)
+            owners.emplace_back(v->owner, v->owner->serial);
+    }
+}
+
+void UndoableVertexPositions::refresh()
+{
+    find_bounding_box();
+    // The normals of the objects whose vertices moved, whatever is selected
+    // by now.
+    listitem *live = nullptr, *tail = nullptr;
+    for (const auto &o : owners)
+        if (still_alive(o.first, o.second))
+            tail = list_add_item_fast(&live, tail, o.first);
+    if (prefs.recalc_normals && live) {
+        display_message("calculating normals...");
+        objectlist_calc_normals(live);
+        display_message("normals done");
+    }
+    list_free(&live);
+    redraw_all();
+}
+
+void UndoableVertexPositions::undo()
+{
+    if (!after_taken) {
+        after.reserve(before.size());
+        for (const position &p : before)
+            after.push_back({p.vertex, p.vertex->x, p.vertex->y, p.vertex->z});
+        after_taken = true;
+    }
+    for (const position &p : before) {
+        p.vertex->x = p.x;
+        p.vertex->y = p.y;
+        p.vertex->z = p.z;
+    }
+    refresh();
+}
+
+void UndoableVertexPositions::redo()
+{
+    for (const position &p : after) {
+        p.vertex->x = p.x;
+        p.vertex->y = p.y;
+        p.vertex->z = p.z;
+    }
+    refresh();
+}
+
+void add_undoable_vertex_positions(const char *name, listitem *vertices)
+{
+    add_undoable(name, new UndoableVertexPositions(vertices));
+}
+
+// ---- one new object ----
+
+UndoableAddObjectWorld::UndoableAddObjectWorld(object_t *obj) : obj(obj)
+{
+    if (!obj)
+        abort();
+}
+
+UndoableAddObjectWorld::~UndoableAddObjectWorld()
+{
+    if (removed)
+        object_free(obj);
+}
+
+void UndoableAddObjectWorld::execute()
+{
+    UndoableSelection::execute();
+    object_add_child(world, obj);
+    clear_selection();
+    zv_select_object(obj);
+    scan_lights();
+    removed = 0;
+}
+
+void UndoableAddObjectWorld::undo()
+{
+    object_remove_child(obj->parent, obj);
+    removed = 1;
+    scan_lights();
+    UndoableSelection::undo();
+    redraw_all();
+}
+
+void UndoableAddObjectWorld::redo()
+{
+    execute();
+    redraw_all();
+}
+
+void add_undoable_world_add_object(const char *name, object_t *obj)
+{
+    add_undoable(name, new UndoableAddObjectWorld(obj));
+}
+
+// ---- a list of new objects ----
+
+UndoableAddObjectlistWorld::UndoableAddObjectlistWorld(listitem *list)
+{
+    objects = list_clone(list);
+    selection = zv_selection_get_snapshot();
+}
+
+UndoableAddObjectlistWorld::~UndoableAddObjectlistWorld()
+{
+    if (removed)
+        objectlist_free(&objects);
+    else
+        list_free(&objects);
+    zv_selection_free(selection);
+}
+
+void UndoableAddObjectlistWorld::execute()
+{
+    object_add_children(world, objects);
+    clear_selection();
+    zv_selection_select_objectlist(objects);
+    scan_lights();
+    removed = 0;
+}
+
+void UndoableAddObjectlistWorld::undo()
+{
+    objectlist_remove_from_parent(objects);
+    removed = 1;
+    zv_selection_restore_from_snapshot(selection);
+    scan_lights();
+    redraw_all();
+}
+
+void UndoableAddObjectlistWorld::redo()
+{
+    execute();
+    redraw_all();
+}
+
+void add_undoable_world_add_objectlist(const char *name, listitem *objects)
+{
+    add_undoable(name, new UndoableAddObjectlistWorld(objects));
+}

@@ -1,0 +1,90 @@
+// The generic undo records that many operations share: the whole model, the
+// positions of a set of vertices, and new objects added to the world.
+#pragma once
+
+#include <vector>
+
+#include "core/selection_undo.h"
+#include "core/undo.h"
+#include "core/world_copy.h"
+
+// The whole model before a change the caller makes directly; a barrier.
+//
+// Ids: the copy taken at record time has fresh serials. On undo, every
+// object that is still the same live object in the world exchanges its
+// contents with its copy (core/world_copy.h), so the restored model sits in
+// the records, addresses and serials the scripts already know, and the later
+// model goes out in the copy's records; redo exchanges them back. Objects the
+// change deleted come back under their copy's serial (their old id stays
+// dead); objects the change created leave with the later model and return
+// with it on redo.
+class UndoableAll : public Undoable {
+public:
+    UndoableAll();  // copies the world
+    ~UndoableAll() override;
+    void execute() override {}
+    void undo() override;
+    void redo() override;
+
+    object_t *before_world = nullptr;
+    object_t *after_world = nullptr;
+    ZVSelection *selection = nullptr;  // the later model's, taken on undo
+
+private:
+    // Exchanges `exchanged` and makes the root that now holds the other model
+    // the world; answers the root that leaves.
+    object_t *swap_in(object_t *incoming);
+
+    std::vector<object_copy_pair> copies;  // every object beside its copy
+    std::vector<std::pair<object_t *, object_t *>> exchanged;  // by the last undo
+};
+
+// The positions of a set of vertices before the caller moves them.
+class UndoableVertexPositions : public Undoable {
+public:
+    explicit UndoableVertexPositions(listitem *vertices);
+    void execute() override {}
+    void undo() override;
+    void redo() override;
+
+    struct position {
+        vertex_t *vertex;
+        float x, y, z;
+    };
+    std::vector<position> before;
+    std::vector<position> after;  // taken on the first undo
+
+private:
+    void refresh();
+
+    bool after_taken = false;
+    // The objects of the recorded vertices, whose normals follow the positions.
+    std::vector<std::pair<object_t *, int>> owners;
+};
+
+// A new object appended to the world and selected.
+class UndoableAddObjectWorld : public UndoableSelection {
+public:
+    explicit UndoableAddObjectWorld(object_t *obj);
+    ~UndoableAddObjectWorld() override;
+    void execute() override;
+    void undo() override;
+    void redo() override;
+
+    object_t *obj;
+    int removed = 0;
+};
+
+// New objects appended to the world, in order, and selected.
+class UndoableAddObjectlistWorld : public Undoable {
+public:
+    explicit UndoableAddObjectlistWorld(listitem *objects);
+    ~UndoableAddObjectlistWorld() override;
+    void execute() override;
+    void undo() override;
+    void redo() override;
+
+    ZVSelection *selection = nullptr;
+    listitem *objects = nullptr;  // the record's own cells
+    int removed = 0;
+};

@@ -1,0 +1,243 @@
+// The dispatcher: looks a command up, checks its word count, converts the
+// words into typed slots by the argument template and makes the one call
+// whose signature that template spells.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/command_result.h"
+#include "core/hooks.h"
+#include "shell/commands.h"
+#include "shell/strformat.h"
+#include "view/window.h"
+
+listitem *usercommands = nullptr;
+
+// At most this many words: the name and nineteen arguments.
+static const int max_words = 20;
+
+namespace {
+
+// One converted argument. Each kind has a slot of its own type, so a string
+// pointer never travels through an int.
+struct command_param {
+    int i;
+    float f;
+    char *s;
+};
+
+template <char C>
+struct slot;
+template <>
+struct slot<'d'> {
+    static int get(const command_param &p) { return p.i; }
+};
+template <>
+struct slot<'f'> {
+    static float get(const command_param &p) { return p.f; }
+};
+template <>
+struct slot<'s'> {
+    static char *get(const command_param &p) { return p.s; }
+};
+
+template <char... T, size_t... I>
+void call_slots(void *fn, const command_param *params, std::index_sequence<I...>)
+{
+    using handler = void (*)(decltype(slot<T>::get(params[I]))...);
+    reinterpret_cast<handler>(fn)(slot<T>::get(params[I])...);
+}
+
+template <char... T>
+void call_typed(void *fn, const command_param *params)
+{
+    call_slots<T...>(fn, params, std::make_index_sequence<sizeof...(T)>{});
+}
+
+template <char... T>
+constexpr char template_text[] = {T..., '\0'};
+
+struct typed_call {
+    const char *arg_template;
+    void (*call)(void *fn, const command_param *params);
+};
+
+// Spelling the template once gives both its text and its call.
+template <char... T>
+constexpr typed_call typed()
+{
+    return {template_text<T...>, &call_typed<T...>};
+}
+
+// Tried in this order.
+const typed_call known_templates[] = {
+    typed<'d'>(),
+    typed<'f'>(),
+    typed<'s'>(),
+    typed<'d', 'd'>(),
+    typed<'d', 'f'>(),
+    typed<'d', 'd', 'd'>(),
+    typed<'d', 's', 'd'>(),
+    typed<'d', 's', 's'>(),
+    typed<'s', 's'>(),
+    typed<'s', 's', 's'>(),
+    typed<'d', 's', 's', 's'>(),
+    typed<'s', 'd'>(),
+    typed<'d', 's'>(),
+    typed<'f', 'f'>(),
+    typed<'f', 'f', 'f'>(),
+    typed<'f', 'f', 'f', 'f', 'f', 'f'>(),
+    typed<'d', 'f', 'f', 'f', 'f', 'f', 'f'>(),
+    typed<'d', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f'>(),
+};
+
+const typed_call *find_typed_call(const char *arg_template)
+{
+    for (const typed_call &t : known_templates)
+        if (strcmp(t.arg_template, arg_template) == 0)
+            return &t;
+    return nullptr;
+}
+
+bool convert_words(const command_t *cmd, char **argv, command_param *params)
+{
+    size_t length = strlen(cmd->arg_template);
+    for (int i = 0; i < cmd->nargs; i++) {
+        char *word = argv[i + 1];
+        char type = (size_t)i < length ? cmd->arg_template[i] : '\0';
+        if (type == 'd') {
+            params[i].i = (int)strtol(word, nullptr, 10);
+        } else if (type == 'f') {
+            params[i].f = (float)strtod(word, nullptr);
+        } else if (type == 's') {
+            params[i].s = word;
+        } else {
+            printf("error - internal command - unknown parameter type - contact Halvex\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+int dispatch(const command_t *cmd, int argc, char **argv)
+{
+    debugf("executing command '%s'\n", cmd->name);
+    if (argc - 1 != cmd->nargs) {
+        std::string text = strprintf("incorrect number of args for %s (should be %d, got %d) - usage:\n    %s",
+                                     cmd->name, cmd->nargs, argc - 1, cmd->usage ? cmd->usage : "");
+        printf("%s\n", text.c_str());
+        command_result_set(text.c_str());
+        return 0;
+    }
+
+    // Local, so that a handler running another command cannot change the
+    // arguments of the one still being called.
+    command_param params[max_words] = {};
+    bool with_words = cmd->arg_template && strcmp(cmd->arg_template, "argv") != 0;
+    if (with_words && !convert_words(cmd, argv, params))
+        return 0;
+
+    set_busy_cursor(1);
+    if (!cmd->arg_template) {
+        reinterpret_cast<void (*)()>(cmd->fn)();
+    } else if (!with_words) {
+        reinterpret_cast<void (*)(int, char **)>(cmd->fn)(argc, argv);
+    } else if (const typed_call *t = find_typed_call(cmd->arg_template)) {
+        t->call(cmd->fn, params);
+    } else {
+        printf("%cunknown arg template %s for command %s\n", 7, cmd->arg_template, cmd->name);
+        printf("templates are: d, f, s, sd, ff, fff, ffffff, dffffffffffffff\n where d=int, f=float, "
+               "s=string (use NULL for no template)\n");
+        set_busy_cursor(0);
+    }
+    const char *result = command_result_get();
+    debugf("RESULT: \"%s\"\n", result ? result : "");
+    return 1;
+}
+
+char *copy_or_null(const char *text) { return text ? strdup(text) : nullptr; }
+
+}  // namespace
+
+command_t *find_command(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (listitem *item = usercommands; item; item = item->next) {
+        command_t *cmd = static_cast<command_t *>(item->data);
+        if (strcmp(cmd->name, name) == 0)
+            return cmd;
+    }
+    for (int i = 0; i < num_commands; i++)
+        if (strcmp(commands[i].name, name) == 0)
+            return &commands[i];
+    return nullptr;
+}
+
+int do_command(int argc, char **argv)
+{
+    command_result_clear();
+    if (argc <= 0)
+        return 1;
+    if (argc > max_words) {
+        printf("max number of command parameters exceeded\n");
+        return 0;
+    }
+    if (debug) {
+        debugf("received command : ");
+        for (int i = 0; i < argc; i++)
+            printf(" '%s' ", argv[i]);
+        printf("\n");
+    }
+    command_t *cmd = find_command(argv[0]);
+    if (!cmd) {
+        printf("%ccommand %s not found!\n", 7, argv[0]);
+        command_result_set("command not found");
+        return 0;
+    }
+    return dispatch(cmd, argc, argv);
+}
+
+static void append_command_line(const command_t *cmd)
+{
+    command_result_append_string(cmd->name);
+    command_result_append_string(" ");
+    command_result_append_string(cmd->usage);
+    command_result_append_string(" ");
+    command_result_append_string(cmd->description);
+    command_result_append_string("\n");
+}
+
+void list_commands()
+{
+    for (listitem *item = usercommands; item; item = item->next)
+        append_command_line(static_cast<command_t *>(item->data));
+    for (int i = 0; i < num_commands; i++)
+        append_command_line(&commands[i]);
+}
+
+void zv_add_command_full(const char *name, void *fn, int nargs, const char *arg_template,
+                         const char *usage, const char *description)
+{
+    if (!name)
+        return;
+    command_t *cmd = new command_t{strdup(name),           fn, nargs, copy_or_null(arg_template),
+                                   copy_or_null(usage), copy_or_null(description)};
+    list_add_item_head(&usercommands, cmd);
+}
+
+void zv_add_command(const char *name, void *fn)
+{
+    zv_add_command_full(name, fn, 0, nullptr, nullptr, "user command");
+}
+
+int zv_replace_command_function(const char *name, void *fn)
+{
+    command_t *cmd = find_command(name);
+    if (!cmd)
+        return 0;
+    cmd->fn = fn;
+    return 1;
+}

@@ -1,0 +1,238 @@
+// Starting Tcl and Tk, the `zorv` command word, reading the user-interface
+// scripts, and the plain calls into the interpreter: variables, timers,
+// events and the main window's place on the screen.
+#include "shell/tcl_bridge.h"
+
+#include <sys/stat.h>
+#include <togl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/command_result.h"
+#include "core/hooks.h"
+#include "shell/commands.h"
+#include "shell/prefs.h"
+#include "shell/startup.h"
+#include "shell/tcl_interp.h"
+
+Tcl_Interp *interp = nullptr;
+Tk_Window tkmainwindow = nullptr;
+Display *display = nullptr;
+
+// Relative to the home directory, in reading order.
+static const char *const zorvtcl_files[] = {
+    "tcl/zorvkeys.tcl",    "tcl/zorvutil.tcl",   "tcl/combobox.tcl",   "tcl/zorvops.tcl",
+    "tcl/zorvobject.tcl",  "tcl/zorvhier.tcl",   "tcl/zorvpalette.tcl", "tcl/zorvprefs.tcl",
+    "tcl/zorvfsbox.tcl",   "tcl/zorvview.tcl",   "tcl/zorv.tcl",       "tcl/zorvuvedit.tcl",
+    "tcl/zorvplugins.tcl", "tcl/zorvtips.tcl",   "tcl/zorvrender.tcl", "tcl/zorvttfont.tcl",
+    "tcl/zorvobjlib.tcl",
+};
+
+static bool path_exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+static void print_home_message(const char *missing)
+{
+    printf("\nCan't find %s.  Please set the environment variable ZORV_HOME\nto the directory that "
+           "contains ZORV.\n  e.g.  (tcsh and csh) setenv ZORV_HOME /home/me/zorv\n        (bash and "
+           "sh)  export ZORV_HOME=/home/me/zorv\n\n",
+           missing);
+}
+
+// The words after `zorv` go to the dispatcher as copies, since handlers may
+// change a string argument in place and Tcl's own strings may be shared.
+static int zorv_command(ClientData, Tcl_Interp *ip, int objc, Tcl_Obj *const objv[])
+{
+    std::vector<std::string> words;
+    for (int i = 1; i < objc; i++)
+        words.emplace_back(Tcl_GetString(objv[i]));
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    do_command((int)words.size(), argv.data());
+    const char *result = command_result_get();
+    Tcl_SetObjResult(ip, Tcl_NewStringObj(result ? result : "", -1));
+    return TCL_OK;
+}
+
+void tcl_bridge_attach(Tcl_Interp *ip)
+{
+    interp = ip;
+    Tcl_CreateObjCommand(ip, "zorv", zorv_command, nullptr, nullptr);
+    set_ui_hooks(tcl_ui_hooks());
+    prefs_changed_notify = tcl_mirror_prefs;
+}
+
+void tcl_bridge_detach()
+{
+    set_ui_hooks(nullptr);
+    prefs_changed_notify = nullptr;
+    interp = nullptr;
+    tkmainwindow = nullptr;
+    display = nullptr;
+}
+
+// The installation may carry its own script libraries; otherwise Tcl's and
+// Tk's own stand.
+static void use_home_library(const char *variable, const char *folder)
+{
+    if (path_exists(folder))
+        Tcl_SetVar(interp, variable, folder, TCL_GLOBAL_ONLY);
+}
+
+int init_tcl_stuff(int argc, char **argv)
+{
+    debugf("initializing TCL stuff\n");
+    char cwd[PATH_MAX];
+    const char *old_dir = getcwd(cwd, sizeof cwd) ? cwd : "";
+    const char *library = getenv("TCL_LIBRARY");
+    debugf("old dir %s, changing to %s TCL_LIBRARY=%s\n", old_dir, ZORV_HOME ? ZORV_HOME : "",
+           library ? library : "");
+    if (ZORV_HOME && chdir(ZORV_HOME) != 0)
+        printf("can't change to the home directory %s\n", ZORV_HOME);
+
+    Tcl_FindExecutable(nullptr);
+    Tcl_Interp *ip = Tcl_CreateInterp();
+    if (!ip) {
+        printf("unable to create TCL interpreter\n");
+        exit(1);
+    }
+    interp = ip;
+    use_home_library("tcl_library", "lib/tcl8.4");
+    use_home_library("tk_library", "lib/tk8.4");
+
+    if (use_dynamic_tcl) {
+        printf("Initializing dynamic TCL\n");
+        if (Tcl_Init(interp) != TCL_OK) {
+            printf("TCL failed\n");
+            tcl_trace_error("initing dynamic TCL");
+            return 0;
+        }
+    }
+    Tcl_SetVar(interp, "tcl_interactive", "1", TCL_GLOBAL_ONLY);
+    Tcl_StaticPackage(interp, "zorv", Tk_Init, nullptr);
+    if (use_dynamic_tcl && Tk_Init(interp) != TCL_OK) {
+        printf("TK failed\n");
+        tcl_trace_error("initing dynamic TK");
+        return 0;
+    }
+    tkmainwindow = Tk_MainWindow(interp);
+    display = tkmainwindow ? Tk_Display(tkmainwindow) : nullptr;
+
+    tcl_bridge_attach(interp);
+    int code = Togl_Init(interp);
+    debugf("togl code %d  %s\n", code, Tcl_GetStringResult(interp));
+    return 1;
+}
+
+int eval_tcl_file(const char *path)
+{
+    debugf("eval_tcl_file %s\n", path);
+    std::string found = path;
+    if (!path_exists(found)) {
+        std::string other = std::string(ZORV_HOME ? ZORV_HOME : "") + "/" + path;
+        if (!path_exists(other)) {
+            printf("can't eval TCL file '%s', tried %s too - file not found\nZORV may have been "
+                   "installed incorectly.",
+                   path, other.c_str());
+            return 0;
+        }
+        found = other;
+    }
+    if (!interp || Tcl_EvalFile(interp, found.c_str()) != TCL_OK) {
+        if (interp)
+            tcl_trace_error(path);
+        return 0;
+    }
+    return 1;
+}
+
+int read_zorvtcl_files()
+{
+    if (!use_dynamic_tcl)
+        return 1;
+    if (!path_exists("tcl/zorv.tcl")) {
+        print_home_message("tcl/zorv.tcl");
+        return 0;
+    }
+    for (const char *file : zorvtcl_files)
+        if (!eval_tcl_file(file))
+            return 0;
+    return 1;
+}
+
+void tcl_trace_error(const char *where)
+{
+    if (!interp)
+        return;
+    printf("TCL ERROR IN ZORV in %s:\n%s\n", where, Tcl_GetStringResult(interp));
+    const char *info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+    if (info)
+        printf("Stack Trace:\n%s\n\n", info);
+    else
+        printf("NO Stack Trace\n");
+}
+
+const char *tcl_eval_file(const char *path)
+{
+    if (!interp)
+        return "";
+    if (Tcl_EvalFile(interp, path) != TCL_OK)
+        tcl_trace_error(path);
+    return Tcl_GetStringResult(interp);
+}
+
+void tcl_update()
+{
+    if (interp && Tcl_EvalEx(interp, "update", -1, TCL_EVAL_GLOBAL) != TCL_OK)
+        tcl_trace_error("update");
+}
+
+void handle_tcl_events()
+{
+    while (Tcl_DoOneEvent(TCL_WINDOW_EVENTS | TCL_DONT_WAIT))
+        ;
+}
+
+void tcl_create_timer(int milliseconds, void (*fn)(void *), void *data)
+{
+    Tcl_CreateTimerHandler(milliseconds, fn, data);
+}
+
+void tcl_set_string(const char *name, const char *value)
+{
+    if (interp)
+        Tcl_SetVar(interp, name, value ? value : "", TCL_GLOBAL_ONLY);
+}
+
+const char *tcl_get_string(const char *name)
+{
+    return interp ? Tcl_GetVar(interp, name, TCL_GLOBAL_ONLY) : nullptr;
+}
+
+void tcl_set_int(const char *name, int value) { tcl_set_string(name, std::to_string(value).c_str()); }
+
+void tcl_get_window_coors(int *x, int *y)
+{
+    if (!tkmainwindow)
+        return;
+    *x = Tk_X(tkmainwindow);
+    *y = Tk_Y(tkmainwindow);
+}
+
+void tcl_get_window_size(int *width, int *height)
+{
+    if (!tkmainwindow)
+        return;
+    *width = Tk_Width(tkmainwindow);
+    *height = Tk_Height(tkmainwindow);
+}

@@ -1,0 +1,141 @@
+// Core variables and preferences that the scripts read and write as Tcl
+// variables, and the notices that tell Tcl when C has changed one of them.
+#include <cstdio>
+#include <string>
+
+#include "core/undo.h"
+#include "core/world.h"
+#include "shell/prefs.h"
+#include "shell/startup.h"
+#include "shell/tcl_bridge.h"
+#include "shell/tcl_interp.h"
+#include "view/tools.h"
+#include "view/viewer3d.h"
+#include "view/window.h"
+
+int unsaved_changes = 0;
+int escape_pressed = 0;
+
+// Read-only in Tcl, so Tcl never frees or replaces it.
+static char *version_string = const_cast<char *>(get_version_string());
+
+struct linkvar {
+    const char *name;
+    void *address;
+    int type;
+};
+
+static const linkvar linkvars[] = {
+    {"zorv_version_string", &version_string, TCL_LINK_STRING | TCL_LINK_READ_ONLY},
+    {"zorv_version_number", &version_number, TCL_LINK_DOUBLE | TCL_LINK_READ_ONLY},
+    {"ZORV_HOME", &ZORV_HOME, TCL_LINK_STRING},
+    {"viewsetting", &viewsetting, TCL_LINK_STRING},
+    {"undo_count", &undo_count, TCL_LINK_INT | TCL_LINK_READ_ONLY},
+    {"objects_are_hidden", &objects_are_hidden, TCL_LINK_BOOLEAN | TCL_LINK_READ_ONLY},
+    {"objects_are_locked", &objects_are_locked, TCL_LINK_BOOLEAN | TCL_LINK_READ_ONLY},
+    {"person_walk_vehicle", &person_walk_vehicle, TCL_LINK_BOOLEAN},
+    {"unsaved_changes", &unsaved_changes, TCL_LINK_BOOLEAN},
+    {"escape_pressed", &escape_pressed, TCL_LINK_INT},
+    {"drawmode_preserve", &drawmode_preserve, TCL_LINK_BOOLEAN},
+    {nullptr, nullptr, 0},
+};
+
+static void link_var(const char *name, void *address, int type)
+{
+    if (Tcl_LinkVar(interp, name, static_cast<char *>(address), type) != TCL_OK)
+        tcl_trace_error(name);
+}
+
+void link_c_and_ui_vars()
+{
+    if (!interp)
+        return;
+    for (const linkvar *v = linkvars; v->name; v++)
+        link_var(v->name, v->address, v->type);
+    prefs_link_to_tcl();
+}
+
+static std::string pref_variable(const prefspec *spec) { return std::string("prefs_") + spec->name; }
+
+// A key is one byte: linked as anything wider, a script's assignment would
+// overwrite whatever the plug-in keeps next to it.
+static int pref_link_type(int flags)
+{
+    if (flags & PREF_HEX)
+        return TCL_LINK_INT;
+    if (flags & PREF_DOUBLE)
+        return TCL_LINK_DOUBLE;
+    if (flags & PREF_BOOLEAN)
+        return TCL_LINK_BOOLEAN;
+    if (flags & PREF_INT)
+        return TCL_LINK_INT;
+    if (flags & PREF_STRING)
+        return TCL_LINK_STRING;
+    if (flags & PREF_KEY)
+        return TCL_LINK_UCHAR;
+    return -1;
+}
+
+void zv_tcl_link_pref(prefspec *spec)
+{
+    int type = spec ? pref_link_type(spec->flags) : -1;
+    if (!interp || type < 0)
+        return;
+    link_var(pref_variable(spec).c_str(), spec->address, type);
+}
+
+void prefs_link_to_tcl()
+{
+    for (listitem *item = pref_list; item; item = item->next)
+        zv_tcl_link_pref(static_cast<prefspec *>(item->data));
+}
+
+void tcl_update_linked_pref(const prefspec *spec)
+{
+    if (interp && spec)
+        Tcl_UpdateLinkedVar(interp, pref_variable(spec).c_str());
+}
+
+void tcl_update_linked_prefs()
+{
+    for (listitem *item = pref_list; item; item = item->next)
+        tcl_update_linked_pref(static_cast<prefspec *>(item->data));
+}
+
+void tcl_mirror_prefs(const prefspec *spec)
+{
+    if (spec)
+        tcl_update_linked_pref(spec);
+    else
+        tcl_update_linked_prefs();
+}
+
+void ui_update_linked_var(void *address)
+{
+    if (!interp)
+        return;
+    for (const linkvar *v = linkvars; v->name; v++) {
+        if (v->address == address) {
+            Tcl_UpdateLinkedVar(interp, v->name);
+            return;
+        }
+    }
+    for (listitem *item = pref_list; item; item = item->next) {
+        prefspec *spec = static_cast<prefspec *>(item->data);
+        if (spec->address == address) {
+            tcl_update_linked_pref(spec);
+            return;
+        }
+    }
+    printf("ui_update_linked_var - variable not found\n");
+}
+
+void ui_update_linked_vars()
+{
+    if (!interp)
+        return;
+    for (const linkvar *v = linkvars; v->name; v++) {
+        printf("%s\n", v->name);
+        Tcl_UpdateLinkedVar(interp, v->name);
+    }
+}

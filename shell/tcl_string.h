@@ -1,0 +1,15 @@
+// Strings that a linked Tcl variable owns: Tcl frees and replaces them when a
+// script assigns the variable, so they come from the Tcl allocator.
+#pragma once
+
+#include <tcl.h>
+
+#include <cstring>
+
+inline char *tcl_strdup(const char *text)
+{
+    size_t n = strlen(text) + 1;
+    char *copy = Tcl_Alloc((unsigned)n);
+    memcpy(copy, text, n);
+    return copy;
+}

@@ -1,0 +1,93 @@
+# The file dialogs the core asks for (Tk's own), with the file-type list it
+# sends, the type chosen last (fsBox(currentfilter), an index into that
+# list) and the folder each kind of dialog used last.
+
+array set fsBox {currentfilter 0}
+
+# The core's list "{ { description } { pattern } } ..." as Tk file types;
+# "All files" comes last.
+proc fsbox_filetypes {filters} {
+    set types {}
+    foreach pair $filters {
+        lassign $pair description patterns
+        set description [string trim $description]
+        set patterns [list {*}$patterns]
+        if {$description ne "" && [llength $patterns]} {
+            lappend types [list $description $patterns]
+        }
+    }
+    lappend types {{All files} *}
+    return $types
+}
+
+# The folder a kind of dialog opens in: the one it used last, else the
+# folder setting of that kind, else the default folder.
+proc fsbox_folder {kind} {
+    if {[info exists ::fsBox(dir,$kind)] && [file isdirectory $::fsBox(dir,$kind)]} {
+        return $::fsBox(dir,$kind)
+    }
+    foreach var [list prefs_${kind}_file_path prefs_default_dir] {
+        if {[info exists ::$var] && [set ::$var] ne "" && [file isdirectory [set ::$var]]} {
+            return [set ::$var]
+        }
+    }
+    return [pwd]
+}
+
+proc fsbox_remember {kind name} {
+    set folder [file dirname $name]
+    set ::fsBox(dir,$kind) $folder
+    if {[info exists ::prefs_${kind}_file_path]} {
+        set ::prefs_${kind}_file_path $folder
+    }
+}
+
+# One dialog: open or save, of a kind (load, import, texture, save, export).
+proc fsbox_ask {kind mode title filters} {
+    set types [fsbox_filetypes $filters]
+    set index $::fsBox(currentfilter)
+    if {![string is integer -strict $index] || $index < 0 || $index >= [llength $types]} {
+        set index 0
+    }
+    set ::fsBox(typename) [lindex $types $index 0]
+    set command [expr {$mode eq "save" ? "tk_getSaveFile" : "tk_getOpenFile"}]
+    set name [$command -parent . -title $title -filetypes $types \
+        -typevariable fsBox(typename) -initialdir [fsbox_folder $kind]]
+    for {set i 0} {$i < [llength $types]} {incr i} {
+        if {[lindex $types $i 0] eq $::fsBox(typename)} {
+            set ::fsBox(currentfilter) $i
+        }
+    }
+    if {$name ne ""} {
+        fsbox_remember $kind $name
+    }
+    return $name
+}
+
+proc get_opentexturename {title filters} {
+    return [fsbox_ask texture open $title $filters]
+}
+
+proc get_loadfilename {title filters} {
+    return [fsbox_ask load open $title $filters]
+}
+
+proc get_importfilename {title filters} {
+    return [fsbox_ask import open $title $filters]
+}
+
+proc get_savefilename {title filters} {
+    return [fsbox_ask save save $title $filters]
+}
+
+proc get_exportfilename {title filters} {
+    return [fsbox_ask export save $title $filters]
+}
+
+proc get_exportfolder {title} {
+    set folder [tk_chooseDirectory -parent . -title $title -initialdir [fsbox_folder export]]
+    if {$folder ne ""} {
+        set ::fsBox(dir,export) $folder
+    }
+    return $folder
+}

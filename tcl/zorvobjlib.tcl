@@ -1,0 +1,2 @@
+# The object library browser comes with the native model format; its folder
+# is on the Files tab of the settings.

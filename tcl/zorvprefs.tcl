@@ -1,0 +1,239 @@
+# The settings dialog over the prefs_ variables. Fields edit copies in the
+# Settings array; Apply checks them and writes them to the linked variables,
+# so a half-typed number never reaches the program.
+
+# Rows per tab: type, preference name, label. Types: bool, int, double,
+# string, colour (a 0xRRGGBB number) and choice (a number shown as a word;
+# the row ends with the number-word pairs).
+array set Settings {
+    tabs {General Views Colours Modelling Files Advanced}
+    General {
+        {bool show_startup_tips "Show tips at start-up"}
+        {bool save_settings_on_exit "Save settings on exit"}
+        {bool balloon_help "Balloon help"}
+        {int undo_levels2 "Undo levels"}
+        {bool fit_view_after_load "Fit views after loading"}
+    }
+    Views {
+        {bool show_window_labels "View labels"}
+        {bool show_drawgrid "Grid in the flat views"}
+        {double grid "Fine grid spacing"}
+        {double drawgrid "Grid spacing"}
+        {bool gridsnap "Snap to grid"}
+        {bool show_vertices "Show vertices"}
+        {int vert_size "Vertex size (pixels)"}
+        {int handle_size "Handle size (pixels)"}
+        {choice view3dmode "3D view drawn" {0 filled 1 wireframe}}
+        {bool grid3d_show "Grid in the 3D view"}
+        {int fov "3D field of view (degrees)"}
+        {bool antialias_3d "Antialiased 3D view"}
+        {double zoom_factor_2d "Zoom step, flat views"}
+        {double zoom_factor_3d "Zoom step, 3D view"}
+    }
+    Colours {
+        {colour col_background "Background"}
+        {colour col_3dbackground "3D background"}
+        {colour col_foreground "Foreground"}
+        {colour col_line "Lines"}
+        {colour col_selline "Selected lines"}
+        {colour col_vert "Vertices"}
+        {colour col_selvert "Selected vertices"}
+        {colour col_box "Selection box"}
+        {colour col_grid "Grid"}
+        {colour col_axis "Axes"}
+        {colour col_3dgrid "3D grid"}
+    }
+    Modelling {
+        {int num_surface_div "Sphere segments"}
+        {int cylinder_segments "Cylinder segments"}
+        {int disk_segments "Disk segments"}
+        {int revolve_segments "Revolve segments"}
+        {int spline_steps "Spline steps"}
+        {bool recalc_normals "Recalculate normals after changes"}
+        {double default_crease_angle "Crease angle (degrees)"}
+        {bool extrude_cap_end "Cap extrusions"}
+    }
+    Files {
+        {string default_dir "Default folder"}
+        {string load_file_path "Load folder"}
+        {string save_file_path "Save folder"}
+        {string import_file_path "Import folder"}
+        {string export_file_path "Export folder"}
+        {string texture_file_path "Texture folder"}
+        {string ttfont_path "TrueType fonts"}
+        {string object_library_path "Object library"}
+    }
+    Advanced {
+        {string web_browser "Web browser command"}
+        {string render_command_new "Renderer command"}
+        {string render_command_param "Renderer options"}
+        {bool share_opengl_contexts "Share OpenGL contexts"}
+        {bool doublebuffer_orth "Double-buffered flat views"}
+        {int pick_pixel_range "Pick range (pixels)"}
+    }
+}
+
+proc prefs_open {} {
+    util_open_dialog .prefs prefs_build prefs_load_fields
+}
+
+proc prefs_build {w} {
+    toplevel $w
+    wm title $w "ZORV settings"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    ttk::notebook $w.tabs
+    foreach tab $::Settings(tabs) {
+        set f $w.tabs.[string tolower $tab]
+        frame $f
+        $w.tabs add $f -text $tab
+        set row 0
+        foreach field $::Settings($tab) {
+            prefs_build_row $f $row {*}$field
+            incr row
+        }
+        grid columnconfigure $f 1 -weight 1
+    }
+    frame $w.buttons
+    foreach {name label command} {
+        ok OK prefs_ok apply Apply prefs_apply save Save prefs_save
+        defaults Defaults prefs_defaults cancel Cancel {wm withdraw .prefs}
+    } {
+        button $w.buttons.$name -text $label -command $command
+        pack $w.buttons.$name -side left -padx 3 -pady 4
+    }
+    pack $w.tabs -fill both -expand 1 -padx 4 -pady 4
+    pack $w.buttons
+}
+
+proc prefs_build_row {f row type name label {choices {}}} {
+    label $f.l$name -text $label -anchor w
+    switch -- $type {
+        choice {
+            set ::Settings(choices,$name) $choices
+            combobox $f.v$name Settings(value,$name) [dict values $choices]
+        }
+        bool {
+            checkbutton $f.v$name -variable Settings(value,$name)
+        }
+        colour {
+            button $f.v$name -width 6 -command [list prefs_choose_colour $name $label]
+        }
+        default {
+            entry $f.v$name -textvariable Settings(value,$name) -width 30
+        }
+    }
+    grid $f.l$name -row $row -column 0 -sticky w -padx 4 -pady 1
+    grid $f.v$name -row $row -column 1 -sticky w -padx 4 -pady 1
+    set ::Settings(type,$name) $type
+    set ::Settings(widget,$name) $f.v$name
+}
+
+proc prefs_names {} {
+    set names {}
+    foreach tab $::Settings(tabs) {
+        foreach field $::Settings($tab) {
+            lappend names [lindex $field 1]
+        }
+    }
+    return $names
+}
+
+# The fields take the program's current values.
+proc prefs_load_fields {} {
+    foreach name [prefs_names] {
+        set value [set ::prefs_$name]
+        if {$::Settings(type,$name) eq "colour"} {
+            set value [format #%06x [expr {$value & 0xffffff}]]
+            $::Settings(widget,$name) configure -background $value -activebackground $value
+        } elseif {$::Settings(type,$name) eq "choice" && [dict exists $::Settings(choices,$name) $value]} {
+            set value [dict get $::Settings(choices,$name) $value]
+        }
+        set ::Settings(value,$name) $value
+    }
+}
+
+proc prefs_choose_colour {name label} {
+    set chosen [tk_chooseColor -initialcolor $::Settings(value,$name) -parent .prefs -title $label]
+    if {$chosen ne ""} {
+        set ::Settings(value,$name) $chosen
+        $::Settings(widget,$name) configure -background $chosen -activebackground $chosen
+    }
+}
+
+# A field's text as the value its preference takes, or an error.
+proc prefs_field_value {name} {
+    set value [string trim $::Settings(value,$name)]
+    switch -- $::Settings(type,$name) {
+        int {
+            if {![string is integer -strict $value]} {
+                error "a whole number"
+            }
+        }
+        double {
+            if {![string is double -strict $value]} {
+                error "a number"
+            }
+        }
+        colour {
+            if {[scan $value #%2x%2x%2x r g b] != 3} {
+                error "a colour"
+            }
+            set value [expr {($r << 16) | ($g << 8) | $b}]
+        }
+        choice {
+            set found [lsearch -exact [dict values $::Settings(choices,$name)] $value]
+            if {$found < 0} {
+                error "one of the choices"
+            }
+            set value [lindex [dict keys $::Settings(choices,$name)] $found]
+        }
+        string {
+            set value $::Settings(value,$name)
+        }
+    }
+    return $value
+}
+
+# Writes every field; a field that is not a valid value is named and nothing
+# is written.
+proc prefs_apply {} {
+    set values {}
+    foreach name [prefs_names] {
+        if {[catch {prefs_field_value $name} value]} {
+            tk_messageBox -parent .prefs -icon error -title "ZORV settings" \
+                -message "\"$::Settings(value,$name)\" is not $value."
+            focus $::Settings(widget,$name)
+            return 0
+        }
+        lappend values $name $value
+    }
+    foreach {name value} $values {
+        if {[set ::prefs_$name] ne $value} {
+            set ::prefs_$name $value
+        }
+    }
+    view_redraw all
+    return 1
+}
+
+proc prefs_ok {} {
+    if {[prefs_apply]} {
+        wm withdraw .prefs
+    }
+}
+
+proc prefs_save {} {
+    if {[prefs_apply]} {
+        prefs_save_settings
+    }
+}
+
+proc prefs_save_settings {} {
+    util_run save_settings
+}
+
+proc prefs_defaults {} {
+    zorv prefs_set_defaults
+    prefs_load_fields
+    view_redraw all
+}

@@ -1,0 +1,125 @@
+# Small helpers shared by the other scripts: running a command with its
+# answer shown, balloon help, a text window and placing dialogs.
+
+# Runs a zorv command and puts a non-empty answer on the status line.
+proc util_run {args} {
+    set answer [zorv {*}$args]
+    if {$answer ne ""} {
+        display_message $answer
+    }
+    return $answer
+}
+
+# A read-only, scrollable window holding text.
+proc util_text_window {w title text} {
+    if {![winfo exists $w]} {
+        toplevel $w
+        text $w.text -width 80 -height 30 -wrap none -yscrollcommand [list $w.ys set]
+        scrollbar $w.ys -command [list $w.text yview]
+        button $w.close -text Close -command [list destroy $w]
+        grid $w.text $w.ys -sticky nsew
+        grid $w.close - -pady 4
+        grid rowconfigure $w 0 -weight 1
+        grid columnconfigure $w 0 -weight 1
+    }
+    wm title $w $title
+    $w.text configure -state normal
+    $w.text delete 1.0 end
+    $w.text insert end $text
+    $w.text configure -state disabled
+    raise $w
+}
+
+# A menu of the menu bar: its button and the menu, named $mbar.$name and
+# $mbar.$name.menu. Answers the menu.
+proc util_menubar_menu {mbar name label {side left}} {
+    menubutton $mbar.$name -text $label -menu $mbar.$name.menu -underline 0
+    menu $mbar.$name.menu -tearoff 0
+    pack $mbar.$name -side $side
+    return $mbar.$name.menu
+}
+
+# A small sunken field of the status area showing a variable.
+proc util_status_field {w variable width help} {
+    label $w -textvariable $variable -width $width -relief sunken -anchor w
+    balloon_help $w $help
+    return $w
+}
+
+# Shows a dialog window, built on first use, after refreshing its contents.
+proc util_open_dialog {w build refresh} {
+    if {![winfo exists $w]} {
+        {*}$build $w
+    }
+    {*}$refresh
+    wm deiconify $w
+    raise $w
+}
+
+# Places a dialog over the main window.
+proc util_place_over_main {w} {
+    update idletasks
+    set x [expr {[winfo rootx .] + ([winfo width .] - [winfo reqwidth $w]) / 2}]
+    set y [expr {[winfo rooty .] + ([winfo height .] - [winfo reqheight $w]) / 2}]
+    wm geometry $w +[expr {max($x, 0)}]+[expr {max($y, 0)}]
+}
+
+# Balloon help: the text shows under the pointer after a short rest, when
+# the balloon_help setting is on.
+array set Balloon {delay 700 after {}}
+
+proc balloon_help {w text} {
+    set ::Balloon(text,$w) $text
+    bind $w <Enter> [list balloon_schedule %W]
+    bind $w <Leave> balloon_hide
+    bind $w <ButtonPress> balloon_hide
+}
+
+proc balloon_schedule {w} {
+    balloon_hide
+    if {[info exists ::prefs_balloon_help] && !$::prefs_balloon_help} {
+        return
+    }
+    set ::Balloon(after) [after $::Balloon(delay) [list balloon_show $w]]
+}
+
+proc balloon_show {w} {
+    if {![winfo exists $w] || ![info exists ::Balloon(text,$w)]} {
+        return
+    }
+    set b .balloon
+    if {![winfo exists $b]} {
+        toplevel $b -background black
+        wm overrideredirect $b 1
+        label $b.text -background lightyellow -justify left
+        pack $b.text -padx 1 -pady 1
+    }
+    $b.text configure -text $::Balloon(text,$w)
+    wm geometry $b +[expr {[winfo pointerx $w] + 12}]+[expr {[winfo pointery $w] + 16}]
+    wm deiconify $b
+    raise $b
+}
+
+proc balloon_hide {} {
+    after cancel $::Balloon(after)
+    if {[winfo exists .balloon]} {
+        wm withdraw .balloon
+    }
+}
+
+# Help texts of menu entries go to the status line while the entry is active.
+proc menu_help {menu label text} {
+    set ::MenuHelp($menu,$label) $text
+    bind $menu <<MenuSelect>> [list menu_show_help %W]
+}
+
+proc menu_show_help {menu} {
+    set index [$menu index active]
+    if {$index eq "none" || [$menu type $index] ni {command checkbutton radiobutton cascade}} {
+        return
+    }
+    set key $menu,[$menu entrycget $index -label]
+    if {[info exists ::MenuHelp($key)]} {
+        display_message $::MenuHelp($key)
+    }
+}

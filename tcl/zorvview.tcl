@@ -1,0 +1,107 @@
+# The four OpenGL views in a 2x2 layout (or one of them alone), the View
+# menu, the tool mode shown in the status area and the 3D view's pop-up menu.
+
+package require Togl 2.0
+
+set viewsetting all
+set UI(drawmode) move
+array set ToglWinName {xy .main.views.xy zy .main.views.zy xz .main.views.xz xyz .main.views.xyz}
+
+# Grid places of the four views: front and side above, plan and 3D below.
+array set View {
+    cell,xy {0 0} cell,zy {0 1} cell,xz {1 0} cell,xyz {1 1}
+    label,all "All views" label,xy "Front (XY)" label,zy "Side (ZY)" label,xz "Plan (XZ)"
+    label,xyz "3D (XYZ)"
+}
+
+# Every view is RGBA, double-buffered, with a depth buffer; the flat views
+# share display lists with the front view, and the 3D view also has an
+# accumulation buffer for antialiasing where the display offers one.
+proc view_build {parent} {
+    frame $parent.views
+    set common {-rgba true -double true -depth true}
+    togl $::ToglWinName(xy) -width $::prefs_frontwin_width -height $::prefs_frontwin_height {*}$common
+    set share {}
+    if {$::prefs_share_opengl_contexts} {
+        set share [list -sharelist $::ToglWinName(xy)]
+    }
+    togl $::ToglWinName(zy) -width $::prefs_sidewin_width -height $::prefs_sidewin_height {*}$common {*}$share
+    togl $::ToglWinName(xz) -width $::prefs_planwin_width -height $::prefs_planwin_height {*}$common {*}$share
+    set size [list -width $::prefs_3dwin_width -height $::prefs_3dwin_height]
+    if {[catch {togl $::ToglWinName(xyz) {*}$size {*}$common -accum true}]} {
+        togl $::ToglWinName(xyz) {*}$size {*}$common
+    }
+    view_layout
+    return $parent.views
+}
+
+# Shows the views that viewsetting names.
+proc view_layout {} {
+    set frame [winfo parent $::ToglWinName(xy)]
+    foreach key {xy zy xz xyz} {
+        grid forget $::ToglWinName($key)
+    }
+    foreach i {0 1} {
+        grid rowconfigure $frame $i -weight 0 -uniform {}
+        grid columnconfigure $frame $i -weight 0 -uniform {}
+    }
+    if {$::viewsetting eq "all"} {
+        foreach key {xy zy xz xyz} {
+            lassign $::View(cell,$key) row column
+            grid $::ToglWinName($key) -row $row -column $column -sticky nsew -padx 1 -pady 1
+            grid rowconfigure $frame $row -weight 1 -uniform views
+            grid columnconfigure $frame $column -weight 1 -uniform views
+        }
+    } elseif {[info exists ::ToglWinName($::viewsetting)]} {
+        grid $::ToglWinName($::viewsetting) -row 0 -column 0 -sticky nsew
+        grid rowconfigure $frame 0 -weight 1
+        grid columnconfigure $frame 0 -weight 1
+    }
+}
+
+proc view_show {which} {
+    set ::viewsetting $which
+    view_layout
+    view_redraw all
+}
+
+# all, orth or 3d
+proc view_redraw {which} {
+    zorv redraw_$which
+}
+
+proc view_build_menu {mbar} {
+    set m [util_menubar_menu $mbar view View]
+    foreach key {all xy zy xz xyz} {
+        $m add radiobutton -label $::View(label,$key) -variable viewsetting -value $key \
+            -command [list view_show $key]
+    }
+    $m add separator
+    $m add command -label "Redraw all" -command {view_redraw all} -accelerator F5
+    $m add command -label "Redraw flat views" -command {view_redraw orth}
+    $m add command -label "Redraw 3D view" -command {view_redraw 3d}
+}
+
+# The core reports the tool mode by name.
+proc set_draw_mode_ui {name} {
+    set ::UI(drawmode) $name
+}
+
+proc view_build_status {parent} {
+    return [util_status_field $parent.drawmode UI(drawmode) 7 "tool mode"]
+}
+
+# A pop-up menu of the views' layout and redraws, at screen position x y.
+proc popup_3d_menu {x y} {
+    set m .viewpopup
+    if {![winfo exists $m]} {
+        menu $m -tearoff 0
+        foreach key {all xy zy xz xyz} {
+            $m add radiobutton -label $::View(label,$key) -variable viewsetting -value $key \
+                -command [list view_show $key]
+        }
+        $m add separator
+        $m add command -label "Redraw all" -command {view_redraw all}
+    }
+    tk_popup $m $x $y
+}

@@ -1,0 +1,369 @@
+// Normal refresh: face normals, corner normals by crease angle, the
+// recalc_normals setting and the subdivision preview refresh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/hooks_headless.h"
+#include "core/hierarchy.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/selection.h"
+#include "core/surface.h"
+#include "core/world.h"
+#include "shell/prefs.h"
+#include "support/model_fixtures.h"
+#include "surface_fixtures.h"
+
+namespace {
+
+class NormalsTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        saved_recalc = prefs.recalc_normals;
+        prefs.recalc_normals = 1;
+        headless_clear();
+    }
+    void TearDown() override
+    {
+        prefs.recalc_normals = saved_recalc;
+        WorldTest::TearDown();
+    }
+
+    int saved_recalc = 1;
+};
+
+svertex_t *corner(listitem *c) { return static_cast<svertex_t *>(c->data); }
+
+// Every corner normal and face normal of obj set to a value no refresh gives.
+void scramble_normals(object_t *obj)
+{
+    for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
+        s->normal = {9, 9, 9};
+        for (listitem *c = s->corners; c; c = c->next)
+            corner(c)->normal = {9, 9, 9};
+    }
+}
+
+bool all_scrambled(object_t *obj)
+{
+    for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
+        if (s->normal.x != 9)
+            return false;
+        for (listitem *c = s->corners; c; c = c->next)
+            if (corner(c)->normal.x != 9)
+                return false;
+    }
+    return true;
+}
+
+// The rule as written: a corner of r starts from r's face normal and adds
+// each face normal of another surface, once per corner of that surface on
+// the same vertex, in list order, when the dot product exceeds t.
+std::vector<point3_t> literal_corner_normals(object_t *obj)
+{
+    const float a = obj->crease;
+    const float t = (float)std::cos(a * 3.141592653589793 / 180.0);
+    auto surfaces = list_items<surface_t>(obj->surfaces);
+    std::vector<point3_t> out;
+    for (surface_t *r : surfaces)
+        for (listitem *c = r->corners; c; c = c->next) {
+            point3_t sum = r->normal;
+            if (a == 0.0f) {  // flat: the face normal as it stands
+                out.push_back(sum);
+                continue;
+            }
+            {
+                if (a == 180.0f)
+                    sum = {0, 0, 0};
+                for (surface_t *s : surfaces)
+                    for (listitem *d = s->corners; d; d = d->next) {
+                        if (corner(d)->vertex != corner(c)->vertex)
+                            continue;
+                        float dot = r->normal.x * s->normal.x + r->normal.y * s->normal.y +
+                                    r->normal.z * s->normal.z;
+                        if (a == 180.0f || (s != r && dot > t)) {
+                            sum.x += s->normal.x;
+                            sum.y += s->normal.y;
+                            sum.z += s->normal.z;
+                        }
+                    }
+            }
+            normalize_point(&sum);
+            out.push_back(sum);
+        }
+    return out;
+}
+
+std::vector<point3_t> corner_normals(object_t *obj)
+{
+    std::vector<point3_t> out;
+    for (surface_t *s : list_items<surface_t>(obj->surfaces))
+        for (listitem *c = s->corners; c; c = c->next)
+            out.push_back(corner(c)->normal);
+    return out;
+}
+
+TEST_F(NormalsTest, CreaseRuleOnACube)
+{
+    const float k = 1.0f / std::sqrt(3.0f);
+    struct {
+        float crease;
+        bool blended;
+    } cases[] = {{0, false}, {45, false}, {89, false}, {91, true}, {180, true}};
+    for (const auto &c : cases) {
+        object_t *cube = make_unit_cube(world);
+        cube->crease = c.crease;
+        scramble_normals(cube);
+        object_calc_normals_force(cube);
+        for (surface_t *s : list_items<surface_t>(cube->surfaces))
+            for (listitem *p = s->corners; p; p = p->next) {
+                const vertex_t *v = corner(p)->vertex;
+                const point3_t &n = corner(p)->normal;
+                SCOPED_TRACE(testing::Message() << "crease " << c.crease << " vertex " << v->x << v->y << v->z);
+                if (c.blended) {
+                    // The three faces at a cube corner blend into its diagonal.
+                    EXPECT_NEAR(n.x, (2 * v->x - 1) * k, 1e-6);
+                    EXPECT_NEAR(n.y, (2 * v->y - 1) * k, 1e-6);
+                    EXPECT_NEAR(n.z, (2 * v->z - 1) * k, 1e-6);
+                } else {
+                    EXPECT_EQ(n.x, s->normal.x);
+                    EXPECT_EQ(n.y, s->normal.y);
+                    EXPECT_EQ(n.z, s->normal.z);
+                }
+            }
+        object_delete(cube);
+    }
+}
+
+TEST_F(NormalsTest, CoplanarNeighboursKeepTheCommonNormal)
+{
+    for (float crease : {1.0f, 45.0f, 179.0f, 180.0f}) {
+        poly_model m;
+        m.build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        m.face({0, 1, 2});
+        m.face({0, 2, 3});
+        m.obj->crease = crease;
+        object_calc_normals_force(m.obj);
+        for (const point3_t &n : corner_normals(m.obj))
+            EXPECT_POINT_EQ(n, 0, 0, 1);
+        object_delete(m.obj);
+    }
+}
+
+// A bent sheet, a roof, a fan, a surface that uses a vertex twice and a line:
+// the gathered per-vertex lists give exactly what the literal rule gives.
+TEST_F(NormalsTest, CornerNormalsMatchTheLiteralRule)
+{
+    for (float crease : {0.0f, 20.0f, 45.0f, 60.0f, 100.0f, 150.0f, 180.0f}) {
+        poly_model m;
+        m.build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0.4f}, {2, 1, 0.9f},
+                 {0.5f, 0.5f, 1.3f}, {-1, 0.5f, -0.2f}, {0.5f, -1, 0.1f}, {3, 3, 3}});
+        m.face({0, 1, 2, 3});
+        m.face({1, 4, 5, 2});
+        m.face({0, 1, 6});
+        m.face({1, 2, 6});
+        m.face({3, 0, 7});
+        m.face({0, 8, 1});
+        m.face({0, 7, 3, 0, 8});  // uses vertex 0 twice
+        surface_t *line = m.face({2, 5});
+        surface_set_type(line, SURFACE_LINE);
+        m.obj->crease = crease;
+        object_calc_surface_normals(m.obj);
+        std::vector<point3_t> expected = literal_corner_normals(m.obj);
+        object_calc_vertex_normals(m.obj);
+        std::vector<point3_t> got = corner_normals(m.obj);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            SCOPED_TRACE(testing::Message() << "crease " << crease << " corner " << i);
+            EXPECT_EQ(got[i].x, expected[i].x);
+            EXPECT_EQ(got[i].y, expected[i].y);
+            EXPECT_EQ(got[i].z, expected[i].z);
+        }
+        if (crease != 0 && crease != 180)
+            for (vertex_t *v : m.v)
+                EXPECT_EQ(v->index, 0);
+        object_delete(m.obj);
+    }
+}
+
+TEST_F(NormalsTest, EachObjectOfATreeUsesItsOwnCrease)
+{
+    object_t *group = new_group();
+    object_add_child(world, group);
+    object_t *hard = make_unit_cube(group);
+    object_t *soft = make_unit_cube(group);
+    hard->crease = 45;
+    soft->crease = 180;
+    scramble_normals(hard);
+    scramble_normals(soft);
+    object_calc_normals_force(world);
+
+    surface_t *face = static_cast<surface_t *>(hard->surfaces->data);
+    EXPECT_POINT_EQ(face->normal, 0, 0, -1);
+    EXPECT_POINT_EQ(corner(face->corners)->normal, 0, 0, -1);
+    const float k = 1.0f / std::sqrt(3.0f);
+    face = static_cast<surface_t *>(soft->surfaces->data);
+    EXPECT_POINT_EQ(face->normal, 0, 0, -1);
+    EXPECT_POINT_EQ(corner(face->corners)->normal, -k, -k, -k);  // vertex (0,0,0)
+}
+
+TEST_F(NormalsTest, ConditionalRefreshHonoursRecalcNormals)
+{
+    object_t *cube = make_unit_cube(world);
+    object_t *quad = make_quad(world);
+    cube->subdivision_level = 1;  // a refresh would announce the preview
+    listitem *both = nullptr;
+    list_add_item(&both, cube);
+    list_add_item(&both, quad);
+
+    prefs.recalc_normals = 0;
+    scramble_normals(cube);
+    scramble_normals(quad);
+    object_calc_normals(cube);
+    objectlist_calc_normals(both);
+    EXPECT_TRUE(all_scrambled(cube));
+    EXPECT_TRUE(all_scrambled(quad));
+    EXPECT_TRUE(headless_calls().empty());
+
+    object_calc_normals_force(quad);  // the forced form ignores the setting
+    EXPECT_POINT_EQ(static_cast<surface_t *>(quad->surfaces->data)->normal, 0, 0, 1);
+
+    prefs.recalc_normals = 1;
+    object_calc_normals(cube);
+    EXPECT_FALSE(all_scrambled(cube));
+    scramble_normals(quad);
+    objectlist_calc_normals(both);
+    EXPECT_FALSE(all_scrambled(quad));
+    list_free(&both);
+    cube->subdivision_level = 0;
+}
+
+TEST_F(NormalsTest, LevelZeroRemovesThePreviewCopy)
+{
+    object_t *group = new_group();
+    object_add_child(world, group);
+    object_t *cube = make_unit_cube(group);
+    cube->subdivision = make_unit_cube(nullptr);
+    zv_object_refresh_subdivision(group);  // reaches the child
+    EXPECT_EQ(cube->subdivision, nullptr);
+    EXPECT_EQ(cube->subdivision_level, 0);
+    EXPECT_TRUE(headless_calls_named("display_message").empty());
+}
+
+// Until objects can be subdivided, a level gives no copy: an old copy goes,
+// the level stays, and the refresh says what it did.
+TEST_F(NormalsTest, FailedSubdivisionLeavesNoCopyAndKeepsTheLevel)
+{
+    object_t *cube = make_unit_cube(world);
+    cube->subdivision_level = 2;
+    cube->subdivision = make_unit_cube(nullptr);
+    object_calc_normals_force(cube);
+    EXPECT_EQ(cube->subdivision, nullptr);
+    EXPECT_EQ(cube->subdivision_level, 2);
+    auto messages = headless_calls_named("display_message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0][1], "recalculating subdivision...");
+    EXPECT_EQ(messages[1][1], "subdivision done");
+    cube->subdivision_level = 0;
+}
+
+TEST_F(NormalsTest, PreviewSurfacesTakeTheirSourcesMaterialAndBits)
+{
+    poly_model m;
+    m.build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    surface_t *base = m.face({0, 1, 2, 3});
+    object_t *copy = make_unit_cube(nullptr);
+    m.obj->subdivision = copy;
+    auto previews = list_items<surface_t>(copy->surfaces);
+    for (size_t i = 0; i < previews.size(); i++) {
+        previews[i]->material = 2;
+        surface_set_shading(previews[i], 0);
+        surface_set_twosided(previews[i], 1);
+        surface_set_type(previews[i], SURFACE_POLYGON);
+        if (i < 5)
+            previews[i]->source = base;
+    }
+    previews[0]->flags |= SURF_SELECTED;
+    base->material = 9;
+    surface_set_shading(base, 1);
+    surface_set_twosided(base, 0);
+    surface_set_type(base, SURFACE_CLOSED_LINE);
+
+    zv_object_refresh_subdivision_material(m.obj);
+    for (size_t i = 0; i < previews.size(); i++) {
+        SCOPED_TRACE(i);
+        bool follows = i < 5;
+        EXPECT_EQ(previews[i]->material, follows ? 9 : 2);
+        EXPECT_EQ(surface_get_shading(previews[i]), follows ? 1 : 0);
+        EXPECT_EQ(surface_get_twosided(previews[i]), follows ? 0 : 1);
+        EXPECT_EQ(surface_get_type(previews[i]), SURFACE_POLYGON);  // only the three are taken
+    }
+    EXPECT_TRUE(previews[0]->flags & SURF_SELECTED);
+}
+
+// Selection by flag alone, so that only the walks of the selection are used.
+class SelectedNormalsTest : public NormalsTest {
+protected:
+    void SetUp() override
+    {
+        NormalsTest::SetUp();
+        saved_mode = selectmode;
+    }
+    void TearDown() override
+    {
+        selectmode = saved_mode;
+        NormalsTest::TearDown();
+    }
+    int saved_mode = 0;
+};
+
+TEST_F(SelectedNormalsTest, RefreshesOnlyThePartSelectedObjects)
+{
+    object_t *chosen = make_unit_cube(world);
+    object_t *other = make_unit_cube(world);
+    selectmode = SELECT_MODE_OBJECT;
+    chosen->flags |= OBJECT_SELECTED;
+
+    prefs.recalc_normals = 0;
+    scramble_normals(chosen);
+    scramble_normals(other);
+    selected_calc_normals();
+    EXPECT_TRUE(all_scrambled(chosen));
+    EXPECT_TRUE(headless_calls().empty());
+
+    prefs.recalc_normals = 1;
+    selected_calc_normals();
+    EXPECT_FALSE(all_scrambled(chosen));
+    EXPECT_TRUE(all_scrambled(other));
+    auto messages = headless_calls_named("display_message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0][1], "calculating normals...");
+    EXPECT_EQ(messages[1][1], "normals done");
+    chosen->flags &= ~OBJECT_SELECTED;
+}
+
+TEST_F(SelectedNormalsTest, GroupModeRefreshesPreviewMaterialsOfTheWholeTree)
+{
+    object_t *group = new_group();
+    object_add_child(world, group);
+    object_t *cube = make_unit_cube(group);
+    object_t *copy = make_unit_cube(nullptr);
+    cube->subdivision = copy;
+    surface_t *base = static_cast<surface_t *>(cube->surfaces->data);
+    surface_t *preview = static_cast<surface_t *>(copy->surfaces->data);
+    preview->source = base;
+    base->material = 12;
+
+    selectmode = SELECT_MODE_GROUP;
+    group->flags |= OBJECT_SELECTED;
+    selected_refresh_subdivision_material();
+    EXPECT_EQ(preview->material, 12);
+    group->flags &= ~OBJECT_SELECTED;
+}
+
+}  // namespace

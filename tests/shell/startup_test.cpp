@@ -1,0 +1,203 @@
+// Start-up: the command line, the home directory, command-line file names,
+// the version answers and the last steps before the main loop.
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/hooks.h"
+#include "core/hooks_headless.h"
+#include "core/memory.h"
+#include "shell/prefs.h"
+#include "shell/startup.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// Parses the words as a command line after the program's name; answers what
+// was printed.
+std::string parse(strings words, command_line *out)
+{
+    words.insert(words.begin(), "zorv");
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    *out = parse_command_line((int)words.size(), argv.data());
+    return testing::internal::GetCapturedStdout();
+}
+
+class CommandLine : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        debug = 0;
+        debugmem = 0;
+    }
+};
+
+TEST_F(CommandLine, OptionsMatchWholeWordsAndFilesKeepTheirOrder)
+{
+    command_line cl;
+    std::string printed = parse({"b.zv", "-debugx", "-dynamic", "-debug", "a.zv", "-", "-Debug"}, &cl);
+    EXPECT_EQ(printed, "unknown argument '-debugx'\nDYNAMIC TCL enabled\nDEBUG mode enabled\n"
+                       "unknown argument '-'\nunknown argument '-Debug'\n");
+    EXPECT_FALSE(cl.help);
+    EXPECT_EQ(cl.files, (strings{"b.zv", "a.zv"}));
+    EXPECT_EQ(debug, 1);
+    EXPECT_EQ(debugmem, 0);
+    EXPECT_EQ(use_dynamic_tcl, 1);
+}
+
+TEST_F(CommandLine, DebugmemSwitchesTheAllocatorChecks)
+{
+    command_line cl;
+    // Only the flag is looked at: no record is made while it is on.
+    EXPECT_EQ(parse({"-debugmem"}, &cl), "DEBUG MEMORY mode enabled\n");
+    EXPECT_EQ(debugmem, 1);
+    EXPECT_EQ(debug, 0);
+}
+
+TEST_F(CommandLine, HelpPrintsTheUsageAndStopsTheWalk)
+{
+    command_line cl;
+    std::string printed = parse({"-debug", "a.zv", "-help", "b.zv", "-bogus"}, &cl);
+    EXPECT_TRUE(cl.help);
+    EXPECT_EQ(cl.files, (strings{"a.zv"}));
+    EXPECT_EQ(printed.rfind("DEBUG mode enabled\nZORV 4.0f", 0), 0u) << printed;
+    EXPECT_NE(printed.find(std::string("\nBuild ") + build_date + " " + build_time + "\n\n"), std::string::npos);
+    EXPECT_NE(printed.find("usage: zorv [-debug] [-debugmem] [-dynamic] [file ...] \n\n"), std::string::npos);
+    EXPECT_EQ(printed.find("unknown argument"), std::string::npos);
+}
+
+TEST_F(CommandLine, HelpEndsTheProgramWithStatusZero)
+{
+    char program[] = "zorv", help[] = "-help";
+    char *argv[] = {program, help, nullptr};
+    EXPECT_EXIT(zorv_main(2, argv), testing::ExitedWithCode(0), "");
+}
+
+TEST(CommandLineFiles, RelativeNamesJoinTheStartupDirectory)
+{
+    struct path_case {
+        const char *name, *startup_dir, *expected;
+    };
+    const path_case cases[] = {
+        {"model.zv", "/home/me/start", "/home/me/start/model.zv"},
+        {"sub/model.zv", "/home/me/start/", "/home/me/start/sub/model.zv"},
+        {"../model.zv", "/home/me/start", "/home/me/start/../model.zv"},
+        {"/abs/model.zv", "/home/me/start", "/abs/model.zv"},
+        {"C:\\models\\a.zv", "/home/me/start", "C:\\models\\a.zv"},
+        {"model.zv", "", "model.zv"},
+    };
+    for (const path_case &c : cases)
+        EXPECT_EQ(command_line_file_path(c.name, c.startup_dir), c.expected) << c.name;
+
+    // Long names are never cut.
+    std::string deep(600, 'd');
+    EXPECT_EQ(command_line_file_path("m.zv", "/" + deep), "/" + deep + "/m.zv");
+}
+
+class StartupSteps : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_clear();
+        headless_set_echo(false);
+        init_prefs();
+    }
+    void TearDown() override
+    {
+        if (filename)
+            myfree(filename);
+        filename = nullptr;
+        headless_set_echo(true);
+        headless_clear();
+        init_prefs();
+    }
+
+    strings names() const
+    {
+        strings out;
+        for (const hook_call &c : headless_calls())
+            out.push_back(c.empty() ? "" : c[0]);
+        return out;
+    }
+};
+
+TEST_F(StartupSteps, FailedImportsLeaveNoSaveFileName)
+{
+    testing::internal::CaptureStdout();
+    import_command_line_files({"missing.zv", "/abs/other.zv"}, "/start");
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("importing /start/missing.zv\n"), std::string::npos);
+    EXPECT_NE(printed.find("importing /abs/other.zv\n"), std::string::npos);
+    EXPECT_EQ(filename, nullptr);
+}
+
+TEST_F(StartupSteps, TheScriptsLearnTheFileThenRefreshThenShowTheTip)
+{
+    const char name[] = "C:\\models\\a b.zv";
+    filename = static_cast<char *>(myalloc(sizeof name));
+    memcpy(filename, name, sizeof name);
+    startup_tell_ui();
+    EXPECT_EQ(names(), (strings{"update_savefile_name", "sync_ui", "show_tip"}));
+    EXPECT_EQ(headless_calls()[0], (hook_call{"update_savefile_name", "C:/models/a b.zv"}));
+    EXPECT_STREQ(filename, "C:/models/a b.zv");
+}
+
+TEST_F(StartupSteps, WithoutAFileOrTipsOnlyTheRefreshIsSent)
+{
+    prefs.show_startup_tips = 0;
+    startup_tell_ui();
+    EXPECT_EQ(names(), (strings{"sync_ui"}));
+}
+
+TEST(Program, VersionAndPlatform)
+{
+    EXPECT_STREQ(get_version_string(), "ZORV 4.0f");
+    EXPECT_EQ(zv_get_version_number(), 4.0);
+    EXPECT_STREQ(zv_get_platform(), "Linux");
+    EXPECT_EQ(strlen(build_date), 11u);
+    EXPECT_EQ(strlen(build_time), 8u);
+}
+
+TEST(Program, HomeComesFromTheEnvironmentElseTheCurrentDirectory)
+{
+    const char *env = getenv("ZORV_HOME");
+    std::string saved_env = env ? env : "";
+    char *saved_home = ZORV_HOME;
+    ZORV_HOME = nullptr;
+
+    setenv("ZORV_HOME", "/opt/zorv", 1);
+    set_zorv_home();
+    EXPECT_STREQ(ZORV_HOME, "/opt/zorv");
+
+    unsetenv("ZORV_HOME");
+    set_zorv_home();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(ZORV_HOME, cwd);
+
+    Tcl_Free(ZORV_HOME);
+    ZORV_HOME = saved_home;
+    if (env)
+        setenv("ZORV_HOME", saved_env.c_str(), 1);
+}
+
+TEST(Program, ExitingAndSignalPrintTheirLines)
+{
+    testing::internal::CaptureStdout();
+    exiting();
+    got_signal(2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "exiting\ngot signal\n");
+}
+
+}  // namespace

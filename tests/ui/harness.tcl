@@ -1,0 +1,83 @@
+# Procedures for UI test scripts, which run inside the program once start-up
+# is over: checks, waiting for the views to draw, screenshots and pixels,
+# and counting the frames each view draws.
+
+array set Test {failures 0 shots 0}
+
+# Prints one line per failed check; test_done ends the program.
+proc check {condition message} {
+    if {![uplevel 1 [list expr $condition]]} {
+        puts "UI-CHECK-FAIL: $message"
+        incr ::Test(failures)
+    }
+}
+
+proc check_equal {actual expected message} {
+    if {$actual ne $expected} {
+        puts "UI-CHECK-FAIL: $message: got '$actual', expected '$expected'"
+        incr ::Test(failures)
+    }
+}
+
+proc test_done {} {
+    puts "UI-TEST-DONE failures $::Test(failures)"
+    flush stdout
+    exit [expr {$::Test(failures) ? 1 : 0}]
+}
+
+# Lets every pending event and idle redraw run, twice over, with a pause for
+# the X server between.
+proc settle {} {
+    update
+    after 100
+    update
+}
+
+# The whole screen as a photo image.
+proc screenshot {} {
+    set file [file join $::env(ZORV_TEST_FOLDER) shot[incr ::Test(shots)].ppm]
+    exec import -window root -display $::env(DISPLAY) $file
+    return [image create photo -file $file]
+}
+
+# The colour "#rrggbb" of the screen pixel at a place inside a widget,
+# given as fractions of its width and height.
+proc widget_colour {image widget fx fy} {
+    set x [expr {[winfo rootx $widget] + int($fx * ([winfo width $widget] - 1))}]
+    set y [expr {[winfo rooty $widget] + int($fy * ([winfo height $widget] - 1))}]
+    return [format #%02x%02x%02x {*}[$image get $x $y]]
+}
+
+proc hex_colour {value} {
+    return [format #%06x [expr {$value & 0xffffff}]]
+}
+
+# Every pixel of the view's widget sampled on a grid (its label's corner
+# left out) has the colour.
+proc check_view_colour {image key colour} {
+    set widget $::ToglWinName($key)
+    foreach fy {0.2 0.5 0.98} {
+        foreach fx {0.02 0.5 0.98} {
+            check_equal [widget_colour $image $widget $fx $fy] $colour "view $key at $fx $fy"
+        }
+    }
+}
+
+# Frames drawn per view from now on: the widgets' display command is wrapped.
+proc count_frames {} {
+    array unset ::Frames
+    foreach key {xy zy xz xyz} {
+        set ::Frames($::ToglWinName($key)) 0
+    }
+    if {[info commands frames_real_display] eq ""} {
+        rename zorv_togl_display frames_real_display
+        proc zorv_togl_display {path} {
+            incr ::Frames($path)
+            frames_real_display $path
+        }
+    }
+}
+
+proc frames {key} {
+    return $::Frames($::ToglWinName($key))
+}

@@ -1,0 +1,220 @@
+// The UI test runner: a private Xvfb, a home folder assembled for the run,
+// the program started in it with the test script, and a time limit.
+#include "ui_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const done_marker = "UI-TEST-DONE";
+const char *const failure_marker = "UI-CHECK-FAIL";
+
+int env_int(const char *name, int fallback)
+{
+    const char *value = getenv(name);
+    return value && *value ? atoi(value) : fallback;
+}
+
+std::string read_file(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Waits for a child for at most `seconds`; kills it after that.
+int wait_child(pid_t pid, int seconds, bool *timed_out)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            *timed_out = true;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One Xvfb for one run, on the first free display of the range.
+class xvfb {
+  public:
+    // When every display of the range is taken (other runs in parallel), it
+    // tries again until one is free, for at most a minute.
+    xvfb()
+    {
+        int first = env_int("ZORV_UI_DISPLAY_FIRST", 90), count = env_int("ZORV_UI_DISPLAY_COUNT", 10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (;;) {
+            for (int n = first; n < first + count && display_ < 0; n++)
+                try_display(n);
+            if (display_ >= 0 || std::chrono::steady_clock::now() > deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    ~xvfb()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    int display() const { return display_; }
+
+  private:
+    // Xvfb writes the display number to the pipe once it is ready, and exits
+    // at once when the display is taken.
+    void try_display(int n)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string name = ":" + std::to_string(n), fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd",
+                   fd.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string answer;
+        struct pollfd p = {fds[0], POLLIN, 0};
+        while (answer.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+            char buf[32];
+            ssize_t got = read(fds[0], buf, sizeof buf);
+            if (got <= 0)
+                break;
+            answer.append(buf, (size_t)got);
+        }
+        close(fds[0]);
+        if (answer.find('\n') != std::string::npos && atoi(answer.c_str()) == n) {
+            pid_ = pid;
+            display_ = n;
+            return;
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+
+    pid_t pid_ = -1;
+    int display_ = -1;
+};
+
+fs::path make_run_folder()
+{
+    std::string pattern = (fs::temp_directory_path() / "zorv-ui-XXXXXX").string();
+    if (!mkdtemp(&pattern[0]))
+        return fs::path();
+    return pattern;
+}
+
+// ZORV_HOME holds the scripts and the test script; HOME the preferences file.
+void assemble_home(const fs::path &folder, const std::string &script, const ui_options &options)
+{
+    fs::create_directories(folder / "zorv" / "tcl");
+    fs::create_directories(folder / "home");
+    for (const auto &entry : fs::directory_iterator(fs::path(ZORV_SOURCE_DIR) / "tcl"))
+        fs::copy_file(entry.path(), folder / "zorv" / "tcl" / entry.path().filename());
+    std::string test = "source " + (fs::path(ZORV_SOURCE_DIR) / "tests/ui/harness.tcl").string() + "\n";
+    test += read_file(fs::path(ZORV_SOURCE_DIR) / "tests/ui/scripts" / script);
+    write_file(folder / "zorv" / "test.tcl", test);
+    std::string prefs = "ZVPR 12\n";
+    for (const std::string &line : options.prefs)
+        prefs += line + "\n";
+    write_file(folder / "home" / ".zorvprefs", prefs);
+}
+
+pid_t start_program(const fs::path &folder, int display)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    std::string out = (folder / "output.txt").string();
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (chdir(folder.c_str()) != 0)
+        _exit(126);
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("HOME", (folder / "home").c_str(), 1);
+    setenv("ZORV_HOME", (folder / "zorv").c_str(), 1);
+    setenv("ZORV_TEST_SCRIPT", (folder / "zorv" / "test.tcl").c_str(), 1);
+    setenv("ZORV_TEST_FOLDER", folder.c_str(), 1);
+    execl(ZORV_BINARY, ZORV_BINARY, (char *)nullptr);
+    _exit(127);
+}
+
+}  // namespace
+
+bool ui_run::passed() const
+{
+    return status == 0 && !timed_out && output.find(done_marker) != std::string::npos && failures().empty();
+}
+
+std::vector<std::string> ui_run::failures() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(failure_marker) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+ui_run run_ui_script(const std::string &name, const ui_options &options)
+{
+    ui_run run;
+    fs::path folder = make_run_folder();
+    if (folder.empty()) {
+        run.output = "can't make a folder for the run";
+        return run;
+    }
+    run.folder = folder.string();
+    assemble_home(folder, name, options);
+    xvfb server;
+    if (server.display() < 0) {
+        run.output = "no free display for Xvfb";
+    } else {
+        pid_t pid = start_program(folder, server.display());
+        run.status = wait_child(pid, options.time_limit_seconds, &run.timed_out);
+        run.output = read_file(folder / "output.txt");
+    }
+    for (const auto &entry : fs::directory_iterator(folder / "home"))
+        if (entry.is_regular_file())
+            run.home_files[entry.path().filename().string()] = read_file(entry.path());
+    if (!getenv("ZORV_UI_KEEP") || strcmp(getenv("ZORV_UI_KEEP"), "1") != 0)
+        fs::remove_all(folder);
+    return run;
+}

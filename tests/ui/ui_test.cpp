@@ -1,0 +1,52 @@
+// The program as the user sees it: started under Xvfb, driven by a test
+// script through Tcl, and checked on screen.
+#include <gtest/gtest.h>
+
+#include "ui_harness.h"
+
+namespace {
+
+std::string describe(const ui_run &run)
+{
+    return "status " + std::to_string(run.status) + (run.timed_out ? " (timed out)" : "") + ", output:\n" +
+           run.output;
+}
+
+void expect_passed(const char *script)
+{
+    ui_run run = run_ui_script(script);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
+
+}  // namespace
+
+TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl"); }
+
+TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }
+
+TEST(ui, menu_entries_run_their_commands) { expect_passed("menu_runs_command.tcl"); }
+
+TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl"); }
+
+TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl"); }
+
+TEST(ui, script_procedures_show_the_words_they_get) { expect_passed("script_procedures.tcl"); }
+
+TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.tcl"); }
+
+TEST(ui, destroying_the_main_window_ends_the_program_with_status_0)
+{
+    ui_run run = run_ui_script("destroy_main_window.tcl");
+    EXPECT_EQ(run.status, 0) << describe(run);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_NE(run.output.find("destroying the main window"), std::string::npos) << describe(run);
+}
+
+TEST(ui, quit_saves_the_settings_and_ends_with_status_0)
+{
+    ui_run run = run_ui_script("quit_saves_settings.tcl");
+    EXPECT_EQ(run.status, 0) << describe(run);
+    const std::string &prefs = run.home_files[".zorvprefs"];
+    EXPECT_EQ(prefs.rfind("ZVPR 12\n", 0), 0u) << prefs;
+    EXPECT_NE(prefs.find("\ngrid 0.25"), std::string::npos) << prefs;
+}

@@ -1,0 +1,321 @@
+// The four model views on the widgets the scripts made: attaching to them at
+// start-up, the Tk event handlers that lead to the tools, the reshape and
+// display callbacks, redisplay requests, window geometry and cursors.
+#include "view/window.h"
+
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "core/memory.h"
+#include "shell/tcl_bridge.h"
+#include "shell/tcl_interp.h"
+#include "view/renderer.h"
+#include "view/togl_adapter.h"
+
+window_geom_t window_geom[5];
+ZVView *winview[6];
+int current_window = -1;
+char *viewsetting = nullptr;
+
+static const char *const view_keys[4] = {"xy", "zy", "xz", "xyz"};
+
+static int view_of(ClientData data) { return (int)(intptr_t)data; }
+
+static bool valid_view(int view) { return view >= 0 && view <= 3; }
+
+static ZVView *attached_view(int view)
+{
+    if (!valid_view(view) || !winview[view] || !winview[view]->togl)
+        return nullptr;
+    return winview[view];
+}
+
+// A view that cannot be attached leaves the program without its views: it
+// cannot go on.
+[[noreturn]] static void fail_start(const char *fmt, const char *what)
+{
+    printf(fmt, what);
+    fflush(stdout);
+    exit(1);
+}
+
+// ---- ZVWin and ZVView ----
+
+ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0)
+{
+    tkwin = interp && tkmainwindow ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;
+    if (interp)
+        Tcl_ResetResult(interp);
+    if (!tkwin)
+        fail_start("failed to get Tk windows ID for window named %s\n", path);
+    togl = Togl_TkWindowToTogl(tkwin);
+    if (!togl)
+        fail_start("can't get togl id for window %s - it looks like the OpenGL window may have failed to "
+                   "open/initialize\n",
+                   path);
+    size_t n = strlen(path) + 1;
+    name = static_cast<char *>(myalloc((int)n));
+    memcpy(name, path, n);
+}
+
+ZVWin::~ZVWin()
+{
+    if (name)
+        myfree(name);
+}
+
+void ZVWin::swap_buffers()
+{
+    if (!togl)
+        return;
+    Togl_SwapBuffers(togl);
+    glFlush();
+}
+
+void ZVWin::set_current()
+{
+    if (togl)
+        Togl_MakeCurrent(togl);
+}
+
+void ZVWin::draw_to_front() { glDrawBuffer(GL_FRONT); }
+
+void ZVWin::draw_to_back() { glDrawBuffer(GL_BACK); }
+
+void ZVWin::prepare_opengl_mouse()
+{
+    if (!togl)
+        return;
+    int w = Togl_Width(togl), h = Togl_Height(togl);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, w, 0, h);
+    glScalef(1, -1, 1);
+    glTranslatef(0, (GLfloat)-h, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// Tk counts each lookup of a cursor; one per name is kept for the run.
+static void define_cursor(Tk_Window tkwin, const char *cursor_name)
+{
+    static std::map<std::string, Tk_Cursor> cursors;
+    auto it = cursors.find(cursor_name);
+    if (it == cursors.end()) {
+        Tk_Cursor cursor = Tk_GetCursor(interp, tkwin, Tk_GetUid(cursor_name));
+        Tcl_ResetResult(interp);
+        if (!cursor)
+            return;
+        it = cursors.emplace(cursor_name, cursor).first;
+    }
+    Tk_DefineCursor(tkwin, it->second);
+}
+
+void ZVWin::set_cursor(int code)
+{
+    if (!tkwin || !interp)
+        return;
+    bool keep = false;
+    const char *cursor_name = cursor_for_code(code, &keep);
+    if (keep)
+        return;
+    if (cursor_name)
+        define_cursor(tkwin, cursor_name);
+    else
+        Tk_UndefineCursor(tkwin);
+}
+
+void ZVWin::detach()
+{
+    togl = nullptr;
+    tkwin = nullptr;
+}
+
+ZVView::ZVView(const char *path) : ZVWin(path), scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
+
+// ---- cursors and qualifiers ----
+
+const char *cursor_for_code(int code, bool *keep)
+{
+    *keep = false;
+    switch (code) {
+    case 0: return nullptr;
+    case 1: return "fleur";
+    case 2: return "exchange";
+    case 5: return "top_left_corner";
+    case 6: return "bottom_left_corner";
+    case 9: return "top_right_corner";
+    case 10: return "bottom_right_corner";
+    case 17: return "top_side";
+    case 18: return "bottom_side";
+    case 20: return "left_side";
+    case 24: return "right_side";
+    default: *keep = true; return nullptr;
+    }
+}
+
+const char *cursor_for_mode(int mode)
+{
+    switch (mode) {
+    case 0: return "fleur";
+    case 1: return "exchange";
+    case 2: return "diamond_cross";
+    default: return nullptr;
+    }
+}
+
+void win_set_mode_cursor(int view, int mode)
+{
+    ZVView *v = attached_view(view);
+    const char *cursor_name = cursor_for_mode(mode);
+    if (v && cursor_name && v->tkwin && interp)
+        define_cursor(v->tkwin, cursor_name);
+}
+
+void win_set_handle_cursor(int view, int code)
+{
+    if (ZVView *v = attached_view(view))
+        v->set_cursor(code);
+}
+
+void set_busy_cursor(int flag) {}
+
+int qualifier_shift(int state) { return state & 1; }
+
+int qualifier_control(int state) { return (state >> 2) & 1; }
+
+int qualifier_alt(int state) { return (state >> 3) & 1; }
+
+// ---- events ----
+
+void enter_window(int view) { current_window = view; }
+
+void leave_window(int view) { current_window = -1; }
+
+// The mouse tools are not built yet: presses, releases and motion reach no
+// tool.
+static void button_press(ClientData, XEvent *) {}
+
+static void button_release(ClientData, XEvent *) {}
+
+static void pointer_motion(ClientData, XEvent *) {}
+
+static void on_enter(ClientData data, XEvent *) { enter_window(view_of(data)); }
+
+static void on_leave(ClientData data, XEvent *) { leave_window(view_of(data)); }
+
+// ---- drawing callbacks ----
+
+void platform_make_window_current(int view)
+{
+    if (ZVView *v = attached_view(view))
+        v->set_current();
+}
+
+void redraw_view(int view)
+{
+    if (view == VIEW_3D)
+        redraw_3d_real();
+    else if (valid_view(view))
+        redisplay_orth(view);
+}
+
+static void redisplay(Togl *togl) { redraw_view(view_of(Togl_GetClientData(togl))); }
+
+static void reshape(Togl *togl)
+{
+    if (!togl) {
+        printf("togl is null!\n");
+        return;
+    }
+    int view = view_of(Togl_GetClientData(togl));
+    if (!valid_view(view))
+        return;
+    Tk_Window tkwin = Togl_TkWin(togl);
+    window_geom_t &geom = window_geom[view];
+    geom.x = Tk_X(tkwin);
+    geom.y = Tk_Y(tkwin);
+    geom.width = Togl_Width(togl);
+    geom.height = Togl_Height(togl);
+    Togl_MakeCurrent(togl);
+    glViewport(0, 0, geom.width, geom.height);
+}
+
+static void widget_destroyed(Togl *togl)
+{
+    for (int view = 0; view <= 3; view++)
+        if (winview[view] && winview[view]->togl == togl)
+            winview[view]->detach();
+}
+
+void request_redisplay(int view)
+{
+    if (ZVView *v = attached_view(view))
+        Togl_PostRedisplay(v->togl);
+}
+
+// ---- set-up ----
+
+void make_tcl_window(int view)
+{
+    std::string variable = std::string("ToglWinName(") + view_keys[view] + ")";
+    const char *value = tcl_get_string(variable.c_str());
+    if (!value)
+        fail_start("can't get value for TCL variable %s\n", variable.c_str());
+    std::string path = value;  // Tcl may change its copy while we work
+    ZVView *v = new ZVView(path.c_str());
+    winview[view] = v;
+    ClientData data = (ClientData)(intptr_t)view;
+    Togl_SetClientData(v->togl, data);
+    Tk_CreateEventHandler(v->tkwin, ButtonPressMask, button_press, data);
+    Tk_CreateEventHandler(v->tkwin, ButtonReleaseMask, button_release, data);
+    Tk_CreateEventHandler(v->tkwin, PointerMotionMask, pointer_motion, data);
+    Tk_CreateEventHandler(v->tkwin, EnterWindowMask, on_enter, data);
+    Tk_CreateEventHandler(v->tkwin, LeaveWindowMask, on_leave, data);
+    togl_set_destroy_func(v->togl, widget_destroyed);
+    Togl_SetReshapeFunc(v->togl, reshape);
+    Togl_SetDisplayFunc(v->togl, redisplay);
+}
+
+void create_ui(int argc, char **argv)
+{
+    for (int view = 0; view <= 3; view++)
+        make_tcl_window(view);
+}
+
+// ---- geometry ----
+
+void win_get_geom(int view, window_geom_t *geom)
+{
+    if (view == VIEW_MAIN) {
+        *geom = window_geom_t{0, 0, 0, 0};
+        tcl_get_window_coors(&geom->x, &geom->y);
+        tcl_get_window_size(&geom->width, &geom->height);
+    } else if (valid_view(view)) {
+        *geom = window_geom[view];
+    }
+}
+
+void win3d_get_geom(window_geom_t *geom)
+{
+    ZVView *v = attached_view(VIEW_3D);
+    *geom = window_geom_t{0, 0, v ? Togl_Width(v->togl) : 0, v ? Togl_Height(v->togl) : 0};
+}
+
+int window_is_visible(int view)
+{
+    if (!viewsetting)
+        return 0;
+    if (strcmp(viewsetting, "all") == 0)
+        return 1;
+    return valid_view(view) && strcmp(viewsetting, view_keys[view]) == 0;
+}
+
+void win_mainloop() { Tk_MainLoop(); }
