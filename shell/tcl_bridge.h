@@ -38,6 +38,8 @@ void tcl_get_window_size(int *width, int *height);
 // the preference stored there.
 void ui_update_linked_var(void *address);
 void ui_update_linked_vars();
+// The same without naming each variable on standard output.
+void ui_update_linked_vars_quietly();
 // A preference (all of them) changed in C; unlinked ones are left alone.
 void tcl_update_linked_pref(const prefspec *spec);
 void tcl_update_linked_prefs();

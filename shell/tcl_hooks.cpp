@@ -60,7 +60,13 @@ void t_message_dialog(const std::string &text)
         Tcl_SetVar(interp, "tkms", answer, TCL_GLOBAL_ONLY);
 }
 
-void t_display_status() { tcl_eval_words({"sync_ui"}); }
+// Linked variables the core changed (undo_count, objects_are_hidden, ...)
+// reach the widgets and traces bound to them before the scripts refresh.
+void t_display_status()
+{
+    ui_update_linked_vars_quietly();
+    tcl_eval_words({"sync_ui"});
+}
 
 void t_set_progress_bar(int percent)
 {

@@ -130,12 +130,19 @@ void ui_update_linked_var(void *address)
     printf("ui_update_linked_var - variable not found\n");
 }
 
-void ui_update_linked_vars()
+static void update_linkvars(bool print_names)
 {
     if (!interp)
         return;
     for (const linkvar *v = linkvars; v->name; v++) {
-        printf("%s\n", v->name);
+        if (print_names)
+            printf("%s\n", v->name);
         Tcl_UpdateLinkedVar(interp, v->name);
     }
 }
+
+void ui_update_linked_vars() { update_linkvars(true); }
+
+// Run before every interface refresh, so it stays silent: widgets bound to
+// a linked variable only see what C changed once Tcl has been told.
+void ui_update_linked_vars_quietly() { update_linkvars(false); }

@@ -1,39 +1,91 @@
-# The palette strip, one button per material in index order, and the colour
-# editor of one material.
+# The palette strip, one button per material in index order, with a button
+# that adds a material, and the colour editor of one material.
+
+# current: the material a click last chose (sunken in the strip); count: how
+# many buttons the strip has.
+array set Palette {current 1 count 0 parts {diffuse ambient emissive specular}}
+
+# Every palette command goes through here.
+proc palette_run {args} {
+    return [util_run {*}$args]
+}
 
 proc palette_build {parent} {
-    frame $parent.palette
-    return $parent.palette
+    set f [frame $parent.palette]
+    frame $f.strip
+    button $f.add -text + -borderwidth 1 -pady 0 -command palette_new
+    balloon_help $f.add "new material: a copy of the current one"
+    pack $f.strip -side top
+    pack $f.add -side top -fill x
+    return $f
+}
+
+proc palette_button {index} {
+    return .main.palette.strip.c$index
+}
+
+proc palette_current {} {
+    return $::Palette(current)
 }
 
 # A click gives the selection this material; the right button edits it.
 proc add_palette_button {colour index} {
-    set b .main.palette.c$index
+    set b [palette_button $index]
     if {![winfo exists $b]} {
         button $b -width 1 -height 1 -relief raised -borderwidth 1 -highlightthickness 0
         grid $b -row [expr {$index % 20}] -column [expr {$index / 20}] -sticky nsew
         bind $b <ButtonRelease-3> [list palette_edit $index]
         balloon_help $b "material $index"
+        set ::Palette(count) [expr {max($::Palette(count), $index + 1)}]
     }
     $b configure -background $colour -activebackground $colour -command [list palette_use $index]
+    palette_show_relief $index
+}
+
+proc palette_show_relief {index} {
+    set b [palette_button $index]
+    if {[winfo exists $b]} {
+        $b configure -relief [expr {$index == $::Palette(current) ? "sunken" : "raised"}]
+    }
+}
+
+proc palette_choose {index} {
+    set old $::Palette(current)
+    set ::Palette(current) $index
+    palette_show_relief $old
+    palette_show_relief $index
 }
 
 proc palette_use {index} {
-    zorv set_col $index
+    palette_choose $index
+    palette_run set_col $index
 }
 
 proc palette_edit {index} {
-    zorv edit_palette_entry $index
+    palette_choose $index
+    palette_run edit_palette_entry $index
 }
 
-proc palette_apply {index} {
-    set values {}
-    foreach part {diffuse ambient emissive specular} {
-        lappend values {*}[colour_components $::Colour($part)]
-    }
-    lappend values $::Colour(shininess) $::Colour(transparency)
-    zorv set_palette_entry $index {*}$values
+proc palette_edit_current {} {
+    palette_edit $::Palette(current)
 }
+
+# The new material is a copy of the current one; it becomes current and
+# opens in the editor.
+proc palette_new {} {
+    set count $::Palette(count)
+    palette_run new_palette_entry $::Palette(current)
+    if {$::Palette(count) > $count} {
+        palette_edit [expr {$::Palette(count) - 1}]
+    }
+}
+
+# ---- the colour editor ----
+
+# The fields of the material being edited.
+array set Colour {index 0 diffuse #ffffff ambient #333333 emissive #000000 specular #808080
+    shininess 10 transparency 0}
+trace add variable Colour write colour_changed
 
 # "#rrggbb" as three numbers from 0 to 1, and back.
 proc colour_components {hex} {
@@ -49,6 +101,10 @@ proc colour_hex {r g b} {
     return [format #%02x%02x%02x {*}$parts]
 }
 
+proc colour_is_hex {text} {
+    return [regexp {^#[0-9a-fA-F]{6}$} $text]
+}
+
 # The core asks to edit material index with its fourteen values: diffuse,
 # ambient, emissive and specular colours, shininess and transparency.
 proc edit_colour_ui {index args} {
@@ -61,39 +117,97 @@ proc edit_colour_ui {index args} {
         colour_build_editor $w
     }
     wm title $w "Material $index"
-    foreach part {diffuse ambient emissive specular} {
-        $w.$part.swatch configure -background $::Colour($part)
-    }
     wm deiconify $w
     raise $w
 }
 
 proc colour_build_editor {w} {
     toplevel $w
-    foreach part {diffuse ambient emissive specular} {
-        frame $w.$part
-        label $w.$part.name -text [string totitle $part] -width 10 -anchor w
-        button $w.$part.swatch -width 4 -command [list colour_choose $part]
-        pack $w.$part.name $w.$part.swatch -side left -padx 2
-        pack $w.$part -fill x -pady 1
+    foreach part $::Palette(parts) {
+        set f [frame $w.$part]
+        label $f.name -text [string totitle $part] -width 12 -anchor w
+        button $f.swatch -width 4 -command [list colour_choose $part]
+        entry $f.hex -textvariable Colour($part) -width 8
+        pack $f.name $f.swatch $f.hex -side left -padx 2
+        pack $f -fill x -pady 1 -padx 4
+        colour_show_swatch $part
     }
-    foreach {part to} {shininess 128 transparency 1} {
-        scale $w.$part -label [string totitle $part] -orient horizontal -from 0 -to $to \
-            -resolution [expr {$to / 100.0}] -variable Colour($part)
-        pack $w.$part -fill x
+    foreach {part to step} {shininess 128 1 transparency 1 0.05} {
+        set f [frame $w.$part]
+        label $f.name -text [string totitle $part] -width 12 -anchor w
+        spinbox $f.value -from 0 -to $to -increment $step -width 8 -textvariable Colour($part)
+        pack $f.name $f.value -side left -padx 2
+        pack $f -fill x -pady 1 -padx 4
     }
     frame $w.buttons
-    button $w.buttons.apply -text Apply -command {palette_apply $Colour(index)}
-    button $w.buttons.close -text Close -command [list wm withdraw $w]
-    pack $w.buttons.apply $w.buttons.close -side left -padx 4 -pady 4
+    foreach {name label command} {ok OK colour_ok apply Apply colour_apply close Close colour_close} {
+        button $w.buttons.$name -text $label -width 6 -command $command
+        pack $w.buttons.$name -side left -padx 4 -pady 4
+    }
     pack $w.buttons
-    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    wm protocol $w WM_DELETE_WINDOW colour_close
+}
+
+# The swatches follow their fields as they are typed or chosen.
+proc colour_changed {name element op} {
+    if {$element in $::Palette(parts)} {
+        colour_show_swatch $element
+    }
+}
+
+proc colour_show_swatch {part} {
+    set swatch .colour.$part.swatch
+    if {[winfo exists $swatch] && [colour_is_hex $::Colour($part)]} {
+        $swatch configure -background $::Colour($part) -activebackground $::Colour($part)
+    }
 }
 
 proc colour_choose {part} {
-    set chosen [tk_chooseColor -initialcolor $::Colour($part) -parent .colour -title [string totitle $part]]
+    set initial [expr {[colour_is_hex $::Colour($part)] ? $::Colour($part) : "#ffffff"}]
+    set chosen [tk_chooseColor -initialcolor $initial -parent .colour -title [string totitle $part]]
     if {$chosen ne ""} {
         set ::Colour($part) $chosen
-        .colour.$part.swatch configure -background $chosen
     }
+}
+
+# The editor's fields as the fourteen numbers set_palette_entry takes, or an
+# error naming the field that is wrong.
+proc colour_values {} {
+    set values {}
+    foreach part $::Palette(parts) {
+        if {![colour_is_hex $::Colour($part)]} {
+            error "$part must be a colour like #ff8000"
+        }
+        lappend values {*}[colour_components $::Colour($part)]
+    }
+    foreach {part to} {shininess 128 transparency 1} {
+        set value [string trim $::Colour($part)]
+        if {![string is double -strict $value] || $value < 0 || $value > $to} {
+            error "$part must be a number from 0 to $to"
+        }
+        lappend values $value
+    }
+    return $values
+}
+
+# Sends the material to the core and shows the new colour on its button;
+# answers 1, or 0 with a message when a field is wrong.
+proc colour_apply {} {
+    if {[catch colour_values values]} {
+        tk_messageBox -parent .colour -icon error -title "ZORV material" -message $values
+        return 0
+    }
+    palette_run set_palette_entry $::Colour(index) {*}$values
+    add_palette_button [string tolower $::Colour(diffuse)] $::Colour(index)
+    return 1
+}
+
+proc colour_ok {} {
+    if {[colour_apply]} {
+        colour_close
+    }
+}
+
+proc colour_close {} {
+    wm withdraw .colour
 }

@@ -39,6 +39,20 @@ proc util_menubar_menu {mbar name label {side left}} {
     return $mbar.$name.menu
 }
 
+# Adds menu entries from rows {label action help} ("-" is a separator); an
+# entry runs the command prefix followed by the action's words.
+proc util_menu_entries {m prefix rows} {
+    foreach row $rows {
+        if {$row eq "-"} {
+            $m add separator
+            continue
+        }
+        lassign $row label action help
+        $m add command -label $label -command [list {*}$prefix {*}$action]
+        menu_help $m $label $help
+    }
+}
+
 # A small sunken field of the status area showing a variable.
 proc util_status_field {w variable width help} {
     label $w -textvariable $variable -width $width -relief sunken -anchor w
@@ -54,6 +68,47 @@ proc util_open_dialog {w build refresh} {
     {*}$refresh
     wm deiconify $w
     raise $w
+}
+
+# Asks for one value in a small dialog. OK (or Return) closes it and runs
+# the command prefix with the value as one more word; Cancel (or Escape)
+# only closes it. The dialog is made once per path and kept.
+proc util_ask {w title prompt initial command} {
+    set ::Ask(value,$w) $initial
+    set ::Ask(command,$w) $command
+    if {![winfo exists $w]} {
+        util_ask_build $w
+    }
+    wm title $w $title
+    $w.prompt configure -text $prompt
+    wm deiconify $w
+    raise $w
+    focus $w.entry
+    $w.entry selection range 0 end
+}
+
+proc util_ask_build {w} {
+    toplevel $w
+    label $w.prompt -anchor w
+    entry $w.entry -textvariable Ask(value,$w) -width 30
+    frame $w.buttons
+    button $w.buttons.ok -text OK -width 8 -command [list util_ask_done $w 1]
+    button $w.buttons.cancel -text Cancel -width 8 -command [list util_ask_done $w 0]
+    pack $w.buttons.ok $w.buttons.cancel -side left -padx 4 -pady 4
+    pack $w.prompt -fill x -padx 8 -pady {8 2}
+    pack $w.entry -fill x -padx 8
+    pack $w.buttons
+    bind $w.entry <Return> [list util_ask_done $w 1]
+    bind $w <Escape> [list util_ask_done $w 0]
+    wm protocol $w WM_DELETE_WINDOW [list util_ask_done $w 0]
+    util_place_over_main $w
+}
+
+proc util_ask_done {w ok} {
+    wm withdraw $w
+    if {$ok} {
+        {*}$::Ask(command,$w) $::Ask(value,$w)
+    }
 }
 
 # Places a dialog over the main window.

@@ -32,6 +32,12 @@ TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_di
 
 TEST(ui, script_procedures_show_the_words_they_get) { expect_passed("script_procedures.tcl"); }
 
+TEST(ui, select_mode_buttons_set_the_mode_and_follow_the_core) { expect_passed("select_mode_buttons.tcl"); }
+
+TEST(ui, colour_editor_changes_a_palette_material) { expect_passed("palette_editor.tcl"); }
+
+TEST(ui, edit_menu_undoes_and_redoes_with_the_core_labels) { expect_passed("edit_menu_undo.tcl"); }
+
 TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.tcl"); }
 
 TEST(ui, destroying_the_main_window_ends_the_program_with_status_0)

@@ -11,10 +11,15 @@ check_equal $UI(message) "two lines" "a message is one line"
 
 set_undo_string $text
 check_equal [.status.undo cget -text] "Undo: $text" "undo label"
+check_equal [.mbar.edit.menu entrycget 0 -label] "Undo $text" "Edit > Undo label"
+check_equal [.mbar.edit.menu entrycget 0 -state] normal "Undo can be used"
 set_undo_string ""
 check_equal [.status.undo cget -text] "" "empty undo label"
+check_equal [.mbar.edit.menu entrycget 0 -label] Undo "Edit > Undo without a label"
+check_equal [.mbar.edit.menu entrycget 0 -state] disabled "nothing to undo"
 set_redo_string $text
 check_equal [.status.redo cget -text] "Redo: $text" "redo label"
+check_equal [.mbar.edit.menu entrycget 1 -label] "Redo $text" "Edit > Redo label"
 
 set_progress_bar 40
 check {[.status.progress cget -value] == 40} "progress bar"
@@ -25,7 +30,8 @@ check_equal [wm title .] "ZORV - [file tail $text.zv]" "title with the file name
 sync_ui
 
 set_select_mode_ui surface
-check_equal [.status.selectmode cget -text] surface "select mode field"
+check_equal $UI(selectmode) surface "select mode"
+check_equal [.status.selectmode.surface cget -value] surface "the surface button stands for the word"
 set_draw_mode_ui rotate
 check_equal [.status.drawmode cget -text] rotate "tool mode field"
 
@@ -45,7 +51,7 @@ check_equal $ran export "export entry"
 
 add_palette_button #ff8000 0
 add_palette_button #00ff00 1
-check_equal [.main.palette.c1 cget -background] #00ff00 "palette button colour"
+check_equal [[palette_button 1] cget -background] #00ff00 "palette button colour"
 
 edit_colour_ui 3 1 0.5 0 0.1 0.1 0.1 0 0 0 1 1 1 64 0.25
 check {[winfo ismapped .colour]} "the colour editor opens"
