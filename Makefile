@@ -2,10 +2,12 @@
 # `make test` builds and runs every test (plain, then under ASan/UBSan).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS  ?= 20000
 JOBS       ?= $(shell nproc)
 CMAKE_GEN   = -G Ninja
 
-.PHONY: all deps build run test check asan bench clean
+.PHONY: all deps build run test check asan fuzz bench clean
 
 all: build
 
@@ -33,10 +35,25 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
 
-test: check asan
+# The libFuzzer harnesses (clang): each reads its seed corpus, then a fixed
+# number of generated inputs; what they add goes to the build folder.
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	set -e; for src in tests/fuzz/*_fuzz.cpp; do \
+	  name=$$(basename $$src .cpp); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./$(FUZZ_BUILD)/tests/fuzz/$$name \
+	    -runs=$(FUZZ_RUNS) $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$${name%_fuzz}; \
+	done
+
+test: check asan fuzz
+
+# Every benchmark program in turn; the first that fails stops the run.
 bench: build
-	for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	set -e; for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

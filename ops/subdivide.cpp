@@ -1,8 +1,665 @@
-// Object subdivision. Not built yet: no step is made, so no preview exists.
+// Object subdivision: one step turns every polygon into quads with new
+// vertices at face centres and shared edge midpoints, then relaxes every
+// vertex to the mean of the centres around it. The preview copies, the
+// subdivide and commit commands and the level record are built on it.
 #include "ops/subdivide.h"
 
-object_t *zv_object_subdivide(object_t *obj)
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/geom_record.h"
+#include "core/hooks.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/object_ids.h"
+#include "core/selection.h"
+#include "core/selection_bounds.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+#include "ops/surface_centre.h"
+#include "shell/prefs.h"
+
+namespace {
+
+// A step numbers the vertices of the object it builds: the clones first, in
+// the source's list order, then each new vertex as it is made.
+constexpr uint32_t NO_VERTEX = UINT32_MAX;
+
+// A corner of a surface being built: the number of its vertex and its
+// texture coordinates.
+struct corner {
+    uint32_t id;
+    float u, v;
+};
+
+// The new object's vertices by exact position, answering what a scan of its
+// list from the head would find: the vertex put at the head last wins, one
+// indexed in list order only where its position is free. -0.0 and 0.0 are
+// one position; a NaN coordinate never matches. One flat array probed
+// linearly: a step makes millions of lookups, and a node per entry would
+// cost an allocation and a cache miss each.
+class position_table {
+public:
+    void reserve(size_t n)
+    {
+        size_t want = 16;
+        while (want < n * 2)
+            want *= 2;
+        if (want > slots_.size())
+            rehash(want);
+    }
+    uint32_t find(const point3_t &p) const
+    {
+        key k;
+        if (!make_key(p, &k) || slots_.empty())
+            return NO_VERTEX;
+        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+            const slot &s = slots_[i];
+            if (s.id == NO_VERTEX || s.k == k)
+                return s.id;
+        }
+    }
+    void add(uint32_t id, const point3_t &p, bool wins)
+    {
+        key k;
+        if (!make_key(p, &k))
+            return;
+        if ((used_ + 1) * 2 > slots_.size())
+            rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        insert(k, id, wins);
+    }
+
+private:
+    struct key {
+        uint32_t x, y, z;
+        bool operator==(const key &o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct slot {
+        key k;
+        uint32_t id;
+    };
+    static bool make_key(const point3_t &p, key *out)
+    {
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+            return false;
+        // Adding 0.0f turns -0.0 into +0.0 and leaves every other value alone.
+        float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+        memcpy(out, c, sizeof c);
+        return true;
+    }
+    static size_t hash(const key &k)
+    {
+        uint64_t h = (k.x * 0x9E3779B97F4A7C15ull) ^ (k.y * 0xC2B2AE3D27D4EB4Full) ^
+                     (k.z * 0x165667B19E3779F9ull);
+        return (size_t)(h ^ (h >> 29));
+    }
+    void insert(const key &k, uint32_t id, bool wins)
+    {
+        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+            slot &s = slots_[i];
+            if (s.id == NO_VERTEX) {
+                s = {k, id};
+                used_++;
+                return;
+            }
+            if (s.k == k) {
+                if (wins)
+                    s.id = id;
+                return;
+            }
+        }
+    }
+    void rehash(size_t n)
+    {
+        std::vector<slot> old;
+        old.swap(slots_);
+        slots_.assign(n, slot{{0, 0, 0}, NO_VERTEX});
+        mask_ = n - 1;
+        used_ = 0;
+        for (const slot &s : old)
+            if (s.id != NO_VERTEX)
+                insert(s.k, s.id, false);
+    }
+
+    std::vector<slot> slots_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
+};
+
+// One step over a source object, building `out`.
+struct step {
+    object_t *out = nullptr;
+    bool scan_list = false;  // look midpoints up the literal way
+    position_table table;
+    std::vector<vertex_t *> vertices;  // out's vertices by number
+    std::vector<point3_t> positions;   // and where they stand until the relaxation
+    std::vector<vertex_t *> originals;  // the source vertex of each clone, by number
+    // The new quads in order of creation: four vertex numbers and the centre
+    // of each, so that the relaxation runs over flat arrays.
+    std::vector<uint32_t> quad_corners;
+    std::vector<point3_t> quad_centres;
+    std::vector<corner> ring;  // scratch: the corners of one surface
+};
+
+// Numbers a vertex of out; its index field holds the number meanwhile.
+uint32_t number_vertex(step &st, vertex_t *v)
 {
-    (void)obj;
-    return nullptr;
+    uint32_t id = (uint32_t)st.vertices.size();
+    v->index = (int)id;
+    st.vertices.push_back(v);
+    st.positions.push_back({v->x, v->y, v->z});
+    return id;
+}
+
+// A vertex that is always new: a face centre.
+uint32_t add_vertex_head(step &st, const point3_t &p)
+{
+    vertex_t *v = new_vertex_set(p.x, p.y, p.z);
+    object_add_vertex_head(st.out, v);
+    uint32_t id = number_vertex(st, v);
+    if (!st.scan_list)
+        st.table.add(id, p, true);
+    return id;
+}
+
+// An edge midpoint: the vertex already at exactly that position, so that the
+// surfaces on both sides of the edge share it, else a new one.
+corner midpoint(step &st, const corner &a, const corner &b)
+{
+    const point3_t &pa = st.positions[a.id], &pb = st.positions[b.id];
+    point3_t p = {(pa.x + pb.x) * 0.5f, (pa.y + pb.y) * 0.5f, (pa.z + pb.z) * 0.5f};
+    uint32_t id;
+    if (st.scan_list) {
+        int created = 0;
+        vertex_t *v = object_add_new_vertex_reuse_status(st.out, &p, &created);
+        id = created ? number_vertex(st, v) : (uint32_t)v->index;
+    } else {
+        id = st.table.find(p);
+        if (id == NO_VERTEX)
+            id = add_vertex_head(st, p);
+    }
+    return {id, (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
+}
+
+void add_quad(step &st, const surface_t *from, surface_t *source, const corner &a, const corner &b,
+              const corner &c, const corner &d)
+{
+    surface_t *s = new_surface();
+    surface_copy_properties(from, s);
+    s->flags &= (uint8_t)~(SURF_SELECTED | SURF_MARK);
+    s->source = source;
+    // The centre as zv_surface_calc_centre takes it: the corners summed in
+    // order from zero, then divided by their count.
+    point3_t sum = {0.0f, 0.0f, 0.0f};
+    for (const corner *k : {&a, &b, &c, &d}) {
+        surface_add_vertex(s, st.vertices[k->id], k->u, k->v);
+        const point3_t &p = st.positions[k->id];
+        sum.x += p.x;
+        sum.y += p.y;
+        sum.z += p.z;
+        st.quad_corners.push_back(k->id);
+    }
+    s->centre = {sum.x / 4, sum.y / 4, sum.z / 4};
+    st.quad_centres.push_back(s->centre);
+    object_add_surface_head(st.out, s);
+}
+
+// The mean of n corners' positions and texture coordinates.
+corner add_centre(step &st, const corner *c, int n)
+{
+    point3_t f = {0.0f, 0.0f, 0.0f};
+    float u = 0.0f, v = 0.0f;
+    for (int i = 0; i < n; i++) {
+        const point3_t &p = st.positions[c[i].id];
+        f.x += p.x;
+        f.y += p.y;
+        f.z += p.z;
+        u += c[i].u;
+        v += c[i].v;
+    }
+    f = {f.x / n, f.y / n, f.z / n};
+    return {add_vertex_head(st, f), u / n, v / n};
+}
+
+void divide_quad(step &st, const surface_t *from, surface_t *source, const corner *c)
+{
+    corner F = add_centre(st, c, 4);
+    corner e01 = midpoint(st, c[0], c[1]);
+    corner e12 = midpoint(st, c[1], c[2]);
+    corner e23 = midpoint(st, c[2], c[3]);
+    corner e30 = midpoint(st, c[3], c[0]);
+    add_quad(st, from, source, c[0], e01, F, e30);
+    add_quad(st, from, source, e01, c[1], e12, F);
+    add_quad(st, from, source, F, e12, c[2], e23);
+    add_quad(st, from, source, e30, F, e23, c[3]);
+}
+
+void divide_triangle(step &st, const surface_t *from, surface_t *source, const corner *c)
+{
+    corner F = add_centre(st, c, 3);
+    corner e01 = midpoint(st, c[0], c[1]);
+    corner e12 = midpoint(st, c[1], c[2]);
+    corner e20 = midpoint(st, c[2], c[0]);
+    add_quad(st, from, source, F, e20, c[0], e01);
+    add_quad(st, from, source, F, e01, c[1], e12);
+    add_quad(st, from, source, F, e12, c[2], e20);
+}
+
+// Any other corner count: a fan of triangles around the surface's centre,
+// each divided as a triangle, so n corners give 3n quads.
+void divide_poly(step &st, surface_t *s, surface_t *source)
+{
+    float up, vp;
+    zv_surface_calc_centre_uv(s, &up, &vp);
+    corner P = {add_vertex_head(st, s->centre), up, vp};
+    const size_t n = st.ring.size();
+    for (size_t i = 0; i < n; i++) {
+        corner fan[3] = {st.ring[i], st.ring[(i + 1) % n], P};
+        divide_triangle(st, s, source, fan);
+    }
+}
+
+// Gathers the corners of s as corners over the clones; false when a corner
+// uses a vertex that is not the source object's (nothing to divide then).
+bool gather_ring(step &st, const surface_t *s)
+{
+    st.ring.clear();
+    const size_t n = st.originals.size();
+    for (listitem *c = s->corners; c; c = c->next) {
+        const svertex_t *sv = static_cast<const svertex_t *>(c->data);
+        const vertex_t *v = sv->vertex;
+        if (!v || v->index < 0 || (size_t)v->index >= n || st.originals[v->index] != v)
+            return false;
+        st.ring.push_back({(uint32_t)v->index, sv->u, sv->v});
+    }
+    return true;
+}
+
+// The last stage of the relaxation: each vertex that gathered centres moves
+// to their mean; the others stay.
+void move_to_means(const std::vector<vertex_t *> &vertices, const std::vector<point3_t> &sum,
+                   const std::vector<int> &count)
+{
+    for (size_t i = 0; i < vertices.size(); i++) {
+        if (count[i] == 0)
+            continue;
+        vertices[i]->x = sum[i].x / (float)count[i];
+        vertices[i]->y = sum[i].y / (float)count[i];
+        vertices[i]->z = sum[i].z / (float)count[i];
+    }
+}
+
+// smooth_vertices_new over the arrays the step kept: the surfaces of out are
+// the quads in reverse order of creation, so the centres are summed in the
+// same order and the result is the same to the bit.
+void relax(step &st)
+{
+    std::vector<point3_t> sum(st.vertices.size(), point3_t{0.0f, 0.0f, 0.0f});
+    std::vector<int> count(st.vertices.size(), 0);
+    for (size_t q = st.quad_centres.size(); q-- > 0;) {
+        const point3_t &c = st.quad_centres[q];
+        for (size_t k = 4 * q; k < 4 * q + 4; k++) {
+            uint32_t id = st.quad_corners[k];
+            sum[id].x += c.x;
+            sum[id].y += c.y;
+            sum[id].z += c.z;
+            count[id]++;
+        }
+    }
+    move_to_means(st.vertices, sum, count);
+}
+
+object_t *subdivide(object_t *src, bool scan_list)
+{
+    if (!src)
+        return nullptr;
+    step st;
+    st.scan_list = scan_list;
+    st.out = new_object(OBJECT_POLY);
+    object_copy_data(src, st.out);
+    st.out->subdivision_level = 0;
+
+    // Each source vertex is numbered like its clone (its index field is
+    // given back after the step), so that a corner finds the clone without
+    // a search.
+    std::vector<int> saved_index;
+    const size_t numvert = src->numvert > 0 ? (size_t)src->numvert : 0;
+    // A quad adds its centre and, on a closed mesh, two midpoints of its own.
+    const size_t estimate = numvert + 3 * (size_t)(src->numsurf > 0 ? src->numsurf : 0);
+    saved_index.reserve(numvert);
+    st.originals.reserve(numvert);
+    st.vertices.reserve(estimate);
+    st.positions.reserve(estimate);
+    for (listitem *p = src->vertices; p; p = p->next) {
+        vertex_t *v = static_cast<vertex_t *>(p->data);
+        saved_index.push_back(v->index);
+        vertex_t *clone = vertex_clone(v);
+        clone->flags &= (uint8_t)~(VERTEX_SELECTED | VERTEX_MARK);
+        object_add_vertex_head(st.out, clone);
+        v->index = (int)number_vertex(st, clone);
+        st.originals.push_back(v);
+    }
+    if (!scan_list) {
+        // The clones stand in reverse order in out's list: the last one
+        // numbered is the first a scan meets.
+        st.table.reserve(estimate);
+        for (size_t id = st.vertices.size(); id-- > 0;)
+            st.table.add((uint32_t)id, st.positions[id], false);
+    }
+
+    for (listitem *p = src->surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        if (surface_get_type(s) != SURFACE_POLYGON || !gather_ring(st, s) || st.ring.empty())
+            continue;
+        surface_t *source = s->source ? s->source : s;
+        if (st.ring.size() == 4)
+            divide_quad(st, s, source, st.ring.data());
+        else if (st.ring.size() == 3)
+            divide_triangle(st, s, source, st.ring.data());
+        else
+            divide_poly(st, s, source);
+    }
+
+    size_t i = 0;
+    for (listitem *p = src->vertices; p; p = p->next)
+        static_cast<vertex_t *>(p->data)->index = saved_index[i++];
+
+    object_t *out = st.out;
+    if (!out->surfaces) {
+        object_free(out);
+        printf("no new object created\n");
+        return nullptr;
+    }
+    if (scan_list) {
+        for (listitem *p = out->surfaces; p; p = p->next)
+            zv_surface_calc_centre(static_cast<surface_t *>(p->data));
+        smooth_vertices_new(out);
+    } else {
+        relax(st);
+    }
+    object_calc_normals_only(out);
+    return out;
+}
+
+bool level_in_range(int level)
+{
+    if (level >= 0 && level <= SUBDIVISION_LEVEL_MAX)
+        return true;
+    display_message("Subdivide: level %d refused - levels run from 0 to %d", level,
+                    SUBDIVISION_LEVEL_MAX);
+    return false;
+}
+
+void refresh_views()
+{
+    find_bounding_box();
+    redraw_all();
+    display_status();
+}
+
+}  // namespace
+
+// ---- the step ----
+
+object_t *zv_object_subdivide(object_t *obj) { return subdivide(obj, false); }
+
+object_t *object_subdivide_scanning(object_t *obj) { return subdivide(obj, true); }
+
+object_t *zv_object_subdivide_to_level(object_t *obj, int level)
+{
+    if (level < 1)
+        return nullptr;
+    object_t *result = zv_object_subdivide(obj);
+    for (int i = 1; result && i < level; i++) {
+        object_t *finer = zv_object_subdivide(result);
+        object_free(result);
+        result = finer;
+    }
+    return result;
+}
+
+void smooth_vertices_new(object_t *obj)
+{
+    std::vector<vertex_t *> vertices;
+    for (listitem *p = obj->vertices; p; p = p->next) {
+        vertex_t *v = static_cast<vertex_t *>(p->data);
+        v->index = (int)vertices.size();
+        vertices.push_back(v);
+    }
+    // Every centre is summed before any vertex moves.
+    std::vector<point3_t> sum(vertices.size(), point3_t{0.0f, 0.0f, 0.0f});
+    std::vector<int> count(vertices.size(), 0);
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        const surface_t *s = static_cast<const surface_t *>(p->data);
+        for (listitem *c = s->corners; c; c = c->next) {
+            const vertex_t *v = static_cast<const svertex_t *>(c->data)->vertex;
+            if (!v || v->index < 0 || (size_t)v->index >= vertices.size() || vertices[v->index] != v)
+                continue;
+            sum[v->index].x += s->centre.x;
+            sum[v->index].y += s->centre.y;
+            sum[v->index].z += s->centre.z;
+            count[v->index]++;
+        }
+    }
+    move_to_means(vertices, sum, count);
+}
+
+int subdivision_projected_surfaces(const object_t *obj, int level)
+{
+    if (level < 1)
+        return obj->numsurf;
+    long long n = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        const surface_t *s = static_cast<const surface_t *>(p->data);
+        if (surface_get_type(s) != SURFACE_POLYGON)
+            continue;
+        n += s->numvert == 4 ? 4 : s->numvert == 3 ? 3 : 3LL * s->numvert;
+    }
+    for (int i = 1; i < level && n <= INT_MAX; i++)
+        n *= 4;
+    return n > INT_MAX ? INT_MAX : (int)n;
+}
+
+// ---- the preview level ----
+
+int zv_object_set_subdivision_level(object_t *obj, int level)
+{
+    const int old = obj->subdivision_level;
+    if (!level_in_range(level) || level == old)
+        return old;
+    if (level == 0) {
+        if (obj->subdivision)
+            object_free(obj->subdivision);
+        obj->subdivision = nullptr;
+        obj->subdivision_level = 0;
+        return old;
+    }
+    const int projected = subdivision_projected_surfaces(obj, level);
+    debugf("Subdivide: polys %d, projected %d\n", obj->numsurf, projected);
+    if (prefs.subdivision_max_polys < projected) {
+        message_dialog("Subdivide: Object '%s' has %d surfaces.\nThe projected number of surfaces after "
+                       "the subdivision is %d\nThis is higher than the 'max subdivision surfaces' value "
+                       "(%d) in File->settings.\nEither reduce the subdivision level, or adjust this "
+                       "setting.\n",
+                       obj->name ? obj->name : "", obj->numsurf, projected, prefs.subdivision_max_polys);
+        return old;
+    }
+    object_t *copy = zv_object_subdivide_to_level(obj, level);
+    if (!copy)
+        return -1;
+    if (obj->subdivision)
+        object_free(obj->subdivision);
+    obj->subdivision = copy;
+    obj->subdivision_level = (uint8_t)level;
+    return old;
+}
+
+void UndoableObjectChangeSubdivision::execute()
+{
+    // Checked here, so that a refused level is not recorded as a change.
+    if (!level_in_range(new_level)) {
+        abort();
+        return;
+    }
+    const int previous = zv_object_set_subdivision_level(obj, new_level);
+    if (previous == -1) {
+        display_message("subdivision failed");
+        abort();
+        return;
+    }
+    old_level = previous;
+    refresh_views();
+}
+
+void UndoableObjectChangeSubdivision::undo()
+{
+    zv_object_set_subdivision_level(obj, old_level);
+    refresh_views();
+}
+
+// ---- subdivide and commit ----
+
+UndoableSubdivide::~UndoableSubdivide()
+{
+    for (listitem *p = holders; p; p = p->next)
+        object_free(static_cast<object_t *>(p->data));
+    list_free(&holders);
+    list_free(&objects);
+}
+
+// Each object and its holder exchange their geometry; the object's surfaces
+// are its own now, so they stem from nothing, and its preview follows.
+void UndoableSubdivide::exchange()
+{
+    for (listitem *o = objects, *h = holders; o && h; o = o->next, h = h->next) {
+        object_t *obj = static_cast<object_t *>(o->data);
+        zv_object_swap_geometry(obj, static_cast<object_t *>(h->data));
+        for (listitem *p = obj->surfaces; p; p = p->next)
+            static_cast<surface_t *>(p->data)->source = nullptr;
+        zv_object_refresh_subdivision(obj);
+    }
+}
+
+void UndoableSubdivide::add_pair(object_t *obj, object_t *holder)
+{
+    objects_tail = list_add_item_fast(&objects, objects_tail, obj);
+    holders_tail = list_add_item_fast(&holders, holders_tail, holder);
+}
+
+// The selected polygon objects; none refuses the record with `refusal`.
+static listitem *poly_objects_or_refuse(Undoable *u, const char *refusal)
+{
+    listitem *polys = zv_selection_get_poly_objects();
+    if (!polys) {
+        message_dialog("%s", refusal);
+        u->abort();
+    }
+    return polys;
+}
+
+void UndoableSubdivide::execute()
+{
+    listitem *polys = poly_objects_or_refuse(this, "Subdivide: no polygon objects selected.");
+    if (!polys)
+        return;
+    for (listitem *p = polys; p; p = p->next) {
+        object_t *obj = static_cast<object_t *>(p->data);
+        display_message("subdividing '%s'...", obj->name ? obj->name : "");
+        if (object_t *result = zv_object_subdivide(obj))
+            add_pair(obj, result);
+    }
+    list_free(&polys);
+    // Nothing changed: recording it would only throw away the redo list.
+    if (!objects) {
+        display_message("Subdivide: the selected objects have no polygons to subdivide.");
+        abort();
+        return;
+    }
+    exchange();
+    refresh_views();
+    display_message("subdivision done");
+}
+
+void UndoableSubdivide::undo()
+{
+    exchange();
+    refresh_views();
+}
+
+void UndoableSubdivide::redo() { undo(); }
+
+void UndoableCommitSubdivisions::execute()
+{
+    listitem *polys = poly_objects_or_refuse(this, "Commit subdivision: No polygon objects selected.");
+    if (!polys)
+        return;
+    display_message("committing subdivisions...");
+    int with_level = 0;
+    for (listitem *p = polys; p; p = p->next) {
+        object_t *obj = static_cast<object_t *>(p->data);
+        if (obj->subdivision_level == 0)
+            continue;
+        with_level++;
+        // An object without polygons gives nothing and keeps its level, so
+        // that the three lists stay in step and undo has nothing to restore.
+        object_t *result = zv_object_subdivide_to_level(obj, obj->subdivision_level);
+        if (!result)
+            continue;
+        add_pair(obj, result);
+        old_levels.push_back(obj->subdivision_level);
+        obj->subdivision_level = 0;
+    }
+    list_free(&polys);
+    if (with_level == 0) {
+        message_dialog("Commit subdivision: No objects have subdivision preview levels set.\n"
+                       "Subdivision preview levels are set from Tools->object properties.");
+        abort();
+        return;
+    }
+    if (!objects) {
+        display_message("Commit subdivision: the objects with preview levels have no polygons.");
+        abort();
+        return;
+    }
+    exchange();
+    refresh_views();
+    display_message("commit done.");
+}
+
+void UndoableCommitSubdivisions::undo()
+{
+    size_t i = 0;
+    for (listitem *o = objects; o; o = o->next)
+        static_cast<object_t *>(o->data)->subdivision_level = (uint8_t)old_levels[i++];
+    exchange();
+    refresh_views();
+}
+
+void UndoableCommitSubdivisions::redo()
+{
+    for (listitem *o = objects; o; o = o->next)
+        static_cast<object_t *>(o->data)->subdivision_level = 0;
+    exchange();
+    refresh_views();
+}
+
+// ---- command handlers ----
+
+void selected_subdivide_objects() { add_undoable("subdivide", new UndoableSubdivide()); }
+
+void selected_commit_subdivisions()
+{
+    add_undoable("commit subdivisions", new UndoableCommitSubdivisions());
+}
+
+void cmd_object_set_subdivision_level(int id, int level)
+{
+    object_t *obj = object_from_id(id);
+    if (!obj || !object_exists(obj))
+        return;
+    add_undoable("change subdivision level", new UndoableObjectChangeSubdivision(obj, level));
 }

@@ -13,6 +13,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/world.h"
+#include "ops/subdivide.h"
 #include "shell/prefs.h"
 #include "support/model_fixtures.h"
 #include "surface_fixtures.h"
@@ -259,16 +260,43 @@ TEST_F(NormalsTest, LevelZeroRemovesThePreviewCopy)
 // the level stays, and the refresh says what it did.
 TEST_F(NormalsTest, FailedSubdivisionLeavesNoCopyAndKeepsTheLevel)
 {
-    object_t *cube = make_unit_cube(world);
-    cube->subdivision_level = 2;
-    cube->subdivision = make_unit_cube(nullptr);
-    object_calc_normals_force(cube);
-    EXPECT_EQ(cube->subdivision, nullptr);
-    EXPECT_EQ(cube->subdivision_level, 2);
+    // A step over lines alone makes no surface, so no preview comes of it
+    // and a stale copy is dropped.
+    poly_model m;
+    m.build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    surface_set_type(m.face({0, 1, 2}), SURFACE_LINE);
+    m.obj->subdivision_level = 2;
+    m.obj->subdivision = make_unit_cube(nullptr);
+    testing::internal::CaptureStdout();
+    object_calc_normals_force(m.obj);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m.obj->subdivision, nullptr);
+    EXPECT_EQ(m.obj->subdivision_level, 2);
     auto messages = headless_calls_named("display_message");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0][1], "recalculating subdivision...");
     EXPECT_EQ(messages[1][1], "subdivision done");
+    m.obj->subdivision_level = 0;
+}
+
+TEST_F(NormalsTest, PreviewAtLevelTwoIsTwoSubdivisionSteps)
+{
+    object_t *cube = make_unit_cube(world);
+    cube->subdivision_level = 2;
+    object_calc_normals_force(cube);
+    ASSERT_NE(cube->subdivision, nullptr);
+    // Each step turns a quad into four: 6 faces, then 24, then 96.
+    EXPECT_EQ(cube->subdivision->numsurf, 96);
+    object_t *once = zv_object_subdivide(cube);
+    ASSERT_NE(once, nullptr);
+    object_t *twice = zv_object_subdivide(once);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(cube->subdivision->numvert, twice->numvert);
+    object_free(once);
+    object_free(twice);
+    // Every preview surface names a surface of the cube itself.
+    for (surface_t *s : list_items<surface_t>(cube->subdivision->surfaces))
+        EXPECT_EQ(s->source ? s->source->owner : nullptr, cube);
     cube->subdivision_level = 0;
 }
 

@@ -1,0 +1,45 @@
+// Saving a file so that it appears whole or not at all: the text goes to a
+// temporary file beside the target, which replaces the target only once
+// every write, the flush and the close have succeeded.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class atomic_file {
+public:
+    atomic_file() = default;
+    ~atomic_file();  // an uncommitted file is abandoned
+    atomic_file(const atomic_file &) = delete;
+    atomic_file &operator=(const atomic_file &) = delete;
+
+    // Makes the temporary file in the target's folder. Saving through a
+    // symbolic link replaces the file it points at and keeps the link; the
+    // new file keeps the old one's permissions. False when the temporary
+    // file cannot be made (error() says why).
+    bool open(const char *target);
+
+    // Each answers false once any write has failed; later writes are skipped.
+    bool write(const char *data, size_t n);
+    bool puts(const char *s);
+    bool printf(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+    bool ok() const { return file != nullptr && failed_errno == 0; }
+
+    // Flushes, syncs and closes the temporary file and renames it over the
+    // target. On any failure the target is untouched, the temporary file is
+    // removed and the answer is false.
+    bool commit();
+    // Closes and removes the temporary file; the target is untouched.
+    void abort();
+
+    const char *error() const;  // the reason of the first failure
+    const std::string &target_name() const { return target; }
+
+private:
+    void fail(int err);
+
+    FILE *file = nullptr;
+    std::string target;
+    std::string temp;
+    int failed_errno = 0;
+};

@@ -1,0 +1,72 @@
+// What the readers and writers of the native model file share among
+// themselves: a buffered input that knows how much of the file is left, the
+// placement of a record read in its parent's frame, and linear appends.
+#pragma once
+
+#include <string>
+
+#include "core/list.h"
+#include "core/types.h"
+
+// Deeper than any model made by hand; a file nesting further is refused
+// before the recursion can exhaust the stack.
+enum { NATIVE_MAX_DEPTH = 1000 };
+// False, with the message, for a record nested deeper than that.
+bool native_depth_allowed(int depth, int line);
+
+// Reads a regular file through its own buffer, counting the bytes handed
+// out, so that lengths stored in the file can be checked against the rest.
+class native_input {
+public:
+    native_input() = default;
+    ~native_input();
+    native_input(const native_input &) = delete;
+    native_input &operator=(const native_input &) = delete;
+
+    // False for a file that cannot be opened or is not a regular file.
+    bool open(const char *path);
+    void close();
+
+    // Up to size - 1 bytes, stopping after a line feed; the text is
+    // terminated. Answers the number of bytes, 0 at the end of the file, -1
+    // on a read error.
+    long read_line(char *buf, long size);
+    // Exactly n bytes into out; false when the file ends first.
+    bool read_bytes(std::string &out, long long n);
+    // The next byte, or -1 at the end of the file (or a read error).
+    int get();
+    int peek();
+
+    long long position() const { return consumed; }
+    long long size() const { return file_size; }
+    long long left() const { return file_size > consumed ? file_size - consumed : 0; }
+    bool failed() const { return read_error; }
+
+private:
+    bool fill();
+
+    int fd = -1;
+    char buffer[1 << 16];
+    long have = 0;  // bytes in buffer
+    long next = 0;  // next unread byte in buffer
+    long long consumed = 0;
+    long long file_size = 0;
+    bool at_end = false;
+    bool read_error = false;
+};
+
+// Puts a record read in its parent's frame into world coordinates: the
+// position turns with the parent, the rotation becomes the parent's times
+// the local one, the vertices turn with it, and the object moves by the
+// turned position plus the parent's location.
+void native_place_in_parent(object_t *obj, const float *local_rot, point3_t local_pos);
+// Appends a corner through *tail (null at first, then kept). A surface
+// holds at most 65,535 corners; beyond that the corner is dropped and
+// false answered.
+bool native_append_corner(surface_t *s, listitem **tail, vertex_t *v, float u, float v_coord);
+// Appends obj to the lights through a kept tail, so that a file of many
+// lights registers them in linear time.
+void native_register_light(object_t *obj, listitem **tail);
+// Text written inside a quoted string or on one line: line breaks become
+// blanks.
+std::string native_one_line(const char *s);

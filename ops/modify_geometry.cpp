@@ -1,0 +1,108 @@
+// The shared undo record of the geometry edits: undo and redo move the
+// recorded vertices and surfaces between their objects and the record, and
+// exchange the backed-up corner lists.
+#include "ops/modify_geometry.h"
+
+#include "core/hooks.h"
+#include "core/memory.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/selection_bounds.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+
+UndoableModifyGeometry::~UndoableModifyGeometry()
+{
+    debugf("delting UndoableModifyGeometry\n");
+    zv_selection_free(selection_after);
+    zv_selection_free(selection_before);
+    if (svlist_backups)
+        free_svlists();
+    // Only what is out of the model is the record's to free.
+    listitem **out_vertices = done ? &removed_vertices : &added_vertices;
+    listitem **out_surfaces = done ? &removed_surfaces : &added_surfaces;
+    for (listitem *p = *out_vertices; p; p = p->next)
+        vertex_free(static_cast<vertex_t *>(p->data));
+    for (listitem *p = *out_surfaces; p; p = p->next)
+        surface_free(static_cast<surface_t *>(p->data));
+    list_free(&added_vertices);
+    list_free(&added_surfaces);
+    list_free(&removed_vertices);
+    list_free(&removed_surfaces);
+    printf("delting UndoableModifyGeometry DONE\n");
+}
+
+void UndoableModifyGeometry::record_selection()
+{
+    zv_selection_free(selection_before);
+    selection_before = zv_selection_get_snapshot();
+}
+
+void UndoableModifyGeometry::backup_svlists(listitem *surfaces)
+{
+    for (listitem *p = surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        svlist_backup *b = static_cast<svlist_backup *>(myalloc(sizeof(svlist_backup)));
+        b->surface = s;
+        b->corners = zv_surface_clone_svlist(s);
+        list_add_item_head(&svlist_backups, b);
+    }
+}
+
+void UndoableModifyGeometry::swap_svlists()
+{
+    for (listitem *p = svlist_backups; p; p = p->next) {
+        svlist_backup *b = static_cast<svlist_backup *>(p->data);
+        // Both lists have been this surface's, so the corner limit holds.
+        listitem *incoming = b->corners;
+        b->corners = zv_surface_remove_svlist(b->surface);
+        zv_surface_replace_svlist(b->surface, incoming);
+    }
+}
+
+void UndoableModifyGeometry::free_svlists()
+{
+    for (listitem *p = svlist_backups; p; p = p->next) {
+        svlist_backup *b = static_cast<svlist_backup *>(p->data);
+        zv_svlist_free(&b->corners);
+        myfree(b);
+    }
+    list_free(&svlist_backups);
+}
+
+void UndoableModifyGeometry::refresh_views()
+{
+    selected_refresh_subdivisions();
+    find_bounding_box();
+    redraw_all();
+    display_status();
+}
+
+void UndoableModifyGeometry::undo()
+{
+    debugf("UndoableModifyGeometry::undo\n");
+    zv_selection_free(selection_after);
+    selection_after = zv_selection_get_snapshot();
+    if (svlist_backups)
+        swap_svlists();
+    vertexlist_remove(added_vertices);
+    surfacelist_remove(added_surfaces);
+    vertexlist_put_back(removed_vertices);
+    surfacelist_put_back(removed_surfaces);
+    zv_selection_restore_from_snapshot(selection_before);
+    refresh_views();
+    done = 0;
+}
+
+void UndoableModifyGeometry::redo()
+{
+    if (svlist_backups)
+        swap_svlists();
+    vertexlist_remove(removed_vertices);
+    surfacelist_remove(removed_surfaces);
+    vertexlist_put_back(added_vertices);
+    surfacelist_put_back(added_surfaces);
+    zv_selection_restore_from_snapshot(selection_after);
+    refresh_views();
+    done = 1;
+}

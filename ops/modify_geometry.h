@@ -1,0 +1,62 @@
+// The shared undo record of the geometry edits: a subclass's execute adds and
+// takes out vertices and surfaces and rewrites corner lists, recording what it
+// did; undo and redo put that back, and the record frees whatever geometry is
+// out of the model when it goes.
+#pragma once
+
+#include "core/list.h"
+#include "core/selection.h"
+#include "core/types.h"
+#include "core/undo.h"
+
+// A corner list that is not in the model: before the first undo the list the
+// surface had before the edit; every undo and redo exchanges it with the
+// surface's current list.
+struct svlist_backup {
+    surface_t *surface;
+    listitem *corners;  // svertex_t; owned
+};
+
+// What a subclass's execute must do:
+//  1. test its preconditions first; to refuse, show why, abort() and return
+//     with the model and the four lists untouched;
+//  2. record_selection() before changing the selection or the geometry;
+//  3. backup_svlists() (once per surface) before rewriting the corner list of
+//     a surface that stays in the model;
+//  4. put what it creates into its object and append it to added_vertices or
+//     added_surfaces; take what it deletes out of its object (never freeing
+//     it) and append it to removed_vertices or removed_surfaces;
+//  5. leave behind the selection it wants: redo restores it.
+// Positions, texture coordinates and attributes changed in place are not
+// restored, so an edit changes them only on geometry it created or on corner
+// lists it backed up.
+class UndoableModifyGeometry : public Undoable {
+public:
+    UndoableModifyGeometry() = default;
+    ~UndoableModifyGeometry() override;
+    void undo() override;
+    void redo() override;
+
+    void record_selection();
+    // One backup per surface of the list, each with a copy of its corners.
+    void backup_svlists(listitem *surfaces);
+    void swap_svlists();
+    void free_svlists();
+
+    // Ownership follows `done`: while it is 1 the added items belong to their
+    // objects and the removed ones to the record; while it is 0 the other way
+    // round. A vertex or surface out of its object keeps its owner pointer,
+    // which is how undo and redo find where it goes back. The cells of the
+    // four lists are always the record's.
+    listitem *added_vertices = nullptr;
+    listitem *added_surfaces = nullptr;
+    listitem *removed_vertices = nullptr;
+    listitem *removed_surfaces = nullptr;
+    ZVSelection *selection_before = nullptr;
+    ZVSelection *selection_after = nullptr;  // taken by undo
+    int done = 1;
+    listitem *svlist_backups = nullptr;  // svlist_backup
+
+private:
+    void refresh_views();
+};

@@ -1,0 +1,168 @@
+// Saving is atomic and honest: a save that cannot be completed answers 0,
+// says so, leaves the old file as it was and leaves no temporary file.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "core/world.h"
+#include "native_test_support.h"
+
+namespace {
+
+std::vector<std::string> entries_of(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char old_text[] = "ZORVb\nOBJECT world\nkids 0\n";
+
+}  // namespace
+
+class NativeSaveTest : public NativeTest {
+protected:
+    void SetUp() override
+    {
+        NativeTest::SetUp();
+        make_unit_cube(world);
+        headless_set_echo(false);
+    }
+    void TearDown() override
+    {
+        headless_set_echo(true);
+        NativeTest::TearDown();
+    }
+
+    // The one dialog of a refused save, naming the file.
+    void expect_failure_reported(const std::string &target)
+    {
+        std::vector<hook_call> dialogs = headless_calls_named("message_dialog");
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_NE(dialogs[0][1].find(target), std::string::npos) << dialogs[0][1];
+        EXPECT_TRUE(headless_calls_named("display_message").empty()) << "no success is reported";
+    }
+};
+
+TEST_F(NativeSaveTest, SaveIntoAMissingFolderAnswersZero)
+{
+    std::string target = path("no/such/folder/a.zv");
+    EXPECT_EQ(write_zv(target.c_str()), 0);
+    expect_failure_reported(target);
+    EXPECT_EQ(headless_calls_named("message_dialog")[0][1], "can't open file '" + target + "' for writing");
+    EXPECT_TRUE(entries_of(dir).empty());
+}
+
+TEST_F(NativeSaveTest, SaveOverADirectoryLeavesItAndNoTemporaryFile)
+{
+    std::string target = path("model.zv");
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    write_file("model.zv/inside", "kept");
+    EXPECT_EQ(write_zv(target.c_str()), 0);
+    expect_failure_reported(target);
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
+    EXPECT_EQ(read_file(target + "/inside"), "kept");
+}
+
+TEST_F(NativeSaveTest, SaveIntoAReadOnlyFolderKeepsTheOldFile)
+{
+    std::string target = write_file("model.zv", old_text);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    if (access(dir.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user can write into a read-only folder";
+    EXPECT_EQ(write_zv(target.c_str()), 0);
+    chmod(dir.c_str(), 0755);
+    expect_failure_reported(target);
+    EXPECT_EQ(read_file(target), old_text);
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
+}
+
+// A disk that fills up half way: the file-size limit makes a write fail in
+// the middle of the file. Run in a child process so that the limit touches
+// nothing else.
+TEST_F(NativeSaveTest, WriteErrorInTheMiddleKeepsTheOldFile)
+{
+    for (int i = 0; i < 40; i++)
+        make_unit_cube(world);
+    std::string target = write_file("model.zv", old_text);
+    fflush(stdout);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        freopen("/dev/null", "w", stdout);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int answer = write_zv(target.c_str());
+        bool one_dialog = headless_calls_named("message_dialog").size() == 1;
+        _exit(answer == 0 && one_dialog ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save answered 1, or did not say why it failed";
+    EXPECT_EQ(read_file(target), old_text);
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
+}
+
+TEST_F(NativeSaveTest, SuccessfulSaveReplacesTheFileAndKeepsItsPermissions)
+{
+    std::string target = write_file("model.zv", old_text);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    EXPECT_EQ(write_zv(target.c_str()), 1);
+    EXPECT_NE(read_file(target), old_text);
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
+}
+
+TEST_F(NativeSaveTest, SaveThroughASymbolicLinkReplacesTheFileItNames)
+{
+    std::string real = write_file("real.zv", old_text);
+    std::string link = path("link.zv");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    EXPECT_EQ(write_zv(link.c_str()), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(read_file(real), old_text);
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"link.zv", "real.zv"}));
+}
+
+TEST(AtomicFile, AbandonedFileLeavesTheTargetAndNothingElse)
+{
+    char tmpl[] = "/tmp/zorv-atomic-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl, target = dir + "/t.txt";
+    {
+        atomic_file f;
+        ASSERT_TRUE(f.open(target.c_str()));
+        EXPECT_TRUE(f.puts("never seen"));
+        EXPECT_EQ(entries_of(dir).size(), 1u) << "the temporary file is beside the target";
+    }
+    EXPECT_TRUE(entries_of(dir).empty());
+    {
+        atomic_file f;
+        ASSERT_TRUE(f.open(target.c_str()));
+        EXPECT_TRUE(f.printf("%d %s\n", 7, "seven"));
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"t.txt"}));
+    EXPECT_EQ(unlink(target.c_str()), 0);
+    EXPECT_EQ(rmdir(dir.c_str()), 0);
+}

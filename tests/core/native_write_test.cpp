@@ -1,0 +1,317 @@
+// The native writer: the round trip through the reader, the layout of what
+// it writes, and escaping.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/hierarchy.h"
+#include "core/material.h"
+#include "core/matrix.h"
+#include "core/memory.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+#include "core/world.h"
+#include "native_test_support.h"
+
+namespace {
+
+int add_material(const char *name, float r, float g, float b, float shi, float trans)
+{
+    material_t *m = new_material();
+    m->rgb[0] = r;
+    m->rgb[1] = g;
+    m->rgb[2] = b;
+    m->amb[0] = m->amb[1] = m->amb[2] = 0.125f;
+    m->shi = shi;
+    m->trans = trans;
+    zv_material_set_name(m, name);
+    return zv_palette_append_material(m);
+}
+
+// A frame with exact float arithmetic: quarter turns and binary fractions.
+const float quarter_turn_z[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+const float quarter_turn_x[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+
+void add_point_local(object_t *obj, const float *rot, point3_t loc, point3_t p)
+{
+    matrix_rotate_point(rot, &p);
+    p.x += loc.x;
+    p.y += loc.y;
+    p.z += loc.z;
+    object_add_new_vertex(obj, &p);
+}
+
+// Gives obj its frame in world terms from a frame local to its parent.
+void place(object_t *obj, const float *local_rot, point3_t local_loc)
+{
+    object_t *parent = obj->parent;
+    matrix_multiply(parent->rot, local_rot, obj->rot);
+    matrix_rotate_point(parent->rot, &local_loc);
+    obj->loc = {local_loc.x + parent->loc.x, local_loc.y + parent->loc.y, local_loc.z + parent->loc.z};
+}
+
+surface_t *add_surface(object_t *obj, std::initializer_list<int> corners, int material, int flags)
+{
+    surface_t *s = new_surface();
+    float u = 0;
+    for (int i : corners) {
+        surface_add_vertex(s, object_get_vertex_at(obj, i), u, 1 - u);
+        u += 0.25f;
+    }
+    surface_set_col(s, material);
+    zv_surface_set_flags(s, flags);
+    object_add_surface(obj, s);
+    return s;
+}
+
+// Splits a file at its surface records and reverses them within each
+// object: what a second save of a loaded file must give.
+std::string reverse_surface_records(const std::string &text)
+{
+    std::vector<std::string> lines = lines_of(text);
+    std::string out;
+    for (size_t i = 0; i < lines.size();) {
+        const std::string &line = lines[i++];
+        out += line + "\n";
+        if (line.compare(0, 8, "numsurf ") != 0)
+            continue;
+        int n = std::stoi(line.substr(8));
+        std::vector<std::string> records;
+        for (int k = 0; k < n; k++) {
+            std::string rec = lines[i] + "\n" + lines[i + 1] + "\n" + lines[i + 2] + "\n";
+            int refs = std::stoi(lines[i + 2].substr(5));
+            i += 3;
+            for (int c = 0; c < refs; c++)
+                rec += lines[i++] + "\n";
+            records.push_back(rec);
+        }
+        for (auto r = records.rbegin(); r != records.rend(); ++r)
+            out += *r;
+    }
+    return out;
+}
+
+}  // namespace
+
+class NativeWriteTest : public NativeTest {
+protected:
+    // A world with names that need escaping, materials, data, texture
+    // settings, a subdivision level, and a group turned and moved holding
+    // a turned child and a light.
+    void build_model()
+    {
+        int shiny = add_material("red \"shiny\"", 0.75f, 0.25f, 0.125f, 37.5f, 0.125f);
+        int slash = add_material("back\\slash", 0.5f, 0.5f, 0.25f, 12.5f, 0);
+
+        object_t *a = new_object(OBJECT_POLY);
+        object_add_child(world, a);
+        object_set_name(a, "a \"quoted\" \\ name");
+        object_set_url(a, "http://x/\"q\"\\");
+        object_set_userdata(a, "two\nlines \"q\" \\");
+        a->crease = 30;
+        a->subdivision_level = 1;
+        object_set_texture_repeat(a, 2, 3);
+        object_set_texture_offset(a, 0.5f, 0.25f);
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        a->loc = {1, 2, 3};
+        for (int i = 0; i < 8; i++)
+            add_point_local(a, identity, a->loc, {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
+        add_surface(a, {0, 2, 3, 1}, shiny, 0x10);
+        add_surface(a, {4, 5, 7, 6}, slash, 0x30);
+        add_surface(a, {0, 1, 5, 4}, shiny, 0x01);
+        add_surface(a, {2, 6, 7}, slash, 0x02);
+
+        object_t *group = new_group();
+        object_add_child(world, group);
+        object_set_name(group, "grp");
+        place(group, quarter_turn_z, {4, 0, 0});
+
+        object_t *child = new_object(OBJECT_POLY);
+        object_add_child(group, child);
+        object_set_name(child, "child");
+        place(child, quarter_turn_x, {0, 2, 0});
+        for (point3_t p : {point3_t{0, 0, 0}, point3_t{1, 0, 0}, point3_t{1, 1, 0}, point3_t{0, 1, 0.5f}})
+            add_point_local(child, child->rot, child->loc, p);
+        add_surface(child, {0, 1, 2, 3}, slash, 0x10);
+
+        object_t *light = new_object(OBJECT_LIGHT);
+        object_add_child(group, light);
+        place(light, identity, {0, 0, 1});
+    }
+};
+
+// Save, load, save, load, save: the third file is the first byte for byte;
+// the second is the first with each object's surfaces reversed, since the
+// reader prepends them.
+TEST_F(NativeWriteTest, SaveLoadSaveGivesTheSameFile)
+{
+    build_model();
+    std::string first = path("first.zv"), second = path("second.zv"), third = path("third.zv");
+    ASSERT_EQ(write_zv_object(first.c_str(), world), 1);
+
+    loaded one = load_path(first);
+    ASSERT_NE(one.root, nullptr);
+    ASSERT_EQ(write_zv_object(second.c_str(), one.root), 1);
+    loaded two = load_path(second);
+    ASSERT_NE(two.root, nullptr);
+    ASSERT_EQ(write_zv_object(third.c_str(), two.root), 1);
+
+    EXPECT_EQ(read_file(third), read_file(first));
+    EXPECT_EQ(read_file(second), reverse_surface_records(read_file(first)));
+    EXPECT_NE(read_file(second), read_file(first)) << "the model has objects of several surfaces";
+    EXPECT_EQ(describe(two.root), describe(world));
+    object_free(one.root);
+    object_free(two.root);
+}
+
+TEST_F(NativeWriteTest, WrittenFileHasTheLayoutOfTheFormat)
+{
+    build_model();
+    std::string p = path("model.zv");
+    ASSERT_EQ(write_zv_object(p.c_str(), world), 1);
+    std::vector<std::string> l = lines_of(read_file(p));
+    ASSERT_GE(l.size(), 40u);
+    const std::vector<std::string> head = {
+        "ZORVb",
+        "MATERIAL \"red \\\"shiny\\\"\" rgb 0.75 0.25 0.125  amb 0.125 0.125 0.125  emis 0 0 0  spec 0.5 "
+        "0.5 0.5  shi 37.5  trans 0.125",
+        "MATERIAL \"back\\\\slash\" rgb 0.5 0.5 0.25  amb 0.125 0.125 0.125  emis 0 0 0  spec 0.5 0.5 "
+        "0.5  shi 12.5  trans 0",
+        "OBJECT world",
+        "kids 2",
+        "OBJECT poly",
+        "name \"a \\\"quoted\\\" \\\\ name\"",
+        "loc 1 2 3",
+        "url \"http://x/\\\"q\\\"\\\\\"",
+        "data 15",
+        "two",
+        "lines \"q\" \\",
+        "texrep 2 3",
+        "texoff 0.5 0.25",
+        "crease 30.000000",
+        "subdiv 1",
+        "numvert 8",
+        "0 0 0",
+        "1 0 0",
+    };
+    EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + (long)head.size()), head);
+    // The first surface: shaded, the first material, four corners.
+    std::vector<std::string> surface = {"numsurf 4", "SURF 0x10", "mat 0", "refs 4", "0 0 1",
+                                        "2 0.25 0.75", "3 0.5 0.5", "1 0.75 0.25"};
+    auto at = std::find(l.begin(), l.end(), "numsurf 4");
+    ASSERT_NE(at, l.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + (long)surface.size()), surface);
+    // The group: turned a quarter about z and moved; a group writes no
+    // crease; the child's frame is written relative to the group.
+    const std::vector<std::string> group = {"OBJECT group", "name \"grp\"", "loc 4 0 0",
+                                            "rot 0 1 0  -1 0 0  0 0 1", "kids 2", "OBJECT poly",
+                                            "name \"child\"", "loc 0 2 0", "rot 1 0 0  0 0 1  0 -1 0",
+                                            "crease 45.000000", "numvert 4", "0 0 0", "1 0 0", "1 1 0",
+                                            "0 1 0.5"};
+    at = std::find(l.begin(), l.end(), "OBJECT group");
+    ASSERT_NE(at, l.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + (long)group.size()), group);
+    // A turned object writes its rotation relative to its parent, even
+    // when that is none.
+    const std::vector<std::string> tail = {"OBJECT light", "name \"light\"", "loc 0 0 1",
+                                           "rot 1 0 0  0 1 0  0 0 1", "kids 0"};
+    EXPECT_EQ(std::vector<std::string>(l.end() - (long)tail.size(), l.end()), tail);
+}
+
+TEST_F(NativeWriteTest, NamesWithQuotesBackslashesAndLineBreaksSurvive)
+{
+    int m = add_material("mat \"x\" \\y\\", 0.25f, 0.75f, 0.5f, 61, 0);
+    object_t *o = new_object(OBJECT_POLY);
+    object_add_child(world, o);
+    object_set_name(o, "say \"hi\"\\ \\\"");
+    object_set_url(o, "file:\\\\host\\\"a b\"");
+    point3_t p = {0, 0, 0};
+    object_add_new_vertex(o, &p);
+    add_surface(o, {0}, m, 0x10);
+    object_t *broken = new_object(OBJECT_GROUP);
+    object_add_child(world, broken);
+    object_set_name(broken, "two\nlines\r\n");
+
+    std::string file = path("names.zv");
+    ASSERT_EQ(write_zv_object(file.c_str(), world), 1);
+    loaded got = load_path(file);
+    ASSERT_NE(got.root, nullptr);
+    object_t *back = object_get_kid_at(got.root, 0);
+    EXPECT_STREQ(back->name, "say \"hi\"\\ \\\"");
+    EXPECT_STREQ(back->url, "file:\\\\host\\\"a b\"");
+    EXPECT_EQ(static_cast<surface_t *>(back->surfaces->data)->material, m);
+    EXPECT_STREQ(object_get_kid_at(got.root, 1)->name, "two lines  ") << "line breaks are written as blanks";
+    EXPECT_EQ(describe(got.root), "world {poly:say \"hi\"\\ \\\" v1 s[1], group:two lines  }");
+    object_free(got.root);
+}
+
+TEST_F(NativeWriteTest, MaterialsAreWrittenInPaletteOrderAndNumberedByPosition)
+{
+    while (num_palette < 8)
+        add_material("filler", 0.5f, 0.5f, 0.5f, 81, 0);
+    object_t *o = new_object(OBJECT_POLY);
+    object_add_child(world, o);
+    for (int i = 0; i < 3; i++) {
+        point3_t p = {float(i), 0, 0};
+        object_add_new_vertex(o, &p);
+    }
+    add_surface(o, {0, 1, 2}, 7, 0);
+    add_surface(o, {2, 1, 0}, 3, 0);
+    std::string file = path("mats.zv");
+    ASSERT_EQ(write_zv_object(file.c_str(), world), 1);
+    std::vector<std::string> l = lines_of(read_file(file));
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[1].substr(0, 9), "MATERIAL ");
+    EXPECT_EQ(l[2].substr(0, 9), "MATERIAL ");
+    EXPECT_EQ(l[3], "OBJECT world");
+    std::vector<std::string> mats;
+    for (const std::string &line : l)
+        if (line.compare(0, 4, "mat ") == 0)
+            mats.push_back(line);
+    EXPECT_EQ(mats, (std::vector<std::string>{"mat 1", "mat 0"}));
+    char expected[2][200];
+    for (int k = 0; k < 2; k++) {
+        const material_t *m = palette[k == 0 ? 3 : 7];
+        snprintf(expected[k], sizeof expected[k], "rgb %g %g %g  amb", m->rgb[0], m->rgb[1], m->rgb[2]);
+        EXPECT_NE(l[1 + k].find(expected[k]), std::string::npos) << l[1 + k];
+    }
+}
+
+// refs counts the corners actually written: one whose vertex belongs to
+// another object is left out with a message.
+TEST_F(NativeWriteTest, CornersOfAnotherObjectAreLeftOutAndNotCounted)
+{
+    object_t *a = new_object(OBJECT_POLY), *b = new_object(OBJECT_POLY);
+    object_add_child(world, a);
+    object_add_child(world, b);
+    for (int i = 0; i < 3; i++) {
+        point3_t p = {float(i), 1, 0};
+        object_add_new_vertex(a, &p);
+        object_add_new_vertex(b, &p);
+    }
+    surface_t *s = add_surface(a, {0, 1, 2}, 0, 0);
+    svertex_t *foreign = surface_add_vertex(s, object_get_vertex_at(b, 1), 0, 0);
+    std::string file = path("foreign.zv");
+    std::string printed = stdout_of([&] { ASSERT_EQ(write_zv_object(file.c_str(), world), 1); });
+    EXPECT_NE(printed.find("save_zv_object: bad surface vertex index of vertex"), std::string::npos);
+    std::string text = read_file(file);
+    EXPECT_NE(text.find("refs 3\n0 0 1\n1 0.25 0.75\n2 0.5 0.5\nkids 0\nOBJECT poly"), std::string::npos) << text;
+    surface_remove_svertex(s, foreign);
+    svertex_free(foreign);
+}
+
+TEST_F(NativeWriteTest, WriteZvSavesTheWorldAndNamesTheCurrentFile)
+{
+    make_quad(world);
+    std::string file = path("world.zv");
+    std::string printed = stdout_of([&] { EXPECT_EQ(write_zv(file.c_str()), 1); });
+    EXPECT_EQ(printed, "written file " + file + " OK\n");
+    EXPECT_STREQ(current_file_fullname(), file.c_str());
+    EXPECT_STREQ(current_file_folder(), dir.c_str());
+    EXPECT_STREQ(current_file_basename(), "world.zv");
+    EXPECT_EQ(headless_calls_named("display_message").back(),
+              (hook_call{"display_message", "written file " + file}));
+    loaded got = load_path(file);
+    EXPECT_EQ(describe(got.root), "world {poly:quad v4 s[4]}");
+    object_free(got.root);
+}

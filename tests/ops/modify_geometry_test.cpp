@@ -1,0 +1,219 @@
+// The geometry-edit undo record: an edit that adds to two objects, takes a
+// surface and a vertex out and rewrites a corner list in place is undone,
+// redone and undone again, and the record frees only what is out of the
+// model when it goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/selection.h"
+#include "core/surface.h"
+#include "core/undo.h"
+#include "core/undo_fixture.h"
+#include "core/vertex.h"
+#include "core/world.h"
+#include "ops/modify_geometry.h"
+#include "support/model_fixtures.h"
+
+namespace {
+
+// Adds an apex and a triangle to each of two objects, takes the second
+// object's quad and its last vertex out, reverses the corners of the first
+// object's first face with new texture coordinates, and leaves the new
+// triangles selected.
+class TwoObjectEdit : public UndoableModifyGeometry {
+public:
+    TwoObjectEdit(object_t *a, object_t *b) : a(a), b(b) {}
+    void execute() override
+    {
+        record_selection();
+        surface_t *face = static_cast<surface_t *>(a->surfaces->data);
+        listitem *one = nullptr;
+        list_add_item(&one, face);
+        backup_svlists(one);
+        list_free(&one);
+        listitem *reversed = nullptr;
+        int i = 0;
+        for (listitem *c = face->corners; c; c = c->next, i++) {
+            svertex_t *sv = static_cast<svertex_t *>(c->data);
+            list_add_item_head(&reversed, new_svertex(sv->vertex, 0.1f * i, 0.5f + i));
+        }
+        zv_svlist_free(&face->corners);
+        zv_surface_replace_svlist(face, reversed);
+
+        for (object_t *obj : {a, b}) {
+            point3_t apex = {0.5f, 0.5f, 7.0f};
+            vertex_t *v = object_add_new_vertex_head(obj, &apex);
+            list_add_item(&added_vertices, v);
+            surface_t *t = new_surface();
+            surface_add_tri_refs(t, object_get_vertex_at(obj, 1), object_get_vertex_at(obj, 2), v);
+            object_add_surface_head(obj, t);
+            list_add_item(&added_surfaces, t);
+        }
+        surface_t *quad = static_cast<surface_t *>(list_last_item(b->surfaces));
+        vertex_t *last = static_cast<vertex_t *>(list_last_item(b->vertices));
+        object_remove_surface(b, quad);
+        object_remove_vertex(b, last);
+        list_add_item(&removed_surfaces, quad);
+        list_add_item(&removed_vertices, last);
+
+        clear_selection();
+        zv_selection_select_surfacelist(added_surfaces);
+    }
+
+    object_t *a, *b;
+};
+
+// Refuses before touching anything.
+class RefusedEdit : public UndoableModifyGeometry {
+public:
+    void execute() override { abort(); }
+};
+
+// Every field of every vertex, surface and corner of the world's objects, in
+// list order; addresses stand for identity.
+std::string describe_world()
+{
+    std::ostringstream out;
+    for (object_t *obj : list_items<object_t>(world->kids)) {
+        out << "object " << obj->name << " " << obj->numvert << " " << obj->numsurf << "\n";
+        for (vertex_t *v : list_items<vertex_t>(obj->vertices))
+            out << " v " << v << " " << v->x << " " << v->y << " " << v->z << " " << int(v->flags) << " "
+                << v->owner << "\n";
+        for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
+            out << " s " << s << " " << int(s->flags) << " " << s->material << " " << s->owner << " "
+                << s->numvert << " n" << s->normal.x << "," << s->normal.y << "," << s->normal.z << ":";
+            for (listitem *c = s->corners; c; c = c->next) {
+                const svertex_t *sv = static_cast<svertex_t *>(c->data);
+                out << " " << sv->vertex << "(" << sv->u << "," << sv->v << ";" << sv->normal.x << ","
+                    << sv->normal.y << "," << sv->normal.z << ")";
+            }
+            out << "\n";
+        }
+    }
+    out << "selected " << currentselection->num_surfaces << " mode " << selectmode << "\n";
+    return out.str();
+}
+
+// The same lines without their order: undo puts taken-out items back at the
+// head of their lists.
+std::vector<std::string> lines_sorted(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class ModifyGeometryTest : public UndoWorldTest {
+protected:
+    void SetUp() override
+    {
+        UndoWorldTest::SetUp();
+        cube = make_unit_cube(world);
+        quad = make_quad(world, 2.0f);
+        set_new_select_mode(SELECT_MODE_SURFACE);
+        zv_selection_select_by_surface(static_cast<surface_t *>(list_last_item(cube->surfaces)));
+        clear_all_undos();
+        headless_clear();
+    }
+
+    object_t *cube = nullptr;
+    object_t *quad = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModifyGeometryTest, UndoRedoUndoRoundTrip)
+{
+    const std::string before = describe_world();
+    auto *edit = new TwoObjectEdit(cube, quad);
+    add_undoable("two object edit", edit);
+    const std::string applied = describe_world();
+    EXPECT_EQ(cube->numvert, 9);
+    EXPECT_EQ(quad->numsurf, 1);  // the new triangle in place of the quad
+    EXPECT_EQ(currentselection->num_surfaces, 2);
+
+    UNDO();
+    const std::string undone = describe_world();
+    EXPECT_EQ(edit->done, 0);
+    EXPECT_EQ(lines_sorted(undone), lines_sorted(before));
+    EXPECT_EQ(cube->numvert, 8);
+    EXPECT_EQ(quad->numvert, 4);
+    EXPECT_EQ(quad->numsurf, 1);
+    EXPECT_TREE_VALID(world);
+
+    REDO();
+    EXPECT_EQ(edit->done, 1);
+    EXPECT_EQ(lines_sorted(describe_world()), lines_sorted(applied));
+    EXPECT_EQ(currentselection->num_surfaces, 2);
+    EXPECT_TREE_VALID(world);
+
+    UNDO();
+    EXPECT_EQ(describe_world(), undone);
+    EXPECT_NE(edit->selection_after, nullptr);
+}
+
+// The corner list rewritten in place comes back exactly, texture coordinates
+// included, and the list the edit made comes back on redo.
+TEST_F(ModifyGeometryTest, BackedUpCornerListsSwapBothWays)
+{
+    surface_t *face = static_cast<surface_t *>(cube->surfaces->data);
+    auto corners_of = [&] {
+        std::vector<std::pair<vertex_t *, float>> out;
+        for (listitem *c = face->corners; c; c = c->next)
+            out.push_back({static_cast<svertex_t *>(c->data)->vertex, static_cast<svertex_t *>(c->data)->v});
+        return out;
+    };
+    const auto original = corners_of();
+    add_undoable("two object edit", new TwoObjectEdit(cube, quad));
+    const auto edited = corners_of();
+    ASSERT_EQ(edited.size(), 4u);
+    EXPECT_EQ(edited.front().first, original.back().first);
+    EXPECT_FLOAT_EQ(edited.front().second, 3.5f);
+    UNDO();
+    EXPECT_EQ(corners_of(), original);
+    EXPECT_EQ(face->numvert, 4);
+    REDO();
+    EXPECT_EQ(corners_of(), edited);
+}
+
+// Undone, the record owns what the edit created; a new edit clears the redo
+// list and the record frees exactly that.
+TEST_F(ModifyGeometryTest, DestroyingAnUndoneRecordFreesTheCreatedGeometry)
+{
+    const int blocks = get_total_allocations();
+    add_undoable("two object edit", new TwoObjectEdit(cube, quad));
+    UNDO();
+    clear_all_redos();
+    EXPECT_EQ(get_total_allocations(), blocks);
+    EXPECT_TREE_VALID(world);
+}
+
+// Applied, the record owns only what the edit took out: the model keeps
+// everything else.
+TEST_F(ModifyGeometryTest, DestroyingAnAppliedRecordFreesOnlyTheRemovedGeometry)
+{
+    add_undoable("two object edit", new TwoObjectEdit(cube, quad));
+    const std::string applied = describe_world();
+    clear_all_undos();
+    EXPECT_EQ(describe_world(), applied);
+    EXPECT_TREE_VALID(world);
+}
+
+TEST_F(ModifyGeometryTest, RefusedEditRecordsNothing)
+{
+    const int blocks = get_total_allocations();
+    const std::string before = describe_world();
+    add_undoable("refused", new RefusedEdit());
+    EXPECT_EQ(undo_count, 0);
+    EXPECT_EQ(describe_world(), before);
+    EXPECT_EQ(get_total_allocations(), blocks);
+}
