@@ -8,21 +8,9 @@
 #include <cstdio>
 
 #include "core/hooks_headless.h"
+#include "core/strformat.h"
 
 int debug = 0;
-
-static std::string vformat(const char *fmt, va_list ap)
-{
-    va_list copy;
-    va_copy(copy, ap);
-    int n = vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n <= 0)
-        return std::string();
-    std::string text((size_t)n, '\0');
-    vsnprintf(&text[0], (size_t)n + 1, fmt, ap);
-    return text;
-}
 
 void print_time()
 {
@@ -123,7 +111,7 @@ void display_message(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = vformat(fmt, ap);
+    std::string text = vstrprintf(fmt, ap);
     va_end(ap);
     debugf("%s\n", text.c_str());
     current_hooks->display_message(text);
@@ -133,7 +121,7 @@ int message_dialog(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = vformat(fmt, ap);
+    std::string text = vstrprintf(fmt, ap);
     va_end(ap);
     current_hooks->message_dialog(text);
     return 1;
@@ -157,7 +145,7 @@ const char *tcl_command(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    std::string text = vformat(fmt, ap);
+    std::string text = vstrprintf(fmt, ap);
     va_end(ap);
     debugf("sending command to TCL: %s\n", text.c_str());
     return current_hooks->tcl_command(text);

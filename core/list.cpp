@@ -293,7 +293,7 @@ listitem *list_clone_all(listitem *list, int size)
     return copy;
 }
 
-void list_free(listitem **head)
+static void free_cells(listitem **head, bool free_data)
 {
     if (!head)
         return;
@@ -301,27 +301,17 @@ void list_free(listitem **head)
     listitem *p = *head;
     while (p) {
         listitem *next = p->next;
-        myfree(p);
-        p = next;
-    }
-    *head = nullptr;
-}
-
-void list_free_all(listitem **head)
-{
-    if (!head)
-        return;
-    fast_forget(*head);
-    listitem *p = *head;
-    while (p) {
-        listitem *next = p->next;
-        if (p->data)
+        if (free_data && p->data)
             myfree(p->data);
         myfree(p);
         p = next;
     }
     *head = nullptr;
 }
+
+void list_free(listitem **head) { free_cells(head, false); }
+
+void list_free_all(listitem **head) { free_cells(head, true); }
 
 void list_print(listitem *list)
 {

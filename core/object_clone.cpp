@@ -3,52 +3,11 @@
 #include <vector>
 
 #include "core/bounds.h"
+#include "core/geom_record.h"
 #include "core/hooks.h"
 #include "core/object.h"
 #include "core/surface.h"
 #include "core/vertex.h"
-
-// Copies the vertices and surfaces of src into dst. Corners find their new
-// vertex through an array indexed by the old vertex's number, so the copy is
-// linear; the surfaces end up in reverse order.
-static void clone_geometry(object_t *src, object_t *dst)
-{
-    int n = vertexlist_set_index(src->vertices);
-    std::vector<vertex_t *> old_vertices;
-    std::vector<vertex_t *> copies;
-    old_vertices.reserve(n);
-    copies.reserve(n);
-    listitem *tail = nullptr;
-    for (listitem *p = src->vertices; p; p = p->next) {
-        vertex_t *v = static_cast<vertex_t *>(p->data);
-        vertex_t *copy = vertex_clone(v);
-        object_add_vertex_tail(dst, copy, &tail);
-        old_vertices.push_back(v);
-        copies.push_back(copy);
-    }
-    for (listitem *p = src->surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        surface_t *ns = new_surface();
-        surface_copy_properties(s, ns);
-        listitem *corner_tail = nullptr;
-        int corners = 0;
-        for (listitem *c = s->corners; c; c = c->next) {
-            const svertex_t *sv = static_cast<svertex_t *>(c->data);
-            int i = sv->vertex ? sv->vertex->index : -1;
-            // A corner whose vertex is not one of src's (a broken model)
-            // cannot be mapped; it is left out rather than shared across
-            // objects.
-            if (i < 0 || i >= n || old_vertices[i] != sv->vertex)
-                continue;
-            svertex_t *copy = svertex_clone(sv);
-            copy->vertex = copies[i];
-            corner_tail = list_add_item_fast(&ns->corners, corner_tail, copy);
-            corners++;
-        }
-        ns->numvert = (uint16_t)corners;
-        object_add_surface_head(dst, ns);
-    }
-}
 
 object_t *object_clone(object_t *obj)
 {
@@ -57,8 +16,9 @@ object_t *object_clone(object_t *obj)
     debugf("object_clone Start %p\n", (void *)obj);
     object_t *clone = new_object(obj->type);
     object_copy_data(obj, clone);
+    // The geometry copy reverses the surface order, as cloning always has.
     if (obj->vertices)
-        clone_geometry(obj, clone);
+        zv_geometry_free(zv_object_set_geometry(clone, zv_object_clone_geometry(obj)));
     if (obj->subdivision)
         clone->subdivision = object_clone(obj->subdivision);
     listitem *tail = nullptr;

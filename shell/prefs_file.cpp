@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/hooks.h"
+#include "core/strformat.h"
 #include "shell/prefs.h"
 #include "shell/startup.h"
-#include "shell/strformat.h"
 #include "shell/tcl_interp.h"
 #include "view/window.h"
 
@@ -370,71 +371,18 @@ static std::string prefs_file_text()
     return text;
 }
 
-// Saving through a symbolic link (a shared set of dot files) replaces the
-// file it points at and keeps the link.
-static std::string save_target(const char *path)
-{
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(path, nullptr)) {
-            std::string target = real;
-            free(real);
-            return target;
-        }
-    }
-    return path;
-}
-
-// The new file keeps the old one's permissions, or gets those of a plain
-// newly created file.
-static mode_t new_file_mode(const std::string &target)
-{
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-static bool write_all(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno != EINTR)
-            return false;
-        if (n > 0)
-            done += (size_t)n;
-    }
-    return true;
-}
-
 int save_prefs_file(const char *path)
 {
     if (!path)
         return 0;
-    std::string target = save_target(path);
-    std::string temp = target + ".XXXXXX";
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
+    atomic_file out;
+    if (!out.open(path)) {
         message_dialog("can't open preferences file '%s' for writing - settings not saved\n", path);
         return 0;
     }
-    bool ok = fchmod(fd, new_file_mode(target)) == 0 && write_all(fd, prefs_file_text()) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        message_dialog("error writing preferences file '%s' (%s) - settings not saved\n", path,
-                       strerror(err));
+    out.puts(prefs_file_text().c_str());
+    if (!out.commit()) {
+        message_dialog("error writing preferences file '%s' (%s) - settings not saved\n", path, out.error());
         return 0;
     }
     printf("Settings have been saved to %s\n", path);

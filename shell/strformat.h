@@ -1,8 +1,4 @@
-// printf-style formatting into a string of any length.
+// Formatting into strings of any length lives in the core.
 #pragma once
 
-#include <cstdarg>
-#include <string>
-
-std::string strprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string vstrprintf(const char *fmt, va_list ap);
+#include "core/strformat.h"

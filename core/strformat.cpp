@@ -1,6 +1,6 @@
 // printf-style formatting into a string of any length, so that no message
 // built from outside text can overrun a buffer or be cut short.
-#include "shell/strformat.h"
+#include "core/strformat.h"
 
 #include <cstdio>
 
