@@ -99,39 +99,52 @@ static void smooth_corner_normals(object_t *obj)
 // A corner of surface r blends in each other surface around its vertex whose
 // face normal makes a dot product above t with r's. The surfaces around each
 // vertex are gathered once, in corner-walk order, into one flat array; a
-// surface that uses the vertex twice is there twice.
+// surface that uses the vertex twice is there twice. The first walk keeps
+// each corner's vertex slot and each surface's normal in flat arrays, so the
+// later passes touch no vertex record and no neighbouring surface record.
 static void crease_corner_normals(object_t *obj, float t)
 {
     vertex_slots slots(obj);
     const int n = slots.size();
+    std::vector<point3_t> normals;
+    std::vector<int> corner_begin;  // per surface, into corner_slot
+    std::vector<int> corner_slot;
     std::vector<int> first((size_t)n + 1, 0);
-    for (listitem *p = obj->surfaces; p; p = p->next)
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        normals.push_back(surface_of(p)->normal);
+        corner_begin.push_back((int)corner_slot.size());
         for (listitem *c = surface_of(p)->corners; c; c = c->next) {
             int k = slots.of(corner_of(c));
+            corner_slot.push_back(k);
             if (k >= 0)
                 first[k + 1]++;
         }
+    }
+    const int num_surfaces = (int)normals.size();
+    corner_begin.push_back((int)corner_slot.size());
     for (int k = 0; k < n; k++)
         first[k + 1] += first[k];
-    std::vector<const surface_t *> around((size_t)first[n]);
+
+    std::vector<int> around((size_t)first[n]);  // surface numbers
     std::vector<int> next_free(first.begin(), first.end() - 1);
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
-            int k = slots.of(corner_of(c));
+    for (int si = 0; si < num_surfaces; si++)
+        for (int ci = corner_begin[si]; ci < corner_begin[si + 1]; ci++) {
+            int k = corner_slot[ci];
             if (k >= 0)
-                around[next_free[k]++] = surface_of(p);
+                around[next_free[k]++] = si;
         }
 
-    for (listitem *p = obj->surfaces; p; p = p->next) {
-        const surface_t *r = surface_of(p);
-        for (listitem *c = r->corners; c; c = c->next) {
-            point3_t sum = r->normal;
-            int k = slots.of(corner_of(c));
+    int si = 0, ci = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next, si++) {
+        const point3_t &r = normals[si];
+        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+            point3_t sum = r;
+            int k = corner_slot[ci++];
             if (k >= 0) {
                 for (int j = first[k]; j < first[k + 1]; j++) {
-                    const surface_t *s = around[j];
-                    if (s != r && dot(r->normal, s->normal) > t)
-                        add_to(&sum, s->normal);
+                    int other = around[j];
+                    if (other != si && dot(r, normals[other]) > t)
+                        add_to(&sum, normals[other]);
                 }
             }
             normalize_point(&sum);
