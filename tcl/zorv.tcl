@@ -29,15 +29,35 @@ proc main_build {} {
     keys_bind
 }
 
+# New, Open, Save and Save as work on native model files; Import adds the
+# objects of a file of any format an importer reads, and Export writes the
+# model through the exporters, which add their own entries.
 proc main_build_file_menu {mbar} {
     set m [util_menubar_menu $mbar file File]
-    $m add cascade -label Export -menu $m.export
+    util_menu_entries $m {} {
+        {New file_new "start an empty model"}
+        {Open... file_open "replace the model with the one in a ZORV file"}
+        {Save file_save "save the model in its file"}
+        {"Save as..." file_save_as "save the model in a new file"}
+        -
+        {Import... file_import "add the objects of a model file of any format ZORV reads"}
+    }
+    $m add cascade -label Export -menu $m.export -state disabled
+    menu_help $m Export "write the model in another format"
     menu $m.export -tearoff 0
-    $m add separator
+    $m add cascade -label "Recent files" -menu $m.recent
+    menu_help $m "Recent files" "open one of the model files used last"
+    menu $m.recent -tearoff 0
+    util_menu_entries $m {} {
+        -
+        {"Model information..." file_show_info "list the objects of the model with their sizes"}
+        -
+    }
     $m add command -label Settings... -command prefs_open -accelerator Ctrl+,
     $m add command -label "Save settings" -command prefs_save_settings
     $m add separator
     $m add command -label Quit -command main_quit -accelerator Ctrl+Q
+    file_build_recent
 }
 
 # Undo and Redo name what they would do; with nothing to do they are
@@ -95,9 +115,10 @@ proc main_build_status {s} {
     balloon_help $s.redo "what Redo will do again"
 }
 
-# Plug-in exporters add their entries under File, Export.
+# Exporters add their entries under File, Export.
 proc add_export_menu_item {label command} {
     .mbar.file.menu.export add command -label $label -command $command
+    .mbar.file.menu entryconfigure Export -state normal
 }
 
 proc help_list_commands {} {
@@ -113,6 +134,9 @@ proc help_credits {} {
 }
 
 proc main_quit {} {
+    if {![file_may_discard "quit"]} {
+        return
+    }
     if {$::prefs_save_settings_on_exit} {
         prefs_save_settings
     }
@@ -148,17 +172,215 @@ proc set_progress_bar {percent} {
     update idletasks
 }
 
+# The model now is what the file holds (the files named on the command line
+# have been loaded).
 proc update_savefile_name {name} {
+    file_set_name $name
+    set ::unsaved_changes 0
+}
+
+# The title names the model's file and marks changes not yet saved.
+proc main_show_title {args} {
+    set title ZORV
+    if {$::UI(savefile) ne ""} {
+        append title " - [file tail $::UI(savefile)]"
+    }
+    if {$::unsaved_changes} {
+        append title " *"
+    }
+    wm title . $title
+}
+
+# ---- the File menu ----
+
+# File types of the dialogs for native model files.
+set File(native_types) {{{ZORV files} {.zv}}}
+# Steps that change nothing a save writes: the selection, hiding, locking.
+set File(unsaved_exempt) {
+    "change selection" "select all" "change select mode" "select by material"
+    "hide selected" "hide unselected" "unhide all" "lock selected" "lock unselected" "unlock all"
+}
+# Commands that change the model without an undo step.
+set File(direct_changes) {
+    new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
+    set_current_object_name set_current_object_url set_current_object_data set_palette_entry
+}
+
+# Every step that is recorded, undone or redone sets a label; a label that
+# names a change of the model marks it unsaved.
+proc file_note_step {name element op} {
+    set label $::UI($element)
+    if {$label ne "" && $label ni $::File(unsaved_exempt)} {
+        set ::unsaved_changes 1
+    }
+}
+
+proc file_note_command {command code result op} {
+    if {![catch {lindex $command 1} word] && $word in $::File(direct_changes)} {
+        set ::unsaved_changes 1
+    }
+}
+
+trace add variable ::UI(undo) write file_note_step
+trace add variable ::UI(redo) write file_note_step
+trace add execution zorv leave file_note_command
+trace add variable ::unsaved_changes write main_show_title
+
+proc file_set_name {name} {
     set ::UI(savefile) $name
     main_show_title
 }
 
-proc main_show_title {} {
-    if {$::UI(savefile) eq ""} {
-        wm title . ZORV
-    } else {
-        wm title . "ZORV - [file tail $::UI(savefile)]"
+# Before the model is replaced or the program ends: answers 1 when it may
+# go ahead (nothing unsaved, the changes saved, or the user lets them go).
+proc file_may_discard {action} {
+    if {!$::unsaved_changes} {
+        return 1
     }
+    set answer [tk_messageBox -parent . -title "Unsaved changes" -icon warning -type yesnocancel \
+        -default yes -message "The model has changes that have not been saved.\n\nSave them before you $action?"]
+    switch -- $answer {
+        yes {return [file_save]}
+        no {return 1}
+        default {return 0}
+    }
+}
+
+proc file_new {} {
+    if {![file_may_discard "start a new model"]} {
+        return
+    }
+    zorv clear_all
+    file_set_name ""
+    set ::unsaved_changes 0
+    zorv redraw_all
+    sync_ui
+    display_message "new model"
+}
+
+proc file_open {} {
+    if {![file_may_discard "open another model"]} {
+        return
+    }
+    set name [get_loadfilename "Open a model" $::File(native_types)]
+    if {$name ne ""} {
+        file_load $name
+    }
+}
+
+proc file_open_recent {name} {
+    if {[file_may_discard "open another model"]} {
+        file_load $name
+    }
+}
+
+# A file that cannot be a model is refused before the model is cleared.
+proc file_check_loadable {name} {
+    if {![file readable $name] || ![file isfile $name]} {
+        return "can't read the file '$name'"
+    }
+    if {[string tolower [file extension $name]] eq ".zv"} {
+        set f [open $name rb]
+        set head [read $f 4]
+        close $f
+        if {$head ne "ZORV"} {
+            return "The file '$name' is not a valid ZORV file."
+        }
+    }
+    return ""
+}
+
+# Replaces the model with the one in the file; answers 1 when it loaded.
+proc file_load {name} {
+    set problem [file_check_loadable $name]
+    if {$problem ne ""} {
+        tk_messageBox -parent . -title "Open a model" -icon error -message $problem
+        return 0
+    }
+    zorv clear_all
+    zorv load_zv $name
+    set loaded [expr {[zorv object_get_children [zorv get_world]] ne ""}]
+    file_set_name [expr {$loaded ? $name : ""}]
+    set ::unsaved_changes 0
+    if {$loaded} {
+        file_remember $name
+    }
+    zorv redraw_all
+    sync_ui
+    return $loaded
+}
+
+# Save writes native files only: a model read from another format is saved
+# under a new name rather than over the file it came from.
+proc file_save {} {
+    if {$::UI(savefile) eq "" || [string tolower [file extension $::UI(savefile)]] ne ".zv"} {
+        return [file_save_as]
+    }
+    return [file_write $::UI(savefile)]
+}
+
+proc file_save_as {} {
+    set name [get_savefilename "Save the model as" $::File(native_types)]
+    if {$name eq ""} {
+        return 0
+    }
+    if {[file extension $name] eq ""} {
+        append name .zv
+    }
+    return [file_write $name]
+}
+
+# The core says why when a save fails; the model then stays unsaved.
+proc file_write {name} {
+    if {[zorv save_zv $name] ne "1"} {
+        return 0
+    }
+    file_set_name $name
+    file_remember $name
+    set ::unsaved_changes 0
+    display_message "saved [file tail $name]"
+    return 1
+}
+
+proc file_import {} {
+    zorv load_file_select "Import a model"
+}
+
+proc file_show_info {} {
+    util_text_window .info "Model information" [zorv get_info]
+}
+
+# ---- recent files: the settings recentfiles0 (newest) to recentfiles3 ----
+
+proc file_recent_list {} {
+    set names {}
+    foreach i {0 1 2 3} {
+        if {[info exists ::prefs_recentfiles$i] && [set ::prefs_recentfiles$i] ne ""} {
+            lappend names [set ::prefs_recentfiles$i]
+        }
+    }
+    return $names
+}
+
+proc file_remember {name} {
+    set name [file normalize $name]
+    set names [lrange [linsert [lsearch -all -inline -exact -not [file_recent_list] $name] 0 $name] 0 3]
+    foreach i {0 1 2 3} {
+        if {[info exists ::prefs_recentfiles$i]} {
+            set ::prefs_recentfiles$i [lindex $names $i]
+        }
+    }
+    file_build_recent
+}
+
+proc file_build_recent {} {
+    set m .mbar.file.menu.recent
+    $m delete 0 end
+    set n 0
+    foreach name [file_recent_list] {
+        $m add command -label "[incr n] $name" -underline 0 -command [list file_open_recent $name]
+    }
+    .mbar.file.menu entryconfigure "Recent files" -state [expr {$n ? "normal" : "disabled"}]
 }
 
 main_build

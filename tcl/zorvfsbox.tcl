@@ -1,8 +1,13 @@
 # The file dialogs the core asks for (Tk's own), with the file-type list it
 # sends, the type chosen last (fsBox(currentfilter), an index into that
 # list) and the folder each kind of dialog used last.
+#
+# Tests and demonstrations answer the dialogs without a person: while
+# fsBox(answers) holds names, each dialog takes the first of them as its
+# answer instead of opening ("" is a cancelled dialog), and appends its
+# title to fsBox(asked).
 
-array set fsBox {currentfilter 0}
+array set fsBox {currentfilter 0 answers {} asked {}}
 
 # The core's list "{ { description } { pattern } } ..." as Tk file types;
 # "All files" comes last.
@@ -16,8 +21,22 @@ proc fsbox_filetypes {filters} {
             lappend types [list $description $patterns]
         }
     }
-    lappend types {{All files} *}
+    if {[lsearch -exact -index 1 $types *] < 0} {
+        lappend types {{All files} *}
+    }
     return $types
+}
+
+# The next queued answer, if there is one.
+proc fsbox_queued_answer {title nameVar} {
+    upvar 1 $nameVar name
+    if {![llength $::fsBox(answers)]} {
+        return 0
+    }
+    set name [lindex $::fsBox(answers) 0]
+    set ::fsBox(answers) [lrange $::fsBox(answers) 1 end]
+    lappend ::fsBox(asked) $title
+    return 1
 }
 
 # The folder a kind of dialog opens in: the one it used last, else the
@@ -44,6 +63,12 @@ proc fsbox_remember {kind name} {
 
 # One dialog: open or save, of a kind (load, import, texture, save, export).
 proc fsbox_ask {kind mode title filters} {
+    if {[fsbox_queued_answer $title name]} {
+        if {$name ne ""} {
+            fsbox_remember $kind $name
+        }
+        return $name
+    }
     set types [fsbox_filetypes $filters]
     set index $::fsBox(currentfilter)
     if {![string is integer -strict $index] || $index < 0 || $index >= [llength $types]} {
@@ -85,7 +110,9 @@ proc get_exportfilename {title filters} {
 }
 
 proc get_exportfolder {title} {
-    set folder [tk_chooseDirectory -parent . -title $title -initialdir [fsbox_folder export]]
+    if {![fsbox_queued_answer $title folder]} {
+        set folder [tk_chooseDirectory -parent . -title $title -initialdir [fsbox_folder export]]
+    }
     if {$folder ne ""} {
         set ::fsBox(dir,export) $folder
     }

@@ -1,7 +1,8 @@
-# The Object menu: grouping, hiding and locking, normals, the materials of
-# the palette and the Texture submenu that the core fills with one entry per
-# loaded texture. Unhide and Unlock can be used only while something is
-# hidden or locked.
+# The Object menu and its transform dialog: moving, rotating, scaling and
+# mirroring the selection, object centres, subdivision, grouping, hiding and
+# locking, normals, the materials of the palette and the Texture submenu
+# that the core fills with one entry per loaded texture. Unhide and Unlock
+# can be used only while something is hidden or locked.
 
 # Rows: label, command, help; "-" is a separator.
 set Object(menu) {
@@ -18,10 +19,58 @@ set Object(menu) {
     -
     {"Recalculate all normals" recalc_normals_all "recalculate the normals of every object"}
 }
+set Object(mirror) {
+    {"Across X" {mirror 0} "mirror the selection left to right about its centre"}
+    {"Across Y" {mirror 1} "mirror the selection top to bottom about its centre"}
+    {"Across Z" {mirror 2} "mirror the selection front to back about its centre"}
+}
+set Object(subdivision) {
+    {Subdivide {object_run object_subdivision} "divide every surface of the selected objects into quads, once"}
+    {"Subdivision preview level..." subdivision_ask
+        "show the selected objects smoothed by subdivision, without changing them"}
+    {"Commit subdivisions" {object_run commit_subdivisions}
+        "make the subdivision previews of the selected objects real"}
+}
+set Object(centres) {
+    {Recentre object_recentre "put each selected object's centre in the middle of its vertices"}
+    {Min-centre object_mincentre "put each selected object's centre at the lowest corner of its vertices"}
+    {"Snap together by vertices" object_snap_together_by_vertices
+        "move the object of the first selected vertex so that this vertex lands on the second"}
+}
 
-# Every command of the menu goes through here.
-proc object_run {command} {
-    return [util_run $command]
+# Per operation of the transform dialog: its title, the command it sends,
+# its fields in the command's argument order (name, label, first value) and
+# its help. A field named axis is a choice of X, Y or Z, sent as 0, 1 or 2;
+# every other field takes a number.
+array set Transform {
+    op move
+    ops {move move_to rotate rotate_about rotate_axis scale size_to}
+    move {Move move {{x "X by" 0} {y "Y by" 0} {z "Z by" 0}}
+        "move the selection by a distance along each axis"}
+    move_to {"Move to" move_to {{x "Centre X" 0} {y "Centre Y" 0} {z "Centre Z" 0}}
+        "move the selection so that its centre lands on a point"}
+    rotate {Rotate rotate {{rx "Degrees about X" 0} {ry "Degrees about Y" 0} {rz "Degrees about Z" 0}}
+        "turn the selection about its centre by angles about X, Y and Z"}
+    rotate_about {"Rotate about a point" rotate_about
+        {{rx "Degrees about X" 0} {ry "Degrees about Y" 0} {rz "Degrees about Z" 0}
+            {x "Point X" 0} {y "Point Y" 0} {z "Point Z" 0}}
+        "turn the selection about a point by angles about X, Y and Z"}
+    rotate_axis {"Rotate about an axis" rotate_axis_angle {{axis Axis 2} {angle Degrees 0}}
+        "turn the selection about the line through its centre along an axis"}
+    scale {Scale scale {{x "X factor" 1} {y "Y factor" 1} {z "Z factor" 1}}
+        "scale the selection about its centre by a factor per axis"}
+    size_to {"Size to" size_to {{x "Width (X)" 1} {y "Height (Y)" 1} {z "Depth (Z)" 1}}
+        "scale the selection about its centre to a size per axis (a negative size keeps that axis)"}
+}
+
+# Every command of the menu and the dialog goes through here: a command's
+# answer goes to the status line, a query's only back.
+proc object_run {args} {
+    return [util_run {*}$args]
+}
+
+proc object_query {args} {
+    return [zorv {*}$args]
 }
 
 proc object_build_menu {mbar} {
@@ -29,6 +78,20 @@ proc object_build_menu {mbar} {
     $m configure -postcommand object_sync
     $m add cascade -label Texture -menu $m.texture
     menu $m.texture -tearoff 0
+    $m add separator
+    set rows {}
+    foreach op $::Transform(ops) {
+        lassign $::Transform($op) title command fields help
+        lappend rows [list $title... $op $help]
+    }
+    util_menu_entries $m transform_open $rows
+    $m add cascade -label Mirror -menu $m.mirror
+    menu_help $m Mirror "mirror the selection about its centre"
+    util_menu_entries [menu $m.mirror -tearoff 0] object_run $::Object(mirror)
+    $m add separator
+    util_menu_entries $m object_run $::Object(centres)
+    $m add separator
+    util_menu_entries $m {} $::Object(subdivision)
     $m add separator
     util_menu_entries $m object_run $::Object(menu)
     $m add separator
@@ -51,3 +114,148 @@ proc object_sync {args} {
 
 trace add variable ::objects_are_hidden write object_sync
 trace add variable ::objects_are_locked write object_sync
+
+# ---- subdivision preview levels ----
+
+# Asks for a level, offering the current object's.
+proc subdivision_ask {} {
+    set current [object_query get_current_object]
+    set level [expr {$current ? [object_query object_get_subdivision_level $current] : 1}]
+    util_ask .asklevel "Subdivision preview" "Preview level (0 to 255, 0 for none):" $level subdivision_set
+}
+
+# Every selected polygon object gets the level, each as one undo step.
+proc subdivision_set {level} {
+    set text [string trim $level]
+    if {![regexp {^0*[0-9]{1,3}$} $text] || [scan $text %d level] != 1 || $level > 255} {
+        display_message "not a subdivision level: $text"
+        return
+    }
+    set changed 0
+    foreach id [object_query get_selected_objects] {
+        if {[object_query object_get_type $id] eq "poly"} {
+            object_run object_set_subdivision_level $id $level
+            incr changed
+        }
+    }
+    if {!$changed} {
+        display_message "Subdivision preview: no polygon objects selected"
+    }
+}
+
+# ---- the transform dialog ----
+
+# Opens the dialog on one operation. Move to offers where the selection is
+# and Size to how big it is (while it has a size, so that a size of nothing
+# never collapses a later selection); other fields keep what was typed.
+proc transform_open {op} {
+    set ::Transform(op) $op
+    util_open_dialog .transform transform_build transform_refresh
+}
+
+proc transform_refresh {} {
+    foreach {op query} {move_to get_selection_centre size_to get_selection_size} {
+        set values [object_query $query]
+        if {$op eq "move_to" || $values ne "0 0 0"} {
+            lassign $values ::Transform(value,$op,x) ::Transform(value,$op,y) ::Transform(value,$op,z)
+        }
+    }
+    transform_show_fields
+}
+
+proc transform_build {w} {
+    toplevel $w
+    wm title $w "Transform the selection"
+    wm protocol $w WM_DELETE_WINDOW transform_close
+    frame $w.ops -relief groove -borderwidth 2
+    frame $w.fields
+    foreach op $::Transform(ops) {
+        radiobutton $w.ops.$op -text [lindex $::Transform($op) 0] -variable Transform(op) -value $op \
+            -anchor w -command transform_show_fields
+        pack $w.ops.$op -fill x -padx 4
+        transform_build_fields $w.fields.$op $op
+    }
+    frame $w.buttons
+    foreach {name label command} {apply Apply transform_apply ok OK transform_ok close Close transform_close} {
+        button $w.buttons.$name -text $label -width 8 -command $command
+        pack $w.buttons.$name -side left -padx 4 -pady 4
+    }
+    grid $w.ops $w.fields -sticky nsew -padx 4 -pady 4
+    grid $w.buttons - -sticky e
+    grid columnconfigure $w 1 -weight 1
+    bind $w <Return> transform_ok
+    bind $w <Escape> transform_close
+    util_place_over_main $w
+}
+
+proc transform_build_fields {f op} {
+    frame $f
+    set row 0
+    foreach field [lindex $::Transform($op) 2] {
+        lassign $field name label initial
+        set ::Transform(value,$op,$name) $initial
+        label $f.l$name -text $label -anchor w
+        if {$name eq "axis"} {
+            frame $f.v$name
+            foreach {number letter} {0 X 1 Y 2 Z} {
+                radiobutton $f.v$name.[string tolower $letter] -text $letter -value $number \
+                    -variable Transform(value,$op,$name)
+                pack $f.v$name.[string tolower $letter] -side left
+            }
+        } else {
+            entry $f.v$name -textvariable Transform(value,$op,$name) -width 14
+        }
+        grid $f.l$name $f.v$name -row $row -sticky w -padx 4 -pady 1
+        incr row
+    }
+}
+
+# Shows the fields of the chosen operation, its help on the status line.
+proc transform_show_fields {} {
+    set op $::Transform(op)
+    grid forget {*}[winfo children .transform.fields]
+    grid .transform.fields.$op -sticky nw
+    display_message [lindex $::Transform($op) 3]
+}
+
+# A number the core reads as the same finite float: decimal notation only
+# (no hexadecimal, no octal reading of leading zeros, no Inf or NaN).
+proc transform_is_number {text} {
+    if {![regexp {^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$} $text]} {
+        return 0
+    }
+    scan $text %g value
+    return [expr {abs($value) <= 3.4028234e38}]
+}
+
+# Sends the chosen operation with the fields' values, as one command. A
+# field that does not hold a valid value is named on the status line and
+# nothing is sent.
+proc transform_apply {} {
+    set op $::Transform(op)
+    lassign $::Transform($op) title command fields
+    set words {}
+    foreach field $fields {
+        lassign $field name label
+        set text [string trim $::Transform(value,$op,$name)]
+        if {$name eq "axis" ? $text ni {0 1 2} : ![transform_is_number $text]} {
+            set wanted [expr {$name eq "axis" ? "X, Y or Z" : "a number"}]
+            display_message "$title: $label must be $wanted, not \"$text\""
+            focus .transform.fields.$op.v$name
+            return 0
+        }
+        lappend words $text
+    }
+    object_run $command {*}$words
+    return 1
+}
+
+proc transform_ok {} {
+    if {[transform_apply]} {
+        transform_close
+    }
+}
+
+proc transform_close {} {
+    wm withdraw .transform
+}

@@ -1,11 +1,80 @@
-# The operation menus: Tools, Surface and Vertex. Plug-ins and the core add
-# their entries here, each with a help text for the status line.
+# The operation menus: Create, which adds each primitive at the origin with
+# the sizes of the settings, and Tools, Surface and Vertex, where plug-ins
+# and the core add their entries, each with a help text for the status line.
+
+# The flat shapes, cylinder and cone are built in a plane: its number is the
+# view the core builds them in. Rows: label, command, help; "-" is a
+# separator.
+array set Create {
+    plane 0
+    planes {
+        0 "In the front plane (XY)"
+        1 "In the side plane (ZY)"
+        2 "In the plan plane (XZ)"
+    }
+    plane,xy 0 plane,zy 1 plane,xz 2
+    in_plane {
+        {Rectangle create_rect "add a unit square at the origin"}
+        {Grid create_grid "add a unit grid of lines at the origin"}
+        {Mesh create_mesh "add a unit mesh of quads at the origin"}
+        {Ellipse create_ellipse "add a circle outline of diameter 1 at the origin"}
+        {Disk create_disk "add a disk of diameter 1 at the origin"}
+        {Cylinder create_cylinder "add a unit cylinder at the origin, standing out of the plane"}
+        {Cone create_cone "add a cone at the origin, its point out of the plane"}
+    }
+    solid {
+        {Box create_box "add a unit box at the origin"}
+        {Sphere create_sphere "add a sphere of diameter 1 at the origin"}
+        {Icosahedron create_icosahedron "add an icosahedron at the origin"}
+        -
+        {"Cube without undo" new_cube
+            "add a unit cube at the origin without an undo step: the undo history is cleared"}
+    }
+}
 
 proc ops_build_menus {mbar} {
+    create_build_menu $mbar
     foreach {name label} {tools Tools surface Surface vertex Vertex} {
         util_menubar_menu $mbar $name $label
     }
 }
+
+proc create_build_menu {mbar} {
+    set m [util_menubar_menu $mbar create Create]
+    foreach {number label} $::Create(planes) {
+        $m add radiobutton -label $label -variable Create(plane) -value $number
+        menu_help $m $label "build the flat shapes, cylinders and cones in this plane"
+    }
+    $m add separator
+    util_menu_entries $m create_in_plane $::Create(in_plane)
+    $m add separator
+    util_menu_entries $m create_run $::Create(solid)
+}
+
+proc create_in_plane {command} {
+    create_run $command $::Create(plane)
+}
+
+# Every command of the Create menu goes through here. new_cube neither
+# redraws nor records a step, and answers the new object's number.
+proc create_run {command args} {
+    if {$command ne "new_cube"} {
+        return [util_run $command {*}$args]
+    }
+    set id [zorv new_cube]
+    zorv redraw_all
+    display_message "cube $id added: it cannot be undone"
+    return $id
+}
+
+# Showing one flat view alone makes its plane the one shapes are built in.
+proc create_follow_view {args} {
+    if {[info exists ::Create(plane,$::viewsetting)]} {
+        set ::Create(plane) $::Create(plane,$::viewsetting)
+    }
+}
+
+trace add variable ::viewsetting write create_follow_view
 
 proc ops_add_entry {name label command help} {
     set menu .mbar.$name.menu

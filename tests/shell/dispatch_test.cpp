@@ -324,7 +324,7 @@ TEST_F(Dispatch, ListPrintsUserCommandsNewestFirstThenTheTable)
                     (commands[i].description ? commands[i].description : "") + "\n";
     EXPECT_EQ(result(), expected);
     EXPECT_EQ(result().rfind("t_second <int n> the second\nt_first  \n", 0), 0u);
-    EXPECT_NE(result().find("\nlist  \nlock_selected  \n"), std::string::npos);
+    EXPECT_NE(result().find("\nlist  \nload_zv <filename> load an ZORV format file\n"), std::string::npos);
 }
 
 TEST(CommandResult, SetHexAndFormattedAppends)
@@ -397,17 +397,25 @@ const char *const vocabulary[] = {
 TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
 {
     ASSERT_EQ(sizeof vocabulary / sizeof vocabulary[0], 193u);
+    // The vocabulary's rows come first, in its order; the program's own
+    // commands (the Create menu's create_*) follow them.
     int last = -1;
+    bool ours = false;
     for (int i = 0; i < num_commands; i++) {
         SCOPED_TRACE(commands[i].name);
         int at = -1;
         for (int v = 0; v < 193; v++)
             if (strcmp(vocabulary[v], commands[i].name) == 0)
                 at = v;
-        ASSERT_GE(at, 0) << "not a command of the vocabulary";
+        EXPECT_NE(commands[i].fn, nullptr);
+        if (at < 0) {
+            ours = true;
+            EXPECT_EQ(strncmp(commands[i].name, "create_", 7), 0) << "not a command of the vocabulary";
+            continue;
+        }
+        EXPECT_FALSE(ours) << "a row of the vocabulary after the program's own rows";
         EXPECT_GT(at, last) << "out of order";
         last = at;
-        EXPECT_NE(commands[i].fn, nullptr);
     }
 }
 

@@ -1,5 +1,5 @@
-// Start-up: the command line, the home directory, command-line file names,
-// the version answers and the last steps before the main loop.
+// Start-up: the command line, the home directory, command-line file names and
+// their imports, the version answers and the last steps before the main loop.
 #include <gtest/gtest.h>
 #include <tcl.h>
 
@@ -13,6 +13,9 @@
 #include "core/hooks.h"
 #include "core/hooks_headless.h"
 #include "core/memory.h"
+#include "core/object.h"
+#include "core/world.h"
+#include "model_commands_fixture.h"
 #include "shell/prefs.h"
 #include "shell/startup.h"
 
@@ -198,6 +201,58 @@ TEST(Program, ExitingAndSignalPrintTheirLines)
     exiting();
     got_signal(2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "exiting\ngot signal\n");
+}
+
+}  // namespace
+
+// ---- the registries and the files named on the command line ----
+
+namespace {
+
+class StartupImports : public ModelCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ModelCommandsTest::SetUp();
+        zv_register_internal_file_importers();
+        zv_register_internal_file_exporters();
+    }
+    void TearDown() override
+    {
+        if (filename)
+            myfree(filename);
+        filename = nullptr;
+        ModelCommandsTest::TearDown();
+    }
+};
+
+TEST_F(StartupImports, EachFileIsImportedInOrderAsItsOwnStep)
+{
+    write_file("a.zv", native_file_text({"first"}));
+    std::string b = write_file("b.zv", native_file_text({"second", "third"}));
+    std::string printed = stdout_of([&] { import_command_line_files({"a.zv", b}, dir); });
+    EXPECT_NE(printed.find("importing " + dir + "/a.zv\n"), std::string::npos) << printed;
+    EXPECT_EQ(kid_names(world), (strings{"first", "second", "third"}));
+    EXPECT_EQ(undo_count, 2);
+    EXPECT_EQ(undo_label(), "load file");
+    ASSERT_NE(filename, nullptr);
+    EXPECT_EQ(std::string(filename), b);
+
+    headless_clear();
+    startup_tell_ui();
+    EXPECT_EQ(headless_calls_named("update_savefile_name"), (std::vector<hook_call>{{"update_savefile_name", b}}));
+}
+
+TEST_F(StartupImports, TheSaveFileNameIsTheLastFileThatLoaded)
+{
+    std::string a = write_file("a b.zv", native_file_text({"only"}));
+    write_file("empty.zv", "ZORVb\nOBJECT world\nkids 0\n");
+    write_file("bad.zv", "not a model\n");
+    import_command_line_files({"a b.zv", "missing.zv", "empty.zv", "bad.zv", "-x.zv"}, dir);
+    EXPECT_EQ(kid_names(world), strings{"only"});
+    EXPECT_EQ(undo_count, 1);
+    ASSERT_NE(filename, nullptr);
+    EXPECT_EQ(std::string(filename), a);
 }
 
 }  // namespace

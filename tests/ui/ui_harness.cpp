@@ -154,9 +154,11 @@ void assemble_home(const fs::path &folder, const std::string &script, const ui_o
     for (const std::string &line : options.prefs)
         prefs += line + "\n";
     write_file(folder / "home" / ".zorvprefs", prefs);
+    for (const auto &file : options.files)
+        write_file(folder / file.first, file.second);
 }
 
-pid_t start_program(const fs::path &folder, int display)
+pid_t start_program(const fs::path &folder, int display, const std::vector<std::string> &args)
 {
     pid_t pid = fork();
     if (pid != 0)
@@ -172,7 +174,11 @@ pid_t start_program(const fs::path &folder, int display)
     setenv("ZORV_HOME", (folder / "zorv").c_str(), 1);
     setenv("ZORV_TEST_SCRIPT", (folder / "zorv" / "test.tcl").c_str(), 1);
     setenv("ZORV_TEST_FOLDER", folder.c_str(), 1);
-    execl(ZORV_BINARY, ZORV_BINARY, (char *)nullptr);
+    std::vector<char *> argv = {const_cast<char *>(ZORV_BINARY)};
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(ZORV_BINARY, argv.data());
     _exit(127);
 }
 
@@ -207,13 +213,16 @@ ui_run run_ui_script(const std::string &name, const ui_options &options)
     if (server.display() < 0) {
         run.output = "no free display for Xvfb";
     } else {
-        pid_t pid = start_program(folder, server.display());
+        pid_t pid = start_program(folder, server.display(), options.args);
         run.status = wait_child(pid, options.time_limit_seconds, &run.timed_out);
         run.output = read_file(folder / "output.txt");
     }
     for (const auto &entry : fs::directory_iterator(folder / "home"))
         if (entry.is_regular_file())
             run.home_files[entry.path().filename().string()] = read_file(entry.path());
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            run.folder_files[entry.path().filename().string()] = read_file(entry.path());
     if (!getenv("ZORV_UI_KEEP") || strcmp(getenv("ZORV_UI_KEEP"), "1") != 0)
         fs::remove_all(folder);
     return run;

@@ -24,6 +24,7 @@ struct ui_run {
     std::string output;      // standard output and standard error together
     std::string folder;      // the run's folder (removed unless kept)
     std::map<std::string, std::string> home_files;  // HOME's files after the run, by name
+    std::map<std::string, std::string> folder_files;  // the run folder's files after the run, by name
     bool passed() const;     // status 0, test_done reached, no failed check
     std::vector<std::string> failures() const;  // the failed checks' lines
 };
@@ -33,6 +34,11 @@ struct ui_options {
     // Lines of the preferences file the run starts with (after the header);
     // tips are off unless a test turns them on.
     std::vector<std::string> prefs = {"show_startup_tips 0"};
+    // Files written into the run's folder before the start, by name; the
+    // program starts in that folder.
+    std::map<std::string, std::string> files;
+    // Words of the command line after the program's name.
+    std::vector<std::string> args;
 };
 
 // Runs the script tests/ui/scripts/<name> and answers how the program ended.

@@ -40,6 +40,36 @@ TEST(ui, edit_menu_undoes_and_redoes_with_the_core_labels) { expect_passed("edit
 
 TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.tcl"); }
 
+TEST(ui, create_menu_adds_each_primitive_as_one_step) { expect_passed("create_menu.tcl"); }
+
+TEST(ui, created_objects_group_and_undo_through_the_menus) { expect_passed("create_group_undo.tcl"); }
+
+TEST(ui, transform_dialog_sends_numbers_and_refuses_other_text) { expect_passed("transform_dialog.tcl"); }
+
+TEST(ui, hiding_and_locking_objects_enables_unhide_and_unlock) { expect_passed("hide_lock_objects.tcl"); }
+
+TEST(ui, object_menu_sets_commits_and_steps_subdivision) { expect_passed("subdivision_menu.tcl"); }
+
+TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
+{
+    ui_options options;
+    const std::string object = "numvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n";
+    options.files["start.zv"] = "ZORVb\nOBJECT world\nkids 2\nOBJECT poly\nname \"left\"\n" + object +
+                                "OBJECT poly\nname \"right\"\nloc 2 0 0\n" + object;
+    options.args = {"start.zv"};
+    ui_run run = run_ui_script("file_open_save_as.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    // The copy is a native file holding both objects, written whole.
+    const std::string &copy = run.folder_files["copy.zv"];
+    EXPECT_EQ(copy.rfind("ZORVb\n", 0), 0u) << copy;
+    EXPECT_NE(copy.find("name \"left\""), std::string::npos) << copy;
+    EXPECT_NE(copy.find("name \"right\""), std::string::npos) << copy;
+    for (const auto &file : run.folder_files)
+        EXPECT_EQ(file.first.find(".zv."), std::string::npos) << "a temporary file was left: " << file.first;
+}
+
+TEST(ui, file_new_asks_before_dropping_unsaved_changes) { expect_passed("file_new_asks_first.tcl"); }
+
 TEST(ui, destroying_the_main_window_ends_the_program_with_status_0)
 {
     ui_run run = run_ui_script("destroy_main_window.tcl");

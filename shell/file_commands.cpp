@@ -1,0 +1,64 @@
+// The commands that replace, load and save the whole model, and the one that
+// runs a shell command.
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/command_result.h"
+#include "core/hooks.h"
+#include "core/native.h"
+#include "core/object.h"
+#include "core/selection.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "shell/query_commands.h"
+#include "shell/registry.h"
+
+// Not undoable: the old world and every record made on it are gone
+// together, so no record can later reach into a model it was not made on.
+void cmd_clear_all()
+{
+    debugf("deleting world object\n");
+    object_delete_nocleanup(world);
+    debugf("making new world\n");
+    world = new_world();
+    debugf("resetinng hide/lock\n");
+    reset_hide_lock();
+    debugf("clearing selection\n");
+    clear_selection();
+    debugf("clearing all undos\n");
+    clear_all_undos();
+    debugf("clearing all redos\n");
+    clear_all_redos();
+    debugf("clear_all done\n");
+}
+
+void cmd_load_zv(char *filename)
+{
+    if (!filename)
+        return;
+    clear_selection();
+    display_message("Loading ZORV file...");
+    zv_world_import_file(filename);
+}
+
+// The answer lets the scripts keep the unsaved-changes mark when the save
+// failed.
+void cmd_save_zv(char *filename)
+{
+    if (!filename)
+        return;
+    display_message("Saving ZORV file...");
+    int written = write_zv(filename);
+    display_message(" ");
+    command_result_set(written ? "1" : "0");
+}
+
+void cmd_execute(char *command)
+{
+    if (!command)
+        return;
+    printf("ZORV executing '%s'\n\n", command);
+    fflush(stdout);
+    if (system(command) == -1)
+        printf("execute: the shell could not be started\n");
+}

@@ -1,0 +1,279 @@
+// Importing a file through the importer its suffix chooses, into the world as
+// one undoable step, and exporting the world through an exporter so that the
+// target file is replaced only by a complete, successful write.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/hierarchy.h"
+#include "core/hooks.h"
+#include "core/object.h"
+#include "core/selection.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "shell/filenames.h"
+#include "shell/menus.h"
+#include "shell/prefs.h"
+#include "shell/registry.h"
+#include "view/fit.h"
+
+namespace {
+
+const char *exporting_to = nullptr;
+
+// The suffix of the file-name part only: a point in a folder's name does not
+// make a suffix. Empty when the file name has no point.
+std::string file_suffix(const char *name)
+{
+    std::string file = filename_get_file(name);
+    size_t dot = file.rfind('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+std::string importer_list_text()
+{
+    std::string text = "ZORV can import these files:\n";
+    for (listitem *p = zv_file_importer_list; p; p = p->next) {
+        file_importer_t *r = static_cast<file_importer_t *>(p->data);
+        text = text + r->suffix + " (" + r->description + ")\n";
+    }
+    return text;
+}
+
+// Something worth a step of its own: a vertex or a light anywhere below the
+// top (the top itself too, unless it is only the container).
+bool yields_geometry(object_t *top)
+{
+    std::vector<object_t *> stack;
+    if (top->type == OBJECT_WORLD) {
+        for (listitem *p = top->kids; p; p = p->next)
+            stack.push_back(static_cast<object_t *>(p->data));
+    } else {
+        stack.push_back(top);
+    }
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        if (obj->vertices || obj->type == OBJECT_LIGHT)
+            return true;
+        for (listitem *p = obj->kids; p; p = p->next)
+            stack.push_back(static_cast<object_t *>(p->data));
+    }
+    return false;
+}
+
+// ---- the temporary file an exporter writes ----
+
+// Exporting through a symbolic link replaces the file it points at.
+std::string resolve_link(const char *path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = realpath(path, nullptr)) {
+            std::string resolved = real;
+            free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+// A new empty file beside the target, with the target's suffix (exporters
+// may look at it) and the permissions the target has or would get.
+bool make_temporary(const std::string &target, std::string *temp)
+{
+    std::string suffix = file_suffix(target.c_str());
+    *temp = target + ".XXXXXX" + suffix;
+    int fd = mkostemps(&(*temp)[0], (int)suffix.size(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = fchmod(fd, mode) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+        unlink(temp->c_str());
+    return ok;
+}
+
+// The exporter has closed the file; it reaches the disk before it replaces
+// the target.
+bool sync_file(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+int export_through_temporary(file_exporter_t *e, char *filename)
+{
+    std::string target = resolve_link(filename), temp;
+    if (!make_temporary(target, &temp)) {
+        message_dialog("can't open file '%s' for writing", filename);
+        return 0;
+    }
+    exporting_to = filename;
+    int result = e->export_fn(&temp[0], world);
+    exporting_to = nullptr;
+    const char *failure = nullptr;
+    int err = 0;
+    if (result <= 0) {
+        failure = "the exporter could not write it";
+    } else if (!sync_file(temp) || rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        failure = "it could not be put in place";
+    }
+    if (failure) {
+        unlink(temp.c_str());
+        message_dialog("Export %s: '%s' was not written - %s%s%s. The file is as it was before.",
+                       e->description, filename, failure, err ? ": " : "", err ? strerror(err) : "");
+        return 0;
+    }
+    return result;
+}
+
+}  // namespace
+
+// ---- importing ----
+
+object_t *zv_import_file(char *filename)
+{
+    if (!filename)
+        return nullptr;
+    std::string suffix = file_suffix(filename);
+    if (suffix.empty()) {
+        message_dialog("import file: I need a filename with a suffix (e.g. file.zv) - got '%s'", filename);
+        return nullptr;
+    }
+    file_importer_t *r = zv_get_file_importer_by_suffix(suffix.c_str());
+    if (!r) {
+        message_dialog("Sorry, there is no geometry importer for %s files\n%s\n"
+                       "More formats can be read with plug-ins: put them in the plugins folder of the "
+                       "ZORV home directory.",
+                       suffix.c_str(), importer_list_text().c_str());
+        return nullptr;
+    }
+    if (r->settings && !r->settings())
+        return nullptr;
+    if (!r->import) {
+        printf("import file: the %s importer has no import function\n", r->id);
+        return nullptr;
+    }
+    return r->import(filename);
+}
+
+int zv_world_import_file(char *filename)
+{
+    debugf("zv_world_import_file\n");
+    object_t *result = zv_import_file(filename);
+    if (!result)
+        return 0;
+    if (result == world || result->parent) {
+        printf("import file: the importer of %s answered an object that is already in use\n", filename);
+        return 0;
+    }
+    if (!yields_geometry(result)) {
+        printf("import file: %s holds no objects - nothing was loaded\n", filename);
+        display_message("%s holds no objects - nothing was loaded", filename);
+        object_free(result);
+        return 0;
+    }
+    clear_selection();
+    if (result->type == OBJECT_WORLD) {
+        listitem *kids = list_clone(result->kids);
+        objectlist_remove_from_parent(kids);
+        add_undoable_world_add_objectlist("load file", kids);
+        list_free(&kids);
+        object_free(result);
+    } else {
+        add_undoable_world_add_object("load file", result);
+    }
+    if (prefs.fit_view_after_load)
+        fit_selected_all();
+    redraw_all();
+    display_status();
+    return 1;
+}
+
+const char *zv_file_select_import_name(const char *title)
+{
+    std::vector<std::string> texts = {"Geometry files", ""};
+    for (listitem *p = zv_file_importer_list; p; p = p->next) {
+        file_importer_t *r = static_cast<file_importer_t *>(p->data);
+        texts[1] = texts[1] + r->suffix + " ";
+        texts.push_back(r->description);
+        texts.push_back(r->suffix);
+    }
+    texts.push_back("All files");
+    texts.push_back("*");
+    std::vector<char *> filters;
+    for (std::string &t : texts)
+        filters.push_back(&t[0]);
+    filters.push_back(nullptr);
+    const char *name = zv_get_import_filename(title, filters.data());
+    return name && *name ? name : nullptr;
+}
+
+void zv_file_select_import(const char *title)
+{
+    const char *name = zv_file_select_import_name(title);
+    if (!name)
+        return;
+    std::string copy = name;
+    zv_world_import_file(&copy[0]);
+}
+
+// ---- exporting ----
+
+int zv_exporter_write_file(const char *id, char *filename)
+{
+    debugf("exporter_write_file %s %s\n", id ? id : "", filename ? filename : "");
+    file_exporter_t *e = zv_exporter_get_by_name(id);
+    if (!e) {
+        printf("no exporter was found with the id \"%s\".\n", id ? id : "");
+        return 0;
+    }
+    if (!filename || !*filename)
+        return 0;
+    if (e->settings && !e->settings())
+        return 0;
+    if (!e->export_fn) {
+        printf("exporter_write_file: the %s exporter has no export function\n", e->id);
+        return 0;
+    }
+    return export_through_temporary(e, filename);
+}
+
+void zv_exporter_select_file(const char *id)
+{
+    file_exporter_t *e = zv_exporter_get_by_name(id);
+    if (!e) {
+        printf("no exporter was found with the id \"%s\".\n", id ? id : "");
+        return;
+    }
+    std::string title = std::string("Export ") + e->description;
+    char *filters[] = {e->description, e->suffix, nullptr};
+    const char *name = zv_get_export_filename(title.c_str(), filters);
+    if (!name || !*name)
+        return;
+    std::string chosen = name, exporter = e->id;
+    zv_exporter_write_file(exporter.c_str(), &chosen[0]);
+}
+
+const char *exporter_target_name() { return exporting_to; }
