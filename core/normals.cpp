@@ -27,18 +27,26 @@ void object_calc_surface_normals(object_t *obj)
 namespace {
 
 // Numbers obj's vertices through their index fields so that a corner finds
-// its vertex's slot without a search.
+// its vertex's slot without a search. The array is kept from call to call:
+// refreshing many objects would otherwise map and unmap large blocks (and
+// fault their pages in) every time.
 struct vertex_slots {
-    std::vector<vertex_t *> vertices;
+    std::vector<vertex_t *> &vertices;
 
-    explicit vertex_slots(object_t *obj)
+    explicit vertex_slots(object_t *obj) : vertices(scratch())
     {
-        vertices.reserve(obj->numvert > 0 ? obj->numvert : 0);
+        vertices.clear();
         for (listitem *p = obj->vertices; p; p = p->next) {
             vertex_t *v = static_cast<vertex_t *>(p->data);
             v->index = (int)vertices.size();
             vertices.push_back(v);
         }
+    }
+
+    static std::vector<vertex_t *> &scratch()
+    {
+        static std::vector<vertex_t *> kept;
+        return kept;
     }
 
     int size() const { return (int)vertices.size(); }
@@ -104,12 +112,19 @@ static void smooth_corner_normals(object_t *obj)
 // later passes touch no vertex record and no neighbouring surface record.
 static void crease_corner_normals(object_t *obj, float t)
 {
+    // Scratch arrays kept between calls, for the reason given at vertex_slots.
+    static std::vector<point3_t> normals;
+    static std::vector<int> corner_begin;  // per surface, into corner_slot
+    static std::vector<int> corner_slot;
+    static std::vector<int> first;
+    static std::vector<int> around;  // surface numbers
+    static std::vector<int> next_free;
     vertex_slots slots(obj);
     const int n = slots.size();
-    std::vector<point3_t> normals;
-    std::vector<int> corner_begin;  // per surface, into corner_slot
-    std::vector<int> corner_slot;
-    std::vector<int> first((size_t)n + 1, 0);
+    normals.clear();
+    corner_begin.clear();
+    corner_slot.clear();
+    first.assign((size_t)n + 1, 0);
     for (listitem *p = obj->surfaces; p; p = p->next) {
         normals.push_back(surface_of(p)->normal);
         corner_begin.push_back((int)corner_slot.size());
@@ -125,8 +140,8 @@ static void crease_corner_normals(object_t *obj, float t)
     for (int k = 0; k < n; k++)
         first[k + 1] += first[k];
 
-    std::vector<int> around((size_t)first[n]);  // surface numbers
-    std::vector<int> next_free(first.begin(), first.end() - 1);
+    around.resize((size_t)first[n]);
+    next_free.assign(first.begin(), first.end() - 1);
     for (int si = 0; si < num_surfaces; si++)
         for (int ci = corner_begin[si]; ci < corner_begin[si + 1]; ci++) {
             int k = corner_slot[ci];
