@@ -9,8 +9,8 @@
 
 #include "core/command_result.h"
 #include "core/hooks.h"
+#include "core/strformat.h"
 #include "shell/commands.h"
-#include "shell/strformat.h"
 #include "view/window.h"
 
 listitem *usercommands = nullptr;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "core/strformat.h"
 #include "core/types.h"
-#include "shell/strformat.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
 #include "view/redraw.h"

@@ -1,4 +1,0 @@
-// Formatting into strings of any length lives in the core.
-#pragma once
-
-#include "core/strformat.h"
