@@ -16,6 +16,7 @@
 #include "core/object_ids.h"
 #include "core/selection_bounds.h"
 #include "core/selection_undo.h"
+#include "core/texture.h"
 #include "core/world.h"
 #include "view/redraw.h"
 
@@ -507,10 +508,6 @@ void clear_selection()
 
 // ---- picks, the brush and select all ----
 
-// The texture table does not exist yet, so a pick cannot name the texture
-// file; objects with a texture are reported like the others until then.
-static const char *object_texture_file_name(const object_t *) { return nullptr; }
-
 static void show_object_pick(listitem *list, int n, const char *many_format)
 {
     if (n != 1) {
@@ -519,7 +516,7 @@ static void show_object_pick(listitem *list, int n, const char *many_format)
     }
     object_t *o = as_object(list);
     const char *name = o->name ? o->name : "";
-    const char *texture = o->has_texture ? object_texture_file_name(o) : nullptr;
+    const char *texture = o->has_texture ? texture_id_to_name(o->texture) : nullptr;
     if (texture)
         display_message("Object %s has texture '%s'", name, texture);
     else
