@@ -11,6 +11,7 @@
 #include "core/normals.h"
 #include "core/selection_bounds.h"
 #include "core/world.h"
+#include "shell/tcl_bridge.h"
 
 static std::string text_or_empty(const char *s) { return s ? s : ""; }
 
@@ -107,7 +108,8 @@ void zv_add_import_menu_item()
                          "\n"
                          "Plug-in authors: register an importer instead, so that its files appear in the\n"
                          "import dialog and load from the command line, for example\n"
-                         "    zv_register_file_importer(\".pf\", \"Point field files\", load_pointfield);\n");
+                         "    zv_register_file_importer(\"PF\", \".pf\", \"Point field files\", load_pointfield,\n"
+                         "                              \"my plug-in 1.0\");\n");
 }
 
 // ---- file dialogs ----
@@ -118,9 +120,13 @@ enum dialog_slot { TEXTURE_DIALOG, LOAD_DIALOG, IMPORT_DIALOG, SAVE_DIALOG, EXPO
 
 std::string answers[NUM_DIALOGS];
 
+// A dialog procedure that fails answers its error text, which is no file
+// name: the user chose nothing.
 const char *ask(dialog_slot slot, const std::vector<std::string> &words)
 {
-    answers[slot] = text_or_empty(tcl_call(words));
+    unsigned long call = tcl_calls_made() + 1;
+    std::string answer = text_or_empty(tcl_call(words));
+    answers[slot] = tcl_last_failed_call() == call ? std::string() : answer;
     return answers[slot].c_str();
 }
 

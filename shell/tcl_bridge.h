@@ -31,6 +31,12 @@ void tcl_create_timer(int milliseconds, void (*fn)(void *), void *data);
 void tcl_set_string(const char *name, const char *value);  // null sets ""
 const char *tcl_get_string(const char *name);              // null when unset
 void tcl_set_int(const char *name, int value);
+// Calls of script procedures (tcl_call) are numbered from 1 as they start.
+// A failed call answers its error text, so a caller that reads the answer
+// asks whether its own call (number tcl_calls_made() + 1 when it starts) is
+// the last that failed.
+unsigned long tcl_calls_made();
+unsigned long tcl_last_failed_call();
 void tcl_get_window_coors(int *x, int *y);
 void tcl_get_window_size(int *width, int *height);
 

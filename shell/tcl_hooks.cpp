@@ -16,12 +16,22 @@
 
 int current_progress = 0;
 
+static unsigned long calls_made = 0;
+static unsigned long last_failed = 0;
+
+unsigned long tcl_calls_made() { return calls_made; }
+
+unsigned long tcl_last_failed_call() { return last_failed; }
+
 namespace {
 
 const char *tcl_eval_words(const std::vector<std::string> &words)
 {
     if (!interp || words.empty())
         return "";
+    // Numbered before it runs, so that calls made while it runs (a dialog
+    // keeps the event loop going) get later numbers.
+    unsigned long call = ++calls_made;
     std::vector<Tcl_Obj *> objv;
     objv.reserve(words.size());
     for (const std::string &w : words) {
@@ -33,19 +43,24 @@ const char *tcl_eval_words(const std::vector<std::string> &words)
     Tcl_IncrRefCount(command);
     if (debug)
         debugf("sending command to TCL: %s\n", Tcl_GetString(command));
-    if (Tcl_EvalObjv(interp, (int)objv.size(), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK)
+    if (Tcl_EvalObjv(interp, (int)objv.size(), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
+        last_failed = call;
         tcl_trace_error(Tcl_GetString(command));
+    }
     Tcl_DecrRefCount(command);
     for (Tcl_Obj *obj : objv)
         Tcl_DecrRefCount(obj);
     return Tcl_GetStringResult(interp);
 }
 
+// At the global level, as every call of ours: a handler may run inside a
+// script procedure, whose locals would otherwise take the variables that the
+// text sets (fsBox(currentfilter)).
 const char *tcl_eval_text(const std::string &text)
 {
     if (!interp)
         return "";
-    if (Tcl_EvalEx(interp, text.c_str(), -1, 0) != TCL_OK)
+    if (Tcl_EvalEx(interp, text.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK)
         tcl_trace_error(text.c_str());
     return Tcl_GetStringResult(interp);
 }

@@ -129,8 +129,10 @@ TEST_F(MenusHeadless, obsolete_import_entry_only_explains)
                             "used and you should get a newer version of the plugin.\n",
                             0),
               0u);
-    EXPECT_NE(call[1].find("zv_register_file_importer"), std::string::npos);
-    EXPECT_NE(call[1].find("Point field files"), std::string::npos);
+    // The example is a call a plug-in can copy: id, suffix, description,
+    // function and information line.
+    EXPECT_NE(call[1].find("zv_register_file_importer(\"PF\", \".pf\", \"Point field files\", load_pointfield,"),
+              std::string::npos);
 }
 
 // ---- file dialogs ----
@@ -338,4 +340,77 @@ TEST_F(MenusTcl, texts_arrive_unchanged_and_nothing_in_them_runs)
     EXPECT_EQ(calls(), expected);
     EXPECT_FALSE(fs::exists(dir + "/touched"));
     EXPECT_STREQ(Tcl_GetVar2(ip, "fsBox", "currentfilter", TCL_GLOBAL_ONLY), "0");
+}
+
+namespace {
+
+char filter_desc[] = "Files", filter_pattern[] = ".zv";
+char *one_filter[] = {filter_desc, filter_pattern, nullptr};
+
+// Every dialog, opened with the one file type above.
+const std::vector<std::pair<const char *, std::function<const char *()>>> all_dialogs = {
+    {"get_opentexturename", [] { return zv_get_open_texturefilename("t", one_filter); }},
+    {"get_loadfilename", [] { return zv_get_load_filename("t", one_filter); }},
+    {"get_importfilename", [] { return zv_get_import_filename("t", one_filter); }},
+    {"get_savefilename", [] { return zv_get_save_filename("t", one_filter); }},
+    {"get_exportfilename", [] { return zv_get_export_filename("t", one_filter); }},
+    {"get_exportfolder", [] { return zv_get_export_folder("t"); }},
+};
+
+}  // namespace
+
+// The error text of a broken dialog is no file name: an export would write a
+// file named after it.
+TEST_F(MenusTcl, a_dialog_that_fails_chooses_nothing)
+{
+    for (const auto &[proc, open] : all_dialogs) {
+        SCOPED_TRACE(proc);
+        ASSERT_EQ(Tcl_Eval(ip, (std::string("proc ") + proc + " args { error {no dialog here} }").c_str()), TCL_OK);
+        testing::internal::CaptureStdout();
+        std::string answer = open();
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(answer, "");
+        EXPECT_NE(printed.find("no dialog here"), std::string::npos);
+    }
+}
+
+// A failure while the dialog is open (here a message box the stand-in
+// interpreter lacks) is not the dialog's: the choice stands.
+TEST_F(MenusTcl, a_failure_while_the_dialog_runs_keeps_the_choice)
+{
+    for (const auto &[proc, open] : all_dialogs) {
+        SCOPED_TRACE(proc);
+        ASSERT_EQ(Tcl_Eval(ip, (std::string("proc ") + proc +
+                                " args { zorv execute_surface_filter none; return /chosen/model.zv }")
+                                   .c_str()),
+                  TCL_OK);
+        testing::internal::CaptureStdout();
+        std::string answer = open();
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(answer, "/chosen/model.zv");
+        EXPECT_NE(printed.find("tk_messageBox"), std::string::npos);
+    }
+}
+
+// The scripts call commands from inside their procedures; the file-type
+// choice the save and export dialogs reset is the global one.
+TEST_F(MenusTcl, save_and_export_reset_the_global_file_type_from_inside_a_procedure)
+{
+    Tcl_CreateObjCommand(
+        ip, "open_dialog",
+        [](ClientData, Tcl_Interp *, int objc, Tcl_Obj *const objv[]) -> int {
+            std::string which = objc > 1 ? Tcl_GetString(objv[1]) : "";
+            which == "save" ? zv_get_save_filename("t", one_filter) : zv_get_export_filename("t", one_filter);
+            return TCL_OK;
+        },
+        nullptr, nullptr);
+    for (const char *which : {"save", "export"}) {
+        SCOPED_TRACE(which);
+        ASSERT_EQ(Tcl_Eval(ip, "set ::fsBox(currentfilter) 3\n"
+                               "proc from_a_procedure {which} { open_dialog $which; info exists fsBox }"),
+                  TCL_OK);
+        ASSERT_EQ(Tcl_Eval(ip, (std::string("from_a_procedure ") + which).c_str()), TCL_OK);
+        EXPECT_STREQ(Tcl_GetStringResult(ip), "0") << "the reset made a local variable";
+        EXPECT_STREQ(Tcl_GetVar2(ip, "fsBox", "currentfilter", TCL_GLOBAL_ONLY), "0");
+    }
 }
