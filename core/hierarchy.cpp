@@ -97,20 +97,15 @@ int object_remove_child_nocleanup(object_t *parent, object_t *child)
     return detach_child(parent, child, "object_remove_child_nocleanup");
 }
 
-void objectlist_remove_from_parent(listitem *list)
+void objects_detach_from_parents(const std::vector<object_t *> &objects)
 {
-    // One sweep per parent instead of one search per object. Objects without
-    // a parent, and repeats, take the plain path and its messages.
     std::unordered_set<const void *> leaving;
     std::vector<object_t *> parents;
     std::unordered_set<object_t *> parent_seen;
-    std::vector<object_t *> plain;
-    for (listitem *p = list; p; p = p->next) {
-        object_t *obj = static_cast<object_t *>(p->data);
-        if (!obj || !obj->parent || !leaving.insert(obj).second) {
-            plain.push_back(obj);
+    for (object_t *obj : objects) {
+        if (!obj || !obj->parent)
             continue;
-        }
+        leaving.insert(obj);
         if (parent_seen.insert(obj->parent).second)
             parents.push_back(obj->parent);
     }
@@ -123,6 +118,23 @@ void objectlist_remove_from_parent(listitem *list)
             return true;
         });
     }
+}
+
+void objectlist_remove_from_parent(listitem *list)
+{
+    // One sweep per parent instead of one search per object. Objects without
+    // a parent, and repeats, take the plain path and its messages.
+    std::unordered_set<const void *> leaving;
+    std::vector<object_t *> swept;
+    std::vector<object_t *> plain;
+    for (listitem *p = list; p; p = p->next) {
+        object_t *obj = static_cast<object_t *>(p->data);
+        if (!obj || !obj->parent || !leaving.insert(obj).second)
+            plain.push_back(obj);
+        else
+            swept.push_back(obj);
+    }
+    objects_detach_from_parents(swept);
     for (listitem *p = list; p; p = p->next) {
         object_t *obj = static_cast<object_t *>(p->data);
         if (obj && leaving.count(obj) && obj->parent) {

@@ -2,6 +2,8 @@
 // without clean-up of an emptied parent, reparent and move to the front.
 #pragma once
 
+#include <vector>
+
 #include "core/list.h"
 #include "core/types.h"
 
@@ -25,6 +27,10 @@ int object_remove_child(object_t *parent, object_t *child);
 int object_remove_child_nocleanup(object_t *parent, object_t *child);
 // Detaches every object of the list from its own parent, without clean-up.
 void objectlist_remove_from_parent(listitem *list);
+// The same for distinct objects, in one sweep of each parent's kids and
+// without messages: an object its parent's kids do not hold keeps its parent
+// field.
+void objects_detach_from_parents(const std::vector<object_t *> &objects);
 // Detaches obj from its parent (no clean-up) and appends it to new_parent.
 int object_reparent(object_t *obj, object_t *new_parent);
 // Moves obj to the front of its parent's kids.

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/memory.h"
 
@@ -118,20 +121,29 @@ listitem *list_prepend_list(listitem **head, listitem *other)
     return *head;
 }
 
-listitem *list_append_list_unique(listitem **head, listitem *other)
+// Appends, in order, each item of `other` that the list does not hold yet:
+// a set of what it holds and one walk to the tail, where a search and a walk
+// per item would be quadratic. `other` may share cells with the list; all
+// its items are then held already and nothing is added.
+static listitem *append_missing(listitem **head, listitem *other)
 {
+    if (!other)
+        return *head;
+    std::unordered_set<const void *> held;
+    listitem *tail = nullptr;
+    for (listitem *p = *head; p; p = p->next) {
+        held.insert(p->data);
+        tail = p;
+    }
     for (listitem *p = other; p; p = p->next)
-        list_add_item_unique(head, p->data);
+        if (held.insert(p->data).second)
+            tail = list_add_item_fast(head, tail, p->data);
     return *head;
 }
 
-listitem *list_merge(listitem **head, listitem *other)
-{
-    for (listitem *p = other; p; p = p->next)
-        if (list_index(*head, p->data) < 0)
-            list_add_item(head, p->data);
-    return *head;
-}
+listitem *list_append_list_unique(listitem **head, listitem *other) { return append_missing(head, other); }
+
+listitem *list_merge(listitem **head, listitem *other) { return append_missing(head, other); }
 
 int list_count(listitem *list)
 {
@@ -324,14 +336,21 @@ int list_check_for_duplicates(listitem *list)
     if (!list)
         return 0;
     printf("checking list %p for duplicates\n", static_cast<void *>(list));
+    // The cells of each data pointer in list order; every pair is printed,
+    // the earlier cell first and in the order of a walk over all pairs, at
+    // the cost of the list plus the pairs found.
+    std::unordered_map<const void *, std::vector<listitem *>> cells;
+    for (listitem *p = list; p; p = p->next)
+        cells[p->data].push_back(p);
+    std::unordered_map<const void *, size_t> passed;
     int found = 0;
     for (listitem *p = list; p; p = p->next) {
-        for (listitem *q = p->next; q; q = q->next) {
-            if (p->data == q->data) {
-                printf("duplicate item in list %p %p   %p %p\n", static_cast<void *>(p),
-                       static_cast<void *>(q), p->data, q->data);
-                found = 1;
-            }
+        const std::vector<listitem *> &same = cells[p->data];
+        for (size_t j = ++passed[p->data]; j < same.size(); j++) {
+            listitem *q = same[j];
+            printf("duplicate item in list %p %p   %p %p\n", static_cast<void *>(p),
+                   static_cast<void *>(q), p->data, q->data);
+            found = 1;
         }
     }
     return found;

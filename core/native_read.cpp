@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/tokens.h"
+#include "core/vertex.h"
 #include "ops/primitives.h"
 #include "ops/scale.h"
 #include "ops/subdivide.h"
@@ -55,10 +57,9 @@ struct zv_reader {
 // searched for twice.
 struct record {
     object_t *obj = nullptr;
-    listitem *vertex_tail = nullptr;
+    listitem *vertex_tail = nullptr;   // last cell of obj's vertices; null when unknown
     listitem *kids_tail = nullptr;
-    std::vector<vertex_t *> vertices;  // obj's vertices by position
-    bool vertices_stale = false;       // a shape changed the vertex list
+    std::deque<vertex_t *> vertices;  // obj's vertices by position, kept in step with the list
     // The object-level mat line gives its material to every surface that
     // exists when it is read; only the last such line can matter, and it is
     // applied once, when the record ends. Surfaces are remembered in the
@@ -226,20 +227,10 @@ int read_surface(zv_reader &st, record &rec)
 
 // ---- vertices and shapes ----
 
-void rebuild_vertex_array(record &rec)
-{
-    rec.vertices.clear();
-    for (listitem *l = rec.obj->vertices; l; l = l->next)
-        rec.vertices.push_back(static_cast<vertex_t *>(l->data));
-    rec.vertices_stale = false;
-}
-
 // n vertex lines; false when the file ends or a line does not hold three
 // numbers (the record then ends).
 bool read_vertices(zv_reader &st, record &rec, int n)
 {
-    if (rec.vertices_stale)
-        rebuild_vertex_array(rec);
     for (int i = 0; i < n;) {
         if (!read_line(st)) {
             printf("error whilst reading vertex %d of %d at line: %d\n", i + 1, n, st.line_no);
@@ -259,29 +250,91 @@ bool read_vertices(zv_reader &st, record &rec, int n)
     return true;
 }
 
-// A shape adder may put vertices and surfaces at either end of the lists;
-// the surfaces it made are found before the old head and after the old tail.
+// Moves the items that a shape adder left in a scratch list around the
+// sentinel `mark` into obj's list: those before it go to the head, in their
+// order, those after it to the tail, just where the adder would have put
+// them in obj itself. *tail is the last cell of obj's list (null: not known
+// yet; it is found once here and kept). `take(item, at_head)` sees every
+// moved item in list order. The sentinel's cell is freed, not its item.
+template <class Take>
+void splice_around(listitem **scratch, const void *mark, listitem **head, listitem **tail, Take take)
+{
+    listitem *mark_cell = *scratch, *front_last = nullptr;
+    for (; mark_cell && mark_cell->data != mark; mark_cell = mark_cell->next)
+        front_last = mark_cell;
+    listitem *front_first = front_last ? *scratch : nullptr;
+    listitem *back_first = mark_cell ? mark_cell->next : nullptr, *back_last = nullptr;
+    for (listitem *q = front_first; q && q != mark_cell; q = q->next)
+        take(q->data, true);
+    for (listitem *q = back_first; q; q = q->next) {
+        take(q->data, false);
+        back_last = q;
+    }
+    if (!*tail && *head)
+        *tail = list_end(*head);
+    if (front_first) {
+        front_last->next = *head;
+        if (!*head)
+            *tail = front_last;
+        *head = front_first;
+    }
+    if (back_first) {
+        if (*tail)
+            (*tail)->next = back_first;
+        else
+            *head = back_first;
+        *tail = back_last;
+    }
+    if (mark_cell)
+        myfree(mark_cell);
+    *scratch = nullptr;
+    list_prepare_fast(nullptr, 0);
+}
+
+// A shape is built in a scratch object and its vertices and surfaces moved
+// into the record's object. The adders refresh the normals and the preview
+// of the object they are given; given the object being read, each shape line
+// would cost the whole object so far, and a subdivision level read earlier
+// (not yet checked against the limit) would build its preview then. The
+// load ends with a refresh of the whole tree, which gives every normal and
+// preview the values a refresh at each shape would have ended with.
+// Sentinels show which items the adder put at the head and which at the tail.
 template <class Fn>
 void add_shape(record &rec, Fn add)
 {
     object_t *obj = rec.obj;
-    if (!rec.surface_tail && obj->surfaces)
-        rec.surface_tail = list_end(obj->surfaces);
-    listitem *old_head = obj->surfaces;
-    listitem *old_tail = rec.surface_tail;
-    add();
-    for (listitem *l = obj->surfaces; l && l != old_head; l = l->next)
-        rec.made.push_back(static_cast<surface_t *>(l->data));
-    if (old_tail) {
-        for (listitem *l = old_tail->next; l; l = l->next) {
-            rec.made.push_back(static_cast<surface_t *>(l->data));
-            rec.surface_tail = l;
-        }
-    } else {
-        rec.surface_tail = nullptr;
-    }
-    rec.vertex_tail = nullptr;
-    rec.vertices_stale = true;
+    object_t *scratch = new_object(OBJECT_POLY);
+    if (!scratch)
+        return;
+    scratch->crease = obj->crease;
+    vertex_t *vertex_mark = new_vertex();
+    surface_t *surface_mark = new_surface();
+    object_add_vertex(scratch, vertex_mark);
+    object_add_surface(scratch, surface_mark);
+    add(scratch);
+
+    std::vector<vertex_t *> at_head;
+    splice_around(&scratch->vertices, vertex_mark, &obj->vertices, &rec.vertex_tail, [&](void *item, bool head) {
+        vertex_t *v = static_cast<vertex_t *>(item);
+        v->owner = obj;
+        obj->numvert++;
+        if (head)
+            at_head.push_back(v);
+        else
+            rec.vertices.push_back(v);
+    });
+    for (auto v = at_head.rbegin(); v != at_head.rend(); ++v)
+        rec.vertices.push_front(*v);
+    splice_around(&scratch->surfaces, surface_mark, &obj->surfaces, &rec.surface_tail, [&](void *item, bool) {
+        surface_t *s = static_cast<surface_t *>(item);
+        s->owner = obj;
+        obj->numsurf++;
+        rec.made.push_back(s);
+    });
+    scratch->numvert = scratch->numsurf = 0;
+    vertex_free(vertex_mark);
+    surface_free(surface_mark);
+    object_free(scratch);
 }
 
 // Lines that add a ready-made shape or scale the object (files written by
@@ -292,25 +345,27 @@ bool read_shape_line(zv_reader &st, record &rec)
     char **t = st.tokv;
     if (keyword_is(st, "sphere")) {
         if (st.ntok == 2)
-            add_shape(rec, [&] { object_add_sphere_view(obj, to_float(t[1])); });
+            add_shape(rec, [&](object_t *into) { object_add_sphere_view(into, to_float(t[1])); });
         else
             printf("expected 'sphere <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "cube")) {
         if (st.ntok == 4)
-            add_shape(rec, [&] { object_add_cube_view(obj, to_float(t[1]), to_float(t[2]), to_float(t[3])); });
+            add_shape(rec, [&](object_t *into) {
+                object_add_cube_view(into, to_float(t[1]), to_float(t[2]), to_float(t[3]));
+            });
         else
             printf("expected 'cube <float> <float> <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "ellipse")) {
         if (st.ntok == 3)
-            add_shape(rec, [&] {
-                object_add_disk_view(obj, 0, to_float(t[1]), to_float(t[2]), prefs.disk_segments);
+            add_shape(rec, [&](object_t *into) {
+                object_add_disk_view(into, 0, to_float(t[1]), to_float(t[2]), prefs.disk_segments);
             });
         else
             printf("expected 'ellipse <float> <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "cylinder")) {
         if (st.ntok == 4)
-            add_shape(rec, [&] {
-                object_add_cylinder_view(obj, 2, to_float(t[1]), 1.0f, to_int(t[2]), to_int(t[3]));
+            add_shape(rec, [&](object_t *into) {
+                object_add_cylinder_view(into, 2, to_float(t[1]), 1.0f, to_int(t[2]), to_int(t[3]));
             });
         else
             printf("expected 'cylinder <float radius> <bool top(1 = true, 0 = false)> <bool bottom>' "
@@ -502,7 +557,6 @@ void start_object(zv_reader &st, record &rec, object_t *parent, listitem **paren
     rec.obj = obj;
     rec.vertex_tail = rec.kids_tail = rec.surface_tail = nullptr;
     rec.vertices.clear();
-    rec.vertices_stale = false;
     rec.made.clear();
     rec.covered = 0;
     if (object_is_light(obj))
@@ -579,8 +633,6 @@ object_t *read_zv_object(zv_reader &st, object_t *parent, listitem **parent_kids
                 continue;
             int n = to_int(t[1]);
             debugf("numsurf %d\n", n);
-            if (n >= 1 && rec.vertices_stale)
-                rebuild_vertex_array(rec);
             for (int i = 0; i < n; i++) {
                 int r = read_surface(st, rec);
                 if (r == 0)

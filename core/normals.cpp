@@ -3,6 +3,7 @@
 #include "core/normals.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "core/geometry.h"
@@ -276,10 +277,16 @@ void zv_object_refresh_subdivision_material(object_t *obj)
 {
     if (!obj || !obj->subdivision)
         return;
+    // A preview is rebuilt only when the normals are refreshed; until then
+    // a preview surface may name a surface that has since been deleted from
+    // obj. Only sources that obj still holds are read.
+    std::unordered_set<const surface_t *> own;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        own.insert(surface_of(p));
     const uint8_t carried = SURF_SHADED | SURF_TWOSIDED;
     for (listitem *p = obj->subdivision->surfaces; p; p = p->next) {
         surface_t *s = surface_of(p);
-        if (!s->source)
+        if (!s->source || !own.count(s->source))
             continue;
         s->material = s->source->material;
         s->flags = (uint8_t)((s->flags & ~carried) | (s->source->flags & carried));

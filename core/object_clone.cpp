@@ -1,5 +1,6 @@
 // Deep copies of object trees and the centre calculations that store an
 // object's reference point in its loc.
+#include <unordered_map>
 #include <vector>
 
 #include "core/bounds.h"
@@ -8,6 +9,32 @@
 #include "core/object.h"
 #include "core/surface.h"
 #include "core/vertex.h"
+
+// The surfaces of a preview name the surfaces they stem from. A cloned
+// preview must name the clone's surfaces, not obj's: obj may be deleted while
+// the clone lives on, and picks on the clone must not reach into obj. The
+// clone's surfaces are obj's in reverse order, one for one; a source that is
+// not one of obj's surfaces has no counterpart and is cleared.
+static void point_preview_at_clone(object_t *clone, const object_t *obj)
+{
+    std::unordered_map<const surface_t *, surface_t *> copy_of;
+    std::vector<surface_t *> copies;
+    for (listitem *p = clone->surfaces; p; p = p->next)
+        copies.push_back(static_cast<surface_t *>(p->data));
+    size_t n = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        n++;
+    if (n == copies.size()) {
+        size_t i = n;
+        for (listitem *p = obj->surfaces; p; p = p->next)
+            copy_of[static_cast<surface_t *>(p->data)] = copies[--i];
+    }
+    for (listitem *p = clone->subdivision->surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        auto it = copy_of.find(s->source);
+        s->source = it == copy_of.end() ? nullptr : it->second;
+    }
+}
 
 object_t *object_clone(object_t *obj)
 {
@@ -19,8 +46,10 @@ object_t *object_clone(object_t *obj)
     // The geometry copy reverses the surface order, as cloning always has.
     if (obj->vertices)
         zv_geometry_free(zv_object_set_geometry(clone, zv_object_clone_geometry(obj)));
-    if (obj->subdivision)
+    if (obj->subdivision) {
         clone->subdivision = object_clone(obj->subdivision);
+        point_preview_at_clone(clone, obj);
+    }
     listitem *tail = nullptr;
     for (listitem *k = obj->kids; k; k = k->next)
         object_add_child_tail(clone, object_clone(static_cast<object_t *>(k->data)), &tail);

@@ -24,6 +24,36 @@ static void free_string(char **s)
     *s = nullptr;
 }
 
+// Lights are taken out of the registry once per deletion, not one search of
+// it per light: deleting a tree (or a whole-model copy, whose lights are not
+// registered at all) would otherwise cost the lights times the registry.
+// `lights_out` holds the lights of the trees being deleted, already swept out
+// of the registry; `deletion_depth` tells the outermost deletion, which owns
+// the set.
+static std::unordered_set<const void *> lights_out;
+static int deletion_depth = 0;
+
+static void take_lights_out(const std::vector<object_t *> &roots)
+{
+    // A broken tree may reach an object twice; the walk visits it once.
+    std::unordered_set<const object_t *> seen;
+    std::vector<object_t *> stack(roots.begin(), roots.end());
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        if (!obj || !seen.insert(obj).second)
+            continue;
+        if (object_is_light(obj))
+            lights_out.insert(obj);
+        for (listitem *k = obj->kids; k; k = k->next)
+            stack.push_back(static_cast<object_t *>(k->data));
+        if (obj->subdivision)
+            stack.push_back(obj->subdivision);
+    }
+    if (!lights_out.empty())
+        list_sweep(&lights, [](void *obj) { return lights_out.count(obj) > 0; });
+}
+
 // Releases every item of the list with `release`, then the cells.
 template <class Fn>
 static void release_list(listitem **head, Fn release)
@@ -46,7 +76,11 @@ void object_delete_actual(object_t *obj, int cleanup)
         return;
     obj->flags |= OBJECT_DELETING;
 
-    if (object_is_light(obj))
+    const bool outermost = deletion_depth == 0;
+    if (outermost)
+        take_lights_out({obj});
+    deletion_depth++;
+    if (object_is_light(obj) && !lights_out.count(obj))
         unregister_light(obj);
 
     if (obj->subdivision) {
@@ -93,6 +127,9 @@ void object_delete_actual(object_t *obj, int cleanup)
     obj->self = nullptr;
     myfree(obj);
     debugf("end object_delete \n");
+    deletion_depth--;
+    if (outermost)
+        lights_out.clear();
 }
 
 void object_delete(object_t *obj) { object_delete_actual(obj, 1); }
@@ -108,19 +145,49 @@ void object_free(object_t *obj)
     object_delete_actual(obj, 0);
 }
 
-// Deletes the objects of the list that are still alive when their turn
-// comes: a list may hold a group and its child, or one object twice.
+// Deletes the live objects of the list (a list may hold a group and its
+// child, or one object twice). Deleting them one by one would search a
+// parent's kids for each, so all are first detached in one sweep per parent;
+// with clean-up, a former parent left with no children and no vertices then
+// goes as the one-by-one deletion would have taken it (emptiness only grows
+// while objects are deleted, so checking at the end takes the same parents).
 static void delete_live_objects(listitem *list, int cleanup)
 {
-    std::vector<std::pair<object_t *, int>> targets;
+    std::vector<object_t *> targets;
+    std::unordered_set<const void *> listed;
     for (listitem *p = list; p; p = p->next)
-        if (object_is_live(p->data))
-            targets.emplace_back(static_cast<object_t *>(p->data), static_cast<object_t *>(p->data)->serial);
-    // Serials are never reused, so a freed address taken by a new record
-    // is not mistaken for the listed object.
-    for (auto &t : targets)
-        if (object_from_id(t.second) == t.first)
-            object_delete_actual(t.first, cleanup);
+        if (object_is_live(p->data) && listed.insert(p->data).second)
+            targets.push_back(static_cast<object_t *>(p->data));
+    if (targets.empty())
+        return;
+    // Serials are never reused, so a freed address taken by a new record is
+    // not mistaken for the object it was.
+    std::vector<object_t *> former_parent;
+    for (object_t *t : targets)
+        former_parent.push_back(t->parent);
+    objects_detach_from_parents(targets);
+    // A target its parent's kids did not hold keeps its parent field: its
+    // deletion reports that, and its parent is no former parent.
+    std::vector<std::pair<object_t *, int>> parents;
+    std::unordered_set<const object_t *> parent_seen;
+    for (size_t i = 0; i < targets.size(); i++) {
+        object_t *parent = former_parent[i];
+        if (cleanup && parent && parent != world && !targets[i]->parent && parent_seen.insert(parent).second)
+            parents.emplace_back(parent, parent->serial);
+    }
+
+    const bool outermost = deletion_depth == 0;
+    if (outermost)
+        take_lights_out(targets);
+    deletion_depth++;
+    for (object_t *t : targets)
+        object_delete_actual(t, cleanup);
+    for (const auto &p : parents)
+        if (object_from_id(p.second) == p.first && !p.first->kids && !p.first->vertices)
+            object_delete(p.first);
+    deletion_depth--;
+    if (outermost)
+        lights_out.clear();
 }
 
 void objectlist_free(listitem **list)

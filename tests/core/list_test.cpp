@@ -2,11 +2,14 @@
 // sequences of operations and on the edge cases that callers rely on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/list.h"
 #include "core/memory.h"
+#include "support/model_fixtures.h"
 
 namespace {
 
@@ -279,6 +282,82 @@ TEST(List, DuplicateCheck)
     EXPECT_EQ(list_check_for_duplicates(l), 1);
     EXPECT_EQ(list_check_for_duplicates(nullptr), 0);
     list_free(&l);
+}
+
+// The item-by-item forms the joining operations are defined by: a search of
+// the whole list and a walk to its tail for every item of the other list.
+void merge_item_by_item(listitem **head, listitem *other)
+{
+    for (listitem *p = other; p; p = p->next)
+        if (list_index(*head, p->data) < 0)
+            list_add_item(head, p->data);
+}
+
+listitem *random_list(std::mt19937 &rng, int max_len)
+{
+    listitem *l = nullptr;
+    for (int n = (int)(rng() % (max_len + 1)); n > 0; n--)
+        list_add_item(&l, P(1 + (int)(rng() % 12)));
+    return l;
+}
+
+TEST(List, MergeAndUniqueAppendMatchTheItemByItemForm)
+{
+    std::mt19937 rng(99);
+    int start = get_total_allocations();
+    for (int round = 0; round < 300; round++) {
+        listitem *head = random_list(rng, 10);
+        listitem *other = random_list(rng, 10);
+        std::vector<void *> other_before = to_vector(other);
+        listitem *expected = list_clone(head), *merged = list_clone(head), *unique = list_clone(head);
+        merge_item_by_item(&expected, other);
+        EXPECT_EQ(to_vector(list_merge(&merged, other)), to_vector(expected));
+        EXPECT_EQ(to_vector(list_append_list_unique(&unique, other)), to_vector(expected));
+        EXPECT_EQ(to_vector(other), other_before) << "the other list is only read";
+
+        // A list merged with itself, or with its own tail, gains nothing.
+        std::vector<void *> before = to_vector(head);
+        list_merge(&head, head);
+        if (head)
+            list_append_list_unique(&head, head->next);
+        EXPECT_EQ(to_vector(head), before);
+
+        for (listitem **l : {&head, &other, &expected, &merged, &unique})
+            list_free(l);
+    }
+    EXPECT_EQ(get_total_allocations(), start);
+}
+
+// What the duplicate check prints, by its walk over every pair of cells.
+std::string duplicates_printed_pair_by_pair(listitem *list)
+{
+    std::string out;
+    char line[200];
+    snprintf(line, sizeof line, "checking list %p for duplicates\n", static_cast<void *>(list));
+    out += line;
+    for (listitem *p = list; p; p = p->next)
+        for (listitem *q = p->next; q; q = q->next)
+            if (p->data == q->data) {
+                snprintf(line, sizeof line, "duplicate item in list %p %p   %p %p\n", static_cast<void *>(p),
+                         static_cast<void *>(q), p->data, q->data);
+                out += line;
+            }
+    return out;
+}
+
+TEST(List, DuplicateCheckPrintsEveryPairInWalkOrder)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 100; round++) {
+        listitem *l = random_list(rng, 14);
+        if (!l)
+            continue;
+        std::string expected = duplicates_printed_pair_by_pair(l);
+        int found = -1;
+        EXPECT_EQ(stdout_of([&] { found = list_check_for_duplicates(l); }), expected);
+        EXPECT_EQ(found, expected.find("duplicate item") != std::string::npos ? 1 : 0);
+        list_free(&l);
+    }
 }
 
 }  // namespace

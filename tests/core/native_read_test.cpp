@@ -1,7 +1,9 @@
 // The native reader on damaged and hostile files: each row gives the file,
 // the lines the reader prints and the model it answers; and the reader's
 // rules for materials, order and placement on small well-formed files.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/list.h"
 #include "core/material.h"
 #include "core/matrix.h"
+#include "core/normals.h"
 #include "core/surface.h"
 #include "native_test_support.h"
 #include "ops/primitives.h"
@@ -515,6 +518,133 @@ TEST_F(NativeTest, ShapeLinesAddTheirShapes)
     EXPECT_FLOAT_EQ(first->y, 2 * first_expected->y);
     object_free(expected);
     object_free(got.root);
+}
+
+// Two objects with the same vertices and surfaces, in the same order, down
+// to every corner, texture coordinate and normal.
+void expect_same_geometry(const object_t *got, const object_t *expected)
+{
+    std::vector<vertex_t *> gv = list_items<vertex_t>(got->vertices);
+    std::vector<vertex_t *> ev = list_items<vertex_t>(expected->vertices);
+    ASSERT_EQ(gv.size(), ev.size());
+    for (size_t i = 0; i < gv.size(); i++) {
+        EXPECT_EQ(gv[i]->x, ev[i]->x) << "vertex " << i;
+        EXPECT_EQ(gv[i]->y, ev[i]->y) << "vertex " << i;
+        EXPECT_EQ(gv[i]->z, ev[i]->z) << "vertex " << i;
+    }
+    auto position = [](const std::vector<vertex_t *> &list, const vertex_t *v) {
+        return std::find(list.begin(), list.end(), v) - list.begin();
+    };
+    std::vector<surface_t *> gs = list_items<surface_t>(got->surfaces);
+    std::vector<surface_t *> es = list_items<surface_t>(expected->surfaces);
+    ASSERT_EQ(gs.size(), es.size());
+    for (size_t i = 0; i < gs.size(); i++) {
+        EXPECT_EQ(zv_surface_get_flags(gs[i]), zv_surface_get_flags(es[i])) << "surface " << i;
+        EXPECT_EQ(gs[i]->normal.x, es[i]->normal.x) << "surface " << i;
+        EXPECT_EQ(gs[i]->normal.y, es[i]->normal.y) << "surface " << i;
+        EXPECT_EQ(gs[i]->normal.z, es[i]->normal.z) << "surface " << i;
+        ASSERT_EQ(gs[i]->numvert, es[i]->numvert) << "surface " << i;
+        listitem *a = gs[i]->corners, *b = es[i]->corners;
+        for (int k = 0; a && b; a = a->next, b = b->next, k++) {
+            const svertex_t *ga = static_cast<svertex_t *>(a->data), *eb = static_cast<svertex_t *>(b->data);
+            EXPECT_EQ(position(gv, ga->vertex), position(ev, eb->vertex)) << "surface " << i << " corner " << k;
+            EXPECT_EQ(ga->u, eb->u);
+            EXPECT_EQ(ga->v, eb->v);
+            EXPECT_EQ(ga->normal.x, eb->normal.x) << "surface " << i << " corner " << k;
+            EXPECT_EQ(ga->normal.y, eb->normal.y) << "surface " << i << " corner " << k;
+            EXPECT_EQ(ga->normal.z, eb->normal.z) << "surface " << i << " corner " << k;
+        }
+    }
+}
+
+// Shapes put their vertices and surfaces at either end of the lists, so the
+// positions that later corner lines name shift with them. The object read
+// matches one built by calling the adders on it directly, line by line.
+TEST_F(NativeTest, ShapesInterleavedWithVerticesAndSurfacesMatchTheAddersCalledInPlace)
+{
+    object_t *expected = new_object(OBJECT_POLY);
+    zv_object_set_crease_angle(expected, 30);
+    std::string text = "ZORVb\nOBJECT poly\ncrease 30\n";
+    auto vertex = [&](float x, float y, float z) {
+        point3_t p = {x, y, z};
+        object_add_new_vertex(expected, &p);
+        char line[64];
+        snprintf(line, sizeof line, "numvert 1\n%g %g %g\n", x, y, z);
+        text += line;
+    };
+    // A surface over the vertices now at the first, the last and the middle
+    // position.
+    auto surface = [&](int flags) {
+        int n = expected->numvert;
+        int at[3] = {0, n - 1, n / 2};
+        surface_t *s = new_surface();
+        zv_surface_set_flags(s, flags);
+        char line[64];
+        snprintf(line, sizeof line, "numsurf 1\nSURF 0x%X\nrefs 3\n", flags);
+        text += line;
+        for (int k = 0; k < 3; k++) {
+            surface_add_vertex(s, object_get_vertex_at(expected, at[k]), 0.25f * k, 0.5f);
+            snprintf(line, sizeof line, "%d %g 0.5\n", at[k], 0.25f * k);
+            text += line;
+        }
+        object_add_surface_head(expected, s);
+    };
+    vertex(0, 0, 0);
+    vertex(1, 0, 0);
+    object_add_cylinder_view(expected, 2, 0.5f, 1.0f, 1, 1);  // vertices and surfaces at the head
+    text += "cylinder 0.5 1 1\n";
+    vertex(0, 2, 0);
+    surface(0x10);
+    object_add_sphere_view(expected, 1.5f);  // vertices at the tail, surfaces at the head
+    text += "sphere 1.5\n";
+    object_add_disk_view(expected, 0, 1, 0.5f, prefs.disk_segments);  // both at the tail
+    text += "ellipse 1 0.5\n";
+    surface(0x21);
+    object_add_cube_view(expected, 1, 2, 3);
+    text += "cube 1 2 3\n";
+    vertex(5, 5, 5);
+    surface(0x30);
+    text += "kids 0\n";
+    object_calc_normals_force(expected);
+
+    loaded got = load_text(text);
+    ASSERT_NE(got.root, nullptr);
+    EXPECT_EQ(got.printed, "");
+    EXPECT_TREE_VALID(got.root);
+    expect_same_geometry(got.root, expected);
+    object_free(expected);
+    object_free(got.root);
+}
+
+// A subdivision level is checked against the limit when its record ends; a
+// shape line before that must not build the preview, and a level within the
+// limit builds it once, from the whole object, when the load is done.
+TEST_F(NativeTest, ShapeLinesBuildNoPreviewBeforeTheLevelIsChecked)
+{
+    prefs.subdivision_max_polys = 50;
+    auto previews_built = [] {
+        int n = 0;
+        for (const hook_call &c : headless_calls_named("display_message"))
+            n += c.size() > 1 && c[1] == "recalculating subdivision...";
+        return n;
+    };
+
+    headless_clear();
+    loaded refused = load_text("ZORVb\nOBJECT poly\nsubdiv 2\ncube 1 1 1\ncube 2 2 2\nkids 0\n");
+    ASSERT_NE(refused.root, nullptr);
+    EXPECT_EQ(refused.root->subdivision_level, 0);
+    EXPECT_EQ(refused.root->subdivision, nullptr);
+    EXPECT_EQ(previews_built(), 0);
+    object_free(refused.root);
+
+    headless_clear();
+    loaded kept = load_text("ZORVb\nOBJECT poly\nsubdiv 1\ncube 1 1 1\ncube 2 2 2\nkids 0\n");
+    ASSERT_NE(kept.root, nullptr);
+    EXPECT_EQ(kept.root->subdivision_level, 1);
+    ASSERT_NE(kept.root->subdivision, nullptr);
+    EXPECT_EQ(kept.root->subdivision->numsurf, 48) << "both boxes, each face in four";
+    EXPECT_EQ(previews_built(), 1);
+    object_free(kept.root);
 }
 
 // A shape adder may put its surfaces at the head or the tail of the list; an

@@ -185,9 +185,10 @@ TEST_F(NormalsTest, CornerNormalsMatchTheLiteralRule)
             EXPECT_EQ(got[i].y, expected[i].y);
             EXPECT_EQ(got[i].z, expected[i].z);
         }
-        if (crease != 0 && crease != 180)
+        if (crease != 0 && crease != 180) {
             for (vertex_t *v : m.v)
                 EXPECT_EQ(v->index, 0);
+        }
         object_delete(m.obj);
     }
 }
@@ -332,6 +333,31 @@ TEST_F(NormalsTest, PreviewSurfacesTakeTheirSourcesMaterialAndBits)
         EXPECT_EQ(surface_get_type(previews[i]), SURFACE_POLYGON);  // only the three are taken
     }
     EXPECT_TRUE(previews[0]->flags & SURF_SELECTED);
+}
+
+// Until the next refresh rebuilds it, a preview may still name surfaces that
+// have been deleted from its object; the material refresh passes them over
+// and still brings the others up to date.
+TEST_F(NormalsTest, PreviewMaterialRefreshPassesOverDeletedSources)
+{
+    object_t *cube = make_unit_cube(world);
+    cube->subdivision_level = 1;
+    zv_object_refresh_subdivision(cube);
+    ASSERT_NE(cube->subdivision, nullptr);
+    surface_t *gone = static_cast<surface_t *>(cube->surfaces->data);
+    int orphans = 0;
+    for (listitem *p = cube->subdivision->surfaces; p; p = p->next)
+        orphans += static_cast<surface_t *>(p->data)->source == gone;
+    ASSERT_EQ(orphans, 4);
+    object_delete_surface(cube, gone);
+    for (listitem *p = cube->surfaces; p; p = p->next)
+        static_cast<surface_t *>(p->data)->material = 7;
+
+    zv_object_refresh_subdivision_material(cube);
+    int updated = 0;
+    for (listitem *p = cube->subdivision->surfaces; p; p = p->next)
+        updated += static_cast<surface_t *>(p->data)->material == 7;
+    EXPECT_EQ(updated, cube->subdivision->numsurf - orphans);
 }
 
 // Selection by flag alone, so that only the walks of the selection are used.

@@ -1,8 +1,10 @@
 // Deep copies of objects and the centre calculations.
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/lights.h"
 #include "core/memory.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/surface.h"
@@ -91,6 +93,38 @@ TEST_F(ObjectCloneTest, CloneCopiesTheWholeTree)
     EXPECT_EQ(static_cast<light_t *>(clight)->diffuse[0], 1.0f);
     // Not under the world, so not registered.
     EXPECT_EQ(list_count(lights), 1);
+    object_delete(c);
+}
+
+// A preview's surfaces name the surfaces they stem from; a cloned preview
+// names the clone's, so it outlives the original and follows the clone.
+TEST_F(ObjectCloneTest, ClonedPreviewStemsFromTheClonesOwnSurfaces)
+{
+    object_t *cube = make_unit_cube(world);
+    uint16_t material = 2;
+    for (listitem *p = cube->surfaces; p; p = p->next)
+        static_cast<surface_t *>(p->data)->material = material++;
+    cube->subdivision_level = 1;
+    zv_object_refresh_subdivision(cube);
+    ASSERT_NE(cube->subdivision, nullptr);
+
+    object_t *c = object_clone(cube);
+    ASSERT_NE(c->subdivision, nullptr);
+    std::vector<surface_t *> own = list_items<surface_t>(c->surfaces);
+    std::unordered_set<surface_t *> own_set(own.begin(), own.end());
+    ASSERT_GT(c->subdivision->numsurf, 0);
+    for (listitem *p = c->subdivision->surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        ASSERT_TRUE(own_set.count(s->source)) << "a cloned preview surface stems from the original";
+        EXPECT_EQ(s->source->material, s->material) << "and from the copy of its own source";
+    }
+
+    object_delete(cube);
+    for (surface_t *s : own)
+        s->material = 9;
+    zv_object_refresh_subdivision_material(c);
+    for (listitem *p = c->subdivision->surfaces; p; p = p->next)
+        EXPECT_EQ(static_cast<surface_t *>(p->data)->material, 9);
     object_delete(c);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/hooks.h"
 #include "core/lights.h"
@@ -234,6 +235,127 @@ TEST_F(ObjectDeleteTest, ObjectListDeleteCleansUpAndSkipsWhatTheCascadeTook)
     list_free(&list);
     EXPECT_EQ(object_from_id(group_id), nullptr);
     EXPECT_EQ(list_items<object_t>(world->kids), (std::vector<object_t *>{keep}));
+}
+
+namespace {
+
+object_t *named(object_t *obj, const char *name)
+{
+    object_set_name(obj, name);
+    return obj;
+}
+
+object_t *group_in(object_t *parent, const char *name)
+{
+    object_t *g = named(new_group(), name);
+    object_add_child(parent, g);
+    return g;
+}
+
+std::string tree_of(const object_t *obj)
+{
+    std::string s = obj == world ? "world" : obj->name;
+    if (obj->kids) {
+        s += "{";
+        for (listitem *k = obj->kids; k; k = k->next)
+            s += tree_of(static_cast<object_t *>(k->data)) + (k->next ? "," : "");
+        s += "}";
+    }
+    return s;
+}
+
+// Deletes the listed objects of a small model, in a world of its own, either
+// with the list operation or one object at a time (each found in its
+// parent's kids); answers the tree and the light registry left.
+std::string delete_from_model(bool as_list, int cleanup)
+{
+    object_t *saved_world = world;
+    listitem *saved_lights = lights;
+    world = new_world();
+    lights = nullptr;
+
+    object_t *a = group_in(world, "A");
+    object_t *a1 = named(make_quad(a), "a1");
+    named(make_light(a, {1, 0, 0}), "a2");
+    object_t *a31 = named(make_quad(group_in(a, "a3")), "a31");
+    object_t *b1 = named(make_quad(group_in(world, "B")), "b1");
+    named(make_quad(world), "C");
+    object_t *l = named(make_light(world, {2, 0, 0}), "L");
+    object_t *d = group_in(world, "D");
+    object_t *d1 = named(make_light(d, {3, 0, 0}), "d1");
+    named(make_quad(d), "d2");
+    object_t *e = named(make_quad(world), "E");  // keeps its vertices when its child goes
+    object_t *e1 = named(make_quad(e), "e1");
+    object_t *x = group_in(world, "X");
+    object_t *x1 = named(make_quad(x), "x1");
+    named(make_light(x, {4, 0, 0}), "x2");
+    named(make_light(world, {5, 0, 0}), "M");
+    scan_lights();
+
+    // A child and its emptied parents, a repeat, a child before its group
+    // and a group before its child, a child of an object with vertices.
+    std::vector<object_t *> targets = {a1, a31, b1, b1, d1, d, e1, x, x1, l};
+    if (as_list) {
+        listitem *list = nullptr;
+        for (object_t *t : targets)
+            list_add_item(&list, t);
+        if (cleanup) {
+            objectlist_delete(list);
+            list_free(&list);
+        } else {
+            objectlist_free(&list);
+        }
+    } else {
+        std::vector<int> ids;
+        for (object_t *t : targets)
+            ids.push_back(object_id(t));
+        for (size_t i = 0; i < targets.size(); i++)
+            if (object_from_id(ids[i]) == targets[i])
+                object_delete_actual(targets[i], cleanup);
+    }
+
+    EXPECT_TREE_VALID(world);
+    std::string out = tree_of(world) + " lights:";
+    for (listitem *p = lights; p; p = p->next)
+        out += std::string(" ") + static_cast<object_t *>(p->data)->name;
+    object_delete(world);
+    list_free(&lights);
+    world = saved_world;
+    lights = saved_lights;
+    return out;
+}
+
+}  // namespace
+
+// The list deletions detach everything in one sweep per parent and take the
+// lights out of the registry in one sweep; the outcome is that of deleting
+// the objects one by one.
+TEST_F(ObjectDeleteTest, ListDeletionsMatchDeletingOneByOne)
+{
+    EXPECT_EQ(delete_from_model(true, 1), delete_from_model(false, 1));
+    EXPECT_EQ(delete_from_model(true, 1), "world{A{a2},C,E,M} lights: a2 M");
+    EXPECT_EQ(delete_from_model(true, 0), delete_from_model(false, 0));
+    EXPECT_EQ(delete_from_model(true, 0), "world{A{a2,a3},B,C,E,M} lights: a2 M");
+}
+
+// A deleted tree's lights leave the registry and the others keep their
+// order, whether or not the tree's lights were registered at all.
+TEST_F(ObjectDeleteTest, DeletingATreeTakesOnlyItsLightsOutOfTheRegistry)
+{
+    object_t *first = make_light(world, {0, 0, 0});
+    object_t *group = group_in(world, "G");
+    make_light(group, {1, 0, 0});
+    object_t *inner = group_in(group, "H");
+    make_light(inner, {2, 0, 0});
+    object_t *last = make_light(world, {3, 0, 0});
+    scan_lights();
+    ASSERT_EQ(list_count(lights), 4);
+
+    object_t *copy = object_clone(group);  // its lights are not registered
+    object_free(copy);
+    EXPECT_EQ(list_count(lights), 4);
+    object_delete(group);
+    EXPECT_EQ(list_items<object_t>(lights), (std::vector<object_t *>{first, last}));
 }
 
 TEST_F(ObjectDeleteTest, BulkSurfaceDeleteMatchesOneByOne)
