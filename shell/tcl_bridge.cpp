@@ -49,8 +49,18 @@ static void print_home_message(const char *missing)
 
 // The words after `zorv` go to the dispatcher as copies, since handlers may
 // change a string argument in place and Tcl's own strings may be shared.
+// A handler may make the scripts run another `zorv` command (a hook whose
+// procedure asks the core something). That command needs the result buffer
+// for its own answer; the outer command's text is put back afterwards, so
+// its answer is not replaced by the inner one's.
 static int zorv_command(ClientData, Tcl_Interp *ip, int objc, Tcl_Obj *const objv[])
 {
+    static int depth = 0;
+    const bool nested = depth > 0;
+    const char *outer = command_result_get();
+    const bool had_outer = outer != nullptr;
+    std::string outer_text = had_outer ? outer : "";
+
     std::vector<std::string> words;
     for (int i = 1; i < objc; i++)
         words.emplace_back(Tcl_GetString(objv[i]));
@@ -58,9 +68,17 @@ static int zorv_command(ClientData, Tcl_Interp *ip, int objc, Tcl_Obj *const obj
     for (std::string &w : words)
         argv.push_back(&w[0]);
     argv.push_back(nullptr);
+    depth++;
     do_command((int)words.size(), argv.data());
+    depth--;
     const char *result = command_result_get();
     Tcl_SetObjResult(ip, Tcl_NewStringObj(result ? result : "", -1));
+    if (nested) {
+        if (had_outer)
+            command_result_set(outer_text.c_str());
+        else
+            command_result_clear();
+    }
     return TCL_OK;
 }
 

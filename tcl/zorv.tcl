@@ -1,6 +1,7 @@
 # The main window, built from the parts the earlier scripts define: the menu
-# bar with its File, Edit and Help menus, the views with the palette strip,
-# and the status area (message, pointer coordinates and sizes, modes,
+# bar with its File, Edit and Help menus (with the export dialog and the
+# About window), the views with the palette strip, and the status area
+# (message, pointer coordinates and sizes, modes, selection counts,
 # progress bar, undo and redo labels).
 
 array set UI {message "" progress 0 undo "" redo "" savefile ""}
@@ -31,7 +32,8 @@ proc main_build {} {
 
 # New, Open, Save and Save as work on native model files; Import adds the
 # objects of a file of any format an importer reads, and Export writes the
-# model through the exporters, which add their own entries.
+# model through the exporters, which also add their own entries under
+# Export as.
 proc main_build_file_menu {mbar} {
     set m [util_menubar_menu $mbar file File]
     util_menu_entries $m {} {
@@ -41,9 +43,11 @@ proc main_build_file_menu {mbar} {
         {"Save as..." file_save_as "save the model in a new file"}
         -
         {Import... file_import "add the objects of a model file of any format ZORV reads"}
+        {"Import by name..." file_import_ask "add the objects of a model file named by typing its name"}
+        {Export... file_export_open "write the model in another format"}
     }
-    $m add cascade -label Export -menu $m.export -state disabled
-    menu_help $m Export "write the model in another format"
+    $m add cascade -label "Export as" -menu $m.export -state disabled
+    menu_help $m "Export as" "write the model in one of the other formats"
     menu $m.export -tearoff 0
     $m add cascade -label "Recent files" -menu $m.recent
     menu_help $m "Recent files" "open one of the model files used last"
@@ -87,9 +91,13 @@ proc edit_show_label {index word label} {
 proc main_build_help_menu {mbar} {
     set m [util_menubar_menu $mbar help Help right]
     $m add command -label "List commands" -command help_list_commands -accelerator F1
-    $m add command -label "Read me" -command help_read_me
-    $m add command -label Credits -command help_credits
-    menu_help $m "Read me" "open the read-me file in the web browser"
+    util_menu_entries $m {} {
+        {"File formats..." help_file_formats "list the file formats ZORV reads and writes"}
+        {"Read me" help_read_me "open the read-me file in the web browser"}
+        {Credits help_credits "who made ZORV"}
+        -
+        {"About ZORV..." help_about "the version of ZORV and the system it runs on"}
+    }
 }
 
 # Two lines: the message with the pointer position and size above; the
@@ -107,7 +115,8 @@ proc main_build_status {s} {
     ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 80
     label $s.undo -anchor w -width 20 -relief sunken
     label $s.redo -anchor w -width 20 -relief sunken
-    pack [hier_build_status $s] [view_build_status $s] $s.progress -in $s.line2 -side left -padx 1
+    pack [hier_build_status $s] [view_build_status $s] [hier_build_counts $s] $s.progress -in $s.line2 \
+        -side left -padx 1
     pack $s.undo $s.redo -in $s.line2 -side left -padx 1 -fill x -expand 1
     balloon_help $s.coors "pointer position"
     balloon_help $s.size "size of what is being drawn or moved"
@@ -115,22 +124,62 @@ proc main_build_status {s} {
     balloon_help $s.redo "what Redo will do again"
 }
 
-# Exporters add their entries under File, Export.
+# Exporters add their entries under File, Export as.
 proc add_export_menu_item {label command} {
     .mbar.file.menu.export add command -label $label -command $command
-    .mbar.file.menu entryconfigure Export -state normal
+    .mbar.file.menu entryconfigure "Export as" -state normal
+}
+
+# ---- the Help menu ----
+
+# Every command of the Help menu goes through here.
+proc help_query {args} {
+    return [zorv {*}$args]
 }
 
 proc help_list_commands {} {
-    util_text_window .commands "ZORV commands" [zorv list]
+    util_text_window .commands "ZORV commands" [help_query list]
 }
 
 proc help_read_me {} {
-    zorv start_web_browser "file://[file join $::ZORV_HOME README.md]"
+    help_query start_web_browser "file://[file join $::ZORV_HOME README.md]"
 }
 
 proc help_credits {} {
-    zorv menu_credits
+    help_query menu_credits
+}
+
+proc help_file_formats {} {
+    set text "[help_query get_importer_info]\n[help_query get_exporter_info]"
+    if {![llength [file_export_formats]]} {
+        append text "No exporters are registered yet: ZORV saves models in its own format only.\n"
+    }
+    util_text_window .formats "ZORV file formats" $text
+}
+
+proc help_about {} {
+    util_open_dialog .about help_about_build help_about_show
+}
+
+proc help_about_build {w} {
+    toplevel $w
+    wm title $w "About ZORV"
+    wm resizable $w 0 0
+    label $w.name -font {Helvetica 18 bold}
+    label $w.text -justify center
+    button $w.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.name -padx 24 -pady {16 4}
+    pack $w.text -padx 24 -pady 4
+    pack $w.close -pady 10
+    bind $w <Escape> [list wm withdraw $w]
+    bind $w <Return> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+proc help_about_show {} {
+    .about.name configure -text [help_query get_version_string]
+    .about.text configure -text [format "Version number %g\nRunning on %s with Tcl/Tk %s" \
+        [help_query get_version_number] [help_query get_platform] $::tk_patchLevel]
 }
 
 proc main_quit {} {
@@ -153,7 +202,28 @@ proc display_message {text} {
 proc sync_ui {} {
     main_show_title
     object_sync
+    hier_sync
+    props_sync
 }
+
+# Some commands change the model or the selection without the core calling
+# sync_ui (the Create menu's, for one): after any command that is not a
+# query, everything shown catches up once the program is idle.
+set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list}
+
+proc main_follow_command {command code result op} {
+    if {[catch {lindex $command 1} word]} {
+        return
+    }
+    foreach pattern $::UI(queries) {
+        if {[string match $pattern $word]} {
+            return
+        }
+    }
+    util_when_idle sync_ui
+}
+
+trace add execution zorv leave main_follow_command
 
 proc set_undo_string {label} {
     set ::UI(undo) $label
@@ -193,6 +263,11 @@ proc main_show_title {args} {
 
 # ---- the File menu ----
 
+# Every command of the File menu and its dialogs goes through here.
+proc file_call {args} {
+    return [zorv {*}$args]
+}
+
 # File types of the dialogs for native model files.
 set File(native_types) {{{ZORV files} {.zv}}}
 # Steps that change nothing a save writes: the selection, hiding, locking.
@@ -200,6 +275,10 @@ set File(unsaved_exempt) {
     "change selection" "select all" "change select mode" "select by material"
     "hide selected" "hide unselected" "unhide all" "lock selected" "lock unselected" "unlock all"
 }
+# The last name typed for Import by name, and for the export dialog.
+set File(import_name) ""
+set File(export_name) ""
+set File(export_formats) {}
 # Commands that change the model without an undo step.
 set File(direct_changes) {
     new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
@@ -250,10 +329,10 @@ proc file_new {} {
     if {![file_may_discard "start a new model"]} {
         return
     }
-    zorv clear_all
+    file_call clear_all
     file_set_name ""
     set ::unsaved_changes 0
-    zorv redraw_all
+    file_call redraw_all
     sync_ui
     display_message "new model"
 }
@@ -297,15 +376,15 @@ proc file_load {name} {
         tk_messageBox -parent . -title "Open a model" -icon error -message $problem
         return 0
     }
-    zorv clear_all
-    zorv load_zv $name
-    set loaded [expr {[zorv object_get_children [zorv get_world]] ne ""}]
+    file_call clear_all
+    file_call load_zv $name
+    set loaded [expr {[file_call object_get_children [file_call get_world]] ne ""}]
     file_set_name [expr {$loaded ? $name : ""}]
     set ::unsaved_changes 0
     if {$loaded} {
         file_remember $name
     }
-    zorv redraw_all
+    file_call redraw_all
     sync_ui
     return $loaded
 }
@@ -332,7 +411,7 @@ proc file_save_as {} {
 
 # The core says why when a save fails; the model then stays unsaved.
 proc file_write {name} {
-    if {[zorv save_zv $name] ne "1"} {
+    if {[file_call save_zv $name] ne "1"} {
         return 0
     }
     file_set_name $name
@@ -343,11 +422,144 @@ proc file_write {name} {
 }
 
 proc file_import {} {
-    zorv load_file_select "Import a model"
+    file_call load_file_select "Import a model"
 }
 
+# Imports a file named by typing: its suffix chooses the reader, and the
+# objects it holds are added as one undo step.
+proc file_import_ask {} {
+    util_ask .askimport "Import by name" "File to import (its suffix chooses the reader):" \
+        $::File(import_name) file_import_named
+}
+
+proc file_import_named {name} {
+    set ::File(import_name) $name
+    if {$name eq ""} {
+        display_message "Import by name: no file name given"
+        return 0
+    }
+    set problem [file_check_loadable $name]
+    if {$problem ne ""} {
+        tk_messageBox -parent . -title "Import by name" -icon error -message $problem
+        return 0
+    }
+    file_call load_file $name
+    sync_ui
+    return 1
+}
+
+# The summary of the core, then the lights with where they are.
 proc file_show_info {} {
-    util_text_window .info "Model information" [zorv get_info]
+    set text [file_call get_info]
+    set lights [file_call get_lights]
+    append text "\nLights: [expr {[llength $lights] ? [llength $lights] : "none"}]\n"
+    foreach id $lights {
+        append text "        \"[file_call object_get_name $id]\" at [file_call object_get_centre $id]\n"
+    }
+    util_text_window .info "Model information" $text
+}
+
+# ---- the export dialog ----
+
+# The exporters as {id description} pairs, in the order they were
+# registered. The core quotes each word: ids and descriptions come as
+# separate lists, each description led by a blank.
+proc file_export_formats {} {
+    set ids [file_quoted_words [file_call exporters_get_names]]
+    set descs [file_quoted_words [file_call exporters_get_descs]]
+    set formats {}
+    foreach id $ids desc $descs {
+        if {$id ne ""} {
+            lappend formats [list $id [expr {$desc eq "" ? $id : [string range $desc 1 end]}]]
+        }
+    }
+    return $formats
+}
+
+proc file_quoted_words {text} {
+    return [lmap {whole word} [regexp -all -inline {"([^"]*)" } $text] {set word}]
+}
+
+proc file_export_open {} {
+    util_open_dialog .export file_export_build file_export_refresh
+}
+
+proc file_export_build {w} {
+    toplevel $w
+    wm title $w "Export the model"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    label $w.note -anchor w -justify left -wraplength 380
+    listbox $w.list -height 8 -width 44 -exportselection 0
+    bind $w.list <<ListboxSelect>> file_export_show_buttons
+    frame $w.file
+    label $w.file.label -text "File:"
+    entry $w.file.name -textvariable File(export_name) -width 36
+    pack $w.file.label -side left
+    pack $w.file.name -side left -fill x -expand 1
+    frame $w.buttons
+    button $w.buttons.choose -text "Export to a chosen file..." -command file_export_choose
+    button $w.buttons.write -text "Export to this file" -command file_export_write
+    button $w.buttons.close -text Close -command [list wm withdraw $w]
+    pack $w.buttons.choose $w.buttons.write $w.buttons.close -side left -padx 4 -pady 4
+    pack $w.note -fill x -padx 8 -pady {8 4}
+    pack $w.list -fill both -expand 1 -padx 8
+    pack $w.file -fill x -padx 8 -pady 4
+    pack $w.buttons
+    bind $w <Escape> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+proc file_export_refresh {} {
+    set ::File(export_formats) [file_export_formats]
+    .export.list delete 0 end
+    foreach format $::File(export_formats) {
+        lassign $format id desc
+        .export.list insert end "$desc ($id)"
+    }
+    if {[llength $::File(export_formats)]} {
+        .export.note configure -text "Choose a format, then a file to write the model to."
+        .export.list selection set 0
+    } else {
+        .export.note configure -text "No export formats are available yet: ZORV saves models in its\
+            own format only (File > Save as)."
+    }
+    file_export_show_buttons
+}
+
+proc file_export_show_buttons {} {
+    set state [expr {[file_export_chosen] eq "" ? "disabled" : "normal"}]
+    foreach name {choose write} {
+        .export.buttons.$name configure -state $state
+    }
+}
+
+# The id of the chosen format, or "".
+proc file_export_chosen {} {
+    set index [lindex [.export.list curselection] 0]
+    return [expr {$index eq "" ? "" : [lindex $::File(export_formats) $index 0]}]
+}
+
+# The exporter asks for the file name itself.
+proc file_export_choose {} {
+    set id [file_export_chosen]
+    if {$id ne ""} {
+        file_call exporter_select_file $id
+    }
+}
+
+proc file_export_write {} {
+    set id [file_export_chosen]
+    set name $::File(export_name)
+    if {$id eq "" || $name eq ""} {
+        display_message "Export: choose a format and give a file name"
+        return 0
+    }
+    if {[file exists $name] && [tk_messageBox -parent .export -title "Export the model" -icon warning \
+            -type yesno -default no -message "The file '$name' exists. Replace it?"] ne "yes"} {
+        return 0
+    }
+    file_call exporter_write_file $id $name
+    return 1
 }
 
 # ---- recent files: the settings recentfiles0 (newest) to recentfiles3 ----

@@ -1,5 +1,7 @@
 # Select modes and the selection: the select-mode buttons of the status
-# area, kept in step with the mode the core reports, and the Select menu.
+# area, kept in step with the mode the core reports, the Select menu, the
+# selection counts of the status area and the hierarchy window, which shows
+# the object tree and selects, hides and orders its objects.
 
 # Per mode: the word the core reports it by, its number and its label. The
 # light mode (4) has no button: nothing can be selected in it.
@@ -22,9 +24,15 @@ proc set_select_mode_ui {word} {
     set ::UI(selectmode) $word
 }
 
-# Every selection command of the menu and the buttons goes through here.
+# Every selection command of the menu, the buttons and the hierarchy
+# window goes through here: a command's answer goes to the status line, a
+# query's only back.
 proc hier_run {args} {
     return [util_run {*}$args]
+}
+
+proc hier_query {args} {
+    return [zorv {*}$args]
 }
 
 proc hier_set_mode {number} {
@@ -71,9 +79,217 @@ proc hier_menu_action {action args} {
 
 proc hier_select_material {number} {
     set number [string trim $number]
-    if {![string is integer -strict $number] || $number < 0} {
+    if {![util_is_integer $number 0 999999999]} {
         display_message "not a material number: $number"
         return
     }
+    scan $number %d number
     hier_run select_surfaces_by_material $number
+}
+
+# ---- the selection counts of the status area ----
+
+set UI(selcount) ""
+
+proc hier_build_counts {parent} {
+    return [util_status_field $parent.selcount UI(selcount) 26 \
+        "selected objects, surfaces and vertices"]
+}
+
+proc hier_show_counts {} {
+    set ::UI(selcount) [format "Sel %s obj, %s surf, %s vert" [hier_query selection_get_num_objects] \
+        [hier_query selection_get_num_surfaces] [hier_query selection_get_num_vertices]]
+}
+
+# The core has changed the model or the selection: the counts and the
+# hierarchy window (only while it is shown) follow once things are idle.
+# Never at once: sync_ui may come from inside a command, and a command run
+# there would leave its answer in place of that command's.
+proc hier_sync {} {
+    util_when_idle hier_show_counts
+    if {[winfo exists .hier] && [wm state .hier] eq "normal"} {
+        util_when_idle hier_refresh
+    }
+}
+
+# ---- the hierarchy window ----
+
+# Per button: its name, label, the command it sends for the chosen line's
+# object, and its help. marks: the Selected column's box, unticked and
+# ticked. closed,ID: that object's branch is folded.
+array set Hier {
+    actions {
+        select Select object_select "select the chosen object"
+        deselect Deselect object_deselect "take the chosen object out of the selection"
+        hide Hide object_hide "hide the chosen object and everything in it"
+        unhide Unhide object_unhide "show the chosen object and everything in it again"
+        normals "Recalculate normals" object_calc_normals "recalculate the normals of the chosen object"
+        head "Move to head" object_move_to_head "make the chosen object the first of its group"
+    }
+    marks {\u2610 \u2611}
+    hint "Click a box in the Selected column (or press Space) to select or deselect an\
+        object; the buttons act on the chosen line."
+}
+
+proc hier_open {} {
+    util_open_dialog .hier hier_build_window hier_refresh
+}
+
+proc hier_close {} {
+    wm withdraw .hier
+}
+
+proc hier_build_window {w} {
+    toplevel $w
+    wm title $w "ZORV hierarchy"
+    wm protocol $w WM_DELETE_WINDOW hier_close
+    set t $w.tree
+    ttk::treeview $t -columns {type selected state} -selectmode browse -height 16 \
+        -yscrollcommand [list $w.ys set]
+    scrollbar $w.ys -command [list $t yview]
+    $t heading #0 -text Name -anchor w
+    $t column #0 -width 200
+    foreach {column label width} {type Type 60 selected Selected 70 state State 130} {
+        $t heading $column -text $label -anchor w
+        $t column $column -width $width -stretch 0 -anchor w
+    }
+    $t tag configure hidden -foreground gray50
+    bind $t <Button-1> {hier_click %x %y}
+    bind $t <KeyPress-space> {hier_toggle [hier_chosen]; break}
+    bind $t <<TreeviewSelect>> hier_show_buttons
+    bind $t <<TreeviewOpen>> {hier_fold [hier_chosen] 0}
+    bind $t <<TreeviewClose>> {hier_fold [hier_chosen] 1}
+    label $w.hint -text $::Hier(hint) -anchor w -justify left -wraplength 460
+    hier_build_buttons $w.buttons
+    grid $t $w.ys -sticky nsew
+    grid $w.hint - -sticky ew -padx 4
+    grid $w.buttons - -sticky ew
+    grid rowconfigure $w 0 -weight 1
+    grid columnconfigure $w 0 -weight 1
+    bind $w <Escape> hier_close
+    util_place_over_main $w
+}
+
+proc hier_build_buttons {f} {
+    frame $f
+    foreach {name label command help} $::Hier(actions) {
+        button $f.$name -text $label -command [list hier_act $command] -padx 4
+        balloon_help $f.$name $help
+        pack $f.$name -side left -padx 2 -pady 4
+    }
+    button $f.close -text Close -command hier_close
+    pack $f.close -side right -padx 4 -pady 4
+}
+
+# The object of the chosen line, or "" when no line is chosen.
+proc hier_chosen {} {
+    set item [.hier.tree focus]
+    return [expr {[string match o* $item] ? [string range $item 1 end] : ""}]
+}
+
+proc hier_show_buttons {} {
+    set state [expr {[hier_chosen] eq "" ? "disabled" : "normal"}]
+    foreach {name label command help} $::Hier(actions) {
+        .hier.buttons.$name configure -state $state
+    }
+}
+
+proc hier_fold {id closed} {
+    if {$id eq ""} {
+        return
+    } elseif {$closed} {
+        set ::Hier(closed,$id) 1
+    } else {
+        unset -nocomplain ::Hier(closed,$id)
+    }
+}
+
+# A click on a line's Selected box selects or deselects its object; a click
+# anywhere else only chooses the line.
+proc hier_click {x y} {
+    set t .hier.tree
+    set item [$t identify item $x $y]
+    if {$item ne "" && [$t identify column $x $y] eq "#2"} {
+        hier_toggle [string range $item 1 end]
+    }
+}
+
+# In group mode the whole tree under a top-level object is selected as
+# one, so that object's state decides.
+proc hier_toggle {id} {
+    if {$id eq ""} {
+        return
+    }
+    set probe $id
+    if {$::UI(selectmode) eq "tree"} {
+        set item o$id
+        while {[.hier.tree parent $item] ne ""} {
+            set item [.hier.tree parent $item]
+        }
+        set probe [string range $item 1 end]
+    }
+    set command [expr {[hier_query object_is_selected $probe] eq "true" ? "object_deselect" : "object_select"}]
+    hier_run $command $id
+    hier_changed
+}
+
+proc hier_act {command} {
+    set id [hier_chosen]
+    if {$id eq ""} {
+        display_message "choose an object in the hierarchy first"
+        return
+    }
+    hier_run $command $id
+    hier_changed
+}
+
+# These commands neither redraw nor tell the scripts; the views and every
+# window that follows the model catch up here.
+proc hier_changed {} {
+    view_redraw all
+    sync_ui
+}
+
+# Rebuilds the tree from the world down, keeping the chosen line, the
+# folded branches and the scroll position. Breadth first through a queue,
+# not recursion: groups may nest deeper than Tcl's recursion limit. Every
+# parent's line is made before its children's, each family in child order.
+proc hier_refresh {} {
+    set t .hier.tree
+    set chosen [$t focus]
+    set top [lindex [$t yview] 0]
+    $t delete [$t children {}]
+    set queue {}
+    foreach kid [hier_query object_get_children [hier_query get_world]] {
+        lappend queue {} $kid
+    }
+    for {set i 0} {$i < [llength $queue]} {incr i 2} {
+        lassign [lrange $queue $i [expr {$i + 1}]] parent id
+        hier_insert_line $t $parent $id
+        foreach kid [hier_query object_get_children $id] {
+            lappend queue o$id $kid
+        }
+    }
+    if {$chosen ne "" && [$t exists $chosen]} {
+        $t focus $chosen
+        $t selection set $chosen
+    }
+    $t yview moveto $top
+    hier_show_buttons
+}
+
+# One line: the name (line breaks shown as blanks), the type, the Selected
+# box and whether the object is hidden or locked (the core answers the two
+# together).
+proc hier_insert_line {t parent id} {
+    set name [string map {\n " "} [hier_query object_get_name $id]]
+    if {$name eq ""} {
+        set name "(no name)"
+    }
+    set selected [expr {[hier_query object_is_selected $id] eq "true"}]
+    set hidden [expr {[hier_query object_is_visible $id] eq "true"}]
+    set values [list [hier_query object_get_type $id] [lindex $::Hier(marks) $selected] \
+        [expr {$hidden ? "hidden or locked" : ""}]]
+    $t insert $parent end -id o$id -text $name -values $values -open [expr {![info exists ::Hier(closed,$id)]}] \
+        -tags [expr {$hidden ? "hidden" : ""}]
 }

@@ -1,8 +1,9 @@
-# The Object menu and its transform dialog: moving, rotating, scaling and
-# mirroring the selection, object centres, subdivision, grouping, hiding and
-# locking, normals, the materials of the palette and the Texture submenu
-# that the core fills with one entry per loaded texture. Unhide and Unlock
-# can be used only while something is hidden or locked.
+# The Object menu with its transform dialog and the properties dialog of
+# the current object: moving, rotating, scaling and mirroring the
+# selection, object centres, subdivision, grouping, hiding and locking,
+# normals, the materials of the palette and the Texture submenu that the
+# core fills with one entry per loaded texture. Unhide and Unlock can be
+# used only while something is hidden or locked.
 
 # Rows: label, command, help; "-" is a separator.
 set Object(menu) {
@@ -76,6 +77,11 @@ proc object_query {args} {
 proc object_build_menu {mbar} {
     set m [util_menubar_menu $mbar object Object]
     $m configure -postcommand object_sync
+    util_menu_entries $m {} {
+        {Hierarchy... hier_open "show the objects as a tree: select, hide and order them"}
+        {Properties... props_open "show and change the name, url, data, crease angle and more of the current object"}
+        -
+    }
     $m add cascade -label Texture -menu $m.texture
     menu $m.texture -tearoff 0
     $m add separator
@@ -127,10 +133,11 @@ proc subdivision_ask {} {
 # Every selected polygon object gets the level, each as one undo step.
 proc subdivision_set {level} {
     set text [string trim $level]
-    if {![regexp {^0*[0-9]{1,3}$} $text] || [scan $text %d level] != 1 || $level > 255} {
+    if {![util_is_integer $text 0 255]} {
         display_message "not a subdivision level: $text"
         return
     }
+    scan $text %d level
     set changed 0
     foreach id [object_query get_selected_objects] {
         if {[object_query object_get_type $id] eq "poly"} {
@@ -218,16 +225,6 @@ proc transform_show_fields {} {
     display_message [lindex $::Transform($op) 3]
 }
 
-# A number the core reads as the same finite float: decimal notation only
-# (no hexadecimal, no octal reading of leading zeros, no Inf or NaN).
-proc transform_is_number {text} {
-    if {![regexp {^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$} $text]} {
-        return 0
-    }
-    scan $text %g value
-    return [expr {abs($value) <= 3.4028234e38}]
-}
-
 # Sends the chosen operation with the fields' values, as one command. A
 # field that does not hold a valid value is named on the status line and
 # nothing is sent.
@@ -238,7 +235,7 @@ proc transform_apply {} {
     foreach field $fields {
         lassign $field name label
         set text [string trim $::Transform(value,$op,$name)]
-        if {$name eq "axis" ? $text ni {0 1 2} : ![transform_is_number $text]} {
+        if {$name eq "axis" ? $text ni {0 1 2} : ![util_is_number $text]} {
             set wanted [expr {$name eq "axis" ? "X, Y or Z" : "a number"}]
             display_message "$title: $label must be $wanted, not \"$text\""
             focus .transform.fields.$op.v$name
@@ -258,4 +255,296 @@ proc transform_ok {} {
 
 proc transform_close {} {
     wm withdraw .transform
+}
+
+# ---- the properties of the current object ----
+
+# Per field: its name in Props, its label, and how it is checked (text,
+# crease or level). Per named value: how its text is checked. The fields
+# hold what is typed, old,* what the object held when they were read.
+array set Props {
+    id 0
+    fields {
+        name Name text
+        url URL text
+        data Data text
+        crease "Crease angle (0 to 180 degrees)" crease
+        level "Subdivision preview level (0 to 255)" level
+    }
+    info {type Type centre Centre geometry Geometry texture Texture}
+    resources {name text data text url text loc point crease crease subdivision_level level}
+    resource name
+    value ""
+    message ""
+}
+
+proc props_open {} {
+    util_open_dialog .props props_build props_load
+}
+
+proc props_close {} {
+    wm withdraw .props
+}
+
+proc props_build {w} {
+    toplevel $w
+    wm protocol $w WM_DELETE_WINDOW props_close
+    set f [frame $w.fields]
+    set row 0
+    foreach {name label check} $::Props(fields) {
+        label $f.l$name -text $label -anchor w
+        entry $f.v$name -textvariable Props($name) -width 36
+        grid $f.l$name $f.v$name -row [incr row] -sticky ew -padx 4 -pady 1
+    }
+    foreach {name label} $::Props(info) {
+        label $f.l$name -text $label -anchor w
+        label $f.v$name -textvariable Props(info,$name) -anchor w
+        grid $f.l$name $f.v$name -row [incr row] -sticky ew -padx 4
+    }
+    grid columnconfigure $f 1 -weight 1
+    props_build_named $w.named
+    label $w.message -textvariable Props(message) -anchor w -foreground red3 -justify left -wraplength 420
+    frame $w.buttons
+    foreach {name label command} {ok OK props_ok apply Apply props_apply reload Reload props_load close Close props_close} {
+        button $w.buttons.$name -text $label -width 7 -command $command
+        pack $w.buttons.$name -side left -padx 4 -pady 4
+    }
+    pack $f -fill x -padx 4 -pady 4
+    pack $w.named -fill x -padx 8 -pady 4
+    pack $w.message -fill x -padx 8
+    pack $w.buttons
+    foreach {name label check} $::Props(fields) {
+        bind $f.v$name <Return> props_ok
+    }
+    bind $w <Escape> props_close
+    util_place_over_main $w
+}
+
+# A named value of the object read or set by its resource name.
+proc props_build_named {f} {
+    set names {}
+    foreach {name check} $::Props(resources) {
+        lappend names $name
+    }
+    labelframe $f -text "Named value"
+    combobox $f.resource Props(resource) $names
+    bind $f.resource <<ComboboxSelected>> props_read_named
+    entry $f.value -textvariable Props(value) -width 24
+    bind $f.value <Return> {props_set_named; break}
+    button $f.read -text Read -command props_read_named
+    button $f.set -text Set -command props_set_named
+    pack $f.resource -side left -padx 4 -pady 4
+    pack $f.value -side left -padx 4 -fill x -expand 1
+    pack $f.read $f.set -side left -padx 2
+    balloon_help $f.set "set this value of the object from the text (loc moves only the object's centre, not its geometry)"
+}
+
+# Reads everything from the current object.
+proc props_load {} {
+    set id [object_query get_current_object]
+    set ::Props(id) $id
+    set ::Props(message) ""
+    props_show_info
+    set state [expr {$id ? "normal" : "disabled"}]
+    foreach {name label check} $::Props(fields) {
+        set ::Props(old,$name) [expr {$id ? [props_read_field $id $name] : ""}]
+        set ::Props($name) $::Props(old,$name)
+        .props.fields.v$name configure -state $state
+    }
+    if {$::Props(info,type) ne "poly"} {
+        .props.fields.vlevel configure -state disabled
+    }
+    foreach widget {named.value named.read named.set buttons.ok buttons.apply} {
+        .props.$widget configure -state $state
+    }
+    props_read_named
+}
+
+proc props_read_field {id name} {
+    switch -- $name {
+        name {return [object_query object_get_name $id]}
+        url {return [object_query object_get_url $id]}
+        data {return [object_query object_get_data $id]}
+        crease {return [format %g [object_query object_get_crease_angle $id]]}
+        level {return [object_query object_get_subdivision_level $id]}
+    }
+}
+
+# The lines that are only shown: they follow the model while the dialog is
+# open. Surfaces and vertices are counted from the ids the core lists,
+# without making a list of them (an object may have a million).
+proc props_show_info {} {
+    set id $::Props(id)
+    if {!$id} {
+        wm title .props "Object properties"
+        array set ::Props {info,type "" info,centre "" info,geometry "" info,texture ""}
+        set ::Props(message) "There is no current object: select one object."
+        return
+    }
+    set name [object_query object_get_name $id]
+    wm title .props "Object properties - [string map {\n " "} $name]"
+    set ::Props(info,type) [object_query object_get_type $id]
+    set ::Props(info,centre) [object_query object_get_centre $id]
+    set ::Props(info,geometry) [format "%d surfaces, %d vertices" \
+        [regexp -all {\S+} [object_query object_get_surfaces $id]] \
+        [regexp -all {\S+} [object_query object_get_vertices $id]]]
+    lassign [object_query get_texture_repoff] rx ry ox oy
+    set ::Props(info,texture) [format "repeat %g x %g, offset %g, %g" $rx $ry $ox $oy]
+}
+
+# The core has changed the model: a new current object is read afresh;
+# otherwise only the shown lines follow, so that typing is kept.
+proc props_sync {} {
+    if {[winfo exists .props] && [wm state .props] eq "normal"} {
+        util_when_idle props_follow
+    }
+}
+
+proc props_follow {} {
+    if {[object_query get_current_object] != $::Props(id)} {
+        props_load
+    } elseif {$::Props(id) && [object_query object_get_type $::Props(id)] ne ""} {
+        props_show_info
+    } else {
+        props_load
+    }
+}
+
+# The value to send for a field's text, or an error saying what is wrong
+# with it. Text goes as it was typed; numbers as the numbers they read as.
+proc props_value {check label text} {
+    if {$check ne "text"} {
+        set text [string trim $text]
+    }
+    switch -- $check {
+        crease {
+            if {[util_is_number $text] && [scan $text %g value] == 1 && $value >= 0 && $value <= 180} {
+                return $value
+            }
+            error "$label must be a number from 0 to 180, not \"$text\""
+        }
+        level {
+            if {[util_is_integer $text 0 255]} {
+                return [scan $text %d]
+            }
+            error "$label must be a whole number from 0 to 255, not \"$text\""
+        }
+        point {
+            set words [regexp -all -inline {\S+} $text]
+            if {[llength $words] != 3 || [lsearch -not -exact [lmap w $words {util_is_number $w}] 1] >= 0} {
+                error "$label must be three numbers (x y z), not \"$text\""
+            }
+            return [lmap w $words {scan $w %g}]
+        }
+    }
+    return $text
+}
+
+proc props_refuse {problem} {
+    set ::Props(message) $problem
+    display_message $problem
+    return 0
+}
+
+# set_current_object_* work on the current object: the fields must still
+# belong to it.
+proc props_same_object {} {
+    if {$::Props(id) && [object_query get_current_object] == $::Props(id)} {
+        return 1
+    }
+    props_load
+    return [props_refuse "The current object has changed: its properties are shown now."]
+}
+
+# Checks every field first; then sends each changed one, the text as one
+# word. Answers 1 when everything was sent.
+proc props_apply {} {
+    if {![props_same_object]} {
+        return 0
+    }
+    foreach {name label check} $::Props(fields) {
+        if {$name eq "level" && $::Props(info,type) ne "poly"} {
+            continue
+        }
+        if {[catch {props_value $check $label $::Props($name)} value($name)]} {
+            focus .props.fields.v$name
+            return [props_refuse $value($name)]
+        }
+    }
+    set id $::Props(id)
+    set redraw 0
+    foreach {name command} {name set_current_object_name url set_current_object_url data set_current_object_data} {
+        if {$value($name) ne $::Props(old,$name)} {
+            object_run $command $value($name)
+        }
+    }
+    if {$value(crease) != $::Props(old,crease)} {
+        object_run object_set_crease_angle $id $value(crease)
+        set redraw 1
+    }
+    if {[info exists value(level)] && $value(level) != $::Props(old,level)} {
+        object_run object_set_subdivision_level $id $value(level)
+        set redraw 1
+    }
+    props_done $redraw
+    return 1
+}
+
+proc props_ok {} {
+    if {[props_apply]} {
+        props_close
+    }
+}
+
+# After a change: the fields show what the object now holds, and the views
+# and the other windows follow.
+proc props_done {redraw} {
+    props_load
+    if {$redraw} {
+        view_redraw all
+    }
+    sync_ui
+}
+
+proc props_read_named {} {
+    if {$::Props(id)} {
+        set ::Props(value) [object_query object_get_value $::Props(id) $::Props(resource)]
+    } else {
+        set ::Props(value) ""
+    }
+}
+
+# Sets one named value from its text. A new crease angle also recalculates
+# the normals, which the value alone would leave as they were; a
+# subdivision level goes through the command that rebuilds the preview
+# within its limit and records an undo step, since the bare value would
+# leave the preview stale and could ask a later refresh for an immense one.
+proc props_set_named {} {
+    set id $::Props(id)
+    set resource $::Props(resource)
+    if {!$id || [object_query object_get_type $id] eq ""} {
+        return [props_refuse "There is no current object: select one object."]
+    }
+    set check [dict get $::Props(resources) $resource]
+    if {[catch {props_value $check $resource $::Props(value)} value]} {
+        return [props_refuse $value]
+    }
+    switch -- $resource {
+        subdivision_level {
+            object_run object_set_subdivision_level $id $value
+        }
+        crease {
+            object_run object_set_value $id crease $value
+            object_run object_calc_normals $id
+        }
+        loc {
+            object_run object_set_value $id loc [join $value " "]
+        }
+        default {
+            object_run object_set_value $id $resource $value
+        }
+    }
+    props_done [expr {$check ne "text"}]
+    set ::Props(message) "$resource set"
+    return 1
 }

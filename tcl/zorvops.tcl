@@ -1,6 +1,7 @@
 # The operation menus: Create, which adds each primitive at the origin with
 # the sizes of the settings, and Tools, Surface and Vertex, where plug-ins
-# and the core add their entries, each with a help text for the status line.
+# and the core add their entries (the surface filters among them), each
+# with a help text for the status line. Tools also runs shell commands.
 
 # The flat shapes, cylinder and cone are built in a plane: its number is the
 # view the core builds them in. Rows: label, command, help; "-" is a
@@ -32,10 +33,28 @@ array set Create {
     }
 }
 
+# command: the text of the shell-command dialog. empty,NAME: the label a
+# menu shows, disabled, until its first entry arrives.
+array set Tools {
+    command ""
+    empty,surface "No surface filters are loaded"
+    empty,vertex "No vertex tools are loaded"
+    explain "The text is run by the system shell (/bin/sh), as if typed in a terminal.\
+        ZORV waits until it ends; its output goes to the terminal ZORV was started from.\
+        End the command with & to let it run on its own."
+}
+
 proc ops_build_menus {mbar} {
     create_build_menu $mbar
     foreach {name label} {tools Tools surface Surface vertex Vertex} {
-        util_menubar_menu $mbar $name $label
+        set m [util_menubar_menu $mbar $name $label]
+        if {[info exists ::Tools(empty,$name)]} {
+            $m add command -label $::Tools(empty,$name) -state disabled
+        }
+    }
+    util_menu_entries .mbar.tools.menu {} {
+        {"Run shell command..." tools_shell_open "run a command of the system shell, as in a terminal"}
+        -
     }
 }
 
@@ -78,6 +97,9 @@ trace add variable ::viewsetting write create_follow_view
 
 proc ops_add_entry {name label command help} {
     set menu .mbar.$name.menu
+    if {[info exists ::Tools(empty,$name)] && ![catch {$menu index $::Tools(empty,$name)} index]} {
+        $menu delete $index
+    }
     $menu add command -label $label -command $command
     if {$help ne ""} {
         menu_help $menu $label $help
@@ -94,4 +116,46 @@ proc add_surface_menu_item {label command help} {
 
 proc add_vertex_menu_item {label command help} {
     ops_add_entry vertex $label $command $help
+}
+
+# ---- running a shell command ----
+
+# Every command of the Tools menu goes through here.
+proc tools_run {args} {
+    return [util_run {*}$args]
+}
+
+proc tools_shell_open {} {
+    util_open_dialog .shell tools_shell_build {focus .shell.command}
+}
+
+proc tools_shell_build {w} {
+    toplevel $w
+    wm title $w "Run a shell command"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    label $w.explain -text $::Tools(explain) -justify left -anchor w -wraplength 420
+    entry $w.command -textvariable Tools(command) -width 50
+    frame $w.buttons
+    button $w.buttons.run -text Run -width 8 -command tools_shell_run
+    button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.run $w.buttons.close -side left -padx 4 -pady 4
+    pack $w.explain -fill x -padx 8 -pady {8 4}
+    pack $w.command -fill x -padx 8
+    pack $w.buttons
+    bind $w.command <Return> tools_shell_run
+    bind $w <Escape> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+# The text goes to the shell as it was typed: running it is the point.
+proc tools_shell_run {} {
+    set text $::Tools(command)
+    if {[string trim $text] eq ""} {
+        display_message "Run shell command: there is nothing to run"
+        return
+    }
+    display_message "running: $text"
+    update idletasks
+    tools_run execute $text
+    display_message "finished: $text"
 }

@@ -6,6 +6,7 @@ set Tips(texts) {
     "File > Settings changes colours, grids, segment counts and more.\nSave keeps them for the next time ZORV starts."
     "Help > List commands shows every command the scripts can run with\n\"zorv name arguments\"."
     "F5 redraws every view."
+    "Object > Hierarchy shows every object as a tree: select, hide and\norder them there. Object > Properties names the current object."
     "Leave the pointer over a field of the status line to see what it shows."
 }
 

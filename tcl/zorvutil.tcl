@@ -1,5 +1,6 @@
 # Small helpers shared by the other scripts: running a command with its
-# answer shown, balloon help, a text window and placing dialogs.
+# answer shown, checking typed numbers, work put off until the program is
+# idle, balloon help, a text window and placing dialogs.
 
 # Runs a zorv command and puts a non-empty answer on the status line.
 proc util_run {args} {
@@ -8,6 +9,39 @@ proc util_run {args} {
         display_message $answer
     }
     return $answer
+}
+
+# A number the core reads as the same finite float: decimal notation only
+# (no hexadecimal, no octal reading of leading zeros, no Inf or NaN).
+proc util_is_number {text} {
+    if {![regexp {^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$} $text]} {
+        return 0
+    }
+    scan $text %g value
+    return [expr {abs($value) <= 3.4028234e38}]
+}
+
+# A whole number from min to max in plain decimal, read as the core reads
+# its integer arguments (a leading zero is not octal, 0x is not hexadecimal).
+proc util_is_integer {text min max} {
+    if {![regexp {^[-+]?0*[0-9]{1,9}$} $text]} {
+        return 0
+    }
+    scan $text %d value
+    return [expr {$value >= $min && $value <= $max}]
+}
+
+# Runs a command once the program is idle, however often it was asked for
+# before then: windows that follow the model refresh once per change.
+proc util_when_idle {command} {
+    if {![info exists ::Idle($command)]} {
+        set ::Idle($command) [after idle [list util_idle_run $command]]
+    }
+}
+
+proc util_idle_run {command} {
+    unset ::Idle($command)
+    uplevel #0 $command
 }
 
 # A read-only, scrollable window holding text.

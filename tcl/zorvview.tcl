@@ -65,9 +65,14 @@ proc view_show {which} {
     view_redraw all
 }
 
-# all, orth or 3d
+# Every redraw of the menus, keys and windows goes through here: all, orth
+# (the three flat views) or 3d.
 proc view_redraw {which} {
-    zorv redraw_$which
+    switch -- $which {
+        all {zorv redraw_all}
+        orth {zorv redraw_orth}
+        3d {zorv redraw_3d}
+    }
 }
 
 proc view_build_menu {mbar} {

@@ -184,6 +184,28 @@ TEST_F(TclBridge, ZorvWordAlwaysSucceedsAndFailuresTravelAsText)
     EXPECT_EQ(eval("string length [zorv list]") != "0", true);
 }
 
+// An outer command whose handler makes the scripts run another command keeps
+// its own answer; the inner one answers its caller.
+void outer_fn()
+{
+    command_result_append_string("before ");
+    std::string inner = tcl_command("set ::inner [zorv t_inner]");
+    command_result_append_string(inner == "inner answer" ? "after" : "lost");
+}
+void inner_fn() { command_result_append_string("inner answer"); }
+void quiet_fn() { tcl_command("zorv t_inner"); }
+
+TEST_F(TclBridge, ANestedCommandLeavesTheOuterAnswerAlone)
+{
+    zv_add_command_full("t_outer", reinterpret_cast<void *>(outer_fn), 0, nullptr, nullptr, nullptr);
+    zv_add_command_full("t_inner", reinterpret_cast<void *>(inner_fn), 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(eval("zorv t_outer"), "before after");
+    EXPECT_EQ(eval("set ::inner"), "inner answer");
+    zv_add_command_full("t_quiet", reinterpret_cast<void *>(quiet_fn), 0, nullptr, nullptr, nullptr);
+    // An outer command with no answer of its own stays empty.
+    EXPECT_EQ(eval("zorv t_quiet"), "");
+}
+
 TEST_F(TclBridge, ErrorsInSentCommandsAreTracedAndTheirTextReturned)
 {
     testing::internal::CaptureStdout();

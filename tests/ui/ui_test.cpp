@@ -86,3 +86,14 @@ TEST(ui, quit_saves_the_settings_and_ends_with_status_0)
     EXPECT_EQ(prefs.rfind("ZVPR 12\n", 0), 0u) << prefs;
     EXPECT_NE(prefs.find("\ngrid 0.25"), std::string::npos) << prefs;
 }
+
+TEST(ui, hierarchy_window_lists_selects_hides_and_orders_objects) { expect_passed("hierarchy_window.tcl"); }
+
+TEST(ui, properties_dialog_checks_fields_and_sends_text_unchanged) { expect_passed("object_properties.tcl"); }
+
+TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)
+{
+    expect_passed("help_file_tools.tcl");
+}
+
+TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }

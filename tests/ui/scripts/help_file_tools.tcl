@@ -1,0 +1,102 @@
+# Help > About and File formats, the export dialog without exporters,
+# File > Import by name, the lights in the model information, Tools > Run
+# shell command, and the Surface menu's entries, which the core feeds.
+settle
+set folder $env(ZORV_TEST_FOLDER)
+
+# Presses a button of the message box once it shows, keeping its text.
+proc answer_prompt {button} {
+    set w .__tk__messagebox
+    if {![winfo exists $w] || ![winfo ismapped $w]} {
+        after 100 [list answer_prompt $button]
+        return
+    }
+    lappend ::prompts [$w.msg cget -text]
+    $w.$button invoke
+}
+set prompts {}
+proc kids {} {
+    return [llength [zorv object_get_children [zorv get_world]]]
+}
+
+.mbar.help.menu invoke "About ZORV..."
+settle
+check {[winfo ismapped .about]} "Help > About opens its window"
+check_equal [.about.name cget -text] "ZORV 4.0f" "About shows the version string"
+check_equal [.about.name cget -text] [zorv get_version_string] "as the core answers it"
+check {[string match "Version number 4\nRunning on Linux with Tcl/Tk 8.*" [.about.text cget -text]]} \
+    "About shows the version number and platform: [.about.text cget -text]"
+.about.close invoke
+check {![winfo ismapped .about]} "Close closes About"
+
+.mbar.help.menu invoke "File formats..."
+set formats [.formats.text get 1.0 end]
+check {[string match "Importers:\n\n*.zv\t\tZORV\t\t*Exporters:\n\n*" $formats]} "File formats lists the importers: $formats"
+check {[string match "*No exporters are registered yet*" $formats]} "and says there are no exporters"
+
+.mbar.file.menu invoke Export...
+settle
+check {[winfo ismapped .export]} "File > Export... opens the export dialog"
+check {[string match "No export formats are available yet*" [.export.note cget -text]]} "the dialog says there are none"
+check_equal [.export.list size] 0 "no formats listed"
+check_equal [list [.export.buttons.choose cget -state] [.export.buttons.write cget -state]] {disabled disabled} \
+    "nothing can be exported"
+check_equal [.mbar.file.menu entrycget "Export as" -state] disabled "File > Export as is empty"
+check_equal [file_export_formats] {} "the core lists no exporter"
+check_equal [file_quoted_words {"3DS" "My format" }] {3DS {My format}} "the core's quoted lists are read word by word"
+.export.buttons.close invoke
+
+# Import by name adds the objects of a file, under a name with anything in it.
+# (The program runs in the test's folder: a touch there would show.)
+set touched [file join $folder touched]
+set model [file join $folder "a \[exec touch touched\] \$b \"c\".zv"]
+zorv create_box
+zorv save_zv $model
+zorv clear_all
+proc import_named {name} {
+    .mbar.file.menu invoke "Import by name..."
+    set ::Ask(value,.askimport) $name
+    .askimport.buttons.ok invoke
+    settle
+}
+import_named $model
+check_equal [kids] 1 "Import by name adds the box of the file"
+check_equal $UI(undo) "load file" "as one undo step"
+check {![file exists $touched]} "nothing in the file name ran"
+after 300 {answer_prompt ok}
+import_named [file join $folder missing.zv]
+check_equal [kids] 1 "a missing file adds nothing"
+check {[string match "can't read the file*missing.zv'" [lindex $prompts end]]} "and says so: [lindex $prompts end]"
+import_named ""
+check_equal $UI(message) "Import by name: no file name given" "an empty name is refused"
+
+.mbar.file.menu invoke "Model information..."
+check {[string match "*Total objects: 2*\nLights: none\n*" [.info.text get 1.0 end]]} "the information lists no lights"
+
+# Run shell command hands its text to the shell as it was typed.
+set out [file join $folder out.txt]
+.mbar.tools.menu invoke "Run shell command..."
+settle
+check {[winfo ismapped .shell]} "Tools > Run shell command... opens its dialog"
+check {[string match "*system shell*waits until it ends*" [.shell.explain cget -text]]} "the dialog says what it does"
+set Tools(command) "printf '%s' '\$HOME \[x\] \"q\"' > '$out'"
+.shell.buttons.run invoke
+set f [open $out]
+check_equal [read $f] "\$HOME \[x\] \"q\"" "the shell ran the text as typed"
+close $f
+check_equal $UI(message) "finished: $Tools(command)" "the status line says it finished"
+set Tools(command) "   "
+.shell.buttons.run invoke
+check_equal $UI(message) "Run shell command: there is nothing to run" "blank text is not run"
+
+# The Surface menu waits for filters; each entry the core adds runs the
+# command the core gave it.
+set surface .mbar.surface.menu
+check_equal [list [$surface entrycget 0 -label] [$surface entrycget 0 -state]] \
+    {{No surface filters are loaded} disabled} "the empty Surface menu says so"
+add_surface_menu_item "Spikes" "zorv execute_surface_filter surface_filter_7" "spike the surfaces"
+check_equal [$surface index end] 0 "the first filter replaces the notice"
+after 300 {answer_prompt ok}
+$surface invoke Spikes
+check_equal [lindex $prompts end] "No surface filter named 'surface_filter_7' found." "the entry runs the core's command"
+test_done
