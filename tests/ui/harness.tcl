@@ -81,3 +81,33 @@ proc count_frames {} {
 proc frames {key} {
     return $::Frames($::ToglWinName($key))
 }
+
+# Every command the scripts send from now on is recorded in ::sent on its way
+# to the core.
+proc record_sent {} {
+    set ::sent {}
+    if {[info commands zorv_core] eq ""} {
+        rename zorv zorv_core
+        proc zorv {args} {
+            lappend ::sent $args
+            return [zorv_core {*}$args]
+        }
+    }
+}
+
+# The recorded commands of one name.
+proc sent_named {command} {
+    return [lsearch -all -inline -index 0 $::sent $command]
+}
+
+# Presses a button of the message box once it shows, keeping its text in
+# ::prompts.
+proc answer_prompt {button} {
+    set w .__tk__messagebox
+    if {![winfo exists $w] || ![winfo ismapped $w]} {
+        after 100 [list answer_prompt $button]
+        return
+    }
+    lappend ::prompts [$w.msg cget -text]
+    $w.$button invoke
+}

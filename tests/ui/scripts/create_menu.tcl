@@ -1,12 +1,7 @@
 # The Create menu adds each primitive as one undo step, the flat shapes in
 # the chosen plane, which follows the flat view shown alone.
 settle
-set sent {}
-rename zorv zorv_core
-proc zorv {args} {
-    lappend ::sent $args
-    return [zorv_core {*}$args]
-}
+record_sent
 set m .mbar.create.menu
 set count 0
 foreach {plane label} {0 "In the front plane (XY)" 1 "In the side plane (ZY)" 2 "In the plan plane (XZ)"} {

@@ -7,16 +7,6 @@ proc kids {} {
     return [llength [zorv object_get_children [zorv get_world]]]
 }
 
-# Presses a button of the message box once it shows, keeping its text.
-proc answer_prompt {button} {
-    set w .__tk__messagebox
-    if {![winfo exists $w] || ![winfo ismapped $w]} {
-        after 100 [list answer_prompt $button]
-        return
-    }
-    lappend ::prompts [$w.msg cget -text]
-    $w.$button invoke
-}
 
 set prompts {}
 check_equal $unsaved_changes 0 "nothing unsaved at the start"

@@ -4,16 +4,6 @@
 settle
 set folder $env(ZORV_TEST_FOLDER)
 
-# Presses a button of the message box once it shows, keeping its text.
-proc answer_prompt {button} {
-    set w .__tk__messagebox
-    if {![winfo exists $w] || ![winfo ismapped $w]} {
-        after 100 [list answer_prompt $button]
-        return
-    }
-    lappend ::prompts [$w.msg cget -text]
-    $w.$button invoke
-}
 set prompts {}
 proc kids {} {
     return [llength [zorv object_get_children [zorv get_world]]]

@@ -4,15 +4,7 @@
 # recalculate normals and move to the head, and it follows the model only
 # while it is shown.
 settle
-set sent {}
-rename zorv zorv_core
-proc zorv {args} {
-    lappend ::sent $args
-    return [zorv_core {*}$args]
-}
-proc sent_named {command} {
-    return [lsearch -all -inline -index 0 $::sent $command]
-}
+record_sent
 
 # The lines of the tree: per item its depth, name and the three columns.
 proc lines {{parent {}} {depth 0}} {

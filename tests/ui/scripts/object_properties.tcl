@@ -3,15 +3,7 @@
 # it checks every field before sending anything, sends text as one word
 # whatever it holds, and sets named values by their resource names.
 settle
-set sent {}
-rename zorv zorv_core
-proc zorv {args} {
-    lappend ::sent $args
-    return [zorv_core {*}$args]
-}
-proc sent_named {command} {
-    return [lsearch -all -inline -index 0 $::sent $command]
-}
+record_sent
 # What was sent apart from the questions the dialog asks.
 proc sent_changes {} {
     return [lsearch -all -inline -regexp -index 0 -not $::sent {^(get_|object_get_|selection_get_)}]

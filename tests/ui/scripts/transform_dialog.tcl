@@ -2,13 +2,7 @@
 # a field that is not a number is named on the status line and nothing is
 # sent. The Object menu reaches mirroring, the centres and snapping.
 settle
-# Every command the scripts send is recorded on its way to the core.
-set sent {}
-rename zorv zorv_core
-proc zorv {args} {
-    lappend ::sent $args
-    return [zorv_core {*}$args]
-}
+record_sent
 proc check_sent {command what} {
     check_equal [lindex $::sent end] $command "command sent $what"
     set ::sent {}
