@@ -10,9 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Saving through a symbolic link (a shared set of dot files, a model kept
-// elsewhere) replaces the file it points at and keeps the link.
-static std::string resolve_target(const char *path)
+std::string atomic_file_resolve_target(const char *path)
 {
     struct stat st;
     if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -25,9 +23,7 @@ static std::string resolve_target(const char *path)
     return path;
 }
 
-// The new file keeps the old one's permissions, or gets those of a plain
-// newly created file.
-static mode_t new_file_mode(const std::string &target)
+unsigned atomic_file_new_mode(const std::string &target)
 {
     struct stat st;
     if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -47,7 +43,7 @@ bool atomic_file::open(const char *path)
         failed_errno = ENOENT;
         return false;
     }
-    target = resolve_target(path);
+    target = atomic_file_resolve_target(path);
     temp = target + ".XXXXXX";
     int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0) {
@@ -55,7 +51,7 @@ bool atomic_file::open(const char *path)
         temp.clear();
         return false;
     }
-    if (fchmod(fd, new_file_mode(target)) != 0 || !(file = fdopen(fd, "w"))) {
+    if (fchmod(fd, atomic_file_new_mode(target)) != 0 || !(file = fdopen(fd, "w"))) {
         failed_errno = errno;
         close(fd);
         unlink(temp.c_str());

@@ -43,3 +43,11 @@ private:
     std::string temp;
     int failed_errno = 0;
 };
+
+// Saving through a symbolic link (a shared set of dot files, a model kept
+// elsewhere) replaces the file it points at and keeps the link: the path to
+// write is the link's target.
+std::string atomic_file_resolve_target(const char *path);
+// The permissions a replacement for `target` gets: the old file's, or those
+// of a plain newly created file.
+unsigned atomic_file_new_mode(const std::string &target);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/object.h"
@@ -71,20 +72,6 @@ bool yields_geometry(object_t *top)
 
 // ---- the temporary file an exporter writes ----
 
-// Exporting through a symbolic link replaces the file it points at.
-std::string resolve_link(const char *path)
-{
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(path, nullptr)) {
-            std::string resolved = real;
-            free(real);
-            return resolved;
-        }
-    }
-    return path;
-}
-
 // A new empty file beside the target, with the target's suffix (exporters
 // may look at it) and the permissions the target has or would get.
 bool make_temporary(const std::string &target, std::string *temp)
@@ -94,16 +81,7 @@ bool make_temporary(const std::string &target, std::string *temp)
     int fd = mkostemps(&(*temp)[0], (int)suffix.size(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st;
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0;
+    bool ok = fchmod(fd, (mode_t)atomic_file_new_mode(target)) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok)
         unlink(temp->c_str());
@@ -123,7 +101,7 @@ bool sync_file(const std::string &path)
 
 int export_through_temporary(file_exporter_t *e, char *filename)
 {
-    std::string target = resolve_link(filename), temp;
+    std::string target = atomic_file_resolve_target(filename), temp;
     if (!make_temporary(target, &temp)) {
         message_dialog("can't open file '%s' for writing", filename);
         return 0;
