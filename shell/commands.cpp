@@ -18,13 +18,17 @@
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "view/fit.h"
 #include "view/redraw.h"
+#include "view/renderer.h"
+#include "view/zoom.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
     {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
 
 command_t commands[] = {
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
+    ZV_COMMAND("clear_selection", clear_selection_refresh, 0, nullptr, nullptr, "clear selection and redraw windows"),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
@@ -32,6 +36,9 @@ command_t commands[] = {
     ZV_COMMAND("exporter_select_file", zv_exporter_select_file, 1, "s", "<string exporter-name>", nullptr),
     ZV_COMMAND("exporters_get_names", cmd_exporters_get_names, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("exporters_get_descs", cmd_exporters_get_descs, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("do_perspective", recalc_perspective, 0, nullptr, nullptr, "reconfigure the perspective of the 3D window"),
+    ZV_COMMAND("fit_selected_all", fit_selected_all, 0, nullptr, nullptr, "Fit selection to orth views"),
+    ZV_COMMAND("fit_all", fit_all, 0, nullptr, nullptr, "Fit model to orth views"),
     ZV_COMMAND("get_current_object", cmd_get_current_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_world", cmd_get_world, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
@@ -45,6 +52,7 @@ command_t commands[] = {
     ZV_COMMAND("get_texture_repoff", cmd_get_texture_repoff, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_version_string", cmd_get_version_string, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_version_number", cmd_get_version_number, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("goto_selected_all", goto_selected_all, 0, nullptr, nullptr, "Centre orth views about selection"),
     ZV_COMMAND("group", group_selected_objects, 0, nullptr, "group", "group selected objects"),
     ZV_COMMAND("hide_selected", hide_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
@@ -100,6 +108,7 @@ command_t commands[] = {
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
     ZV_COMMAND("redraw_3d", redraw_3d, 0, nullptr, nullptr, "redraw 3d window"),
     ZV_COMMAND("redraw_orth", redraw_orth, 0, nullptr, nullptr, "redraw orthograpic windows"),
+    ZV_COMMAND("reset_views", reset_views, 0, nullptr, nullptr, "reset window views to initial setup"),
     ZV_COMMAND("rotate", rotate_selection_f, 3, "fff", "<float rx-degs> <float ry-degs> <float rz-degs>",
                "rotate selection about origin"),
     ZV_COMMAND("rotate_axis_angle", selection_rotate_axis_angle, 2, "ff", "<float axis> <float angle>",
@@ -138,6 +147,9 @@ command_t commands[] = {
     ZV_COMMAND("unlock", unlock_all, 0, nullptr, nullptr, "unlock all"),
     ZV_COMMAND("unselect_by_name", unselect_by_name, 1, "s", "<string object_name>",
                "remove objects with this name from the selection"),
+    ZV_COMMAND("zoom_in", zoom_in, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("zoom_out", zoom_out, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("zoomview", zoom_view, 2, "dd", "<view id (0-3)> <direction>", "zoom a view"),
     ZV_COMMAND("execute_surface_filter", execute_surface_filter, 1, "s", nullptr, nullptr),
     // Ours: the Create menu's primitives at the origin, each one undo step.
     ZV_COMMAND("create_rect", cmd_create_rect, 1, "d", "<int view>", "add a rectangle at the origin"),

@@ -1,8 +1,11 @@
 // The four model views on the widgets the scripts made: attaching to them at
 // start-up, the Tk event handlers that lead to the tools, the reshape and
 // display callbacks, redisplay requests, window geometry and cursors.
+// glBlitFramebuffer is declared only with the prototypes asked for first.
+#define GL_GLEXT_PROTOTYPES
 #include "view/window.h"
 
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cstdint>
@@ -15,8 +18,10 @@
 #include "core/memory.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
+#include "view/draw2d.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
+#include "view/zoom.h"
 
 window_geom_t window_geom[5];
 ZVView *winview[6];
@@ -64,6 +69,8 @@ ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), w
     memcpy(name, path, n);
 }
 
+ZVWin::ZVWin() : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0) {}
+
 ZVWin::~ZVWin()
 {
     if (name)
@@ -94,13 +101,7 @@ void ZVWin::prepare_opengl_mouse()
         return;
     int w = Togl_Width(togl), h = Togl_Height(togl);
     glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, w, 0, h);
-    glScalef(1, -1, 1);
-    glTranslatef(0, (GLfloat)-h, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    load_pixel_projection(w, h);
 }
 
 // Tk counts each lookup of a cursor; one per name is kept for the run.
@@ -139,6 +140,8 @@ void ZVWin::detach()
 }
 
 ZVView::ZVView(const char *path) : ZVWin(path), scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
+
+ZVView::ZVView() : scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
 
 // ---- cursors and qualifiers ----
 
@@ -244,8 +247,11 @@ static void reshape(Togl *togl)
     geom.y = Tk_Y(tkwin);
     geom.width = Togl_Width(togl);
     geom.height = Togl_Height(togl);
+    if (view <= 2)
+        set_draw_win(view);
     Togl_MakeCurrent(togl);
     glViewport(0, 0, geom.width, geom.height);
+    handle_resize(view, geom.width, geom.height);
 }
 
 static void widget_destroyed(Togl *togl)
@@ -253,6 +259,22 @@ static void widget_destroyed(Togl *togl)
     for (int view = 0; view <= 3; view++)
         if (winview[view] && winview[view]->togl == togl)
             winview[view]->detach();
+}
+
+int view_has_widget(int view) { return attached_view(view) ? 1 : 0; }
+
+void present_frame(int view)
+{
+    ZVView *v = attached_view(view);
+    if (!v)
+        return;
+    v->set_current();
+    const window_geom_t &geom = window_geom[view];
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_FRONT);
+    glBlitFramebuffer(0, 0, geom.width, geom.height, 0, 0, geom.width, geom.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glFlush();
 }
 
 void request_redisplay(int view)

@@ -23,6 +23,8 @@ extern window_geom_t window_geom[5];
 class ZVWin {
   public:
     explicit ZVWin(const char *path);
+    // A window without a widget: the view maths work, nothing is drawn.
+    ZVWin();
     ~ZVWin();
     ZVWin(const ZVWin &) = delete;
     ZVWin &operator=(const ZVWin &) = delete;
@@ -46,6 +48,7 @@ class ZVWin {
 class ZVView : public ZVWin {
   public:
     explicit ZVView(const char *path);
+    ZVView();
 
     float scale;        // pixels per model unit
     float halfsize[3];  // half the window size, under the model axis it shows
@@ -72,6 +75,12 @@ void platform_make_window_current(int view);
 void request_redisplay(int view);
 // Draws the view at once (mouse drags).
 void redraw_view(int view);
+// Shows the finished frame of the current view: the back buffer is copied to
+// the front, so that XOR drawing between frames lands on the visible image
+// and is undone by drawing it again.
+void present_frame(int view);
+// 1 when the view's widget is attached and may be drawn into.
+int view_has_widget(int view);
 
 void win_get_geom(int view, window_geom_t *geom);
 void win3d_get_geom(window_geom_t *geom);

@@ -27,6 +27,9 @@ XFontStruct *load_label_font()
     if (!label_font) {
         printf("failed to load font %s for window labels - using 8x13\n", wanted);
         label_font = XLoadQueryFont(display, "8x13");
+        // Every X server has "fixed"; without it there would be no labels.
+        if (!label_font)
+            label_font = XLoadQueryFont(display, "fixed");
     }
     return label_font;
 }

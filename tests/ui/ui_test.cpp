@@ -12,23 +12,32 @@ std::string describe(const ui_run &run)
            run.output;
 }
 
-void expect_passed(const char *script)
+void expect_passed(const char *script, const ui_options &options = ui_options())
 {
-    ui_run run = run_ui_script(script);
+    ui_run run = run_ui_script(script, options);
     EXPECT_TRUE(run.passed()) << describe(run);
+}
+
+// Views that show only their background colour: no grids.
+ui_options without_grids()
+{
+    ui_options options;
+    options.prefs.push_back("show_drawgrid 0");
+    options.prefs.push_back("grid3d_show 0");
+    return options;
 }
 
 }  // namespace
 
-TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl"); }
+TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl", without_grids()); }
 
 TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }
 
 TEST(ui, menu_entries_run_their_commands) { expect_passed("menu_runs_command.tcl"); }
 
-TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl"); }
+TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl", without_grids()); }
 
-TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl"); }
+TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl", without_grids()); }
 
 TEST(ui, script_procedures_show_the_words_they_get) { expect_passed("script_procedures.tcl"); }
 
