@@ -25,6 +25,7 @@
 #include "shell/prefs.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "shell/tcl_interp.h"
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/window.h"
@@ -128,6 +129,8 @@ void zorv_main(int argc, char **argv)
     printf("Loading settings from %s.\n", prefs_path ? prefs_path : "");
     init_prefs();
     load_prefs_file(1);
+    if (tkmainwindow)
+        clamp_window_size_prefs(WidthOfScreen(Tk_Screen(tkmainwindow)), HeightOfScreen(Tk_Screen(tkmainwindow)));
     link_c_and_ui_vars();
     read_zorvtcl_files();
     create_ui(argc, argv);

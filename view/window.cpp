@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
+#include "shell/prefs.h"
 #include "view/draw2d.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
@@ -313,6 +314,32 @@ void create_ui(int argc, char **argv)
 }
 
 // ---- geometry ----
+
+void clamp_window_size_prefs(int screen_width, int screen_height)
+{
+    const struct {
+        const char *name;
+        int *value;
+        bool across;
+    } sizes[] = {
+        {"frontwin_width", &prefs.frontwin_width, true}, {"frontwin_height", &prefs.frontwin_height, false},
+        {"sidewin_width", &prefs.sidewin_width, true},   {"sidewin_height", &prefs.sidewin_height, false},
+        {"planwin_width", &prefs.planwin_width, true},   {"planwin_height", &prefs.planwin_height, false},
+        {"3dwin_width", &prefs._3dwin_width, true},      {"3dwin_height", &prefs._3dwin_height, false},
+        {"cpwin_width", &prefs.cpwin_width, true},       {"cpwin_height", &prefs.cpwin_height, false},
+    };
+    for (const auto &size : sizes) {
+        int limit = size.across ? screen_width : screen_height;
+        if (limit < 1)
+            limit = 1;
+        int wanted = *size.value, clamped = wanted < 1 ? 1 : wanted > limit ? limit : wanted;
+        if (clamped != wanted) {
+            printf("preference %s %d is not a size between 1 and %d: using %d\n", size.name, wanted, limit,
+                   clamped);
+            *size.value = clamped;
+        }
+    }
+}
 
 void win_get_geom(int view, window_geom_t *geom)
 {

@@ -60,6 +60,11 @@ extern int current_window;  // the view under the pointer, or -1
 // Tcl-allocated and linked read-write: "all", or the one view shown.
 extern char *viewsetting;
 
+// Start-up, before any window is made: every window and view size of the
+// preferences is brought within 1 and the screen's size, with a line for
+// each one changed, so that no saved size can stop the program starting.
+void clamp_window_size_prefs(int screen_width, int screen_height);
+
 // Start-up: attaches a view to each of the four widgets the scripts named in
 // ToglWinName. A missing widget ends the program.
 void create_ui(int argc, char **argv);
