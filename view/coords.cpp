@@ -36,6 +36,16 @@ int round_pixel(float s)
 
 }  // namespace
 
+int nearest_pixel(float s)
+{
+    const float limit = 1 << 30;
+    if (!(s > -limit))
+        return s < 0 ? -(1 << 30) : 0;
+    if (s > limit)
+        return 1 << 30;
+    return (int)std::floor(s + 0.5f);
+}
+
 int view_axis_across(int view)
 {
     switch (view) {

@@ -17,6 +17,9 @@ extern point3_t cursor;  // the 3D cursor: the depth of mouse points
 // writes nothing.
 void point2xy(const point3_t *p, int *out_x, int *out_y, int view);
 void point3towin(const point3_t *p, int view, int *out_x, int *out_y);
+// A screen coordinate to the nearest pixel, saturating far outside any
+// window.
+int nearest_pixel(float s);
 // All three screen coordinates, unrounded; the inverse map.
 void point2screen(const point3_t *p, point3_t *out, int view);
 void screen2point(const point3_t *s, point3_t *out, int view);

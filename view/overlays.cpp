@@ -305,11 +305,15 @@ void draw_object_all(object_t *obj, int selected)
 static void draw_grid_lines(int view, float spacing, float model_spacing, float width)
 {
     const window_geom_t &geom = window_geom[view];
-    point3_t corner;
+    point3_t corner, s;
     mouse_to_point(0, 0, view, &corner);
     snap_to_grid_float(&corner, model_spacing, model_spacing, model_spacing);
-    int gx = 0, gy = 0;
-    point2xy(&corner, &gx, &gy, view);
+    // Rounded to the nearest pixel: the grid point is left of or above the
+    // window, where truncating would put every line a pixel off.
+    point2screen(&corner, &s, view);
+    float fx, fy;
+    point3dto2d(&s, &fx, &fy, view);
+    int gx = nearest_pixel(fx), gy = nearest_pixel(fy);
     // Far from the origin single floats lose the grid point; start from the
     // first line inside the window in any case.
     float tx = gx < 0 ? std::floor(-gx / spacing) * spacing : 0;

@@ -81,6 +81,10 @@ void draw_window_label(int view)
     if (!label_lists[view]) {
         label_lists[view] = glGenLists(glyph_count);
         glXUseXFont(label_font->fid, first_glyph, glyph_count, label_lists[view]);
+        // Mesa flags an error for glyphs the font lacks, though the lists are
+        // built; it would otherwise be taken for a fault of the next frame.
+        while (glGetError() != GL_NO_ERROR) {
+        }
     }
     std::string bytes = label_to_latin1(text);
     v->prepare_opengl_mouse();
