@@ -105,4 +105,19 @@ TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)
     expect_passed("help_file_tools.tcl");
 }
 
+TEST(ui, created_objects_show_in_every_view_and_the_wheel_zooms) { expect_passed("create_fit_zoom.tcl"); }
+
+TEST(ui, saved_window_sizes_that_do_not_fit_the_screen_are_brought_within_it)
+{
+    ui_options options;
+    options.prefs.insert(options.prefs.end(), {"frontwin_width 32767", "3dwin_width 2147483647", "sidewin_height 0",
+                                               "planwin_width -5"});
+    ui_run run = run_ui_script("window_sizes.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    EXPECT_NE(run.output.find("preference frontwin_width 32767 is not a size between 1 and 1024"),
+              std::string::npos)
+        << describe(run);
+    EXPECT_NE(run.output.find("preference 3dwin_width 2147483647"), std::string::npos) << describe(run);
+}
+
 TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
