@@ -29,10 +29,30 @@ void load_pixel_projection(int width, int height)
     multiply_pixel_projection(width, height);
 }
 
+namespace {
+
+int drawing_view = -1;    // the window set_draw_win chose last
+bool in_frame = false;    // a frame is being drawn
+
+// XOR shapes drawn between frames go where the frame is (the back buffer of
+// a double-buffered view) and are shown at once.
+void show_xor()
+{
+    glFlush();
+    bool double_buffered = drawing_view == 3 || prefs.doublebuffer_orth;
+    if (!in_frame && drawing_view >= 0 && double_buffered)
+        present_frame(drawing_view);
+}
+
+}  // namespace
+
+void frame_drawing(int on) { in_frame = on != 0; }
+
 void set_draw_win(int view)
 {
     if (view < 0 || view > 3)
         return;
+    drawing_view = view;
     platform_make_window_current(view);
     const window_geom_t &geom = window_geom[view];
     glViewport(0, 0, geom.width, geom.height);
@@ -161,7 +181,7 @@ void xor_line(int view, int x1, int y1, int x2, int y2)
     xor_mode(1);
     draw_line(view, x1, y1, x2, y2);
     xor_mode(0);
-    glFlush();
+    show_xor();
 }
 
 void xor_rect(int view, int x, int y, int w, int h)
@@ -169,7 +189,7 @@ void xor_rect(int view, int x, int y, int w, int h)
     xor_mode(1);
     draw_rect(view, x, y, w, h);
     xor_mode(0);
-    glFlush();
+    show_xor();
 }
 
 void xor_rect_stipple(int view, int x, int y, int w, int h)
@@ -177,7 +197,7 @@ void xor_rect_stipple(int view, int x, int y, int w, int h)
     xor_mode_stipple(1);
     draw_rect(view, x, y, w, h);
     xor_mode_stipple(0);
-    glFlush();
+    show_xor();
 }
 
 void clr_window(int view)
@@ -208,5 +228,5 @@ void xor_ellipse(int view, int cx, int cy, int rx, int ry)
     xor_mode(1);
     ellipse_loop(cx, cy, rx, ry, 50);
     xor_mode(0);
-    glFlush();
+    show_xor();
 }

@@ -18,6 +18,9 @@ enum {
     COL_3DBACKGROUND = 10,
 };
 
+// On while a frame is drawn: XOR shapes are then part of it. Between frames
+// each XOR shape is shown as soon as it is drawn.
+void frame_drawing(int on);
 // Makes the view's context current and sets a projection in window pixels:
 // origin at the top left, y down.
 void set_draw_win(int view);

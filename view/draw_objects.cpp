@@ -22,6 +22,8 @@
 #include "view/textures_gl.h"
 #include "view/window.h"
 
+extern int draw_outlines_batched;
+
 namespace {
 
 GLUtesselator *triob = nullptr;
@@ -30,8 +32,34 @@ GLUtesselator *triob = nullptr;
 // whether the tessellator refused it.
 struct {
     bool textured = false, normals = false, failed = false;
+    bool flat = false;  // send flat_normal at the start of each primitive
+    point3_t flat_normal = {0, 0, 0};
     float repeat_x = 1, repeat_y = 1, offset_x = 0, offset_y = 0;
 } tess;
+
+// The culling and shading last set within an object's surfaces (-1: not
+// yet), so that a run of alike surfaces sets them once and the primitives
+// between stay one batch for GL.
+int cull_memory = -1, shade_memory = -1;
+
+void set_culling(int on)
+{
+    if (on == cull_memory)
+        return;
+    cull_memory = on;
+    if (on)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
+
+void set_shading(int smooth)
+{
+    if (smooth == shade_memory)
+        return;
+    shade_memory = smooth;
+    glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+}
 
 // Room for the corners of the polygon being tessellated: the tessellator
 // keeps pointers to them until the polygon ends.
@@ -66,8 +94,11 @@ void send_texcoord(const svertex_t *sv)
 
 void GLAPIENTRY tess_begin(GLenum mode)
 {
-    if (!tess.failed)
-        glBegin(mode);
+    if (tess.failed)
+        return;
+    glBegin(mode);
+    if (tess.flat)
+        glNormal3f(tess.flat_normal.x, tess.flat_normal.y, tess.flat_normal.z);
 }
 
 void GLAPIENTRY tess_end()
@@ -120,6 +151,78 @@ point3_t corners_primitive(const surface_t *s, GLenum mode)
     return sum;
 }
 
+// Outlines of a run of unculled surfaces go to GL as few primitives, so
+// that GL is not handed one small primitive per surface. Each becomes the
+// same directed segments, clipped the same way, as the primitive it names:
+// a line strip or loop becomes separate segments; a triangle or quad in
+// line mode becomes one of a run of triangles or quads (GL draws a polygon
+// in line mode as the ring of its edges). Anything else, and every surface
+// while batching is off, is drawn as the primitive it names.
+class segment_batch {
+  public:
+    explicit segment_batch(bool allowed) : allowed_(allowed && draw_outlines_batched) {}
+    ~segment_batch() { end(); }
+
+    // Answers the mean of the drawn corners.
+    point3_t add(const surface_t *s, GLenum mode)
+    {
+        GLenum batch = batch_mode(s, mode);
+        if (!batch) {
+            end();
+            return corners_primitive(s, mode);
+        }
+        if (open_ != batch) {
+            end();
+            glBegin(batch);
+            open_ = batch;
+        }
+        point3_t sum = {0, 0, 0}, first = {0, 0, 0}, prev = {0, 0, 0};
+        int i = 0;
+        for (listitem *c = s->corners; c; c = c->next, i++) {
+            point3_t p = vertex_draw_position(corner(c)->vertex);
+            if (batch != GL_LINES)
+                glVertex3f(p.x, p.y, p.z);
+            else if (i > 0)
+                segment(prev, p);
+            if (i == 0)
+                first = p;
+            prev = p;
+            sum.x += p.x, sum.y += p.y, sum.z += p.z;
+        }
+        if (mode == GL_LINE_LOOP)
+            segment(prev, first);
+        return point3_t{sum.x / s->numvert, sum.y / s->numvert, sum.z / s->numvert};
+    }
+
+    void end()
+    {
+        if (open_)
+            glEnd();
+        open_ = 0;
+    }
+
+  private:
+    GLenum batch_mode(const surface_t *s, GLenum mode) const
+    {
+        if (!allowed_)
+            return 0;
+        if (mode == GL_POLYGON)
+            return s->numvert == 3 ? GL_TRIANGLES : s->numvert == 4 ? GL_QUADS : 0;
+        if (mode == GL_LINE_LOOP || mode == GL_LINE_STRIP)
+            return s->numvert >= 2 ? GL_LINES : 0;
+        return 0;
+    }
+
+    static void segment(const point3_t &a, const point3_t &b)
+    {
+        glVertex3f(a.x, a.y, a.z);
+        glVertex3f(b.x, b.y, b.z);
+    }
+
+    bool allowed_;
+    GLenum open_ = 0;
+};
+
 void render_flat_or_smooth_corner(const svertex_t *sv, bool textured, bool smooth)
 {
     if (textured)
@@ -129,10 +232,12 @@ void render_flat_or_smooth_corner(const svertex_t *sv, bool textured, bool smoot
     send_drawn_position(sv->vertex);
 }
 
-// Lighting and texturing off for an unlit mark, and back as they were.
+// Lighting and texturing off for an unlit mark, and back to what the caller
+// had on. The caller says what that was: an object's drawing may be
+// recorded for later, when asking GL would answer for the wrong moment.
 struct unlit_scope {
-    GLboolean lighting, texturing;
-    unlit_scope() : lighting(glIsEnabled(GL_LIGHTING)), texturing(glIsEnabled(GL_TEXTURE_2D))
+    bool lighting, texturing;
+    unlit_scope(bool lighting_after, bool texturing_after) : lighting(lighting_after), texturing(texturing_after)
     {
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
@@ -157,6 +262,8 @@ template <typename Fn> void for_each_object(object_t *obj, Fn fn)
 }
 
 }  // namespace
+
+int draw_outlines_batched = 1;
 
 int filled_mode() { return proj ? prefs.filled_orth : prefs.view3dmode == 0; }
 
@@ -317,6 +424,7 @@ void render_object_vertices(object_t *obj, int selected)
 void render_object_surfaces(object_t *obj, int selected, int view, int filled, int selectable)
 {
     clear_material_memory();
+    cull_memory = shade_memory = -1;
     bool textured = filled && obj->has_texture && textures_shown(view) && bind_texture_id(obj->texture);
     if (filled)
         glEnable(GL_LIGHTING);
@@ -362,8 +470,10 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
 void render_surface(surface_t *s, int view, int filled, int textured, int selected)
 {
     int type = surface_type(s);
+    // Surfaces are drawn within a filled object's drawing: lit, and
+    // textured when the object is.
     if (type == SURFACE_CLOSED_LINE || type == SURFACE_LINE) {
-        unlit_scope unlit;
+        unlit_scope unlit(true, textured);
         if (prefs.use_rgb_for_orth)
             col_set_simple(s->material);
         else
@@ -373,24 +483,25 @@ void render_surface(surface_t *s, int view, int filled, int textured, int select
         return;
     }
     if (s->numvert < 3) {
-        unlit_scope unlit;
+        unlit_scope unlit(true, textured);
         glColor3ub(0, 255, 255);
         corners_primitive(s, s->numvert == 2 ? GL_LINE_STRIP : GL_POINTS);
         return;
     }
-    if (view == 3 && !(s->flags & SURF_TWOSIDED))
-        glEnable(GL_CULL_FACE);
-    else
-        glDisable(GL_CULL_FACE);
+    set_culling(view == 3 && !(s->flags & SURF_TWOSIDED));
     bool smooth = s->flags & SURF_SHADED;
-    glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
-    if (!smooth)
-        glNormal3f(s->normal.x, s->normal.y, s->normal.z);
+    set_shading(smooth);
     if (material_memory_differs(s->material))
         col_set(s->material, textured);
+    // A flat polygon's normal goes with its first corner, inside the
+    // primitive, which is the same to GL as before it.
     if (s->numvert > 4 || (s->numvert == 4 && prefs.triangulate_quads)) {
-        if (!render_triangulated(s, smooth, textured, &s->centre)) {
-            unlit_scope unlit;
+        tess.flat = !smooth;
+        tess.flat_normal = s->normal;
+        bool drawn = render_triangulated(s, smooth, textured, &s->centre);
+        tess.flat = false;
+        if (!drawn) {
+            unlit_scope unlit(true, textured);
             glColor3ub(255, 0, 0);
             clear_material_memory();
             glBegin(GL_LINE_STRIP);
@@ -401,14 +512,18 @@ void render_surface(surface_t *s, int view, int filled, int textured, int select
         }
         return;
     }
-    // Three corners in order; four as a strip 0, 1, 3, 2.
+    // Three corners in order (one triangle, to GL the same as a strip of
+    // three, which keeps a run of triangles one batch); four as a strip 0,
+    // 1, 3, 2.
     svertex_t *sv[4];
     int n = 0;
     for (listitem *c = s->corners; c && n < 4; c = c->next)
         sv[n++] = corner(c);
     const int order[4] = {0, 1, 3, 2};
     point3_t sum = {0, 0, 0};
-    glBegin(GL_TRIANGLE_STRIP);
+    glBegin(n == 3 ? GL_TRIANGLES : GL_TRIANGLE_STRIP);
+    if (!smooth)
+        glNormal3f(s->normal.x, s->normal.y, s->normal.z);
     for (int i = 0; i < n; i++) {
         const svertex_t *c = sv[n == 4 ? order[i] : i];
         render_flat_or_smooth_corner(c, textured, smooth);
@@ -460,6 +575,7 @@ void render_outline_surfacelist(int view, int cull, int material_colours, listit
     glLineWidth((float)prefs.surface_line_width);
     int last_colour = -1;
     bool named = selectable && !locked && picking() && selectmode == SELECT_MODE_SURFACE;
+    segment_batch batch(!cull && !named);
     for (listitem *l = surfaces; l; l = l->next) {
         surface_t *s = static_cast<surface_t *>(l->data);
         if (material_colours && s->material != last_colour) {
@@ -477,10 +593,11 @@ void render_outline_surfacelist(int view, int cull, int material_colours, listit
             mode = polygons_as_loops ? GL_LINE_LOOP : GL_POLYGON;
             break;
         }
-        s->centre = corners_primitive(s, mode);
+        s->centre = batch.add(s, mode);
         if (named)
             glPopName();
     }
+    batch.end();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
@@ -519,7 +636,7 @@ void render_selectable_surfaces(int view, object_t *obj, int selected, int selec
 
 void render_normals(object_t *obj)
 {
-    unlit_scope unlit;
+    unlit_scope unlit(false, false);
     glColor3ub(255, 0, 255);
     float size = (float)prefs.size_show_normals;
     glBegin(GL_LINES);
@@ -583,17 +700,17 @@ void render_selected_surfaces(int view, int cull)
     else
         glDisable(GL_CULL_FACE);
     glLineWidth((float)prefs.surface_selected_line_width);
-    for_each_object(world, [](object_t *obj) {
+    segment_batch batch(!cull);
+    for_each_object(world, [&batch](object_t *obj) {
         for (listitem *l = obj->surfaces; l; l = l->next) {
             surface_t *s = static_cast<surface_t *>(l->data);
             if (!(s->flags & SURF_SELECTED))
                 continue;
             int type = surface_type(s);
-            corners_primitive(s, type == SURFACE_LINE ? GL_LINE_STRIP
-                                 : type == SURFACE_CLOSED_LINE ? GL_LINE_LOOP
-                                                               : GL_POLYGON);
+            batch.add(s, type == SURFACE_LINE ? GL_LINE_STRIP : type == SURFACE_CLOSED_LINE ? GL_LINE_LOOP : GL_POLYGON);
         }
     });
+    batch.end();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1);
 }

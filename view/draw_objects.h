@@ -6,6 +6,11 @@
 #include "core/list.h"
 #include "core/types.h"
 
+// 1 (the default): the outlines of a run of unculled surfaces go to GL as
+// one batch of segments; 0 draws each as the primitive it names (the two
+// light the same pixels).
+extern int draw_outlines_batched;
+
 // The mode preferences of the frame being drawn.
 int filled_mode();
 int textures_shown(int view);

@@ -521,6 +521,7 @@ void redisplay_orth(int view)
     prepare_tessellator();
     clear_material_memory();
     set_draw_win(view);
+    frame_drawing(1);
     glDrawBuffer(prefs.doublebuffer_orth ? GL_BACK : GL_FRONT);
     glDisable(GL_LIGHTING);
     set_col(COL_BACKGROUND);
@@ -583,8 +584,10 @@ void redisplay_orth(int view)
         if (name_lights)
             glPopName();
     }
-    if (picking())
+    if (picking()) {
+        frame_drawing(0);
         return;
+    }
     set_col(COL_BOX);
     if (currentselection->valid) {
         glLineWidth((float)prefs.bb_line_width);
@@ -595,6 +598,7 @@ void redisplay_orth(int view)
     xor_cursor(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
+    frame_drawing(0);
     if (prefs.doublebuffer_orth)
         present_frame(view);
     else

@@ -1,11 +1,8 @@
 // The four model views on the widgets the scripts made: attaching to them at
 // start-up, the Tk event handlers that lead to the tools, the reshape and
 // display callbacks, redisplay requests, window geometry and cursors.
-// glBlitFramebuffer is declared only with the prototypes asked for first.
-#define GL_GLEXT_PROTOTYPES
 #include "view/window.h"
 
-#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cstdint>
@@ -20,6 +17,7 @@
 #include "shell/tcl_interp.h"
 #include "shell/prefs.h"
 #include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
 #include "view/zoom.h"
@@ -204,14 +202,22 @@ void enter_window(int view) { current_window = view; }
 void leave_window(int view) { current_window = -1; }
 
 // The mouse tools are not built yet: presses, releases and motion reach no
-// tool.
-static void button_press(ClientData, XEvent *) {}
+// tool. Whatever they will do may change the model.
+static void button_press(ClientData, XEvent *) { draw_cache_note_change(); }
 
-static void button_release(ClientData, XEvent *) {}
+static void button_release(ClientData, XEvent *) { draw_cache_note_change(); }
 
-static void pointer_motion(ClientData, XEvent *) {}
+static void pointer_motion(ClientData, XEvent *) { draw_cache_note_change(); }
 
 static void on_enter(ClientData data, XEvent *) { enter_window(view_of(data)); }
+
+// A frame drawn before the window could be seen is lost; the widget does
+// not always draw again when the window is exposed, so the view asks for it.
+static void on_expose(ClientData data, XEvent *event)
+{
+    if (event->type == Expose && event->xexpose.count == 0)
+        handle_expose(view_of(data));
+}
 
 static void on_leave(ClientData data, XEvent *) { leave_window(view_of(data)); }
 
@@ -223,7 +229,7 @@ void platform_make_window_current(int view)
         v->set_current();
 }
 
-void redraw_view(int view)
+static void draw_view(int view)
 {
     if (view == VIEW_3D)
         redraw_3d_real();
@@ -231,7 +237,16 @@ void redraw_view(int view)
         redisplay_orth(view);
 }
 
-static void redisplay(Togl *togl) { redraw_view(view_of(Togl_GetClientData(togl))); }
+// Drawn at once for whoever may just have changed the model.
+void redraw_view(int view)
+{
+    draw_cache_note_change();
+    draw_view(view);
+}
+
+// The widget's own frames (after requests, exposes and resizes) follow no
+// change of their own.
+static void redisplay(Togl *togl) { draw_view(view_of(Togl_GetClientData(togl))); }
 
 static void reshape(Togl *togl)
 {
@@ -270,16 +285,12 @@ void present_frame(int view)
     if (!v)
         return;
     v->set_current();
-    const window_geom_t &geom = window_geom[view];
-    glReadBuffer(GL_BACK);
-    glDrawBuffer(GL_FRONT);
-    glBlitFramebuffer(0, 0, geom.width, geom.height, 0, 0, geom.width, geom.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glFlush();
+    Togl_SwapBuffers(v->togl);
 }
 
 void request_redisplay(int view)
 {
+    draw_cache_note_change();
     if (ZVView *v = attached_view(view))
         Togl_PostRedisplay(v->togl);
 }
@@ -302,6 +313,7 @@ void make_tcl_window(int view)
     Tk_CreateEventHandler(v->tkwin, PointerMotionMask, pointer_motion, data);
     Tk_CreateEventHandler(v->tkwin, EnterWindowMask, on_enter, data);
     Tk_CreateEventHandler(v->tkwin, LeaveWindowMask, on_leave, data);
+    Tk_CreateEventHandler(v->tkwin, ExposureMask, on_expose, data);
     togl_set_destroy_func(v->togl, widget_destroyed);
     Togl_SetReshapeFunc(v->togl, reshape);
     Togl_SetDisplayFunc(v->togl, redisplay);

@@ -80,9 +80,11 @@ void platform_make_window_current(int view);
 void request_redisplay(int view);
 // Draws the view at once (mouse drags).
 void redraw_view(int view);
-// Shows the finished frame of the current view: the back buffer is copied to
-// the front, so that XOR drawing between frames lands on the visible image
-// and is undone by drawing it again.
+// Shows the view's back buffer, where its finished frame is drawn. The GL
+// library here presents by copying the back buffer to the window and keeps
+// it, so XOR drawing between frames goes to the back buffer too and is shown
+// the same way; drawing it again undoes it. (Its front buffer takes a new
+// window size late, and a frame drawn there at start-up can be lost.)
 void present_frame(int view);
 // 1 when the view's widget is attached and may be drawn into.
 int view_has_widget(int view);

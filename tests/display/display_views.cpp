@@ -2,6 +2,7 @@
 #include "display_views.h"
 
 #include <GL/gl.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,19 +95,34 @@ bool open_test_views(int width, int height, std::string *why)
 
 void update_test_views() { Tcl_Eval(interp, "update"); }
 
-view_pixels read_view(int view, bool front)
+view_pixels read_view(int view, bool shown)
 {
     view_pixels out;
     platform_make_window_current(view);
     out.width = window_geom[view].width;
     out.height = window_geom[view].height;
-    std::vector<unsigned char> raw((size_t)out.width * out.height * 3);
+    out.pixels.resize((size_t)out.width * out.height);
     glFinish();
-    glReadBuffer(front ? GL_FRONT : GL_BACK);
+    if (shown) {
+        // What the X server shows in the window.
+        Window window = Tk_WindowId(winview[view]->tkwin);
+        XSync(display, False);
+        XImage *image = XGetImage(display, window, 0, 0, out.width, out.height, AllPlanes, ZPixmap);
+        if (!image)
+            return out;
+        for (int y = 0; y < out.height; y++)
+            for (int x = 0; x < out.width; x++) {
+                unsigned long p = XGetPixel(image, x, y);
+                out.pixels[(size_t)y * out.width + x] = rgb_of((int)(p & 0xffffff));
+            }
+        XDestroyImage(image);
+        return out;
+    }
+    std::vector<unsigned char> raw((size_t)out.width * out.height * 3);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    out.pixels.resize((size_t)out.width * out.height);
     for (int y = 0; y < out.height; y++)
         for (int x = 0; x < out.width; x++) {
             const unsigned char *p = &raw[((size_t)(out.height - 1 - y) * out.width + x) * 3];

@@ -24,8 +24,8 @@ bool open_test_views(int width, int height, std::string *why);
 // Lets the widgets' pending events run.
 void update_test_views();
 
-// A view's pixels, rows from the top; the front buffer (what the window
-// shows) or the back buffer (the frame drawn last).
+// A view's pixels, rows from the top: what the X server shows in its window,
+// or its back buffer (the frame drawn last).
 struct view_pixels {
     int width = 0, height = 0;
     std::vector<rgb> pixels;
@@ -37,6 +37,6 @@ struct view_pixels {
     // Pixels that differ from another picture of the same size.
     int differences(const view_pixels &o) const;
 };
-view_pixels read_view(int view, bool front = true);
+view_pixels read_view(int view, bool shown = true);
 // Writes the picture as a PPM file (for a look at a failing frame).
 void save_view_ppm(const view_pixels &pic, const std::string &path);

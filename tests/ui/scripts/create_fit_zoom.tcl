@@ -58,23 +58,6 @@ proc both_shown {image} {
     return 1
 }
 
-# A screenshot taken once every view has been drawn (a view not drawn yet
-# is black).
-proc drawn_shot {} {
-    set shot ""
-    wait_for {[views_drawn [set shot [screenshot]]]} "every view drawn"
-    return $shot
-}
-
-proc views_drawn {image} {
-    foreach key {xy zy xz xyz} {
-        if {[view_pixel $image $key 3 [expr {[winfo height $::ToglWinName($key)] - 3}]] eq "#000000"} {
-            return 0
-        }
-    }
-    return 1
-}
-
 # The run of model pixels through a point of a view's row.
 proc span_at {image key x y} {
     set left [expr {int($x)}]
@@ -114,7 +97,7 @@ check {$right > 50} "the box up and right in the 3D view: $right pixels"
 
 # The wheel over the front view zooms it through zoomview.
 lassign [fitted_pixel xy {1.5 1 -1.5}] bx by
-set before [span_at [drawn_shot] xy [expr {$bx + 3}] [expr {$by + 3}]]
+set before [span_at [drawn_screenshot] xy [expr {$bx + 3}] [expr {$by + 3}]]
 check {$before > 20} "the box's width in the front view: $before"
 set sent {}
 event generate $ToglWinName(xy) <ButtonPress-4> -x [expr {int($bx)}] -y [expr {int($by)}]
@@ -128,7 +111,7 @@ set zx [expr {$cx + ($bx - $cx) * $f}]
 set zy [expr {$cy + ($by - $cy) * $f}]
 wait_for {[span_at [screenshot] xy [expr {$zx + 3}] [expr {$zy + 3}]] > $before * 1.05} \
     "the box wider than $before pixels after the wheel"
-set after [span_at [drawn_shot] xy [expr {$zx + 3}] [expr {$zy + 3}]]
+set after [span_at [drawn_screenshot] xy [expr {$zx + 3}] [expr {$zy + 3}]]
 check {abs($after - $before * $f) <= 3} "the box grew by the zoom: $before to $after pixels"
 event generate $ToglWinName(xy) <ButtonPress-5> -x 10 -y 10
 check_equal [lindex [sent_named zoomview] end] {zoomview 0 -10} "the wheel down zooms out"
