@@ -215,6 +215,21 @@ void BM_click_pick_3d(benchmark::State &state)
 }
 BENCHMARK(BM_click_pick_3d)->Unit(benchmark::kMillisecond);
 
+// The picking pass alone: the hit records of a click, without the change of
+// the selection that follows (the selection's own bookkeeping walks the
+// whole model).
+void BM_click_pick_pass_3d(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    selectmode = SELECT_MODE_SURFACE;
+    std::vector<GLuint> records;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pick_hits(view_w / 2, view_h / 2, 4, 4, 3, &records));
+    selectmode = SELECT_MODE_GROUP;
+}
+BENCHMARK(BM_click_pick_pass_3d)->Unit(benchmark::kMillisecond);
+
 void BM_rubber_band_everything(benchmark::State &state)
 {
     if (!ready(state))
@@ -256,14 +271,16 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         double bare = ms["BM_bare_immediate_loop"], frame = ms["BM_frame_3d"];
         if (bare <= 0 || frame <= 0)
             return;
-        printf("\nfastest of each, ms: bare %.1f, 3D %.1f, flat %.1f, four views %.1f, click pick %.1f, rubber band %.1f\n",
+        printf("\nfastest of each, ms: bare %.1f, 3D %.1f, flat %.1f, four views %.1f, click pick %.1f (pass %.1f), "
+               "rubber band %.1f\n",
                bare, frame, ms["BM_frame_orthographic"], ms["BM_frames_four_views"], ms["BM_click_pick_3d"],
-               ms["BM_rubber_band_everything"]);
+               ms["BM_click_pick_pass_3d"], ms["BM_rubber_band_everything"]);
         printf("ratios, real time, at %d triangles:\n", 2 * grid_quads * grid_quads);
         printf("  3D frame / bare loop:          %.2f (goal at most 1.0)\n", frame / bare);
         printf("  flat frame / bare loop:        %.2f\n", ms["BM_frame_orthographic"] / bare);
         printf("  four views / bare loop:        %.2f (goal at most 4)\n", ms["BM_frames_four_views"] / bare);
         printf("  click pick / 3D frame:         %.2f (goal at most 1.0)\n", ms["BM_click_pick_3d"] / frame);
+        printf("  its picking pass / 3D frame:   %.2f\n", ms["BM_click_pick_pass_3d"] / frame);
         printf("  rubber band / 3D frame:        %.2f\n", ms["BM_rubber_band_everything"] / frame);
     }
 

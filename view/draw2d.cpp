@@ -11,6 +11,7 @@
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 #include "view/window.h"
+#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 void multiply_pixel_projection(int width, int height)
 {

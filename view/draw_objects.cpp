@@ -21,6 +21,7 @@
 #include "view/renderer.h"
 #include "view/textures_gl.h"
 #include "view/window.h"
+#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 extern int draw_outlines_batched;
 
@@ -613,8 +614,12 @@ void render_surface_for_selection(surface_t *s, int view, int filled, int fill)
     case SURFACE_CLOSED_LINE: corners_primitive(s, GL_LINE_LOOP); break;
     default:
         glNormal3f(s->normal.x, s->normal.y, s->normal.z);
+        // On the CPU a triangle is its own tessellation: the same area at
+        // the same depths, without the tessellator's cost.
         if (!fill)
             corners_primitive(s, GL_LINE_LOOP);
+        else if (gl_capture_on && s->numvert == 3)
+            s->centre = corners_primitive(s, GL_TRIANGLES);
         else if (!render_triangulated(s, 1, 0, &s->centre))
             corners_primitive(s, GL_POLYGON);
         break;

@@ -16,6 +16,7 @@
 #include "view/redraw.h"
 #include "view/renderer.h"
 #include "view/window.h"
+#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 pick_matrix_info_t pick_matrix_info = {0, 0, 1, 1, {0, 0, 1, 1}};
 GLuint *selectbuf = nullptr;
@@ -125,35 +126,77 @@ static bool ensure_select_buffer()
     return selectbuf != nullptr;
 }
 
-void select_orth(int x, int y, int width, int height, int view, int add, int remove, int nearest_only)
+// The pick region of a picking pass around window pixel (x, y) of the view,
+// with the view's window selected for drawing and the keys started afresh.
+static void start_pick(int x, int y, int width, int height, int view)
 {
-    if (view < 0 || view > 3 || !view_has_widget(view))
-        return;
-    debugf("select_orth %d %d %d %d\n", x, y, width, height);
-    int hits = -1;
+    set_draw_win(view);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    debugf("viewport %d %d %d %d\n", viewport[0], viewport[1], viewport[2], viewport[3]);
+    pick_keys_clear();
+    pick_matrix_info = pick_matrix_info_t{(double)x, (double)(viewport[3] - y), (double)width, (double)height,
+                                          {viewport[0], viewport[1], viewport[2], viewport[3]}};
+}
+
+// The picking pass drawn into the software recorder: the same frame, the
+// same names, no GL select mode and no buffer to outgrow.
+static int pick_on_the_cpu(int x, int y, int width, int height, int view, std::vector<GLuint> *records)
+{
+    start_pick(x, y, width, height, view);
+    capture_start();
+    gl_capture_on = true;
+    render_mode = GL_SELECT;
+    redraw_view(view);
+    render_mode = GL_RENDER;
+    gl_capture_on = false;
+    return capture_finish(records);
+}
+
+// The picking pass in GL's select mode, in a buffer sized for every key the
+// pass can hand out; it doubles (and the pass runs again) only should GL
+// still need more.
+static int pick_in_gl(int x, int y, int width, int height, int view, std::vector<GLuint> *records)
+{
     for (;;) {
         if (!ensure_select_buffer())
-            return;
-        set_draw_win(view);
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        debugf("viewport %d %d %d %d\n", viewport[0], viewport[1], viewport[2], viewport[3]);
-        pick_keys_clear();
+            return 0;
+        start_pick(x, y, width, height, view);
         render_mode = GL_SELECT;
-        pick_matrix_info = pick_matrix_info_t{(double)x, (double)(viewport[3] - y), (double)width,
-                                              (double)height,
-                                              {viewport[0], viewport[1], viewport[2], viewport[3]}};
         redraw_view(view);
         glFlush();
         render_mode = GL_RENDER;
-        hits = glRenderMode(GL_RENDER);
-        debugf("hits %d\n", hits);
-        if (hits != -1)
-            break;
+        int hits = glRenderMode(GL_RENDER);
+        if (hits != -1) {
+            const GLuint *p = selectbuf;
+            for (int h = 0; h < hits; h++)
+                p += 3 + p[0];
+            records->assign(static_cast<const GLuint *>(selectbuf), p);
+            return hits;
+        }
         selectbufsize *= 2;
         debugf("doubling select buffer to %d\n", selectbufsize);
         myfree(selectbuf);
         selectbuf = nullptr;
     }
-    processHits(hits, selectbuf, add, remove, nearest_only);
+}
+
+int pick_hits(int x, int y, int width, int height, int view, std::vector<GLuint> *records)
+{
+    records->clear();
+    if (view < 0 || view > 3 || !view_has_widget(view))
+        return 0;
+    return pick_on_cpu ? pick_on_the_cpu(x, y, width, height, view, records)
+                       : pick_in_gl(x, y, width, height, view, records);
+}
+
+void select_orth(int x, int y, int width, int height, int view, int add, int remove, int nearest_only)
+{
+    if (view < 0 || view > 3 || !view_has_widget(view))
+        return;
+    debugf("select_orth %d %d %d %d\n", x, y, width, height);
+    std::vector<GLuint> records;
+    int hits = pick_hits(x, y, width, height, view, &records);
+    debugf("hits %d\n", hits);
+    processHits(hits, records.data(), add, remove, nearest_only);
 }

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "core/list.h"
 
 // The pick region: centre x, y in GL window coordinates (origin bottom
@@ -29,6 +31,10 @@ void pick_keys_clear();
 void apply_pick_matrix();
 void start_select_pass();
 
+// The hit records of a picking pass of view 0-3 with the region centred at
+// window pixel (x, y) (y from the top), in GL's layout; answers their count.
+// The keys in them name records through pick_record until the next pass.
+int pick_hits(int x, int y, int width, int height, int view, std::vector<GLuint> *records);
 // Picks in view 0-3 with the region centred at window pixel (x, y) (y from
 // the top); add and remove are the modifier flags, nearest_only keeps one
 // hit.

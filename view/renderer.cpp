@@ -25,6 +25,7 @@
 #include "view/redraw.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
+#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 int proj = 1;
 int render_mode = GL_RENDER;

@@ -2,10 +2,13 @@
 // surfaces and vertices through the frames' picking pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/hooks.h"
 #include "core/lights.h"
+#include "ops/subdivide.h"
+#include "view/pick_cpu.h"
 #include "display_fixture.h"
 
 namespace {
@@ -132,4 +135,140 @@ TEST_F(DisplayTest, a_rubber_band_over_everything_selects_all_in_one_pass)
     EXPECT_EQ(count_occurrences(out, " : hits "), 1);
     for (object_t *obj : objects)
         ASSERT_TRUE(selected(obj));
+}
+
+namespace {
+
+struct record {
+    std::vector<GLuint> names;
+    double min_z, max_z;
+};
+
+std::vector<record> parse(int hits, const std::vector<GLuint> &buffer)
+{
+    std::vector<record> out;
+    const GLuint *p = buffer.data();
+    for (int h = 0; h < hits; h++) {
+        record r;
+        r.names.assign(p + 3, p + 3 + p[0]);
+        r.min_z = p[1] / 4294967295.0;
+        r.max_z = p[2] / 4294967295.0;
+        out.push_back(r);
+        p += 3 + p[0];
+    }
+    return out;
+}
+
+std::string describe(const std::vector<record> &records)
+{
+    std::string s;
+    for (const record &r : records) {
+        s += "[";
+        for (GLuint n : r.names)
+            s += std::to_string(n) + " ";
+        s += std::to_string(r.min_z) + "] ";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(DisplayTest, picking_on_the_cpu_answers_the_hits_of_gl_select_mode)
+{
+    // A scene with something of every kind the picking pass draws.
+    object_t *box = add_box(mats.red);
+    add_box(mats.green);  // coincident with the first
+    std::vector<point3_t> star;
+    for (int k : {0, 2, 4, 1, 3}) {
+        double a = M_PI / 2 + k * 2 * M_PI / 5;
+        star.push_back(point3_t{(float)(-0.6 + 0.3 * std::cos(a)), (float)(0.5 + 0.3 * std::sin(a)), 0.2f});
+    }
+    object_t *mixed = add_surface_object(star, mats.yellow);
+    add_surface(mixed, {{0.6f, -0.7f, 0.3f}, {0.9f, -0.7f, -0.2f}, {0.9f, -0.4f, 0.1f}, {0.6f, -0.4f, 0.6f}}, mats.blue);
+    add_surface(mixed, {{-0.9f, -0.7f, 0.7f}, {-0.5f, -0.75f, 0.7f}, {-0.45f, -0.4f, 0.7f}, {-0.7f, -0.55f, 0.7f},
+                        {-0.9f, -0.4f, 0.7f}},
+                mats.red);
+    add_surface(mixed, {{0.2f, 0.6f, -0.3f}, {0.8f, 0.7f, 0.4f}, {0.5f, 0.9f, 0}}, mats.blue, SURFACE_LINE);
+    add_surface(mixed, {{0.2f, -0.9f, 0}, {0.4f, -0.95f, 0}}, mats.blue);
+    object_calc_normals_force(mixed);
+    object_t *hidden = add_surface_object({{-0.2f, 0.6f, 0.9f}, {0.2f, 0.6f, 0.9f}, {0, 0.9f, 0.9f}}, mats.green);
+    object_set_visible(hidden, 0);
+    object_t *locked = add_surface_object({{0.5f, 0.1f, 0.8f}, {0.9f, 0.1f, 0.8f}, {0.7f, 0.4f, 0.8f}}, mats.green);
+    object_set_locked(locked, 1);
+    make_light(world, point3_t{-0.7f, 0.1f, 0.4f});
+    object_t *smooth = add_box(mats.blue);
+    for (listitem *l = smooth->vertices; l; l = l->next) {
+        vertex_t *v = static_cast<vertex_t *>(l->data);
+        v->x = v->x * 0.3f + 0.5f, v->y = v->y * 0.3f + 0.5f, v->z = v->z * 0.3f - 0.6f;
+    }
+    object_calc_normals_force(smooth);
+    zv_object_set_subdivision_level(smooth, 1);
+    prefs.show_objectcentres = 1;
+    prefs.show_normals_orth = 1;
+    prefs.show_3d_normals = 1;
+    person.rot = point3_t{20, 35, 0};
+    // This GL moves the depths of hits on polygons drawn with a polygon
+    // offset (to 0 for a face seen edge-on); the recorder takes the
+    // polygons' own depths, as select mode is specified. Depths and the
+    // nearest hit are compared where no offset is on, names and their order
+    // everywhere.
+    const int clicks[][2] = {{100, 80}, {150, 30}, {52, 30}, {40, 40}, {178, 130}, {30, 130}, {60, 70},
+                             {140, 60}, {170, 115}, {100, 24}, {20, 80}, {100, 150}};
+    const int n_clicks = (int)(sizeof clicks / sizeof clicks[0]);
+    int compared = 0;
+    for (bool offsets : {false, true}) {
+        prefs.polygon_offset = offsets;
+        zv_object_set_subdivision_level(smooth, offsets ? 1 : 0);
+        for (int mode : {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}) {
+            selectmode = mode;
+            clear_selection();
+            if (mode == SELECT_MODE_SURFACE)
+                select_surfaces({static_cast<surface_t *>(box->surfaces->data)});
+            for (int mirror : {0, 2}) {
+                prefs.realtime_mirror = mirror;
+                for (int view = 0; view < 4; view++) {
+                    for (int c = 0; c <= n_clicks; c++) {
+                        bool band = c == n_clicks;
+                        int x = band ? 100 : clicks[c][0], y = band ? 80 : clicks[c][1];
+                        // Odd sizes: the region's sides fall between pixel
+                        // centres, never on the model's round coordinates,
+                        // where GL's single floats and the recorder's
+                        // doubles could round a point to either side.
+                        int w = band ? VIEW_W - 1 : 5, h = band ? VIEW_H - 1 : 5;
+                        std::vector<GLuint> gl_buffer, cpu_buffer;
+                        pick_on_cpu = 0;
+                        int gl_hits = pick_hits(x, y, w, h, view, &gl_buffer);
+                        listitem *gl_nearest = hits_to_list(gl_hits, gl_buffer.data(), 1);
+                        pick_on_cpu = 1;
+                        int cpu_hits = pick_hits(x, y, w, h, view, &cpu_buffer);
+                        listitem *cpu_nearest = hits_to_list(cpu_hits, cpu_buffer.data(), 1);
+                        std::vector<record> a = parse(gl_hits, gl_buffer), b = parse(cpu_hits, cpu_buffer);
+                        std::string where = "offsets " + std::to_string(offsets) + " mode " + std::to_string(mode) +
+                                            " mirror " + std::to_string(mirror) + " view " + std::to_string(view) +
+                                            " at " + std::to_string(x) + "," + std::to_string(y) + "\n gl  " +
+                                            describe(a) + "\n cpu " + describe(b);
+                        EXPECT_EQ(a.size(), b.size()) << where;
+                        for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+                            EXPECT_EQ(a[i].names, b[i].names) << where;
+                            if (!offsets) {
+                                EXPECT_NEAR(a[i].min_z, b[i].min_z, 1e-6) << where;
+                                EXPECT_NEAR(a[i].max_z, b[i].max_z, 1e-6) << where;
+                            }
+                        }
+                        if (!offsets) {
+                            EXPECT_EQ(gl_nearest ? gl_nearest->data : nullptr,
+                                      cpu_nearest ? cpu_nearest->data : nullptr)
+                                << where;
+                        }
+                        list_free(&gl_nearest);
+                        list_free(&cpu_nearest);
+                        compared += gl_hits;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 600) << "the scene is hit often enough to compare";
+    prefs.realtime_mirror = 0;
+    pick_on_cpu = 1;
 }
