@@ -34,6 +34,8 @@ static void append_corner(surface_t *s, svertex_t *sv, listitem **tail)
     s->numvert++;
 }
 
+static uint64_t last_surface_serial = 0;
+
 surface_t *new_surface()
 {
     surface_t *s = static_cast<surface_t *>(myalloc(sizeof(surface_t)));
@@ -46,6 +48,7 @@ surface_t *new_surface()
     s->centre = point3_t{0, 0, 0};
     s->index = 0;
     s->source = nullptr;
+    s->serial = ++last_surface_serial;
     return s;
 }
 

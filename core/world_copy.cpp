@@ -83,7 +83,9 @@ void copy_geometry(object_t *src, object_t *dst, const numbered_surfaces *source
     for (listitem *p = src->surfaces; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
         surface_t *copy = new_surface();
+        const uint64_t serial = copy->serial;
         *copy = *s;
+        copy->serial = serial;
         copy->corners = nullptr;
         copy->numvert = 0;
         copy->owner = dst;
