@@ -115,6 +115,26 @@ void put_serial_set(std::vector<uint8_t> &out, const uint64_t *serials, size_t n
     }
 }
 
+// Runs of consecutive keys, sorted by their first key: the run holding a
+// key, trying the cursor's run and the next one before searching, so that
+// lookups in ascending order, the usual order of a list, cost one or two
+// comparisons each. Null when no run holds the key.
+template <class Run>
+const Run *find_run(const std::vector<Run> &runs, size_t &cursor, uint64_t key)
+{
+    auto holds = [key](const Run &r) { return key >= r.first && key - r.first < r.length; };
+    for (size_t i = cursor; i < runs.size() && i < cursor + 2; i++)
+        if (holds(runs[i])) {
+            cursor = i;
+            return &runs[i];
+        }
+    auto after = std::upper_bound(runs.begin(), runs.end(), key, [](uint64_t k, const Run &r) { return k < r.first; });
+    if (after == runs.begin() || !holds(*(after - 1)))
+        return nullptr;
+    cursor = size_t(after - runs.begin()) - 1;
+    return &runs[cursor];
+}
+
 // A decoded set: runs of consecutive serials, each with the rank of its
 // first serial among the whole set.
 struct serial_run {
@@ -159,25 +179,11 @@ struct serial_set {
 
     uint64_t count() const { return runs.empty() ? 0 : runs.back().rank + runs.back().length; }
 
-    // The rank of s in the set, or -1. Lookups in ascending order, the usual
-    // order of a list, cost one or two comparisons each.
+    // The rank of s in the set, or -1.
     int64_t rank_of(uint64_t s) const
     {
-        auto holds = [s](const serial_run &r) { return s >= r.first && s - r.first < r.length; };
-        if (runs.empty())
-            return -1;
-        if (cursor < runs.size() && holds(runs[cursor]))
-            return int64_t(runs[cursor].rank + (s - runs[cursor].first));
-        if (cursor + 1 < runs.size() && holds(runs[cursor + 1])) {
-            cursor++;
-            return int64_t(runs[cursor].rank + (s - runs[cursor].first));
-        }
-        auto after = std::upper_bound(runs.begin(), runs.end(), s,
-                                      [](uint64_t v, const serial_run &r) { return v < r.first; });
-        if (after == runs.begin() || !holds(*(after - 1)))
-            return -1;
-        cursor = size_t(after - runs.begin()) - 1;
-        return int64_t(runs[cursor].rank + (s - runs[cursor].first));
+        const serial_run *r = find_run(runs, cursor, s);
+        return r ? int64_t(r->rank + (s - r->first)) : -1;
     }
 
     template <class Fn>
@@ -211,8 +217,9 @@ void put_pick_numbers(std::vector<uint8_t> &out, const uint16_t *numbers, size_t
     out.insert(out.end(), runs.begin(), runs.end());
 }
 
+// Pick numbers from the rank `first` on.
 struct pick_run {
-    uint64_t first_rank;
+    uint64_t first;
     uint64_t length;
     uint16_t start;
     uint16_t step;
@@ -238,18 +245,8 @@ struct pick_numbers {
 
     uint16_t at(uint64_t rank) const
     {
-        auto holds = [rank](const pick_run &r) { return rank >= r.first_rank && rank - r.first_rank < r.length; };
-        if (!(cursor < runs.size() && holds(runs[cursor]))) {
-            auto after = std::upper_bound(runs.begin(), runs.end(), rank,
-                                          [](uint64_t v, const pick_run &r) { return v < r.first_rank; });
-            if (after == runs.begin())
-                return 0;
-            cursor = size_t(after - runs.begin()) - 1;
-            if (!holds(runs[cursor]))
-                return 0;
-        }
-        const pick_run &r = runs[cursor];
-        return uint16_t(r.start + r.step * (rank - r.first_rank));
+        const pick_run *r = find_run(runs, cursor, rank);
+        return r ? uint16_t(r->start + r->step * (rank - r->first)) : 0;
     }
 };
 
