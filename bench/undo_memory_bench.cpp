@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,7 @@ void BM_SelectAllHistory(benchmark::State &state)
         clear_selection();
 
         double start = resident_mb();
+        const auto began = std::chrono::steady_clock::now();
         for (int step = 0; step < 30; step++) {
             if (step % 2 == 0)
                 select_all();
@@ -123,6 +125,7 @@ void BM_SelectAllHistory(benchmark::State &state)
                 selection_alter(nullptr, 0, 0);
             headless_clear();
         }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         const double growth = resident_mb() - start;
 
         // The same fifteen full selections kept as lists of their surfaces.
@@ -136,6 +139,7 @@ void BM_SelectAllHistory(benchmark::State &state)
             list_free(&l);
 
         state.counters["model_MB"] = model;
+        state.counters["ms_per_step"] = seconds * 1000.0 / 30;
         state.counters["growth_MB"] = growth;
         state.counters["growth_of_model_%"] = 100.0 * growth / model;
         state.counters["as_lists_MB"] = list_growth;
