@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/object.h"
+#include "core/prefs.h"
 #include "ops/primitives.h"
-#include "shell/prefs.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "core/hooks_headless.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/undo_records.h"
 #include "core/world.h"
 #include "core/world_copy.h"
 #include "ops/primitives.h"
-#include "shell/prefs.h"
 
 namespace {
 
