@@ -97,9 +97,9 @@ int primitives::sphere_divisions()
 
 bool primitives::shape_fits(const std::string &settings, const shape_size &size)
 {
-    if (size.corners > MAX_SHAPE_CORNERS) {
+    if (size.corners > SURFACE_MAX_CORNERS) {
         message_dialog("%s would make a surface of %lld corners; a surface holds at most %lld", settings.c_str(),
-                       (long long)size.corners, (long long)MAX_SHAPE_CORNERS);
+                       (long long)size.corners, (long long)SURFACE_MAX_CORNERS);
         return false;
     }
     if (size.vertices > MAX_SHAPE_ITEMS || size.surfaces > MAX_SHAPE_ITEMS) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/surface.h"
 #include "core/types.h"
 
 namespace primitives {
@@ -66,8 +67,6 @@ int sphere_divisions();
 // an interactive model holds, and little enough that the shape still fits in
 // memory and its counts in an int.
 constexpr int64_t MAX_SHAPE_ITEMS = int64_t(1) << 24;
-// The most corners one surface holds (its corner count is 16 bits).
-constexpr int64_t MAX_SHAPE_CORNERS = 65535;
 
 // What a maker is about to build, counted in 64 bits from its settings.
 struct shape_size {
