@@ -10,7 +10,6 @@
 #include "core/selection_items.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/list.h"
 #include "core/object_ids.h"
