@@ -38,3 +38,10 @@ char *texture_id_to_name(int id)
     printf("invalid texture id passed to texture_id_to_name (%d)\n", id);
     return nullptr;
 }
+
+ZVImageStruct *texture_id_to_image(int id)
+{
+    if (id < 0)
+        printf("texture id %d invalid - in texture_id_to_image\n", id);
+    return nullptr;
+}
