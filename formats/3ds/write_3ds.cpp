@@ -15,6 +15,7 @@
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/material.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/surface.h"
 #include "core/texture.h"
@@ -151,9 +152,13 @@ std::string map_name(export_3ds &ex, int texture)
 
 void add_material(export_3ds &ex, int index, object_t *textured)
 {
-    material_t fallback;
-    material_init(&fallback);
-    const material_t *m = index >= 0 && index < num_palette ? palette[index] : &fallback;
+    // A surface may name a material the palette does not have: it gets the
+    // default values.
+    const bool known = index >= 0 && index < num_palette;
+    material_t fallback = {};
+    if (!known)
+        material_init(&fallback);
+    const material_t *m = known ? palette[index] : &fallback;
     int texture = textured ? zv_object_get_texture_index(textured) : -1;
     Save3dsChunk *mat = ex.editor->add(CHUNK_MATERIAL);
     mat->add(CHUNK_MAT_NAME)->data.cstring(material_name_for(ex, index, texture));
@@ -170,7 +175,8 @@ void add_material(export_3ds &ex, int index, object_t *textured)
         add_float(map, CHUNK_MAP_UOFFSET, textured->texture_offset_x);
         add_float(map, CHUNK_MAP_VOFFSET, textured->texture_offset_y);
     }
-    free(fallback.name);
+    if (fallback.name)
+        myfree(fallback.name);
 }
 
 // Material indices of a list of surfaces in order of first use.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/hooks_headless.h"
+#include "core/geometry.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/surface.h"
@@ -90,9 +91,10 @@ protected:
 
     using triangle = std::array<float, 9>;
 
-    // The polygon surfaces of the tree as corner positions, each triangle's
-    // corners rotated so that the smallest comes first (the winding stays),
-    // the list sorted: two trees of the same triangles give the same list.
+    // The polygon surfaces of the tree, triangulated, as corner positions;
+    // each triangle's corners rotated so that the smallest comes first (the
+    // winding stays), the list sorted: two trees of the same triangles give
+    // the same list.
     static std::vector<triangle> triangles_of(object_t *root)
     {
         std::vector<triangle> out;
@@ -100,10 +102,9 @@ protected:
         while (!stack.empty()) {
             object_t *obj = stack.back();
             stack.pop_back();
-            for (listitem *p = obj->surfaces; p; p = p->next) {
+            listitem *tris = zv_object_get_triangle_surfaces(obj);
+            for (listitem *p = tris; p; p = p->next) {
                 surface_t *s = static_cast<surface_t *>(p->data);
-                if (s->numvert != 3)
-                    continue;
                 std::array<std::array<float, 3>, 3> c;
                 for (int i = 0; i < 3; i++) {
                     vertex_t *v = surface_get_vertex(s, i);
@@ -116,6 +117,7 @@ protected:
                         t[3 * i + k] = c[(first + i) % 3][k];
                 out.push_back(t);
             }
+            zv_surfacelist_free(&tris);
             for (listitem *p = obj->kids; p; p = p->next)
                 stack.push_back(static_cast<object_t *>(p->data));
         }
