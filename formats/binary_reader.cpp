@@ -2,7 +2,9 @@
 // formats.
 #include "formats/binary_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,15 +19,18 @@ bool binary_reader::open(const char *path)
     size_ = pos_ = 0;
     failed_ = false;
     error_.clear();
-    FILE *f = path ? fopen(path, "rb") : nullptr;
-    if (!f) {
+    // Without blocking: a name from a file (a scene's objects) may name a
+    // pipe or a device, which is refused rather than waited on.
+    int fd = path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) {
         fail(std::string("can't open the file: ") + strerror(errno));
         return false;
     }
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fclose(f);
-        fail("not a plain file");
+    FILE *f = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(f = fdopen(fd, "rb"))) {
+        close(fd);
+        fail("it is not a plain file");
         return false;
     }
     // Read until the end rather than trusting the size: the size is what the

@@ -245,6 +245,8 @@ object_t *convert_group(const mesh_3ds_t &mesh, const std::vector<point3_t> &poi
     object_t *obj = new_object(OBJECT_POLY);
     object_set_name(obj, mesh.name.c_str());
     vertex_map map;
+    if (share)
+        map.reserve(points.size());
     listitem *tail = nullptr;
     const size_t npoints = points.size();
     const bool has_uv = !mesh.texverts.empty();

@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the 3D Studio reader as a file; whatever it
+// answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/3ds/format_3ds.h"
+#include "fuzz_input.h"
+
+static fuzz_input input;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init("3ds-input") ? 0 : 1; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    char *path = input.put(data, size);
+    if (!path)
+        return 0;
+    object_t *result = zv_import_3ds(path);
+    if (result)
+        object_free(result);
+    headless_clear();
+    return 0;
+}
