@@ -46,3 +46,20 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+
+// The two entry points of a harness that feeds each input to `read` (a
+// reader taking a file name) and frees what it answers.
+#define ZV_FUZZ_READER(label, read)                                                     \
+    static fuzz_input input;                                                           \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init(label) ? 0 : 1; } \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)            \
+    {                                                                                  \
+        char *path = input.put(data, size);                                            \
+        if (!path)                                                                     \
+            return 0;                                                                  \
+        object_t *result = read(path);                                                 \
+        if (result)                                                                    \
+            object_free(result);                                                       \
+        headless_clear();                                                              \
+        return 0;                                                                      \
+    }

@@ -6,18 +6,4 @@
 #include "formats/md2/md2.h"
 #include "fuzz_input.h"
 
-static fuzz_input input;
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init("md2-input") ? 0 : 1; }
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    char *path = input.put(data, size);
-    if (!path)
-        return 0;
-    object_t *result = zv_import_md2(path);
-    if (result)
-        object_free(result);
-    headless_clear();
-    return 0;
-}
+ZV_FUZZ_READER("md2-input", zv_import_md2)

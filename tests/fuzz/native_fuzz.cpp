@@ -3,22 +3,8 @@
 // versions. Whatever it answers is freed again.
 #include <cstdint>
 
-#include "core/native.h"
 #include "core/object.h"
+#include "core/native.h"
 #include "fuzz_input.h"
 
-static fuzz_input input;
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init("zv-input") ? 0 : 1; }
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    char *path = input.put(data, size);
-    if (!path)
-        return 0;
-    object_t *root = readfile_zv2(path);
-    if (root)
-        object_free(root);
-    headless_clear();
-    return 0;
-}
+ZV_FUZZ_READER("zv-input", readfile_zv2)

@@ -1,23 +1,9 @@
-// Feeds arbitrary bytes to the triangle reader (Alias binary files and TRI text) as a file; whatever it
-// answers is freed again.
+// Feeds arbitrary bytes to the triangle reader (Alias binary files and TRI
+// text) as a file; whatever it answers is freed again.
 #include <cstdint>
 
 #include "core/object.h"
 #include "formats/tri/tri.h"
 #include "fuzz_input.h"
 
-static fuzz_input input;
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init("tri-input") ? 0 : 1; }
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    char *path = input.put(data, size);
-    if (!path)
-        return 0;
-    object_t *result = zv_import_aliastri(path);
-    if (result)
-        object_free(result);
-    headless_clear();
-    return 0;
-}
+ZV_FUZZ_READER("tri-input", zv_import_aliastri)
