@@ -11,10 +11,10 @@
 
 #include "bench_models.h"
 #include "core/hooks_headless.h"
-#include "core/native.h"
+#include "formats/native/native.h"
 #include "core/world.h"
 #include "formats/3ds/format_3ds.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "bench_models.h"
 #include "core/hooks_headless.h"
-#include "core/native.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
+#include "formats/native/native.h"
 
 namespace {
 

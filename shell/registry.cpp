@@ -12,12 +12,12 @@
 #include <string>
 
 #include "core/memory.h"
-#include "core/native.h"
 #include "core/strformat.h"
 #include "formats/3ds/format_3ds.h"
 #include "formats/bsp/bsp.h"
 #include "formats/lightwave/lightwave.h"
 #include "formats/md2/md2.h"
+#include "formats/native/native.h"
 #include "formats/tri/tri.h"
 #include "shell/menus.h"
 

@@ -15,7 +15,7 @@
 #include "core/vertex_map.h"
 #include "formats/3ds/format_3ds.h"
 #include "formats/binary_reader.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

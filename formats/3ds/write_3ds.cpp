@@ -21,7 +21,7 @@
 #include "core/texture.h"
 #include "formats/3ds/format_3ds.h"
 #include "formats/binary_writer.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

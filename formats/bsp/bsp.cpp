@@ -11,7 +11,7 @@
 #include "core/texture.h"
 #include "formats/binary_reader.h"
 #include "formats/bsp/bsp.h"
-#include "shell/filenames.h"
+#include "core/filenames.h"
 
 namespace {
 

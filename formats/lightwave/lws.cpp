@@ -14,7 +14,7 @@
 #include "formats/binary_reader.h"
 #include "formats/lightwave/lightwave.h"
 #include "ops/transform.h"
-#include "shell/filenames.h"
+#include "core/filenames.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/vertex_map.h"
 #include "formats/binary_reader.h"
 #include "formats/md2/md2.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

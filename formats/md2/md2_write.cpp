@@ -16,7 +16,7 @@
 #include "core/vertex_map.h"
 #include "formats/binary_writer.h"
 #include "formats/md2/md2.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

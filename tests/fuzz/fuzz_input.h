@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/hooks_headless.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 class fuzz_input {
 public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/object.h"
-#include "core/native.h"
+#include "formats/native/native.h"
 #include "fuzz_input.h"
 
 ZV_FUZZ_READER("zv-input", readfile_zv2)
