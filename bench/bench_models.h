@@ -84,3 +84,18 @@ inline long long file_size(const std::string &path)
     return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : 0;
 }
 
+
+// The grid of n written once to a scratch file by `write(path, root)`; the
+// path of the file.
+template <typename W>
+std::string write_grid_file(const char *kind, int n, const char *suffix, W write)
+{
+    std::string path = bench_file(kind, n, suffix);
+    object_t *root = make_triangle_grid(n);
+    {
+        quiet_stdout quiet;
+        write(path, root);
+    }
+    object_delete(root);
+    return path;
+}

@@ -61,14 +61,7 @@ void BM_Read3ds(benchmark::State &state)
 {
     prepare();
     const int n = (int)state.range(0);
-    std::string path = bench_file("3ds", n, ".3ds");
-    {
-        object_t *root = make_triangle_grid(n);
-        quiet_stdout quiet;
-        if (!write_3ds(&path[0], root))
-            state.SkipWithError("write failed");
-        object_delete(root);
-    }
+    std::string path = write_grid_file("3ds", n, ".3ds", [](std::string p, object_t *root) { write_3ds(&p[0], root); });
     read_loop(state, path, [](std::string &p) {
         quiet_stdout quiet;
         return zv_import_3ds(&p[0]);
@@ -79,13 +72,8 @@ void BM_ReadNativeSameGrid(benchmark::State &state)
 {
     prepare();
     const int n = (int)state.range(0);
-    std::string path = bench_file("3ds-native", n, ".zv");
-    {
-        object_t *root = make_triangle_grid(n);
-        quiet_stdout quiet;
-        write_zv_object(path.c_str(), root);
-        object_delete(root);
-    }
+    std::string path = write_grid_file("3ds-native", n, ".zv",
+                                       [](const std::string &p, object_t *root) { write_zv_object(p.c_str(), root); });
     read_loop(state, path, [](std::string &p) { return readfile_zv2(p.c_str()); });
 }
 

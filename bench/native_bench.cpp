@@ -56,13 +56,8 @@ void BM_NativeRead(benchmark::State &state)
 {
     prepare();
     const int n = (int)state.range(0);
-    std::string path = bench_file("native", n, ".zv");
-    {
-        object_t *root = make_triangle_grid(n);
-        quiet_stdout quiet;
-        write_zv_object(path.c_str(), root);
-        object_delete(root);
-    }
+    std::string path = write_grid_file("native", n, ".zv",
+                                       [](const std::string &p, object_t *root) { write_zv_object(p.c_str(), root); });
     for (auto _ : state) {
         object_t *root = readfile_zv2(path.c_str());
         if (!root) {
