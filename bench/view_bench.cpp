@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hooks.h"
 #include "core/material.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -26,7 +27,7 @@
 #include "core/vertex_map.h"
 #include "core/world.h"
 #include "display/display_views.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/renderer.h"

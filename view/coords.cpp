@@ -6,7 +6,7 @@
 
 #include "core/object.h"
 #include "core/world.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/window.h"
 
 float initscale = 100;

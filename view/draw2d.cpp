@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 #include "view/window.h"

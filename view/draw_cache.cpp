@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/selection.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "core/selection.h"
+#include "core/texture.h"
 #include "core/world.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/materials_gl.h"
@@ -426,7 +427,7 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
 {
     clear_material_memory();
     cull_memory = shade_memory = -1;
-    bool textured = filled && obj->has_texture && textures_shown(view) && bind_texture_id(obj->texture);
+    bool textured = filled && obj->has_texture && textures_shown(view) && texture_id_to_image(obj->texture);
     if (filled)
         glEnable(GL_LIGHTING);
     else
@@ -435,6 +436,7 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
     if (textured) {
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        bind_texture_id(obj->texture);
         tess.repeat_x = obj->texture_repeat_x;
         tess.repeat_y = obj->texture_repeat_y;
         tess.offset_x = obj->texture_offset_x;

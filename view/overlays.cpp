@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/selection.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/coords.h"
 #include "view/draw2d.h"
 #include "view/window.h"

@@ -13,9 +13,9 @@
 #include "core/bounds.h"
 #include "core/lights.h"
 #include "core/matrix.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 #include "view/animator.h"
 #include "view/draw2d.h"
 #include "view/draw_objects.h"
@@ -23,6 +23,7 @@
 #include "view/overlays.h"
 #include "view/pick.h"
 #include "view/redraw.h"
+#include "view/textures_gl.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
@@ -113,22 +114,6 @@ static double view3d_aspect(int width, int height)
 }
 
 // ---- capabilities ----
-
-int extension_in_list(const char *extensions, const char *name)
-{
-    if (!extensions || !name || !*name || strchr(name, ' '))
-        return 0;
-    size_t n = strlen(name);
-    for (const char *p = extensions; (p = strstr(p, name)); p += n)
-        if ((p == extensions || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
-            return 1;
-    return 0;
-}
-
-int QueryExtension(const char *name)
-{
-    return extension_in_list(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)), name);
-}
 
 void init_view3d()
 {

@@ -69,10 +69,5 @@ void accFrustum(double left, double right, double bottom, double top, double nea
 void accPerspective(double fovy, double aspect, double near_plane, double far_plane, double pixdx, double pixdy,
                     double eyedx, double eyedy, double focus);
 
-// 1 when name is one whole word of the GL extension string.
-int QueryExtension(const char *name);
-// The same test on a given extension string.
-int extension_in_list(const char *extensions, const char *name);
-
 // The light count of the frame being drawn (scene lights bound so far).
 int frame_light_count();

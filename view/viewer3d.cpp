@@ -4,9 +4,10 @@
 
 #include <cmath>
 
+#include "core/hooks.h"
 #include "core/bounds.h"
 #include "core/selection.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
 #include "view/zoom.h"

@@ -15,7 +15,7 @@
 #include "core/memory.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/renderer.h"

@@ -8,7 +8,7 @@
 
 #include "core/hooks.h"
 #include "core/selection.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/coords.h"
 #include "view/redraw.h"
 #include "view/viewer3d.h"

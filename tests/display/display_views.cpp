@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/hooks.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "shell/startup.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"

@@ -2,6 +2,9 @@
 // script through Tcl, and checked on screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "ui_harness.h"
 
 namespace {
@@ -50,6 +53,8 @@ TEST(ui, edit_menu_undoes_and_redoes_with_the_core_labels) { expect_passed("edit
 TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.tcl"); }
 
 TEST(ui, create_menu_adds_each_primitive_as_one_step) { expect_passed("create_menu.tcl"); }
+
+TEST(ui, create_menu_refuses_shapes_too_big_to_hold) { expect_passed("create_refuses_huge_counts.tcl"); }
 
 TEST(ui, created_objects_group_and_undo_through_the_menus) { expect_passed("create_group_undo.tcl"); }
 
@@ -121,3 +126,19 @@ TEST(ui, saved_window_sizes_that_do_not_fit_the_screen_are_brought_within_it)
 }
 
 TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
+
+TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
+{
+    ui_options options;
+    std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/formats/3ds/cube_with_diffuse_texture.3DS",
+                     std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    options.files["cube.3ds"] = bytes.str();
+    ui_run run = run_ui_script("import_3ds_export_md2_tri.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    for (const auto &file : run.folder_files)
+        for (const char *temporary : {".md2.", ".tri."})
+            EXPECT_EQ(file.first.find(temporary), std::string::npos) << "a temporary file was left: " << file.first;
+    EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
+}

@@ -6,6 +6,7 @@
 #include "core/object.h"
 #include "view/pick.h"
 #include "view/renderer.h"
+#include "view/textures_gl.h"
 #include "view/window.h"
 #include "view_fixture.h"
 
