@@ -20,8 +20,12 @@
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
 #include "view/fit.h"
+#include "view/keys.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
+#include "view/tools.h"
+#include "view/viewer3d.h"
+#include "view/viewer_mouse.h"
 #include "view/zoom.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
@@ -40,6 +44,7 @@ command_t commands[] = {
     ZV_COMMAND("do_perspective", recalc_perspective, 0, nullptr, nullptr, "reconfigure the perspective of the 3D window"),
     ZV_COMMAND("fit_selected_all", fit_selected_all, 0, nullptr, nullptr, "Fit selection to orth views"),
     ZV_COMMAND("fit_all", fit_all, 0, nullptr, nullptr, "Fit model to orth views"),
+    ZV_COMMAND("get_3d_cursor", cmd_get_3d_cursor, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_current_object", cmd_get_current_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_world", cmd_get_world, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
@@ -57,6 +62,7 @@ command_t commands[] = {
     ZV_COMMAND("group", group_selected_objects, 0, nullptr, "group", "group selected objects"),
     ZV_COMMAND("hide_selected", hide_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("keypress", cmd_keypress, 3, "dsd", "<win> <key> <qual>", "handle keypress"),
     ZV_COMMAND("list", list_commands, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("load_zv", cmd_load_zv, 1, "s", "<filename>", "load an ZORV format file"),
     ZV_COMMAND("load_file", zv_world_import_file, 1, "s", "<filename>",
@@ -104,6 +110,10 @@ command_t commands[] = {
     ZV_COMMAND("object_deselect", cmd_object_deselect, 1, "d", "<int object_id>", "deselect the object"),
     ZV_COMMAND("object_mincentre", selected_mincentre, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_snap_together_by_vertices", allign_objects_using_2_vert, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("person_get_loc_dir", cmd_person_get_loc_dir, 0, nullptr, nullptr, "get the person location and direction"),
+    ZV_COMMAND("person_set_loc_dir", person_set_loc_dir_string, 1, "s", "<string - 6 floats>",
+               "set the person location and direction"),
+    ZV_COMMAND("person_level", viewer_level, 0, nullptr, nullptr, "set the viewpoint to be level"),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
@@ -131,6 +141,7 @@ command_t commands[] = {
     ZV_COMMAND("set_current_object_data", cmd_set_current_object_data, 1, "s", "<string new-data>", nullptr),
     ZV_COMMAND("set_current_object_name", cmd_set_current_object_name, 1, "s", "<string new-name>", nullptr),
     ZV_COMMAND("set_current_object_url", cmd_set_current_object_url, 1, "s", "<string new-url>", nullptr),
+    ZV_COMMAND("set_draw_mode", set_new_draw_mode_string, 1, "s", "<string draw-mode-num>", nullptr),
     ZV_COMMAND("set_palette_entry", set_palette_entry, 15, "dffffffffffffff",
                "<int entrynum> <float red> <float green> <float blue>  <float ambient-red> <float ambient-green> "
                "<float ambient-blue> <float emissive-red> <float emissive-green> <float emissive-blue> "
@@ -138,6 +149,11 @@ command_t commands[] = {
                "<float transp>",
                nullptr),
     ZV_COMMAND("set_select_mode", set_new_select_mode, 1, "d", "<int select-mode-num>", nullptr),
+    ZV_COMMAND("set_spin_viewer", person_set_spin, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("set_view_3d_selection", set_3d_view_selection, 0, nullptr, nullptr, "centre view about selection"),
+    ZV_COMMAND("set_view_3d_cursor", set_3d_view_cursor, 0, nullptr, nullptr, "centre view about cursor"),
+    ZV_COMMAND("set_view_3d_origin", set_3d_view_origin, 0, nullptr, nullptr, "centre view about origin"),
+    ZV_COMMAND("set_walk_viewer", person_set_walk, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("size_to", selection_size_to_f, 3, "fff", "<float x> <float y> <float z>", nullptr),
     ZV_COMMAND("start_web_browser", start_web_browser, 1, "s", "<string url>",
                "start up a web browser with this URL"),
@@ -148,6 +164,7 @@ command_t commands[] = {
     ZV_COMMAND("unlock", unlock_all, 0, nullptr, nullptr, "unlock all"),
     ZV_COMMAND("unselect_by_name", unselect_by_name, 1, "s", "<string object_name>",
                "remove objects with this name from the selection"),
+    ZV_COMMAND("viewer_flyto", person_flyto, 7, "dffffff", "<steps> (pos x y x> <dir x y z>", "fly viewer to this pos/dir"),
     ZV_COMMAND("zoom_in", zoom_in, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("zoom_out", zoom_out, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("zoomview", zoom_view, 2, "dd", "<view id (0-3)> <direction>", "zoom a view"),

@@ -20,6 +20,8 @@
 #include "core/world.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
+#include "view/coords.h"
+#include "view/viewer3d.h"
 
 object_t *object_in_world(int id)
 {
@@ -297,6 +299,10 @@ void cmd_get_lights()
 }
 
 // ---- texture, version and registries ----
+
+void cmd_get_3d_cursor() { answer(point_text(cursor)); }
+
+void cmd_person_get_loc_dir() { command_result_set(person_get_loc_dir_string()); }
 
 void cmd_get_texture_repoff()
 {

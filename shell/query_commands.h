@@ -71,6 +71,11 @@ void cmd_set_current_object_url(char *url);
 void cmd_set_current_object_data(char *data);
 void cmd_get_lights();
 
+// ---- the 3D cursor and the viewer ----
+
+void cmd_get_3d_cursor();        // "%g %g %g"
+void cmd_person_get_loc_dir();   // "x y z  dx dy dz"
+
 // ---- texture, version and registries ----
 
 void cmd_get_texture_repoff();

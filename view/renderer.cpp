@@ -24,6 +24,7 @@
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/textures_gl.h"
+#include "view/tool_overlay.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
@@ -582,6 +583,7 @@ void redisplay_orth(int view)
         glLineWidth(1);
     }
     xor_cursor(view);
+    overlay_frame(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
     frame_drawing(0);
@@ -692,6 +694,10 @@ void redraw_3d_real()
         }
         glAccum(GL_RETURN, 1);
     }
-    if (!picking())
+    if (!picking()) {
+        frame_drawing(1);
+        overlay_frame(3);
+        frame_drawing(0);
         present_frame(3);
+    }
 }
