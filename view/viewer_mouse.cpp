@@ -312,7 +312,15 @@ void viewer_flyto_start(int steps, const point3_t *pos, const point3_t *dir)
     fly_step_move = point3_t{(fly_dest_pos.x - fly_start_pos.x) / parts, (fly_dest_pos.y - fly_start_pos.y) / parts,
                              (fly_dest_pos.z - fly_start_pos.z) / parts};
     const point3_t &a = fly_start_dir, &b = fly_dest_dir;
-    fly_dir_vector_angle = std::acos(a.x * b.x + a.y * b.y + a.z * b.z);
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+    // Two unit directions that are the same can give a product a rounding
+    // past 1; that is still an angle of 0, not "no angle".
+    const float rounding = 1e-5f;
+    if (dot > 1 && dot <= 1 + rounding)
+        dot = 1;
+    else if (dot < -1 && dot >= -1 - rounding)
+        dot = -1;
+    fly_dir_vector_angle = std::acos(dot);
     viewer_flying = std::isnan(fly_dir_vector_angle) ? 0 : 1;
 }
 

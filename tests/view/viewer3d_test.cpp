@@ -387,6 +387,16 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     EXPECT_POINT_EQ(person.dir, 1, 0, 0);
     person_flyto(-5, 0, 0, 5, 1, 0, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 5);
+    // The same direction again still flies, though for this one its product
+    // with itself rounds past 1.
+    person_reset();
+    const point3_t slightly_off = {0.0174417812f, 0.0348995104f, -0.99923867f};
+    person_set_direction(&person, &slightly_off);
+    const point3_t same = person.dir;
+    ASSERT_GT(same.x * same.x + same.y * same.y + same.z * same.z, 1.0f);
+    person_flyto(2, 0, 0, 0, same.x, same.y, same.z);
+    EXPECT_EQ(viewer_flying, 1);
+    EXPECT_FLOAT_EQ(fly_dir_vector_angle, 0);
     // A new flight ends the one running.
     person_flyto(10, 9, 9, 9, 1, 0, 0);
     ASSERT_EQ(viewer_flying, 1);

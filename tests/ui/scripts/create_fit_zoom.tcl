@@ -2,33 +2,6 @@
 # the model is fitted; the mouse wheel over the front view zooms it, and the
 # box grows there. Waits poll for what they check, with a deadline.
 
-# Polls until the condition holds; a failure says what was awaited.
-proc wait_for {condition message {seconds 10}} {
-    set deadline [expr {[clock milliseconds] + 1000 * $seconds}]
-    while {![uplevel 1 [list expr $condition]]} {
-        if {[clock milliseconds] > $deadline} {
-            check 0 "waited for $message"
-            return 0
-        }
-        update
-        after 20
-    }
-    return 1
-}
-
-# The screen pixel at a place of a view given in its window pixels.
-proc view_pixel {image key x y} {
-    set w $::ToglWinName($key)
-    return [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + int($x)}] [expr {[winfo rooty $w] + int($y)}]]]
-}
-
-# Neither background nor grid: something of the model is drawn there.
-proc model_at {image key x y} {
-    set c [view_pixel $image $key $x $y]
-    set bg [hex_colour [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]]
-    return [expr {$c ni [list $bg [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]}]
-}
-
 # Where a model point lies in a flat view after the fit below: the model
 # spans 2.5 units across x and z and 2 in y, centred on (0.75, 0.5, -0.75).
 proc fitted_pixel {key point} {
