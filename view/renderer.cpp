@@ -18,6 +18,7 @@
 #include "core/world.h"
 #include "view/animator.h"
 #include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
 #include "view/overlays.h"
@@ -404,8 +405,10 @@ static void redraw_manipulated(bool flush)
 {
     manipulation = 1;
     push_interactive();
+    // One change for the four frames: each object is hashed once.
+    draw_cache_note_change();
     for (int view : {3, 0, 1, 2})
-        redraw_view(view);
+        draw_view_now(view);
     pop_interactive();
     if (flush)
         glFlush();

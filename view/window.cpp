@@ -285,7 +285,7 @@ void platform_make_window_current(int view)
         v->set_current();
 }
 
-static void draw_view(int view)
+void draw_view_now(int view)
 {
     if (view == VIEW_3D)
         redraw_3d_real();
@@ -297,12 +297,12 @@ static void draw_view(int view)
 void redraw_view(int view)
 {
     draw_cache_note_change();
-    draw_view(view);
+    draw_view_now(view);
 }
 
 // The widget's own frames (after requests, exposes and resizes) follow no
 // change of their own.
-static void redisplay(Togl *togl) { draw_view(view_of(Togl_GetClientData(togl))); }
+static void redisplay(Togl *togl) { draw_view_now(view_of(Togl_GetClientData(togl))); }
 
 static void reshape(Togl *togl)
 {
