@@ -3,10 +3,13 @@
 // that the program's frames are measured against.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,4 +96,43 @@ inline std::vector<char *> with_repetitions(int argc, char **argv)
     if (!given)
         args.push_back(five);
     return args;
+}
+
+// Keeps the fastest repetition of each benchmark (named "BM_x", or "BM_x/arg"
+// with an argument) for the ratios a program prints at the end: the
+// machine's other load only ever adds time.
+class fastest_reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.iterations <= 0 || run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            double t = run.GetAdjustedRealTime();
+            auto it = ms.find(name);
+            if (it == ms.end() || t < it->second)
+                ms[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+  protected:
+    std::map<std::string, double> ms;
+};
+
+// Runs the program's benchmarks with five repetitions unless asked
+// otherwise, reporting through the given reporter.
+template <typename Reporter> int run_benchmarks(int argc, char **argv)
+{
+    std::vector<char *> args = with_repetitions(argc, argv);
+    argc = (int)args.size();
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -174,22 +174,9 @@ void BM_live_move_step_part(benchmark::State &state)
 }
 BENCHMARK(BM_live_move_step_part)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
-// The fastest repetition of each run, for the ratios at the end.
-class ratio_reporter : public benchmark::ConsoleReporter {
+// Prints the ratios at the end.
+class ratio_reporter : public fastest_reporter {
   public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.iterations <= 0 || run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            double t = run.GetAdjustedRealTime();
-            auto it = ms.find(name);
-            if (it == ms.end() || t < it->second)
-                ms[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -207,21 +194,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                    n == sizes[1] ? ", goal at most 4 x" : "", part, part / bare);
         }
     }
-
-  private:
-    std::map<std::string, double> ms;
 };
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    std::vector<char *> args = with_repetitions(argc, argv);
-    argc = (int)args.size();
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return run_benchmarks<ratio_reporter>(argc, argv); }

@@ -189,23 +189,9 @@ void BM_rubber_band_everything(benchmark::State &state)
 }
 BENCHMARK(BM_rubber_band_everything)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration, to print the ratios at the end.
-class ratio_reporter : public benchmark::ConsoleReporter {
+// Prints the ratios at the end.
+class ratio_reporter : public fastest_reporter {
   public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // The fastest of the repetitions: the machine's other load only
-        // ever adds time.
-        for (const Run &run : runs) {
-            if (run.iterations <= 0 || run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            auto it = ms.find(run.run_name.function_name);
-            double t = run.GetAdjustedRealTime();
-            if (it == ms.end() || t < it->second)
-                ms[run.run_name.function_name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -224,21 +210,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         printf("  its picking pass / 3D frame:   %.2f\n", ms["BM_click_pick_pass_3d"] / frame);
         printf("  rubber band / 3D frame:        %.2f\n", ms["BM_rubber_band_everything"] / frame);
     }
-
-  private:
-    std::map<std::string, double> ms;
 };
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    std::vector<char *> args = with_repetitions(argc, argv);
-    argc = (int)args.size();
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return run_benchmarks<ratio_reporter>(argc, argv); }
