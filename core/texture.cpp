@@ -4,7 +4,34 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/list.h"
+
 void zv_register_builtin_texture_loaders() {}
+
+// The object, its preview copy and, recursively, its children.
+template <class Fn>
+static void each_textured_object(object_t *obj, Fn fn)
+{
+    if (!obj)
+        return;
+    fn(obj);
+    each_textured_object(obj->subdivision, fn);
+    for (listitem *k = obj->kids; k; k = k->next)
+        each_textured_object(static_cast<object_t *>(k->data), fn);
+}
+
+void object_texture_set(object_t *obj, int id)
+{
+    each_textured_object(obj, [id](object_t *o) {
+        o->has_texture = 1;
+        o->texture = (uint8_t)id;
+    });
+}
+
+void object_texture_clear(object_t *obj)
+{
+    each_textured_object(obj, [](object_t *o) { o->has_texture = 0; });
+}
 
 // The table is not built yet: no texture file is ever found or loaded, so
 // the model readers take their "texture not found" path.

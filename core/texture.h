@@ -8,6 +8,11 @@ extern "C" {
 void zv_register_builtin_texture_loaders();
 }
 
+// The texture id and the has-texture flag on obj, every descendant and the
+// subdivision preview of each; clearing keeps the ids.
+void object_texture_set(object_t *obj, int id);
+void object_texture_clear(object_t *obj);
+
 // ---- texture names in model files ----
 
 // Finds the texture file that a model file names (beside the model, in its
