@@ -163,7 +163,7 @@ void splinepoints(const point3_t *a, const point3_t *b, const point3_t *c, int s
 {
     std::vector<vertex_t *> points;
     spline_segment(a, b, c, steps, points);
-    listitem *last = tail && *tail ? *tail : list_end(*out);
+    listitem *last = tail && *tail ? *tail : *out ? list_end(*out) : nullptr;
     for (vertex_t *v : points)
         last = list_add_item_fast(out, last, v);
     if (tail)
