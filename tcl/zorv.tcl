@@ -422,13 +422,20 @@ proc file_save {} {
     return [file_write $::UI(savefile)]
 }
 
+# A native file name asked for, with the suffix added when none was typed;
+# empty when the user cancelled.
+proc file_ask_native_name {title} {
+    set name [get_savefilename $title $::File(native_types)]
+    if {$name ne "" && [file extension $name] eq ""} {
+        append name .zv
+    }
+    return $name
+}
+
 proc file_save_as {} {
-    set name [get_savefilename "Save the model as" $::File(native_types)]
+    set name [file_ask_native_name "Save the model as"]
     if {$name eq ""} {
         return 0
-    }
-    if {[file extension $name] eq ""} {
-        append name .zv
     }
     return [file_write $name]
 }
@@ -448,14 +455,8 @@ proc file_write {name} {
 # The selection goes to a file of its own; the model keeps its own name and
 # its unsaved changes.
 proc file_save_selection {} {
-    set name [get_savefilename "Save the selection as" $::File(native_types)]
-    if {$name eq ""} {
-        return 0
-    }
-    if {[file extension $name] eq ""} {
-        append name .zv
-    }
-    if {[file_call save_selection_zv $name] ne "1"} {
+    set name [file_ask_native_name "Save the selection as"]
+    if {$name eq "" || [file_call save_selection_zv $name] ne "1"} {
         return 0
     }
     display_message "selection saved in [file tail $name]"
