@@ -16,6 +16,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "core/undo.h"
 #include "ops/transform.h"
 
 namespace {
@@ -274,18 +275,27 @@ void selected_move_surfaces_forward(float d)
 
 // ---- texture settings of the selected objects ----
 
+// They change the model without a record: the older records no longer lead
+// back to states the model was in, so they go.
 template <class Fn>
-static int each_selected_object(Fn fn)
+static void change_selected_objects(Fn fn)
 {
-    if (currentselection->num_objects == 0) {
-        printf("No objects selected\n");
-        return 0;
-    }
     listitem *objects = zv_selection_get_objects();
     for (listitem *p = objects; p; p = p->next)
         fn(static_cast<object_t *>(p->data));
+    if (objects)
+        forget_history();
     list_free(&objects);
-    return 1;
+}
+
+template <class Fn>
+static void each_selected_object(Fn fn)
+{
+    if (currentselection->num_objects == 0) {
+        printf("No objects selected\n");
+        return;
+    }
+    change_selected_objects(fn);
 }
 
 void selected_set_texture_repeats(float rx, float ry)
@@ -300,20 +310,14 @@ void selected_set_texture_offsets(float ox, float oy)
 
 void selected_texture_off()
 {
-    listitem *objects = zv_selection_get_objects();
-    for (listitem *p = objects; p; p = p->next)
-        object_texture_clear(static_cast<object_t *>(p->data));
-    list_free(&objects);
+    change_selected_objects(object_texture_clear);
     redraw_all();
     selection_changed("clear texture");
 }
 
 void selected_texture_set(int index)
 {
-    listitem *objects = zv_selection_get_objects();
-    for (listitem *p = objects; p; p = p->next)
-        object_texture_set(static_cast<object_t *>(p->data), index);
-    list_free(&objects);
+    change_selected_objects([index](object_t *o) { object_texture_set(o, index); });
     redraw_all();
     selection_changed("set texture");
 }

@@ -161,7 +161,8 @@ void selected_calc_area();
 // normals, as the undoable "move selection".
 void selected_move_surfaces_forward(float d);
 
-// The texture settings of the selected objects; not undoable.
+// The texture settings of the selected objects; not undoable, so a change
+// empties the undo and redo lists.
 // set_texture_repeats, set_texture_offsets.
 void selected_set_texture_repeats(float rx, float ry);
 void selected_set_texture_offsets(float ox, float oy);

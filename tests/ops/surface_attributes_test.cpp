@@ -204,7 +204,9 @@ TEST_F(SurfaceAttributesTest, TextureSettingsReachTheSelectedObjectsAndTheirTree
     std::string out = stdout_of([] { selected_set_texture_repeats(2, 3); });
     EXPECT_EQ(out, "No objects selected\n");
     select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(group); });
+    add_undoable_change_selection("change selection");
     selected_set_texture_repeats(2, 3);
+    EXPECT_EQ(undo_count, 0) << "a change without a record empties the history";
     selected_set_texture_offsets(0.5f, 0.25f);
     EXPECT_FLOAT_EQ(group->texture_repeat_y, 3.0f);
     EXPECT_FLOAT_EQ(group->texture_offset_x, 0.5f);
@@ -217,4 +219,5 @@ TEST_F(SurfaceAttributesTest, TextureSettingsReachTheSelectedObjectsAndTheirTree
     EXPECT_EQ(object_get_kid_at(group, 1)->has_texture, 0);
     EXPECT_EQ(object_get_kid_at(group, 1)->texture, 4) << "the id stays";
     EXPECT_EQ(undo_label(), "") << "texture settings are no undo steps";
+    EXPECT_EQ(redo_records(), nullptr);
 }
