@@ -16,9 +16,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/hooks_headless.h"
 #include "core/hooks.h"
+#include "core/hooks_headless.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/undo.h"
@@ -27,7 +28,6 @@
 #include "ops/delete.h"
 #include "ops/optimize.h"
 #include "ops/vertex_edits.h"
-#include "shell/prefs.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "core/geometry.h"
 #include "core/hooks.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "ops/clone_selected.h"
 #include "ops/delete.h"
 #include "ops/transform.h"
-#include "shell/prefs.h"
 
 listitem *clipboard = nullptr;
 point3_t shift = {0.0f, 0.0f, 0.0f};

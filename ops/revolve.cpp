@@ -11,12 +11,12 @@
 #include "core/matrix.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/vertex.h"
-#include "shell/prefs.h"
 
 int delete_extruded_lines = 1;
 

@@ -11,11 +11,11 @@
 #include "core/list_sweep.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/vertex.h"
-#include "shell/prefs.h"
 
 namespace {
 

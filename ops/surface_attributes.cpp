@@ -317,6 +317,10 @@ void selected_texture_off()
 
 void selected_texture_set(int index)
 {
+    if (index < 0 || index >= numtextures) {
+        display_message("no texture with id %d", index);
+        return;
+    }
     change_selected_objects([index](object_t *o) { object_texture_set(o, index); });
     redraw_all();
     selection_changed("set texture");

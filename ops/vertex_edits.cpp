@@ -15,13 +15,13 @@
 #include "core/list_sweep.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/vertex.h"
 #include "ops/surface_centre.h"
-#include "shell/prefs.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "core/normals.h"
 #include "core/palette.h"
 #include "core/selection.h"
+#include "core/texture.h"
 #include "ops/object_edits_fixture.h"
+#include "support/texture_fixtures.h"
 #include "ops/surface_attributes.h"
 
 namespace {
@@ -21,6 +23,7 @@ protected:
         // allocation count starts.
         if (num_palette == 0)
             create_palette();
+        ensure_test_textures(8);
         EditTest::SetUp();
         grid = make_grid(world, 2, 1);
         std::vector<surface_t *> quads = list_items<surface_t>(grid->surfaces);
@@ -215,6 +218,12 @@ TEST_F(SurfaceAttributesTest, TextureSettingsReachTheSelectedObjectsAndTheirTree
         EXPECT_EQ(o->has_texture, 1);
         EXPECT_EQ(o->texture, 4);
     }
+    // An id the table does not hold changes nothing.
+    add_undoable_change_selection("change selection");
+    selected_texture_set(numtextures);
+    EXPECT_EQ(texts_of("display_message").back(), "no texture with id " + std::to_string(numtextures));
+    EXPECT_EQ(group->texture, 4);
+    EXPECT_EQ(undo_label(), "change selection");
     selected_texture_off();
     EXPECT_EQ(object_get_kid_at(group, 1)->has_texture, 0);
     EXPECT_EQ(object_get_kid_at(group, 1)->texture, 4) << "the id stays";

@@ -3,7 +3,7 @@
 // selection can be cloned in place or saved as a file of its own.
 #include <gtest/gtest.h>
 
-#include "core/native.h"
+#include "formats/native/native.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/selection.h"
@@ -11,6 +11,7 @@
 #include "model_commands_fixture.h"
 #include "ops/clipboard.h"
 #include "support/model_fixtures.h"
+#include "support/texture_fixtures.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ protected:
     {
         if (num_palette == 0)
             create_palette();
+        ensure_test_textures(8);
         ModelCommandsTest::SetUp();
         prefs.undo_levels2 = 500;
     }
