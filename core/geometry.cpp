@@ -131,29 +131,6 @@ int point_inside_box2(int view, const point3_t *p, const point3_t *max, const po
     }
 }
 
-// ---- grid snapping ----
-
-static float snap_coordinate(float c, float g)
-{
-    if (!(g > 0.0f))
-        return c;
-    const double h = c >= 0.0f ? g / 2.0 : -g / 2.0;
-    return (float)(g * std::trunc((c + h) / g));
-}
-
-void snap_to_grid_float(point3_t *p, float gx, float gy, float gz)
-{
-    p->x = snap_coordinate(p->x, gx);
-    p->y = snap_coordinate(p->y, gy);
-    p->z = snap_coordinate(p->z, gz);
-}
-
-void snap_to_grid(point3_t *p)
-{
-    if (prefs.gridsnap)
-        snap_to_grid_float(p, (float)prefs.grid, (float)prefs.grid, (float)prefs.grid);
-}
-
 // ---- convexity ----
 // The corner ring projected onto the view plane the face is seen flat in,
 // classified by counting direction reversals and turn signs along it.

@@ -43,13 +43,6 @@ vertex_t *surface_insert_vertex_map(surface_t *s, vertex_t *a, vertex_t *b, int 
 int surface_optimize(surface_t *s);
 int point_inside_box2(int view, const point3_t *p, const point3_t *max, const point3_t *min);
 
-// Each coordinate to the nearest multiple of its spacing, halves away from
-// zero. A spacing of 0 or less (or not a number) leaves its coordinate alone.
-void snap_to_grid_float(point3_t *p, float gx, float gy, float gz);
-// snap_to_grid_float with the grid setting on all three axes, when grid
-// snapping is on; otherwise nothing.
-void snap_to_grid(point3_t *p);
-
 extern "C" {
 float zv_surface_calculate_area(surface_t *s);
 listitem *zv_object_get_triangle_surfaces(object_t *obj);

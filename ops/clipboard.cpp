@@ -1,7 +1,7 @@
 // Duplicate and the clipboard, on top of the copies of clone_selected.
 #include "ops/clipboard.h"
 
-#include "core/geometry.h"
+#include "core/grid_snap.h"
 #include "core/hooks.h"
 #include "core/object.h"
 #include "core/prefs.h"

@@ -1,6 +1,6 @@
 // Revolve: each selected object swept around a coordinate axis, ring by
 // ring, the rings joined by link surfaces; with an offset the sweep is a
-// screw. The ring and link builders also serve other sweeps.
+// screw.
 #pragma once
 
 #include "core/list.h"
@@ -15,17 +15,6 @@ extern int delete_extruded_lines;
 // input vertex, the input vertex itself is listed instead (except for the
 // first vertex, whose copy is always kept).
 listitem *copy_pointlist_rotate(listitem *vertices);
-// Per surface (answered in reverse order), a new surface with its properties
-// whose corners use the vertices of new_vertices at the places the corners'
-// vertices have in `vertices`; texture coordinates 0.
-listitem *copy_surfacelist(listitem *surfaces, listitem *vertices, listitem *new_vertices);
-// Per edge of each surface (a line has no closing edge), a link from the
-// ring over `vertices` to the ring at the same places of new_vertices:
-// corners B, B', A', A, leaving out B' when it lies exactly on B and A when
-// it lies exactly on A' (a quad, or a triangle at a point on the axis);
-// new-surface defaults with the surface's material, texture coordinates 0.
-// Answered newest first.
-listitem *create_link_surfaces(listitem *surfaces, listitem *vertices, listitem *new_vertices);
 
 // The revolution of one object tree: `segments` rings over `degrees`, moving
 // `offset` along the axis per full turn; axis 0 x, 1 y, 2 z (any other turns

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/geometry.h"
+#include "core/grid_snap.h"
 #include "core/hooks.h"
 #include "core/list_sweep.h"
 #include "core/normals.h"
