@@ -42,21 +42,21 @@ set Object(edits) {
         "remove repeated surfaces, surfaces of one corner and polygons of two"}
 }
 set Object(mirror_geometry) {
-    {"On the +X side" {object_mirror 0} "add a mirrored copy of each selected object beyond its largest X"}
-    {"On the -X side" {object_mirror 3} "add a mirrored copy of each selected object beyond its smallest X"}
-    {"On the +Y side" {object_mirror 1} "add a mirrored copy of each selected object beyond its largest Y"}
-    {"On the -Y side" {object_mirror 4} "add a mirrored copy of each selected object beyond its smallest Y"}
-    {"On the +Z side" {object_mirror 2} "add a mirrored copy of each selected object beyond its largest Z"}
-    {"On the -Z side" {object_mirror 5} "add a mirrored copy of each selected object beyond its smallest Z"}
+    {"On the +X side" {object_run object_mirror 0} "add a mirrored copy of each selected object beyond its largest X"}
+    {"On the -X side" {object_run object_mirror 3} "add a mirrored copy of each selected object beyond its smallest X"}
+    {"On the +Y side" {object_run object_mirror 1} "add a mirrored copy of each selected object beyond its largest Y"}
+    {"On the -Y side" {object_run object_mirror 4} "add a mirrored copy of each selected object beyond its smallest Y"}
+    {"On the +Z side" {object_run object_mirror 2} "add a mirrored copy of each selected object beyond its largest Z"}
+    {"On the -Z side" {object_run object_mirror 5} "add a mirrored copy of each selected object beyond its smallest Z"}
     -
-    {"Across X = 0" {object_mirror 6} "add a copy of each selected object mirrored across the plane X = 0"}
-    {"Across Y = 0" {object_mirror 7} "add a copy of each selected object mirrored across the plane Y = 0"}
-    {"Across Z = 0" {object_mirror 8} "add a copy of each selected object mirrored across the plane Z = 0"}
+    {"Across X = 0" {object_run object_mirror 6} "add a copy of each selected object mirrored across the plane X = 0"}
+    {"Across Y = 0" {object_run object_mirror 7} "add a copy of each selected object mirrored across the plane Y = 0"}
+    {"Across Z = 0" {object_run object_mirror 8} "add a copy of each selected object mirrored across the plane Z = 0"}
 }
 set Object(revolve) {
-    {"About X" {revolve 0} "sweep each selected object around the X axis"}
-    {"About Y" {revolve 1} "sweep each selected object around the Y axis"}
-    {"About Z" {revolve 2} "sweep each selected object around the Z axis"}
+    {"About X" {object_run revolve 0} "sweep each selected object around the X axis"}
+    {"About Y" {object_run revolve 1} "sweep each selected object around the Y axis"}
+    {"About Z" {object_run revolve 2} "sweep each selected object around the Z axis"}
     -
     {"Revolve settings..." revolve_settings_open "the angle, rings and screw offset of a revolve"}
 }
@@ -147,7 +147,7 @@ proc object_build_edits {m} {
     } {
         $m add cascade -label $label -menu $m.$name
         menu_help $m $label $help
-        util_menu_entries [menu $m.$name -tearoff 0] object_run $::Object($name)
+        util_menu_entries [menu $m.$name -tearoff 0] {} $::Object($name)
     }
     util_menu_entries $m.texture {} {
         {"No texture" {object_run set_no_texture} "take the texture off the selected objects"}
