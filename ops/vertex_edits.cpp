@@ -118,6 +118,11 @@ void selected_smooth_vertices()
 
 // ---- unsharing ----
 
+// One walk over the surfaces of the owners: the first surface to use a
+// selected vertex keeps it, every later one gets a copy. The selected
+// vertices are numbered through their index fields, so nothing is looked up
+// in a table; the copies then go to the head of their objects in the order
+// of taking each vertex in turn, surfaces in list order.
 void selected_unshare_vertices()
 {
     listitem *vertices = zv_selection_get_vertices();
@@ -126,28 +131,47 @@ void selected_unshare_vertices()
         return;
     }
     add_undoable_all("unshare vertices");
-    std::unordered_map<const vertex_t *, std::vector<surface_t *>> users;
-    each_use(vertices, [&](surface_t *s, vertex_t *v) { users[v].push_back(s); });
-    int created = 0;
-    listitem *chosen = list_clone(vertices);
-    for (listitem *p = vertices; p; p = p->next) {
-        vertex_t *v = as_vertex(p);
-        auto it = users.find(v);
-        if (it == users.end())
-            continue;
-        const std::vector<surface_t *> &surfaces = it->second;
-        for (size_t i = 1; i < surfaces.size(); i++) {
-            vertex_t *copy = vertex_clone(v);
-            surface_replace_vertex_all(surfaces[i], v, copy);
-            object_add_vertex_head(v->owner, copy);
-            list_add_item_head(&chosen, copy);
-            created++;
+    int n = 0;
+    for (listitem *p = vertices; p; p = p->next)
+        as_vertex(p)->index = n++;
+    std::vector<int> claimed_by((size_t)n, 0);  // the surface keeping each vertex, from 1
+    struct copy_made {
+        int vertex, surface;
+        vertex_t *copy;
+    };
+    std::vector<copy_made> copies;
+    const std::vector<object_t *> owners = owners_of(vertices);
+    int surface_number = 0;
+    for (object_t *obj : owners)
+        for (listitem *p = obj->surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            surface_number++;
+            for (listitem *c = s->corners; c; c = c->next) {
+                vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+                if (!(v->flags & VERTEX_SELECTED) || v->owner != obj)
+                    continue;
+                int &keeper = claimed_by[(size_t)v->index];
+                if (keeper == 0 || keeper == surface_number) {
+                    keeper = surface_number;
+                    continue;
+                }
+                vertex_t *copy = vertex_clone(v);
+                copy->flags &= (uint8_t)~(VERTEX_SELECTED | VERTEX_MARK);
+                surface_replace_vertex_all(s, v, copy);
+                copies.push_back({v->index, surface_number, copy});
+            }
         }
+    std::sort(copies.begin(), copies.end(), [](const copy_made &a, const copy_made &b) {
+        return a.vertex != b.vertex ? a.vertex < b.vertex : a.surface < b.surface;
+    });
+    listitem *chosen = list_clone(vertices);
+    for (const copy_made &c : copies) {
+        object_add_vertex_head(c.copy->owner, c.copy);
+        list_add_item_head(&chosen, c.copy);
     }
-    listitem *objects = nullptr;
-    for (object_t *o : owners_of(vertices))
-        list_add_item_head(&objects, o);
-    list_reverse(&objects);
+    listitem *objects = nullptr, *tail = nullptr;
+    for (object_t *o : owners)
+        tail = list_add_item_fast(&objects, tail, o);
     display_message("calculating normals");
     objectlist_calc_normals(objects);
     list_free(&objects);
@@ -156,7 +180,7 @@ void selected_unshare_vertices()
     list_free(&chosen);
     list_free(&vertices);
     display_status();
-    display_message("new vertices created: %d", created);
+    display_message("new vertices created: %d", (int)copies.size());
     redraw_all();
 }
 

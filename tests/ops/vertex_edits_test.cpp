@@ -79,6 +79,47 @@ TEST_F(VertexEditsTest, UnshareGivesEachFurtherSurfaceItsOwnCopy)
     expect_undo_round_trip(before);
 }
 
+// The one walk over the surfaces ends as taking each vertex in turn and
+// scanning its object's surfaces does, list orders included.
+TEST_F(VertexEditsTest, UnshareMatchesTheVertexByVertexMethod)
+{
+    const std::vector<int> chosen = {1, 5, 6, 11};
+    auto build = [](object_t *parent) {
+        object_t *grid = make_grid(parent, 3, 2);
+        // A surface that uses vertex 5 twice gets one copy for both corners.
+        surface_t *s = new_surface();
+        for (int i : {5, 9, 5, 4})
+            surface_add_vertex(s, object_get_vertex_at(grid, i), 0, 0);
+        object_add_surface(grid, s);
+        return grid;
+    };
+    object_t *fast = build(world);
+    object_t *slow = build(nullptr);
+    select_in_mode(SELECT_MODE_VERTEX, [&] {
+        for (int i : chosen)
+            select_vertex(object_get_vertex_at(fast, i));
+    });
+    selected_unshare_vertices();
+    // The selection lists the vertices last first.
+    std::vector<vertex_t *> order;
+    for (int i : chosen)
+        order.insert(order.begin(), object_get_vertex_at(slow, i));
+    for (vertex_t *v : order) {
+        std::vector<surface_t *> users;
+        for (surface_t *s : list_items<surface_t>(slow->surfaces))
+            if (surface_contains_vertex(s, v))
+                users.push_back(s);
+        for (size_t k = 1; k < users.size(); k++) {
+            vertex_t *copy = vertex_clone(v);
+            surface_replace_vertex_all(users[k], v, copy);
+            object_add_vertex_head(slow, copy);
+        }
+    }
+    EXPECT_EQ(object_text(fast, true), object_text(slow, true));
+    EXPECT_EQ(fast->numvert, slow->numvert);
+    object_delete(slow);
+}
+
 TEST_F(VertexEditsTest, UnshareWithoutSelectedVerticesKeepsTheHistory)
 {
     make_quad(world);
