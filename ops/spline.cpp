@@ -19,8 +19,6 @@
 
 namespace {
 
-const long MAX_SPLINE_CORNERS = 65535;
-
 // The segment's points: t runs over 0 .. 1024 in steps of 1024 / steps
 // (truncated); the three weights always add up to 1024.
 void spline_segment(const point3_t *a, const point3_t *b, const point3_t *c, int steps,
@@ -208,10 +206,10 @@ void spline_selected()
     for (listitem *p = surfaces; p; p = p->next, total++) {
         const surface_t *s = static_cast<surface_t *>(p->data);
         const long corners = spline_corner_count(s, steps);
-        if (corners > MAX_SPLINE_CORNERS) {
+        if (corners > (long)SURFACE_MAX_CORNERS) {
             display_message("spline: a surface of %d corners would get %ld, more than the %ld a surface "
                             "can hold",
-                            s->numvert, corners, MAX_SPLINE_CORNERS);
+                            s->numvert, corners, (long)SURFACE_MAX_CORNERS);
             list_free(&surfaces);
             return;
         }
