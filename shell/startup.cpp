@@ -25,6 +25,7 @@
 #include "shell/prefs.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "text/font_file.h"
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/window.h"
@@ -116,6 +117,7 @@ void zorv_main(int argc, char **argv)
         exit(0);
 
     set_zorv_home();
+    font_set_home_folder([]() -> const char * { return ZORV_HOME; });
     printf("%s starting\n", get_version_string());
     printf("ZORV_HOME is %s\n", ZORV_HOME ? ZORV_HOME : "");
     world = new_world();
