@@ -9,6 +9,8 @@
 void ttfont_create_text(int argc, char **argv);
 
 // The largest point size accepted, and the largest the face is set to:
-// larger sizes are built at this size and scaled.
+// larger sizes are built at this size and scaled (FreeType gives no glyph
+// whose advance reaches 32768 pixels, which a glyph 5 em wide does at 100
+// points and 64 pixels per point).
 constexpr double TTFONT_MAX_POINT_SIZE = 10000.0;
-constexpr unsigned TTFONT_MAX_FACE_SIZE = 1000;
+constexpr unsigned TTFONT_MAX_FACE_SIZE = 100;
