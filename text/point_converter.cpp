@@ -101,11 +101,10 @@ void ZVPointConverter::addSurface(surface_t *s)
 void ZVPointConverter::makeSurface(vertex_t *a, vertex_t *b, vertex_t *c, vertex_t *d)
 {
     surface_t *s = new_surface();
-    surface_add_vertex(s, a, 0.0f, 0.0f);
-    surface_add_vertex(s, b, 0.0f, 0.0f);
-    surface_add_vertex(s, c, 0.0f, 0.0f);
     if (d)
-        surface_add_vertex(s, d, 0.0f, 0.0f);
+        surface_add_quad_refs(s, a, b, c, d);
+    else
+        surface_add_tri_refs(s, a, b, c);
     addSurface(s);
 }
 
