@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/hierarchy.h"
-#include "core/native.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/utf8.h"
 #include "core/world.h"
+#include "formats/native/native.h"
 #include "text/ft_font.h"
 
 namespace {

@@ -13,19 +13,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/filenames.h"
 #include "core/hooks.h"
 #include "core/memory.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/texture.h"
 #include "core/world.h"
-#include "shell/filenames.h"
+#include "ops/subdivide.h"
 #include "shell/plugins.h"
-#include "shell/prefs.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
-#include "text/font_file.h"
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/window.h"
@@ -117,10 +118,11 @@ void zorv_main(int argc, char **argv)
         exit(0);
 
     set_zorv_home();
-    font_set_home_folder([]() -> const char * { return ZORV_HOME; });
     printf("%s starting\n", get_version_string());
     printf("ZORV_HOME is %s\n", ZORV_HOME ? ZORV_HOME : "");
     world = new_world();
+    // The core rebuilds subdivision previews with the operations' step.
+    set_subdivision_step(zv_object_subdivide);
 
     if (!init_tcl_stuff(argc, argv)) {
         printf("failed to start TCL/TK - exiting\n");

@@ -10,19 +10,19 @@
 #include "core/bounds.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/home.h"
 #include "core/memory.h"
-#include "core/native.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/undo.h"
 #include "core/utf8.h"
+#include "formats/native/native.h"
 #include "ops/transform.h"
-#include "shell/prefs.h"
 
 namespace {
 
 object_t *font_object = nullptr;
 char *font_name = nullptr;  // the fontpath setting the font was loaded under
-const char *(*home_folder)() = nullptr;
 
 // The glyphs by name: the first object of each name, depth first in child
 // order from the root, as a search of the tree would find it.
@@ -51,12 +51,10 @@ object_t *find_glyph(const std::string &name)
 
 }  // namespace
 
-void font_set_home_folder(const char *(*home)()) { home_folder = home; }
-
 std::string font_file_path(const char *fontpath)
 {
     std::string path = fontpath ? fontpath : "";
-    const char *home = home_folder ? home_folder() : nullptr;
+    const char *home = ZORV_HOME;
     if (path.empty() || path[0] == '/' || !home || !*home)
         return path;
     if (path.compare(0, 2, "./") == 0)

@@ -8,10 +8,8 @@
 
 #include "core/types.h"
 
-// Where relative font paths are looked up: the shell hands over the home
-// folder's source at start-up (without one, the current folder is used).
-void font_set_home_folder(const char *(*home)());
-// fontpath as the file to open: relative names joined to the home folder.
+// fontpath as the file to open: relative names joined to the home folder
+// (ZORV_HOME; without one, they stay relative to the current folder).
 std::string font_file_path(const char *fontpath);
 
 // Loads the font named by fontpath, dropping the one held before: 1 when it

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/prefs.h"
 #include "core/utf8.h"
-#include "shell/prefs.h"
 #include "shell/tcl_interp.h"
 #include "view/window.h"
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/hierarchy.h"
-#include "core/native.h"
+#include "core/home.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/utf8.h"
+#include "formats/native/native.h"
 #include "text/font_file.h"
 #include "text_fixture.h"
 
@@ -50,6 +51,7 @@ protected:
         font_file_release();
         headless_set_echo(false);
         palette_at_start = palette_blocks();
+        saved_home = ZORV_HOME;
         char tmpl[] = "/tmp/zorv-font-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -58,7 +60,7 @@ protected:
     void TearDown() override
     {
         font_file_release();
-        font_set_home_folder(nullptr);
+        ZORV_HOME = saved_home;
         std::string cmd = "rm -rf '" + dir + "'";
         if (system(cmd.c_str()) != 0)
             ADD_FAILURE() << "could not remove " << dir;
@@ -102,6 +104,7 @@ protected:
 
     std::string dir, setting;
     int palette_at_start = 0;
+    char *saved_home = nullptr;  // the fixture puts the home folder back
 };
 
 const std::vector<glyph_shape> font_a = {{"A", 1.0f, 1.0f}, {"B", 0.5f, 2.0f}, {"\xc3\xa9", 0.25f, 0.5f}};
@@ -192,9 +195,8 @@ TEST_F(FontFileTest, ChangingTheSettingLoadsTheOtherFontBeforeTheNextText)
 TEST_F(FontFileTest, ARelativeFontIsFoundInTheHomeFolderAndTheModelKeepsItsFileName)
 {
     write_font("fontwire.zv", font_a);
-    static std::string home;
-    home = dir;
-    font_set_home_folder([]() -> const char * { return home.c_str(); });
+    std::string home = dir;
+    ZORV_HOME = &home[0];
     EXPECT_EQ(font_file_path("./fontwire.zv"), dir + "/fontwire.zv");
     EXPECT_EQ(font_file_path("fonts/x.zv"), dir + "/fonts/x.zv");
     EXPECT_EQ(font_file_path("/abs/x.zv"), "/abs/x.zv");
