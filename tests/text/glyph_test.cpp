@@ -36,7 +36,7 @@ FT_Glyph hand_glyph(const std::vector<std::vector<point>> &contours, int flags =
         }
         outline.contours[c] = (short)(i - 1);
     }
-    outline.flags = flags;
+    outline.flags |= flags;  // FT_Outline_New marked it as owning its arrays
     glyph->advance.x = 2 * U * 16;  // 16.16
     return glyph;
 }
