@@ -30,12 +30,15 @@
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "text/font_file.h"
+#include "text/ttfont.h"
 #include "view/redraw.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
     {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
 
 command_t commands[] = {
+    ZV_COMMAND("add_text", add_text, 1, "s", "<string text>", nullptr),
     ZV_COMMAND("align_vertices_to_axis", selected_vertices_align_to_axis, 1, "d", "<int axis>", "align vertices to axis"),
     ZV_COMMAND("calc_surface_area", selected_calc_area, 0, nullptr, nullptr, "popup a surface area dialog"),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
@@ -47,6 +50,7 @@ command_t commands[] = {
     ZV_COMMAND("copy_3d_win_to_clipboard", copy_3d_win_to_clipboard, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("createsurface", selected_create_surface, 0, nullptr, nullptr,
                "create a surface using selected vertices (order is important)"),
+    ZV_COMMAND("create_text", add_text, 1, "s", "<string text>", nullptr),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
     ZV_COMMAND("exporter_write_file", zv_exporter_write_file, 2, "ss", "<string exporter-name> <filename>", nullptr),
@@ -186,6 +190,10 @@ command_t commands[] = {
     ZV_COMMAND("object_subdivision", selected_subdivide_objects, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("texture_set", selected_texture_set, 1, "d", "<int texture-index>",
                "set this texture on all selected objects"),
+    ZV_COMMAND("ttfont_create_text", ttfont_create_text, 8, "argv",
+               "<font path> <text> <object type> <point size> <extrude depth> <bevel depth> <bevel angle> "
+               "<font detail>",
+               "Render 3D text shaped by truetype (.ttf) font"),
     ZV_COMMAND("ungroup", ungroup_selected_objects, 0, nullptr, "ungroup", "ungroup selected objects"),
     ZV_COMMAND("undo", UNDO, 0, nullptr, nullptr, "undo"),
     ZV_COMMAND("unhide", show_all, 0, nullptr, nullptr, "undo"),
