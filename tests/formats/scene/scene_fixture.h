@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/lights.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "core/surface.h"
 #include "core/texture.h"
@@ -38,8 +39,12 @@ protected:
         FormatTest::SetUp();
         if (!zv_get_texture_loader_by_suffix(".bmp"))
             zv_register_builtin_texture_loaders();
-        if (num_palette < 15)
-            create_palette();
+        // The default palette, whatever earlier tests left in it; the old
+        // entries stay allocated, as palette entries always do.
+        int before = get_total_allocations();
+        create_palette();
+        allocations_at_start += get_total_allocations() - before;
+        palette_at_start = palette_blocks();
         texture_blocks_at_start = texture_blocks();
     }
 
