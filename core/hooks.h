@@ -16,6 +16,8 @@ void display_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)))
 int message_dialog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void display_status();
 void set_progress_bar(int percent);
+// Shows done of total on the progress bar in steps of ten percent.
+void set_progress_bar_tick(int total, int done);
 void set_undo_string(const char *label);
 void set_redo_string(const char *label);
 void redraw_all();

@@ -55,3 +55,19 @@ private:
 
     std::unordered_map<key, vertex_t *, key_hash> map_;
 };
+
+// One map per object, each built over the object's vertices the first time
+// an operation asks for it: for operations that add vertices to many objects.
+class object_vertex_maps {
+public:
+    vertex_map *of(object_t *obj)
+    {
+        auto it = maps_.find(obj);
+        if (it == maps_.end())
+            it = maps_.emplace(obj, vertex_map(obj->vertices)).first;
+        return &it->second;
+    }
+
+private:
+    std::unordered_map<object_t *, vertex_map> maps_;
+};

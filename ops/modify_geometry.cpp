@@ -106,3 +106,10 @@ void UndoableModifyGeometry::redo()
     refresh_views();
     done = 1;
 }
+
+void surface_copy_look(const surface_t *src, surface_t *dst)
+{
+    surface_copy_properties(src, dst);
+    dst->flags &= (uint8_t)~(SURF_SELECTED | SURF_MARK);
+    dst->source = nullptr;
+}

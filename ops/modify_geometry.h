@@ -60,3 +60,8 @@ public:
 private:
     void refresh_views();
 };
+
+// The look of a surface an edit replaces (material, normal, type, shading,
+// two-sidedness) for a surface it builds: without the selected and mark
+// bits, so the new surface is selected only where the edit selects it.
+void surface_copy_look(const surface_t *src, surface_t *dst);

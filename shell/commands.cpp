@@ -5,13 +5,19 @@
 #include "core/groups.h"
 #include "core/hidelock.h"
 #include "core/hooks.h"
+#include "core/mesh.h"
 #include "core/palette.h"
 #include "core/selection.h"
 #include "core/undo.h"
+#include "ops/bevel.h"
+#include "ops/divide.h"
+#include "ops/extrude.h"
+#include "ops/hole_spike.h"
 #include "ops/primitives.h"
 #include "ops/scale.h"
 #include "ops/subdivide.h"
 #include "ops/transform.h"
+#include "ops/triangulate.h"
 #include "shell/browser.h"
 #include "shell/menus.h"
 #include "shell/prefs.h"
@@ -26,12 +32,20 @@
 command_t commands[] = {
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("combine_surfaces", selected_combine_surfaces, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
     ZV_COMMAND("exporter_write_file", zv_exporter_write_file, 2, "ss", "<string exporter-name> <filename>", nullptr),
     ZV_COMMAND("exporter_select_file", zv_exporter_select_file, 1, "s", "<string exporter-name>", nullptr),
     ZV_COMMAND("exporters_get_names", cmd_exporters_get_names, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("exporters_get_descs", cmd_exporters_get_descs, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("extrude_along_path", zv_extrude_along_path, 0, nullptr, nullptr, "extrude along the defined path"),
+    ZV_COMMAND("extrude_dist", selected_extrude_dist, 3, "fff", "<float x> <float y> <float z>",
+               "extrude selection by this distance/direction"),
+    ZV_COMMAND("define_extrude_path", zv_define_path_object, 0, nullptr, nullptr,
+               "define the line object used in 'extrude along path'"),
+    ZV_COMMAND("divide_edge", selected_divide_edges, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("flip_edge", selected_flip_edge, 0, nullptr, nullptr, "flip the edge of two adjacent triangles"),
     ZV_COMMAND("get_current_object", cmd_get_current_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_world", cmd_get_world, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
@@ -48,6 +62,7 @@ command_t commands[] = {
     ZV_COMMAND("group", group_selected_objects, 0, nullptr, "group", "group selected objects"),
     ZV_COMMAND("hide_selected", hide_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("insert_vertex", selected_insert_vertex, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("list", list_commands, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("load_zv", cmd_load_zv, 1, "s", "<filename>", "load an ZORV format file"),
     ZV_COMMAND("load_file", zv_world_import_file, 1, "s", "<filename>",
@@ -95,6 +110,7 @@ command_t commands[] = {
     ZV_COMMAND("object_deselect", cmd_object_deselect, 1, "d", "<int object_id>", "deselect the object"),
     ZV_COMMAND("object_mincentre", selected_mincentre, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_snap_together_by_vertices", allign_objects_using_2_vert, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("quad_from_triangle_pair", selected_quad_from_triangle_pair, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
@@ -129,8 +145,15 @@ command_t commands[] = {
                nullptr),
     ZV_COMMAND("set_select_mode", set_new_select_mode, 1, "d", "<int select-mode-num>", nullptr),
     ZV_COMMAND("size_to", selection_size_to_f, 3, "fff", "<float x> <float y> <float z>", nullptr),
+    ZV_COMMAND("surface_bevel", selected_surfaces_bevel, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_indent", selected_surfaces_indent, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("start_web_browser", start_web_browser, 1, "s", "<string url>",
                "start up a web browser with this URL"),
+    ZV_COMMAND("surface_make_hole", selected_surfaces_make_hole, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_spike", selected_spike_surfaces, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("test", test, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_subdivide", selected_subdivide_surfaces, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_triangulate", selected_surface_triangulate, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_subdivision", selected_subdivide_objects, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("ungroup", ungroup_selected_objects, 0, nullptr, "ungroup", "ungroup selected objects"),
     ZV_COMMAND("undo", UNDO, 0, nullptr, nullptr, "undo"),

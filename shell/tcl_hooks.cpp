@@ -142,21 +142,6 @@ void show_coors_and_len(const point3_t *point, const point3_t *p, const point3_t
     display_coor_data(coordinates(point).c_str(), size.c_str());
 }
 
-void set_progress_bar_tick(int total, int done)
-{
-    // A total of 0 would divide by zero; there is nothing to show progress of.
-    if (total <= 0)
-        return;
-    double percent = done / (total / 100.0);
-    if (!(percent > -2147483648.0 && percent < 2147483648.0))
-        return;
-    int whole = (int)percent;
-    if (whole == 0 || whole % 10 != 0 || whole == current_progress)
-        return;
-    current_progress = whole;
-    set_progress_bar(whole);
-}
-
 void create_texture_menubutton(const char *label, int index)
 {
     const std::string menu = ".mbar.object.menu.texture";
