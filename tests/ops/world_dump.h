@@ -13,7 +13,8 @@
 #include "support/model_fixtures.h"
 
 // Every field of every vertex, surface and corner of the world's objects, in
-// list order; addresses stand for identity. Corner normals may be left out:
+// list order; addresses stand for identity; the scratch mark bits are left
+// out. Corner normals may be left out:
 // an edit refreshes them over the whole object, its undo does not.
 inline std::string describe_world(bool corner_normals = true)
 {
@@ -21,10 +22,10 @@ inline std::string describe_world(bool corner_normals = true)
     for (object_t *obj : list_items<object_t>(world->kids)) {
         out << "object " << obj->name << " " << obj->numvert << " " << obj->numsurf << "\n";
         for (vertex_t *v : list_items<vertex_t>(obj->vertices))
-            out << " v " << v << " " << v->x << " " << v->y << " " << v->z << " " << int(v->flags) << " "
+            out << " v " << v << " " << v->x << " " << v->y << " " << v->z << " " << int(v->flags & ~VERTEX_MARK) << " "
                 << v->owner << "\n";
         for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
-            out << " s " << s << " " << int(s->flags) << " " << s->material << " " << s->owner << " "
+            out << " s " << s << " " << int(s->flags & ~SURF_MARK) << " " << s->material << " " << s->owner << " "
                 << s->numvert << " n" << s->normal.x << "," << s->normal.y << "," << s->normal.z << ":";
             for (listitem *c = s->corners; c; c = c->next) {
                 const svertex_t *sv = static_cast<svertex_t *>(c->data);
