@@ -52,7 +52,10 @@ TEST_F(DivideTest, QuadBecomesFourQuadsAndTheNeighbourGainsTheMidpoint)
     object_t *obj = two_quads();
     surface_t *left = surface_at(obj, 0), *right = surface_at(obj, 1);
     select_only({left});
-    expect_round_trip("divide surfaces", selected_subdivide_surfaces);
+    expect_round_trip("divide surfaces", [] {
+        selected_subdivide_surfaces();
+        EXPECT_EQ(last_text("display_message"), "surfaces divided: 1");
+    });
     EXPECT_EQ(obj->numvert, 6 + 4 + 1);
     EXPECT_EQ(list_index(obj->surfaces, left), -1);
     EXPECT_EQ(count_with_corners(obj, 4), 4);
@@ -70,7 +73,6 @@ TEST_F(DivideTest, QuadBecomesFourQuadsAndTheNeighbourGainsTheMidpoint)
         EXPECT_FLOAT_EQ(centre->v, 0.5f);
         EXPECT_FLOAT_EQ(s->normal.z, 1.0f);
     }
-    EXPECT_EQ(last_text("display_message"), "surfaces divided: 1");
 }
 
 TEST_F(DivideTest, AdjacentTrianglesShareTheirMidpoint)
@@ -122,11 +124,17 @@ TEST_F(DivideTest, DivideEdgeRefusals)
 {
     object_t *obj = two_quads();
     object_t *other = unit_square(3);
-    // An edge of quads only: the quads stay and nothing is recorded.
+    // An edge of quads only: the quads stay and nothing is recorded; the
+    // selection is cleared all the same.
     select_only_vertices({vertex_at(obj, 1), vertex_at(obj, 4)});
-    std::string out = stdout_of([&] { expect_refused(selected_divide_edges); });
+    const std::string before = describe_world();
+    std::string out = stdout_of([] { selected_divide_edges(); });
+    EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(out.find("can't divide"), std::string::npos);
     EXPECT_EQ(last_text("display_message"), "divided 0 edges");
+    EXPECT_EQ(currentselection->num_vertices, 0);
+    select_only_vertices({vertex_at(obj, 1), vertex_at(obj, 4)});
+    EXPECT_EQ(describe_world(), before);
     headless_clear();
     select_only_vertices({vertex_at(obj, 0), vertex_at(obj, 1), vertex_at(obj, 4)});
     expect_refused(selected_divide_edges);
