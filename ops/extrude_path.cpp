@@ -209,7 +209,8 @@ int extrude_object_along_surface(object_t *obj, surface_t *path, listitem **adde
         links[k] = create_link_surfaces(from, rings[k - 1], rings[k]);
     }
 
-    listitem *vertices_tail = list_end(*added_vertices), *surfaces_tail = list_end(*added_surfaces);
+    listitem *vertices_tail = *added_vertices ? list_end(*added_vertices) : nullptr;
+    listitem *surfaces_tail = *added_surfaces ? list_end(*added_surfaces) : nullptr;
     for (size_t k = 1; k <= m; k++) {
         for (listitem *p = rings[k]; p; p = p->next) {
             object_add_vertex_head(obj, as_vertex(p));
