@@ -231,7 +231,6 @@ proc surfedit_build_menus {} {
             $m delete $index
         }
         util_menu_entries $m {} $::SurfEdit($name)
-        $m add separator
     }
     util_menu_entries .mbar.tools.menu {} {
         {"Test command" {surfedit_run test} "print a test line on the terminal ZORV was started from"}
