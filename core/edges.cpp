@@ -107,16 +107,16 @@ void zv_edgelist_free(listitem **list)
 
 void edgelist_builder::add(vertex_t *a, vertex_t *b, surface_t *s)
 {
-    auto found = index_.find(vertex_pair(a, b));
-    if (found == index_.end()) {
+    bool added = false;
+    slot &sl = *index_.insert(a, b, slot{nullptr, nullptr}, &added);
+    if (added) {
         ZVEdge_t *e = new_edge(s, a, b);
         list_add_item_head(&list_, e);
-        index_.emplace(vertex_pair(a, b), slot{e, e->surfaces});
+        sl = slot{e, e->surfaces};
         return;
     }
     // Surfaces come one at a time, so a surface already on the edge is its
     // last one.
-    slot &sl = found->second;
     if (static_cast<surface_t *>(sl.tail->data) == s)
         return;
     sl.tail = list_add_item_fast(&sl.edge->surfaces, sl.tail, s);
@@ -132,7 +132,7 @@ listitem *edgelist_builder::take()
 {
     listitem *list = list_;
     list_ = nullptr;
-    index_.clear();
+    index_ = vertex_pair_table<slot>();
     return list;
 }
 
@@ -142,14 +142,6 @@ listitem *surfacelist_get_edges(listitem *surfaces)
     for (listitem *p = surfaces; p; p = p->next)
         builder.add_surface(as_surface(p));
     return builder.take();
-}
-
-std::unordered_map<vertex_pair, ZVEdge_t *, vertex_pair_hash> edgelist_index(listitem *edges)
-{
-    std::unordered_map<vertex_pair, ZVEdge_t *, vertex_pair_hash> index;
-    for (listitem *p = edges; p; p = p->next)
-        index.emplace(vertex_pair(as_edge(p)->v1, as_edge(p)->v2), as_edge(p));
-    return index;
 }
 
 listitem *zv_object_get_edges(object_t *obj)

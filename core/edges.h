@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "core/list.h"
 #include "core/types.h"
@@ -32,6 +33,88 @@ struct vertex_pair_hash {
         h ^= ((uint64_t)(uintptr_t)p.b + (h << 6) + (h >> 2)) * 0xBF58476D1CE4E5B9ull;
         return (size_t)(h ^ (h >> 31));
     }
+};
+
+// A value per unordered vertex pair in one flat, linearly probed array: an
+// edge operation on a big model makes a lookup per corner, and a node per
+// entry would cost an allocation and a cache miss each.
+template <class V>
+class vertex_pair_table {
+public:
+    explicit vertex_pair_table(size_t expected = 0) { grow_to(expected); }
+    // The value of the pair, or null.
+    V *find(const vertex_t *x, const vertex_t *y)
+    {
+        vertex_pair k(x, y);
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = slot_of(k);; i = (i + 1) & mask_) {
+            slot &s = slots_[i];
+            if (!s.b)
+                return nullptr;
+            if (s.a == k.a && s.b == k.b)
+                return &s.value;
+        }
+    }
+    // The pair's value, made from `fresh` when the pair is new (*added 1).
+    V *insert(const vertex_t *x, const vertex_t *y, const V &fresh, bool *added)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow_to(used_ + 1);
+        vertex_pair k(x, y);
+        for (size_t i = slot_of(k);; i = (i + 1) & mask_) {
+            slot &s = slots_[i];
+            if (!s.b) {
+                s.a = k.a;
+                s.b = k.b;
+                s.value = fresh;
+                used_++;
+                *added = true;
+                return &s.value;
+            }
+            if (s.a == k.a && s.b == k.b) {
+                *added = false;
+                return &s.value;
+            }
+        }
+    }
+    size_t size() const { return used_; }
+
+private:
+    // b is never null in a used slot: the larger of two pointers.
+    struct slot {
+        const vertex_t *a = nullptr, *b = nullptr;
+        V value{};
+    };
+    size_t slot_of(const vertex_pair &k) const
+    {
+        uint64_t h = ((uint64_t)(uintptr_t)k.a >> 4) * 0x9E3779B97F4A7C15ull;
+        h ^= ((uint64_t)(uintptr_t)k.b >> 4) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return (size_t)(h ^ (h >> 32)) & mask_;
+    }
+    void grow_to(size_t entries)
+    {
+        size_t want = 16;
+        while (want < entries * 2)
+            want *= 2;
+        if (want <= slots_.size())
+            return;
+        std::vector<slot> old;
+        old.swap(slots_);
+        slots_.assign(want, slot{});
+        mask_ = want - 1;
+        used_ = 0;
+        for (const slot &s : old) {
+            if (!s.b)
+                continue;
+            bool added = false;
+            *insert(s.a, s.b, s.value, &added) = s.value;
+        }
+    }
+    std::vector<slot> slots_;
+    size_t mask_ = 0, used_ = 0;
 };
 
 // The edges of a surface, in corner order: corner i to corner i + 1, and the
@@ -68,14 +151,12 @@ private:
         ZVEdge_t *edge;
         listitem *tail;  // last cell of edge->surfaces
     };
-    std::unordered_map<vertex_pair, slot, vertex_pair_hash> index_;
+    vertex_pair_table<slot> index_;
     listitem *list_ = nullptr;
 };
 
 // The edges of a list of surfaces, each surface's whole ring.
 listitem *surfacelist_get_edges(listitem *surfaces);
-// The edges of the list by unordered vertex pair (built for one operation).
-std::unordered_map<vertex_pair, ZVEdge_t *, vertex_pair_hash> edgelist_index(listitem *edges);
 
 // zv_edge_insert_vertex with the midpoint looked up in `map`, built over the
 // owner's vertices (every surface of an edge lies in the vertices' object).

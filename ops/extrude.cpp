@@ -22,37 +22,6 @@ namespace {
 
 surface_t *as_surface(const listitem *p) { return static_cast<surface_t *>(p->data); }
 
-// The unordered corner pairs of the surfaces where they meet, and how many
-// distinct surfaces of the list have each.
-class shared_edges {
-public:
-    explicit shared_edges(listitem *surfaces)
-    {
-        for (listitem *p = surfaces; p; p = p->next) {
-            surface_t *s = as_surface(p);
-            surface_for_each_edge(s, surface_is_closed_ring(s), [&](vertex_t *a, vertex_t *b) {
-                use &u = uses_[vertex_pair(a, b)];
-                if (u.last != s) {
-                    u.last = s;
-                    u.count++;
-                }
-            });
-        }
-    }
-    bool shared(const vertex_t *a, const vertex_t *b) const
-    {
-        auto found = uses_.find(vertex_pair(a, b));
-        return found != uses_.end() && found->second.count > 1;
-    }
-
-private:
-    struct use {
-        const surface_t *last = nullptr;
-        int count = 0;
-    };
-    std::unordered_map<vertex_pair, use, vertex_pair_hash> uses_;
-};
-
 // Calls fn(a, b) for each corner pair of s that is an edge where surfaces
 // meet (a line has no closing edge).
 template <class Fn>
@@ -67,7 +36,39 @@ void each_corner_edge(surface_t *s, Fn fn)
         fn(static_cast<svertex_t *>(c->data), static_cast<svertex_t *>(s->corners->data));
 }
 
-int count_unshared_edges(listitem *surfaces, const shared_edges &shared)
+// The unordered corner pairs of the surfaces where they meet, and how many
+// distinct surfaces of the list have each.
+class shared_edges {
+public:
+    explicit shared_edges(listitem *surfaces)
+    {
+        for (listitem *p = surfaces; p; p = p->next) {
+            surface_t *s = as_surface(p);
+            each_corner_edge(s, [&](svertex_t *a, svertex_t *b) {
+                bool added = false;
+                use *u = uses_.insert(a->vertex, b->vertex, use{}, &added);
+                if (u->last != s) {
+                    u->last = s;
+                    u->count++;
+                }
+            });
+        }
+    }
+    bool shared(const vertex_t *a, const vertex_t *b)
+    {
+        use *u = uses_.find(a, b);
+        return u && u->count > 1;
+    }
+
+private:
+    struct use {
+        const surface_t *last = nullptr;
+        int count = 0;
+    };
+    vertex_pair_table<use> uses_;
+};
+
+int count_unshared_edges(listitem *surfaces, shared_edges &shared)
 {
     int n = 0;
     for (listitem *p = surfaces; p; p = p->next)
@@ -123,11 +124,10 @@ void extrude_edge_wall(object_t *obj, surface_t *s, svertex_t *a, svertex_t *b,
 
 // The walls of the list: the appends to *added_vertices go through a kept
 // tail, so that no append walks the list.
-static int surfacelist_sides(listitem *surfaces, const point3_t *vector, int segments,
-                             listitem **objects, listitem **added_surfaces,
+static int surfacelist_sides(listitem *surfaces, shared_edges &shared, const point3_t *vector,
+                             int segments, listitem **objects, listitem **added_surfaces,
                              listitem **added_vertices)
 {
-    shared_edges shared(surfaces);
     object_vertex_maps maps;
     std::unordered_set<object_t *> listed;
     for (listitem *p = *objects; p; p = p->next)
@@ -161,7 +161,8 @@ int extrude_surfacelist_sides(listitem *surfaces, const point3_t *vector, int se
                               listitem **objects, listitem **added_surfaces,
                               listitem **added_vertices)
 {
-    return surfacelist_sides(surfaces, vector, segments, objects, added_surfaces, added_vertices);
+    shared_edges shared(surfaces);
+    return surfacelist_sides(surfaces, shared, vector, segments, objects, added_surfaces, added_vertices);
 }
 
 listitem *extrude_cap_end(listitem *surfaces, const point3_t *vector, int flip,
@@ -205,7 +206,8 @@ void UndoableExtrude::execute()
         list_free(&whole);
         return;
     }
-    if (!count_unshared_edges(whole, shared_edges(whole))) {
+    shared_edges shared(whole);
+    if (!count_unshared_edges(whole, shared)) {
         message_dialog("Extrude failed: There are no external surface edges.");
         list_free(&whole);
         find_bounding_box();
@@ -216,7 +218,7 @@ void UndoableExtrude::execute()
 
     record_selection();
     listitem *objects = nullptr;
-    surfacelist_sides(whole, &vector, segments, &objects, &added_surfaces, &added_vertices);
+    surfacelist_sides(whole, shared, &vector, segments, &objects, &added_surfaces, &added_vertices);
 
     listitem *caps = nullptr;
     if (prefs.extrude_cap_end)
