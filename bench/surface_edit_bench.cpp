@@ -7,6 +7,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks_headless.h"
+#include "bench/grid.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/surface.h"
@@ -17,28 +18,6 @@
 #include "ops/extrude.h"
 #include "ops/triangulate.h"
 #include "shell/prefs.h"
-
-// n x n unit quads facing +z over (n + 1)^2 shared vertices.
-static object_t *make_grid(int n)
-{
-    object_t *obj = new_object(OBJECT_POLY);
-    std::vector<vertex_t *> v;
-    listitem *vertex_tail = nullptr, *surface_tail = nullptr;
-    for (int y = 0; y <= n; y++)
-        for (int x = 0; x <= n; x++) {
-            point3_t p = {(float)x, (float)y, 0.0f};
-            v.push_back(object_add_new_vertex_tail(obj, &p, &vertex_tail));
-        }
-    for (int y = 0; y < n; y++)
-        for (int x = 0; x < n; x++) {
-            const int a = y * (n + 1) + x;
-            surface_t *s = new_surface();
-            surface_add_quad_refs(s, v[a], v[a + 1], v[a + n + 2], v[a + n + 1]);
-            s->normal = point3_t{0, 0, 1};
-            object_add_surface_tail(obj, s, &surface_tail);
-        }
-    return obj;
-}
 
 static void extrude() { selected_extrude_dist(0, 0, 1); }
 
@@ -54,6 +33,8 @@ static void BM_Edit(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         object_t *grid = make_grid(n);
+        for (listitem *p = grid->surfaces; p; p = p->next)
+            static_cast<surface_t *>(p->data)->normal = point3_t{0, 0, 1};
         object_add_child(world, grid);
         surfaces = grid->numsurf;
         selectmode = SELECT_MODE_SURFACE;

@@ -44,9 +44,7 @@ void move_by(vertex_t *v, const point3_t &d)
 surface_t *bevel_one(object_t *obj, surface_t *s, float inset, float out, listitem **added_vertices,
                      listitem **added_surfaces, listitem **removed_surfaces)
 {
-    std::vector<svertex_t *> corners;
-    for (listitem *c = s->corners; c; c = c->next)
-        corners.push_back(static_cast<svertex_t *>(c->data));
+    std::vector<svertex_t *> corners = surface_corner_array(s);
     const size_t n = corners.size();
     const point3_t rise = {s->normal.x * out, s->normal.y * out, s->normal.z * out};
     float reference = 0;

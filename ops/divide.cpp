@@ -25,10 +25,15 @@ surface_t *as_surface(const listitem *p) { return static_cast<surface_t *>(p->da
 ZVEdge_t *as_edge(const listitem *p) { return static_cast<ZVEdge_t *>(p->data); }
 svertex_t *as_corner(const listitem *c) { return static_cast<svertex_t *>(c->data); }
 
-// Inserts the midpoint of every edge; each new vertex goes to the head of
-// *added. Answers 0 when a break stopped it.
-bool insert_midpoints(Undoable *record, listitem *edges, listitem **added)
+// Backs up the corner lists of the edges' surfaces, then inserts the
+// midpoint of every edge; each new vertex goes to the head of the record's
+// added vertices. Answers 0 when a break stopped it.
+bool insert_midpoints(UndoableModifyGeometry *record, listitem *edges)
 {
+    listitem *touched = zv_edgelist_get_surfaces(edges);
+    record->backup_svlists(touched);
+    list_free(&touched);
+    listitem **added = &record->added_vertices;
     object_vertex_maps maps;
     for (listitem *p = edges; p; p = p->next) {
         ZVEdge_t *e = as_edge(p);
@@ -42,15 +47,6 @@ bool insert_midpoints(Undoable *record, listitem *edges, listitem **added)
             return false;
     }
     return true;
-}
-
-// Selected surfaces leave the selection before they leave the model, so the
-// counts keep describing what is there.
-void take_out_surfaces(listitem *surfaces)
-{
-    if (selectmode == SELECT_MODE_SURFACE)
-        selection_unselect_surfaces(surfaces);
-    surfacelist_remove(surfaces);
 }
 
 }  // namespace
@@ -82,10 +78,7 @@ void UndoableDivideSurfaces::execute()
     }
 
     record_selection();
-    listitem *touched = zv_edgelist_get_surfaces(edges);
-    backup_svlists(touched);
-    list_free(&touched);
-    bool finished = insert_midpoints(this, edges, &added_vertices);
+    bool finished = insert_midpoints(this, edges);
     zv_edgelist_free(&edges);
     if (!finished) {
         display_message("divide cancelled.");
@@ -104,9 +97,7 @@ void UndoableDivideSurfaces::execute()
         object_t *obj = s->owner;
         if (n <= 5 || n % 2 || !obj)
             continue;
-        std::vector<svertex_t *> corners;
-        for (listitem *c = s->corners; c; c = c->next)
-            corners.push_back(as_corner(c));
+        std::vector<svertex_t *> corners = surface_corner_array(s);
         float u = 0, v = 0;
         zv_surface_calc_centre_uv(s, &u, &v);
         vertex_t *centre = object_add_new_vertex_head(obj, &s->centre);
@@ -125,7 +116,7 @@ void UndoableDivideSurfaces::execute()
         }
         list_add_item_head(&removed_surfaces, s);
     }
-    take_out_surfaces(removed_surfaces);
+    surfacelist_remove_unselect(removed_surfaces);
 
     zv_selection_select_by_surfaces(quads);
     selected_calc_normals();
@@ -248,10 +239,7 @@ void UndoableInsertVertex::execute()
         return;
     }
     record_selection();
-    listitem *touched = zv_edgelist_get_surfaces(edges);
-    backup_svlists(touched);
-    list_free(&touched);
-    insert_midpoints(this, edges, &added_vertices);
+    insert_midpoints(this, edges);
     zv_edgelist_free(&edges);
     if (selectmode == SELECT_MODE_VERTEX)
         zv_selection_select_vertexlist(added_vertices);
@@ -372,7 +360,7 @@ void UndoableCombineSurfaces::execute()
     for (vertex_t *v : vertices)
         if (!used.count(v))
             vertices_tail = list_add_item_fast(&removed_vertices, vertices_tail, v);
-    take_out_surfaces(removed_surfaces);
+    surfacelist_remove_unselect(removed_surfaces);
     vertexlist_remove(removed_vertices);
     list_free(&surfaces);
     zv_edgelist_free(&edges);

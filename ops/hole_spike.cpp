@@ -17,22 +17,6 @@ namespace {
 
 surface_t *as_surface(const listitem *p) { return static_cast<surface_t *>(p->data); }
 
-std::vector<svertex_t *> corners_of(const surface_t *s)
-{
-    std::vector<svertex_t *> out;
-    for (listitem *c = s->corners; c; c = c->next)
-        out.push_back(static_cast<svertex_t *>(c->data));
-    return out;
-}
-
-// Selected surfaces leave the selection before they leave the model.
-void take_out_surfaces(listitem *surfaces)
-{
-    if (selectmode == SELECT_MODE_SURFACE)
-        selection_unselect_surfaces(surfaces);
-    surfacelist_remove(surfaces);
-}
-
 }  // namespace
 
 // ---- make hole ----
@@ -42,7 +26,7 @@ surface_t *surface_make_hole(object_t *obj, surface_t *s, float scale, int no_in
 {
     if (s->numvert < 3 || surface_get_type(s) != SURFACE_POLYGON)
         return nullptr;
-    std::vector<svertex_t *> corners = corners_of(s);
+    std::vector<svertex_t *> corners = surface_corner_array(s);
     const size_t n = corners.size();
     std::vector<vertex_t *> clones(n);
     double gx = 0, gy = 0, gz = 0;
@@ -118,7 +102,7 @@ void UndoableMakeHole::execute()
         list_add_item_head(&removed_surfaces, s);
         set_progress_bar_tick(total, ++done);
     }
-    take_out_surfaces(removed_surfaces);
+    surfacelist_remove_unselect(removed_surfaces);
     list_free(&whole);
 
     set_progress_bar(0);
@@ -168,7 +152,7 @@ void UndoableSpike::execute()
             }
             vertex_t *apex = object_add_new_vertex_head(obj, &at);
             list_add_item_head(&added_vertices, apex);
-            std::vector<svertex_t *> corners = corners_of(s);
+            std::vector<svertex_t *> corners = surface_corner_array(s);
             for (size_t i = 0; i < corners.size(); i++) {
                 surface_t *t = new_surface();
                 surface_copy_look(s, t);
@@ -182,7 +166,7 @@ void UndoableSpike::execute()
             spiked++;
         }
         if (user_break()) {
-            take_out_surfaces(removed_surfaces);
+            surfacelist_remove_unselect(removed_surfaces);
             list_free(&whole);
             set_progress_bar(0);
             display_message("spike cancelled");
@@ -192,7 +176,7 @@ void UndoableSpike::execute()
         }
         set_progress_bar_tick(total, ++done);
     }
-    take_out_surfaces(removed_surfaces);
+    surfacelist_remove_unselect(removed_surfaces);
     list_free(&whole);
 
     clear_selection();

@@ -19,14 +19,6 @@ namespace {
 
 surface_t *as_surface(const listitem *p) { return static_cast<surface_t *>(p->data); }
 
-std::vector<svertex_t *> corners_of(const surface_t *s)
-{
-    std::vector<svertex_t *> out;
-    for (listitem *c = s->corners; c; c = c->next)
-        out.push_back(static_cast<svertex_t *>(c->data));
-    return out;
-}
-
 listitem *list_of(std::initializer_list<surface_t *> surfaces)
 {
     listitem *list = nullptr, *tail = nullptr;
@@ -80,9 +72,7 @@ void UndoableTriangulate::execute()
     set_progress_bar(0);
 
     if (polys_triangulated) {
-        if (selectmode == SELECT_MODE_SURFACE)
-            selection_unselect_surfaces(removed_surfaces);
-        surfacelist_remove(removed_surfaces);
+        surfacelist_remove_unselect(removed_surfaces);
         clear_selection();
         zv_selection_select_by_surfaces(added_surfaces);
         selected_calc_normals();
@@ -182,7 +172,7 @@ triangle_pair find_triangle_pair(const char *words, bool quiet_count)
         message_dialog("%s - both surfaces must be triangles", words);
         return pair;
     }
-    std::vector<svertex_t *> c1 = corners_of(t1), c2 = corners_of(t2);
+    std::vector<svertex_t *> c1 = surface_corner_array(t1), c2 = surface_corner_array(t2);
     int shared = 0, a = -1, b = -1;
     for (int i = 0; i < 3; i++) {
         if (surface_contains_vertex(t2, c1[(size_t)i]->vertex))
