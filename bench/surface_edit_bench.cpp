@@ -17,7 +17,7 @@
 #include "ops/divide.h"
 #include "ops/extrude.h"
 #include "ops/triangulate.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 static void extrude() { selected_extrude_dist(0, 0, 1); }
 

@@ -16,7 +16,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/vertex.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

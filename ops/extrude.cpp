@@ -16,7 +16,7 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

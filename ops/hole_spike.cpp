@@ -11,7 +11,7 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "ops/surface_centre.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/hooks.h"
 #include "core/mesh.h"
 #include "core/palette.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "ops/bevel.h"
