@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "bench/grid.h"
+#include "bench/bench_models.h"
 #include "core/object.h"
 #include "core/surface.h"
 #include "ops/subdivide.h"

@@ -7,7 +7,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks_headless.h"
-#include "bench/grid.h"
+#include "bench/bench_models.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/surface.h"

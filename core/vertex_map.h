@@ -22,6 +22,8 @@ public:
     // Indexes every vertex of the list; the first at a position wins.
     void build(listitem *vertices);
     void clear();
+    // Room for n positions, for a caller that knows how many are coming.
+    void reserve(size_t n);
 
     vertex_t *find(const point3_t &p) const;
     vertex_t *find(float x, float y, float z) const { return find(point3_t{x, y, z}); }
@@ -60,7 +62,6 @@ private:
     }
     // The slot holding k, or the empty slot where it would go.
     size_t probe(const key &k) const;
-    void reserve(size_t entries);
     // wins: an entry already at k is replaced.
     void put(const key &k, vertex_t *v, bool wins);
 
