@@ -126,9 +126,8 @@ void extrude_edge_wall(object_t *obj, surface_t *s, svertex_t *a, svertex_t *b,
 // tail, so that no append walks the list.
 static int surfacelist_sides(listitem *surfaces, shared_edges &shared, const point3_t *vector,
                              int segments, listitem **objects, listitem **added_surfaces,
-                             listitem **added_vertices)
+                             listitem **added_vertices, object_vertex_maps &maps)
 {
-    object_vertex_maps maps;
     std::unordered_set<object_t *> listed;
     for (listitem *p = *objects; p; p = p->next)
         listed.insert(static_cast<object_t *>(p->data));
@@ -162,13 +161,15 @@ int extrude_surfacelist_sides(listitem *surfaces, const point3_t *vector, int se
                               listitem **added_vertices)
 {
     shared_edges shared(surfaces);
-    return surfacelist_sides(surfaces, shared, vector, segments, objects, added_surfaces, added_vertices);
+    object_vertex_maps maps;
+    return surfacelist_sides(surfaces, shared, vector, segments, objects, added_surfaces, added_vertices,
+                             maps);
 }
 
-listitem *extrude_cap_end(listitem *surfaces, const point3_t *vector, int flip,
-                          listitem **added_vertices)
+// The caps, with the vertex maps the walls kept up to date.
+static listitem *cap_end(listitem *surfaces, const point3_t *vector, int flip, listitem **added_vertices,
+                         object_vertex_maps &maps)
 {
-    object_vertex_maps maps;
     std::unordered_map<object_t *, listitem *> vertex_tails;
     listitem *created = nullptr, *created_tail = nullptr;
     listitem *caps = nullptr;
@@ -184,6 +185,13 @@ listitem *extrude_cap_end(listitem *surfaces, const point3_t *vector, int flip,
     }
     list_append_list(added_vertices, created);
     return caps;
+}
+
+listitem *extrude_cap_end(listitem *surfaces, const point3_t *vector, int flip,
+                          listitem **added_vertices)
+{
+    object_vertex_maps maps;
+    return cap_end(surfaces, vector, flip, added_vertices, maps);
 }
 
 // ---- the extrusion ----
@@ -218,11 +226,12 @@ void UndoableExtrude::execute()
 
     record_selection();
     listitem *objects = nullptr;
-    surfacelist_sides(whole, shared, &vector, segments, &objects, &added_surfaces, &added_vertices);
+    object_vertex_maps maps;
+    surfacelist_sides(whole, shared, &vector, segments, &objects, &added_surfaces, &added_vertices, maps);
 
     listitem *caps = nullptr;
     if (prefs.extrude_cap_end)
-        caps = extrude_cap_end(whole, &vector, prefs.extrude_flip_cap, &added_vertices);
+        caps = cap_end(whole, &vector, prefs.extrude_flip_cap, &added_vertices, maps);
 
     if (prefs.extrude_delete_original) {
         // Corner references from every surface of the objects touched, walls
