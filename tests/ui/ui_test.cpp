@@ -62,6 +62,11 @@ TEST(ui, hiding_and_locking_objects_enables_unhide_and_unlock) { expect_passed("
 
 TEST(ui, object_menu_sets_commits_and_steps_subdivision) { expect_passed("subdivision_menu.tcl"); }
 
+TEST(ui, surface_menu_extrudes_a_selected_surface_and_undo_takes_it_back)
+{
+    expect_passed("surface_edits_menu.tcl");
+}
+
 TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 {
     ui_options options;
