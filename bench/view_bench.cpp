@@ -2,8 +2,8 @@
 // private Xvfb: the renderer's 3D frame beside a bare immediate-mode loop
 // (one glBegin per lit triangle) in the same run, a flat view's frame, all
 // four views, a click pick and a rubber band over everything. Frames are
-// asked for as the program asks (a redraw request, drawn when the event loop
-// is idle). Prints each figure and the ratios to the bare loop at the end;
+// asked for as the program asks (a redraw request to the views, drawn when
+// the event loop is idle). Prints each figure and the ratios to the bare loop at the end;
 // NOEDGES=1 turns off the edges the flat views draw over filled faces.
 #include <benchmark/benchmark.h>
 
@@ -106,7 +106,7 @@ void BM_frame_3d(benchmark::State &state)
     if (!ready(state))
         return;
     for (auto _ : state) {
-        redraw_3d();
+        view_redraw(3);
         update_test_views();
         finish(3);
     }
@@ -119,7 +119,7 @@ void BM_frame_orthographic(benchmark::State &state)
     if (!ready(state))
         return;
     for (auto _ : state) {
-        redraw(0);
+        view_redraw(0);
         update_test_views();
         finish(0);
     }

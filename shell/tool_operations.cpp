@@ -2,8 +2,13 @@
 // them at start-up: the views may not reach the operations themselves.
 #include "shell/tool_operations.h"
 
+#include "ops/bevel.h"
+#include "ops/delete.h"
+#include "ops/divide.h"
+#include "ops/extrude.h"
 #include "ops/primitives.h"
 #include "ops/scale.h"
+#include "ops/surface_attributes.h"
 #include "ops/transform.h"
 #include "ops/uvmap.h"
 #include "view/tool_ops.h"
@@ -30,4 +35,10 @@ void install_tool_operations()
     t.selected_translate = selected_translate;
     t.selected_scale_to_bound = selected_scale_to_bound;
     t.rotate_selected = rotate_selected;
+    t.extrude_selected = extrude_selected;
+    t.delete_all_selected = delete_all_selected;
+    t.selected_surfaces_bevel = selected_surfaces_bevel;
+    t.selected_surfaces_indent = selected_surfaces_indent;
+    t.selected_combine_surfaces = selected_combine_surfaces;
+    t.selected_move_surfaces_forward = selected_move_surfaces_forward;
 }

@@ -3,6 +3,16 @@
 # to the core, which knows the view's shortcuts. A key the core uses goes
 # no further; the others reach the application-wide ones below.
 
+# The Edit keys that would also edit text: in a text field they are the
+# field's own (cut, copy, paste and delete of the text typed there).
+array set Keys {
+    edit {
+        <Control-x> clipboard_cut <Control-c> clipboard_copy <Control-v> clipboard_paste
+        <Delete> delete <Control-d> duplicate
+    }
+    text_classes {Entry TEntry Text Spinbox TSpinbox TCombobox Listbox}
+}
+
 proc keys_bind {} {
     bind all <Control-q> main_quit
     bind all <Control-comma> prefs_open
@@ -11,6 +21,16 @@ proc keys_bind {} {
     bind all <Control-z> {edit_run undo}
     bind all <Control-y> {edit_run redo}
     bind all <Control-Z> {edit_run redo}
+    foreach {key command} $::Keys(edit) {
+        bind all $key [list keys_edit %W $command]
+    }
+}
+
+proc keys_edit {w command} {
+    if {[winfo exists $w] && [winfo class $w] in $::Keys(text_classes)} {
+        return
+    }
+    edit_run $command
 }
 
 # Characters that name their key: letters, digits, "?" and the BackSpace,

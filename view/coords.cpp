@@ -149,27 +149,6 @@ void point3dto2d(const point3_t *p, float *out_h, float *out_v, int view)
 
 // ---- snapping ----
 
-static float snap_value(float c, float g)
-{
-    if (!(g > 0))
-        return c;
-    float h = c >= 0 ? g / 2 : -g / 2;
-    return g * std::trunc((c + h) / g);
-}
-
-void snap_to_grid_float(point3_t *p, float gx, float gy, float gz)
-{
-    p->x = snap_value(p->x, gx);
-    p->y = snap_value(p->y, gy);
-    p->z = snap_value(p->z, gz);
-}
-
-void snap_to_grid(point3_t *p)
-{
-    if (prefs.gridsnap)
-        snap_to_grid_float(p, (float)prefs.grid, (float)prefs.grid, (float)prefs.grid);
-}
-
 void snap_near(point3_t *p, int view)
 {
     if (!flat_view(view) || !world)

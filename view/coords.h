@@ -3,6 +3,7 @@
 // snapping.
 #pragma once
 
+#include "core/grid_snap.h"
 #include "core/types.h"
 
 // Screen coordinate of model coordinate k in a flat view:
@@ -37,11 +38,7 @@ int view_axis_across(int view);
 int view_axis_down(int view);
 int view_axis_depth(int view);
 
-// Each coordinate to the nearest multiple of its spacing, halves away from
-// zero; a spacing that is not above 0 leaves its coordinate alone.
-void snap_to_grid_float(point3_t *p, float gx, float gy, float gz);
-// snap_to_grid_float with the grid preference, when grid snapping is on.
-void snap_to_grid(point3_t *p);
+// Snapping to the grid is the core's (core/grid_snap.h).
 // Onto the world's nearest vertex when it lies within snap_near_pixels.
 void snap_near(point3_t *p, int view);
 

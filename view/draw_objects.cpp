@@ -24,8 +24,6 @@
 #include "view/window.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
-extern int draw_outlines_batched;
-
 namespace {
 
 GLUtesselator *triob = nullptr;

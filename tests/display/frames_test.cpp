@@ -9,6 +9,7 @@
 #include "display_fixture.h"
 #include "view/draw2d.h"
 #include "view/overlays.h"
+#include "view/draw_cache.h"
 #include "view/pixels.h"
 #include "view/renderer.h"
 
@@ -392,4 +393,34 @@ TEST_F(DisplayTest, pixels_of_a_view_are_read_at_its_own_size)
     myfree(pixels);
     EXPECT_EQ(zv_win_get_pixels(7, &width, &height), nullptr);
     EXPECT_EQ(width, 0);
+}
+
+TEST_F(DisplayTest, an_over_long_polygon_is_left_out_and_reported_once)
+{
+    // A ring of more corners than a polygon may have; as a line it is drawn.
+    object_t *obj = new_object(OBJECT_POLY);
+    surface_t *s = new_surface();
+    const int n = 33000;
+    // Built from the end at the heads of the lists, so that no append walks
+    // a long list.
+    for (int i = n - 1; i >= 0; i--) {
+        double a = 2 * M_PI * i / n;
+        point3_t p = {(float)(0.5 * std::cos(a)), (float)(0.5 * std::sin(a)), 0};
+        surface_add_vertex_head(s, object_add_new_vertex_head(obj, &p), 0, 0);
+    }
+    s->material = (uint16_t)mats.red;
+    surface_calc_normal(s);
+    object_add_surface(obj, s);
+    object_add_child(world, obj);
+    draw_cache_enabled = 0;
+    std::string printed = stdout_of([] {
+        redraw_view(0);
+        redraw_view(0);
+    });
+    EXPECT_EQ(printed, "surface vertices exceed 32768\n");
+    EXPECT_PIXEL(read_view(0), 100, 80, background());
+    surface_set_type(s, SURFACE_CLOSED_LINE);
+    EXPECT_EQ(stdout_of([] { redraw_view(0); }), "");
+    EXPECT_TRUE(colour_near(read_view(0), 150, 80, 1, rgb_of(0xff0000)));
+    draw_cache_enabled = 1;
 }

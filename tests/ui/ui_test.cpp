@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "ui_harness.h"
@@ -50,9 +51,15 @@ TEST(ui, colour_editor_changes_a_palette_material) { expect_passed("palette_edit
 
 TEST(ui, edit_menu_undoes_and_redoes_with_the_core_labels) { expect_passed("edit_menu_undo.tcl"); }
 
+TEST(ui, edit_menu_and_keys_copy_paste_cut_delete_and_duplicate) { expect_passed("edit_clipboard.tcl"); }
+
+TEST(ui, surface_vertex_and_object_edits_check_their_dialogs) { expect_passed("object_edit_menus.tcl"); }
+
 TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.tcl"); }
 
 TEST(ui, create_menu_adds_each_primitive_as_one_step) { expect_passed("create_menu.tcl"); }
+
+TEST(ui, text_dialogs_create_truetype_and_font_model_text) { expect_passed("text_dialogs.tcl"); }
 
 TEST(ui, create_menu_refuses_shapes_too_big_to_hold) { expect_passed("create_refuses_huge_counts.tcl"); }
 
@@ -63,6 +70,11 @@ TEST(ui, transform_dialog_sends_numbers_and_refuses_other_text) { expect_passed(
 TEST(ui, hiding_and_locking_objects_enables_unhide_and_unlock) { expect_passed("hide_lock_objects.tcl"); }
 
 TEST(ui, object_menu_sets_commits_and_steps_subdivision) { expect_passed("subdivision_menu.tcl"); }
+
+TEST(ui, surface_menu_extrudes_a_selected_surface_and_undo_takes_it_back)
+{
+    expect_passed("surface_edits_menu.tcl");
+}
 
 TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 {
@@ -123,6 +135,26 @@ TEST(ui, saved_window_sizes_that_do_not_fit_the_screen_are_brought_within_it)
               std::string::npos)
         << describe(run);
     EXPECT_NE(run.output.find("preference 3dwin_width 2147483647"), std::string::npos) << describe(run);
+}
+
+TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
+{
+    ui_options options;
+    for (const char *name : {"scene.zv", "blue.bmp"}) {
+        std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/formats/scene/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        options.files[name] = bytes.str();
+    }
+    ui_run run = run_ui_script("export_every_scene_format.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    // Nothing but the written files: no temporary file was left behind.
+    const std::set<std::string> written = {"scene.zv", "scene.vr", "scene.iv", "scene.massive", "scene.pov",
+                                           "scene.rib", "scene1.wrl", "scene2.wrl", "scene3.wrl", "scene.dvs.vmf",
+                                           "scene.dvs.vgf"};
+    for (const auto &file : run.folder_files)
+        if (file.first.rfind("scene", 0) == 0)
+            EXPECT_TRUE(written.count(file.first)) << "a file besides the exports: " << file.first;
 }
 
 TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
