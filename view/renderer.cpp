@@ -26,6 +26,7 @@
 #include "view/redraw.h"
 #include "view/textures_gl.h"
 #include "view/tool_overlay.h"
+#include "view/tools.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
@@ -586,7 +587,7 @@ void redisplay_orth(int view)
         glLineWidth(1);
     }
     xor_cursor(view);
-    overlay_frame(view);
+    draw_tool_feedback(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
     frame_drawing(0);

@@ -141,6 +141,16 @@ void set_new_draw_mode_string(const char *name)
     set_new_draw_mode(row->mode);
 }
 
+// What a frame of a flat view draws of the tools over the model: the
+// polygon or line being drawn, which is not in the model yet, and the
+// outlines on screen.
+void draw_tool_feedback(int view)
+{
+    if (drawnobject && view >= 0 && view <= 2)
+        draw_object_wire_2d(drawnobject, view, 1);
+    overlay_frame(view);
+}
+
 // ---- helpers of the handlers ----
 
 namespace {

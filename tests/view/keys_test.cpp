@@ -209,6 +209,24 @@ TEST_F(KeysTest, plus_and_minus_move_the_selected_surfaces_along_their_normals)
     EXPECT_EQ(moved, (std::vector<float>{0.25f, -0.25f}));
 }
 
+TEST_F(KeysTest, delete_and_backspace_delete_the_selection_in_any_view)
+{
+    const struct {
+        int view;
+        const char *key;
+    } rows[] = {{0, "Delete"}, {3, "BackSpace"}, {1, "\x7f"}, {2, "\b"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.key);
+        object_t *obj = make_unit_cube(world);
+        select_only(obj);
+        EXPECT_EQ(handle_key_press(r.view, r.key, 0), 1);
+        EXPECT_EQ(world->kids, nullptr);
+        EXPECT_EQ(undo_label(), "delete");
+    }
+    // The 3D view's letters have no delete character.
+    EXPECT_EQ(handle_key_press(3, "\x7f", 0), 0);
+}
+
 TEST_F(KeysTest, letters_of_the_3d_view)
 {
     struct row {

@@ -490,6 +490,23 @@ TEST_F(ToolTest, an_extrude_drag_hands_over_its_two_points_and_leaves_the_move_t
     EXPECT_EQ(mode, MODE_EXTRUDE);
 }
 
+TEST_F(ToolTest, an_extrude_drag_pulls_the_selected_surface_out_by_the_drag)
+{
+    object_t *quad = make_quad(world);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({static_cast<surface_t *>(quad->surfaces->data)}); });
+    mode = MODE_EXTRUDE;
+    // The plan view looks down on the quad: dragging down its window pulls
+    // along z.
+    drag_path(2, {{250, 150}, {250, 180}});
+    EXPECT_EQ(undo_label(), "extrude");
+    EXPECT_EQ(quad->numsurf, 6);  // the quad, four walls and the moved cap
+    EXPECT_EQ(quad->numvert, 8);
+    box b = bounds_of(quad);
+    EXPECT_NEAR(b.max.z, 0.3, 1e-5);
+    EXPECT_EQ(mode, MODE_MOVE);
+    EXPECT_TREE_VALID(world);
+}
+
 TEST_F(ToolTest, pan_and_zoom_drags_move_the_view_and_give_the_tool_back)
 {
     mode = MODE_BOX;
