@@ -183,3 +183,8 @@ TEST(ui, the_box_tool_drags_out_a_box_and_a_rubber_band_selects_objects_that_a_d
 TEST(ui, a_handle_drag_resizes_and_the_rotate_tool_turns_the_selection) { expect_passed("mouse_resize_rotate.tcl"); }
 
 TEST(ui, the_3d_view_spins_by_mouse_and_walks_by_keys) { expect_passed("view3d_spin_walk.tcl"); }
+
+TEST(ui, textures_and_background_images_from_the_menus)
+{
+    expect_passed("textures_and_backgrounds.tcl");
+}
