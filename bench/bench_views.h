@@ -9,14 +9,20 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/material.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/palette.h"
+#include "core/prefs.h"
 #include "core/surface.h"
 #include "core/vertex_map.h"
+#include "core/world.h"
+#include "display/display_views.h"
 #include "view/renderer.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
@@ -44,6 +50,35 @@ inline object_t *make_shaded_grid(int n, int material)
         }
     object_calc_normals_force(obj);
     return obj;
+}
+
+// Opens the four views of this size with a world, the palette and one red
+// material (the bare frame's colour) appended: that material's index, or -1
+// with the reason in *why when the views cannot open. No vertex marks or
+// grids; NOEDGES=1 in the environment also turns off the edges the flat
+// views draw over filled faces. The 3D eye at (0, 0, 3), the flat views at
+// 180 pixels a unit: a grid of make_shaded_grid fills them.
+inline int open_bench_views(int width, int height, std::string *why)
+{
+    if (!open_test_views(width, height, why))
+        return -1;
+    prefs.show_vertices = 0;
+    prefs.grid3d_show = 0;
+    prefs.show_drawgrid = 0;
+    if (getenv("NOEDGES"))
+        prefs.show_surfaces = 0;
+    person_reset();
+    person.location.z = 3;
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = 180;
+    if (!world)
+        world = new_world();
+    create_palette();
+    material_t *m = new_material();
+    const float red[4] = {0.9f, 0.2f, 0.2f, 1};
+    for (int i = 0; i < 4; i++)
+        m->rgb[i] = red[i];
+    return zv_palette_append_material(m);
 }
 
 // The bare loop in the 3D view of this size: the 3D frame's projection and

@@ -39,29 +39,13 @@ void open_once()
 {
     if (views_open || !why_not.empty())
         return;
-    if (!open_test_views(view_w, view_h, &why_not))
+    material = open_bench_views(view_w, view_h, &why_not);
+    if (material < 0)
         return;
     views_open = true;
-    if (!world)
-        world = new_world();
-    create_palette();
-    material_t *m = new_material();
-    const float red[4] = {0.9f, 0.2f, 0.2f, 1};
-    for (int i = 0; i < 4; i++)
-        m->rgb[i] = red[i];
-    material = zv_palette_append_material(m);
     install_tool_operations();
-    prefs.show_vertices = 0;
-    prefs.grid3d_show = 0;
-    prefs.show_drawgrid = 0;
     prefs.realtime_manipulation = 1;
     prefs.gridsnap = 0;
-    if (getenv("NOEDGES"))
-        prefs.show_surfaces = 0;
-    person_reset();
-    person.location.z = 3;
-    for (int view = 0; view < 3; view++)
-        winview[view]->scale = 180;
 }
 
 object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }

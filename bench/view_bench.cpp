@@ -47,27 +47,11 @@ void open_once()
 {
     if (views_open || !why_not.empty())
         return;
-    if (!open_test_views(view_w, view_h, &why_not))
+    int material = open_bench_views(view_w, view_h, &why_not);
+    if (material < 0)
         return;
     views_open = true;
-    if (!world)
-        world = new_world();
-    create_palette();
-    material_t *m = new_material();
-    const float red[4] = {0.9f, 0.2f, 0.2f, 1};
-    for (int i = 0; i < 4; i++)
-        m->rgb[i] = red[i];
-    int material = zv_palette_append_material(m);
     object_add_child(world, make_shaded_grid(grid_quads, material));
-    prefs.show_vertices = 0;
-    prefs.grid3d_show = 0;
-    prefs.show_drawgrid = 0;
-    if (getenv("NOEDGES"))
-        prefs.show_surfaces = 0;
-    person_reset();
-    person.location.z = 3;
-    for (int view = 0; view < 3; view++)
-        winview[view]->scale = 180;
     // The first frame of each view records what later frames draw again.
     for (int view : {0, 1, 2, 3})
         redraw_view(view);

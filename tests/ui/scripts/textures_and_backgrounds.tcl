@@ -4,19 +4,6 @@
 # background image loaded into the front view shows behind the grid and goes
 # again when cleared. Waits poll for what they check, with a deadline.
 
-proc wait_for {condition message {seconds 10}} {
-    set deadline [expr {[clock milliseconds] + 1000 * $seconds}]
-    while {![uplevel 1 [list expr $condition]]} {
-        if {[clock milliseconds] > $deadline} {
-            check 0 "waited for $message"
-            return 0
-        }
-        update
-        after 20
-    }
-    return 1
-}
-
 # A width x height 24-bit BMP of one colour.
 proc write_bmp {name width height r g b} {
     set pad [expr {$width % 4}]
