@@ -15,6 +15,7 @@
 #include "ops/transform.h"
 #include "shell/browser.h"
 #include "shell/menus.h"
+#include "shell/plugins.h"
 #include "shell/prefs.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
@@ -38,6 +39,10 @@ command_t commands[] = {
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
     ZV_COMMAND("get_importer_info", cmd_get_importer_info, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_exporter_info", cmd_get_exporter_info, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("get_plugin_info_all", cmd_get_plugin_info_all, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("get_plugin_info", cmd_get_plugin_info, 1, "s", nullptr, nullptr),
+    ZV_COMMAND("get_plugin_about", cmd_get_plugin_about, 1, "s", nullptr, nullptr),
+    ZV_COMMAND("get_plugin_list", cmd_get_plugin_list, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_lights", cmd_get_lights, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_platform", cmd_get_platform, 0, nullptr, nullptr, "returns a string indicating the OS/machine type"),
     ZV_COMMAND("get_selected_objects", cmd_get_selected_objects, 0, nullptr, nullptr, nullptr),
@@ -96,6 +101,7 @@ command_t commands[] = {
     ZV_COMMAND("object_deselect", cmd_object_deselect, 1, "d", "<int object_id>", "deselect the object"),
     ZV_COMMAND("object_mincentre", selected_mincentre, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_snap_together_by_vertices", allign_objects_using_2_vert, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("plugin_load", cmd_plugin_load, 1, "s", "<filename>", "load and initialise a plugin"),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),

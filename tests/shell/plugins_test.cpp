@@ -1,0 +1,247 @@
+// The plug-in loader: which files of the plugins folder it loads, what it
+// makes of each Init result and missing entry point, files and folders other
+// users could change, the texts the scripts ask for, and a sample plug-in's
+// preference taking its saved value at start-up.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/home.h"
+#include "core/prefs.h"
+#include "core/tcl_string.h"
+#include "shell/commands.h"
+#include "shell/plugins.h"
+#include "shell/model_commands_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string probe(const std::string &name) { return std::string(ZORV_PROBE_PLUGIN_DIR) + "/probe_" + name + ".p"; }
+
+std::string sample(const std::string &name) { return std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/" + name + ".p"; }
+
+std::vector<std::string> loaded_paths()
+{
+    std::vector<std::string> out;
+    for (listitem *p = pluginlist; p; p = p->next)
+        out.push_back(static_cast<plugin_t *>(p->data)->path);
+    return out;
+}
+
+class PluginsTest : public ModelCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ModelCommandsTest::SetUp();
+        plugins_forget_all();
+        saved_home = ZORV_HOME;
+        ZORV_HOME = tcl_strdup(dir.c_str());
+        fs::create_directory(path("plugins"));
+        commands_at_start = list_count(usercommands);
+    }
+    void TearDown() override
+    {
+        plugins_forget_all();
+        // The commands plug-ins registered stay for the run, as in the program.
+        allocations_at_start += list_count(usercommands) - commands_at_start;
+        Tcl_Free(ZORV_HOME);
+        ZORV_HOME = saved_home;
+        ModelCommandsTest::TearDown();
+    }
+
+    // A copy of a built plug-in in the scratch plugins folder.
+    std::string install(const std::string &from, const std::string &name)
+    {
+        std::string to = path("plugins/" + name);
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+
+    // Loads through the folder loader; answers what it printed.
+    std::string load_folder(int *result = nullptr)
+    {
+        int r = 0;
+        std::string out = stdout_of([&] { r = load_all_plugins(); });
+        if (result)
+            *result = r;
+        return out;
+    }
+
+    // plugin_load with an info record built from the path, as the command does.
+    static int load(const std::string &p, std::string *printed = nullptr)
+    {
+        int r = 0;
+        std::string out = stdout_of([&] { r = std::atoi(run({"plugin_load", p}).c_str()); });
+        if (printed)
+            *printed = out;
+        return r;
+    }
+
+    char *saved_home = nullptr;
+    int commands_at_start = 0;
+};
+
+TEST_F(PluginsTest, OnlyNamesEndingInDotPAreLoadedFromTheFolder)
+{
+    install(probe("ok1"), "tools.p");
+    install(probe("ok1"), "tools.p.bak");
+    install(probe("ok1"), "tools.P");
+    install(probe("ok1"), "p");
+    write_file("plugins/notes.txt", "not a plug-in");
+    int result = 0;
+    std::string out = load_folder(&result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(loaded_paths(), std::vector<std::string>{path("plugins/tools.p")});
+    EXPECT_NE(out.find("Loading plugins from: " + path("plugins") + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("loaded plugin " + path("plugins/tools.p") + "\n"), std::string::npos) << out;
+    // Init got the entry's name, the folder and the full path.
+    EXPECT_EQ(run({"probe_ok1"}), "tools.p|" + path("plugins") + "|" + path("plugins/tools.p"));
+
+    EXPECT_TRUE(plugin_file_name("a.p"));
+    EXPECT_TRUE(plugin_file_name(".p"));
+    for (const char *name : {"p", "", "a.pp", "a.P", "a.p.bak", "a.so"})
+        EXPECT_FALSE(plugin_file_name(name)) << name;
+}
+
+TEST_F(PluginsTest, InitResultsDecideWhetherThePluginIsListed)
+{
+    struct init_case {
+        const char *probe;
+        int loaded;
+    } cases[] = {{"ok0", 1}, {"ok1", 1}, {"refused", 0}};
+    for (const init_case &c : cases) {
+        SCOPED_TRACE(c.probe);
+        plugins_forget_all();
+        std::string printed;
+        EXPECT_EQ(load(probe(c.probe), &printed), c.loaded);
+        EXPECT_EQ(loaded_paths().size(), (size_t)c.loaded);
+        // Init ran in each case, and what it registered stays, refused or not.
+        EXPECT_NE(find_command((std::string("probe_") + c.probe).c_str()), nullptr);
+        if (!c.loaded)
+            EXPECT_NE(printed.find("\aInitialisation of plugin " + probe(c.probe) + " failed\n"), std::string::npos)
+                << printed;
+        else
+            EXPECT_NE(printed.find("about " + std::string(c.probe) + "\n"), std::string::npos) << printed;
+    }
+    // The command passes an information record built from the path.
+    EXPECT_EQ(run({"probe_ok1"}), "probe_ok1.p|" + std::string(ZORV_PROBE_PLUGIN_DIR) + "|" + probe("ok1"));
+}
+
+TEST_F(PluginsTest, MissingEntryPointsAndFilesThatAreNotPluginsAreRefused)
+{
+    struct refusal {
+        std::string file;
+        const char *message;
+        const char *command_not_registered;
+    } cases[] = {
+        {probe("no_init"), "ZORVPluginInit not found in plugin file ", "probe_no_init"},
+        {probe("no_exit"), "ZORVPluginExit not found in plugin file ", "probe_no_exit"},
+        {write_file("text.p", "this is not a shared object\n"), "failed to load plugin '", nullptr},
+        {path("missing.p"), "failed to load plugin '", nullptr},
+    };
+    for (const refusal &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string printed;
+        EXPECT_EQ(load(c.file, &printed), 0);
+        EXPECT_NE(printed.find(std::string(c.message) + c.file), std::string::npos) << printed;
+        if (c.command_not_registered) {  // refused before its Init was run
+            EXPECT_EQ(find_command(c.command_not_registered), nullptr);
+        }
+    }
+    EXPECT_TRUE(loaded_paths().empty());
+}
+
+TEST_F(PluginsTest, FilesAndFoldersAnyUserCanChangeAreSkipped)
+{
+    std::string tools = install(probe("ok1"), "tools.p");
+    chmod(path("plugins").c_str(), 0777);
+    int result = 1;
+    std::string out = load_folder(&result);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(out.find("can be changed by any user"), std::string::npos) << out;
+    EXPECT_TRUE(loaded_paths().empty());
+
+    // With the sticky bit only the owner may replace the file (as in /tmp).
+    chmod(path("plugins").c_str(), 01777);
+    load_folder(&result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(loaded_paths(), std::vector<std::string>{tools});
+
+    plugins_forget_all();
+    chmod(path("plugins").c_str(), 0755);
+    chmod(tools.c_str(), 0777);
+    out = load_folder(&result);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(out.find("not loading plugin '" + tools + "'"), std::string::npos) << out;
+    EXPECT_TRUE(loaded_paths().empty());
+}
+
+TEST_F(PluginsTest, AMissingFolderLoadsNothing)
+{
+    fs::remove(path("plugins"));
+    int result = 1;
+    std::string out = load_folder(&result);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(out.find("can't open plugin dir " + path("plugins") + " - no plugins will be loaded\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(PluginsTest, TheScriptsTextsAboutThePlugins)
+{
+    EXPECT_EQ(run({"get_plugin_list"}), "\n");
+    EXPECT_EQ(run({"get_plugin_info_all"}), "\"");
+
+    std::string a = install(probe("ok1"), "a.p"), b = install(probe("no_texts"), "b.p");
+    ASSERT_EQ(load(a), 1);
+    ASSERT_EQ(load(b), 1);
+    EXPECT_EQ(run({"get_plugin_list"}), "\"" + a + "\" \"" + b + "\" \n");
+    EXPECT_EQ(run({"get_plugin_info_all"}), "\"a.p\t\tabout ok1\nb.p\t\t\n");
+    EXPECT_EQ(run({"get_plugin_about", a}), "about ok1");
+    EXPECT_EQ(run({"get_plugin_info", a}), "info ok1");
+    EXPECT_EQ(run({"get_plugin_about", b}), "");  // it has no such entry
+    // Only the stored path itself names a plug-in.
+    std::string back = a;
+    back[back.rfind('/')] = '\\';
+    EXPECT_EQ(run({"get_plugin_about", back}), "");
+    EXPECT_EQ(run({"get_plugin_info", "a.p"}), "");
+    EXPECT_EQ(zv_get_world(), world);
+    EXPECT_STREQ(zv_get_zorv_homedir(), dir.c_str());
+}
+
+// A plug-in's preference gets its saved value from the second reading of the
+// preferences file, in the order of the start-up sequence.
+TEST_F(PluginsTest, APluginPreferenceTakesItsSavedValueAtStartUp)
+{
+    const char *old_home = getenv("HOME");
+    std::string saved_home_env = old_home ? old_home : "";
+    setenv("HOME", dir.c_str(), 1);
+    write_file(".zorvprefs", "ZVPR 12\nnudge_distance 0.5\n");
+    install(sample("nudge"), "nudge.p");
+
+    load_prefs_file(1);
+    EXPECT_EQ(zv_prefs_get_spec("nudge_distance"), nullptr);
+    load_folder();
+    EXPECT_EQ(zv_prefs_get_double("nudge_distance"), 0.1);  // its own default
+    load_prefs_file(1);
+    EXPECT_EQ(zv_prefs_get_double("nudge_distance"), 0.5);
+    // The plug-in told the settings dialog about its field.
+    ASSERT_EQ(headless_calls_named("prefs_add_setting").size(), 1u);
+    EXPECT_EQ(headless_calls_named("prefs_add_setting")[0],
+              (hook_call{"prefs_add_setting", "Plug-ins", "double", "nudge_distance", "Nudge distance"}));
+
+    if (old_home)
+        setenv("HOME", saved_home_env.c_str(), 1);
+    else
+        unsetenv("HOME");
+    // The entry points into the plug-in's copy, which only this test uses.
+    prefspec *spec = zv_prefs_get_spec("nudge_distance");
+    list_remove_item(&pref_list, spec);
+    num_prefspecs--;
+}
+
+}  // namespace
