@@ -167,9 +167,11 @@ proc help_about_build {w} {
     wm resizable $w 0 0
     label $w.name -font {Helvetica 18 bold}
     label $w.text -justify center
+    label $w.plugins -justify left
     button $w.close -text Close -width 8 -command [list wm withdraw $w]
     pack $w.name -padx 24 -pady {16 4}
     pack $w.text -padx 24 -pady 4
+    pack $w.plugins -padx 24 -pady 4
     pack $w.close -pady 10
     bind $w <Escape> [list wm withdraw $w]
     bind $w <Return> [list wm withdraw $w]
@@ -180,6 +182,22 @@ proc help_about_show {} {
     .about.name configure -text [help_query get_version_string]
     .about.text configure -text [format "Version number %g\nRunning on %s with Tcl/Tk %s" \
         [help_query get_version_number] [help_query get_platform] $::tk_patchLevel]
+    .about.plugins configure -text [help_plugins_summary]
+}
+
+# The core's summary opens with a double quote and has a line per plug-in:
+# its file name, two tabs and its about text.
+proc help_plugins_summary {} {
+    set lines {}
+    foreach line [split [string range [help_query get_plugin_info_all] 1 end] \n] {
+        if {$line ne ""} {
+            lappend lines [string map {"\t\t" " - "} $line]
+        }
+    }
+    if {![llength $lines]} {
+        return "No plug-ins are loaded."
+    }
+    return "Plug-ins:\n[join $lines \n]"
 }
 
 proc main_quit {} {

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/hierarchy.h"
 #include "core/home.h"
+#include "core/object.h"
 #include "core/prefs.h"
+#include "core/surface.h"
 #include "core/tcl_string.h"
+#include "core/undo.h"
 #include "shell/commands.h"
 #include "shell/plugins.h"
 #include "shell/model_commands_fixture.h"
@@ -80,6 +84,20 @@ protected:
             *printed = out;
         return r;
     }
+
+    // A plug-in's entry points into that plug-in's copy, which only the
+    // test that loaded it uses.
+    static void forget_preference(const char *name)
+    {
+        prefspec *spec = zv_prefs_get_spec(name);
+        ASSERT_NE(spec, nullptr);
+        list_remove_item(&pref_list, spec);
+        num_prefspecs--;
+    }
+
+    // Each test loads its own copy of a sample, so that no state of an
+    // earlier test's copy is seen.
+    std::string sample_copy(const std::string &name) { return install(sample(name), name + ".p"); }
 
     char *saved_home = nullptr;
     int commands_at_start = 0;
@@ -238,10 +256,122 @@ TEST_F(PluginsTest, APluginPreferenceTakesItsSavedValueAtStartUp)
         setenv("HOME", saved_home_env.c_str(), 1);
     else
         unsetenv("HOME");
-    // The entry points into the plug-in's copy, which only this test uses.
-    prefspec *spec = zv_prefs_get_spec("nudge_distance");
-    list_remove_item(&pref_list, spec);
-    num_prefspecs--;
+    forget_preference("nudge_distance");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the sample plug-ins ----
+
+// A triangle and a two-corner line in one object under the world.
+object_t *make_triangle_and_line()
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    object_add_child(world, obj);
+    const float corners[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    zv_object_add_vertices_from_float_array(obj, corners, 3);
+    vertex_t *v[3];
+    for (int i = 0; i < 3; i++)
+        v[i] = object_get_vertex_at(obj, i);
+    zv_object_add_triangle(obj, v[0], v[1], v[2]);
+    surface_t *line = new_surface();
+    surface_add_vertex(line, v[0], 0, 0);
+    surface_add_vertex(line, v[1], 0, 0);
+    surface_set_type(line, 2);
+    object_add_surface(obj, line);
+    return obj;
+}
+
+TEST_F(PluginsTest, MeshStatsCountsTheModelsSurfacesByKind)
+{
+    ASSERT_EQ(load(sample_copy("mesh_stats")), 1);
+    EXPECT_EQ(run({"mesh_stats"}), "objects 0 vertices 0 triangles 0 quads 0 polygons 0 lines 0");
+    make_group_of_two(world);
+    make_triangle_and_line();
+    EXPECT_EQ(run({"mesh_stats"}), "objects 4 vertices 15 triangles 1 quads 7 polygons 0 lines 1");
+    ASSERT_EQ(headless_calls_named("add_tools_menu_item").size(), 1u);
+    EXPECT_EQ(headless_calls_named("add_tools_menu_item")[0][2], "display_message [zorv mesh_stats]");
+}
+
+const char off_pyramid[] =
+    "OFF\n"
+    "# a square pyramid\n"
+    "5 6 0\n"
+    "0 0 0\n1 0 0\n1 0 1\n0 0 1\n0.5 1 0.5\n"
+    "4 0 1 2 3\n"
+    "3 0 4 1 255 0 0\n"  // a colour after the indices is skipped
+    "3 1 4 2\n3 2 4 3\n3 3 4 0\n"
+    "2 0 4\n";  // two corners: a line
+
+TEST_F(PluginsTest, TheOffImporterReadsPolygonsAndLinesAsOneUndoStep)
+{
+    ASSERT_EQ(load(sample_copy("off_import")), 1);
+    ASSERT_NE(zv_get_file_importer_by_suffix(".off"), nullptr);
+    EXPECT_EQ(run({"load_file", write_file("pyramid.off", off_pyramid)}), "");
+    ASSERT_EQ(world->numkids, 1);
+    object_t *obj = static_cast<object_t *>(world->kids->data);
+    EXPECT_TREE_VALID(world);
+    EXPECT_EQ(obj->numvert, 5);
+    ASSERT_EQ(obj->numsurf, 6);
+    std::vector<surface_t *> surfaces = list_items<surface_t>(obj->surfaces);
+    std::vector<vertex_t *> vertices = list_items<vertex_t>(obj->vertices);
+    EXPECT_EQ(corner_vertices(surfaces[0]), (std::vector<vertex_t *>{vertices[0], vertices[1], vertices[2], vertices[3]}));
+    EXPECT_EQ(corner_vertices(surfaces[1]), (std::vector<vertex_t *>{vertices[0], vertices[4], vertices[1]}));
+    EXPECT_EQ(surface_get_type(surfaces[5]), 2);
+    EXPECT_POINT_EQ(*vertices[4], 0.5f, 1.0f, 0.5f);
+    EXPECT_EQ(undo_label(), "load file");
+    UNDO();
+    EXPECT_EQ(world->numkids, 0);
+}
+
+TEST_F(PluginsTest, TheOffImporterRefusesDamagedFilesAndAddsNothing)
+{
+    ASSERT_EQ(load(sample_copy("off_import")), 1);
+    struct damaged {
+        const char *what, *text;
+    } cases[] = {
+        {"not OFF", "PLY\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"},
+        {"no counts", "OFF\n"},
+        {"counts larger than the file", "OFF\n2000000000 2000000000 0\n0 0 0\n"},
+        {"negative count", "OFF\n-3 1 0\n"},
+        {"a missing coordinate", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1\n"},
+        {"a word for a number", "OFF\n3 1 0\n0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n"},
+        {"an index past the vertices", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n"},
+        {"a negative index", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n"},
+        {"a face of no corners", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n0\n"},
+        {"a face cut short at its line end", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1\n2\n"},
+        {"fewer faces than counted", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"},
+    };
+    for (const damaged &c : cases) {
+        SCOPED_TRACE(c.what);
+        headless_clear();
+        run({"load_file", write_file("bad.off", c.text)});
+        EXPECT_EQ(world->numkids, 0);
+        EXPECT_EQ(undo_label(), "");
+        ASSERT_EQ(headless_calls_named("message_dialog").size(), 1u);
+        EXPECT_EQ(headless_calls_named("message_dialog")[0][1].rfind("OFF import of '" + path("bad.off") + "' failed: ", 0),
+                  0u);
+    }
+}
+
+TEST_F(PluginsTest, NudgeMovesTheSelectionByItsPreference)
+{
+    ASSERT_EQ(load(sample_copy("nudge")), 1);
+    object_t *cube = make_unit_cube(world);
+    zv_select_object(cube);
+    run({"nudge", "1", "0", "-1"});
+    EXPECT_POINT_EQ(*object_get_vertex_at(cube, 0), 0.1f, 0.0f, -0.1f);
+    ASSERT_EQ(zv_prefs_set_double("nudge_distance", 2.0), 1);
+    run({"nudge", "0", "1", "0"});
+    EXPECT_POINT_EQ(*object_get_vertex_at(cube, 0), 0.1f, 2.0f, -0.1f);
+    EXPECT_EQ(undo_label(), "move selection");
+    UNDO();
+    UNDO();
+    EXPECT_POINT_EQ(*object_get_vertex_at(cube, 0), 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(headless_calls_named("add_tools_menu_item").size(), 6u);
+    forget_preference("nudge_distance");
 }
 
 }  // namespace

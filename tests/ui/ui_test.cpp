@@ -118,3 +118,15 @@ TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
             EXPECT_EQ(file.first.find(temporary), std::string::npos) << "a temporary file was left: " << file.first;
     EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
 }
+
+TEST(ui, plugins_window_lists_the_plugins_and_loads_one_whose_command_runs)
+{
+    ui_options options;
+    options.copies["zorv/plugins/nudge.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/nudge.p";
+    options.copies["mesh_stats.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/mesh_stats.p";
+    options.prefs.push_back("nudge_distance 0.5");
+    ui_run run = run_ui_script("plugins_window.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    EXPECT_NE(run.output.find("loaded plugin " + run.folder + "/zorv/plugins/nudge.p\n"), std::string::npos)
+        << describe(run);
+}
