@@ -20,12 +20,19 @@
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "view/animator.h"
 #include "view/redraw.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
     {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
 
 command_t commands[] = {
+    ZV_COMMAND("animator_advance_animation", animator_advance_animation, 1, "f", "<delta time>",
+               "move anim this far ahead in time"),
+    ZV_COMMAND("animator_get_current_time", cmd_animator_get_current_time, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("animator_get_max_time", cmd_animator_get_max_time, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("animator_set_current_time", animator_set_current_time, 1, "f", "<time>",
+               "zap straight to this point in time"),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
@@ -157,6 +164,8 @@ command_t commands[] = {
     ZV_COMMAND("create_box", cmd_create_box, 0, nullptr, nullptr, "add a box at the origin"),
     ZV_COMMAND("create_sphere", cmd_create_sphere, 0, nullptr, nullptr, "add a sphere at the origin"),
     ZV_COMMAND("create_icosahedron", cmd_create_icosahedron, 0, nullptr, nullptr, "add an icosahedron at the origin"),
+    // Ours: the animation bar shows only while there are bones.
+    ZV_COMMAND("animator_get_num_bones", cmd_animator_get_num_bones, 0, nullptr, nullptr, "returns the number of bones"),
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

@@ -24,6 +24,7 @@ proc main_build {} {
     pack [palette_build .main] -side right -fill y
     pack [view_build .main] -side left -fill both -expand 1
     main_build_status .status
+    anim_build .anim
     pack .mbar -side top -fill x
     pack .status -side bottom -fill x
     pack .main -side top -fill both -expand 1
@@ -222,12 +223,13 @@ proc sync_ui {} {
     object_sync
     hier_sync
     props_sync
+    anim_sync
 }
 
 # Some commands change the model or the selection without the core calling
 # sync_ui (the Create menu's, for one): after any command that is not a
 # query, everything shown catches up once the program is idle.
-set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list}
+set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list animator_*}
 
 proc main_follow_command {command code result op} {
     if {[catch {lindex $command 1} word]} {

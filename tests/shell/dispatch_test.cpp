@@ -412,7 +412,8 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
 {
     ASSERT_EQ(sizeof vocabulary / sizeof vocabulary[0], 193u);
     // The vocabulary's rows come first, in its order; the program's own
-    // commands (the Create menu's create_*) follow them.
+    // commands (the Create menu's create_*, the animation bar's bone count)
+    // follow them.
     int last = -1;
     bool ours = false;
     for (int i = 0; i < num_commands; i++) {
@@ -424,7 +425,9 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
         EXPECT_NE(commands[i].fn, nullptr);
         if (at < 0) {
             ours = true;
-            EXPECT_EQ(strncmp(commands[i].name, "create_", 7), 0) << "not a command of the vocabulary";
+            EXPECT_TRUE(strncmp(commands[i].name, "create_", 7) == 0 ||
+                        strcmp(commands[i].name, "animator_get_num_bones") == 0)
+                << "not a command of the vocabulary";
             continue;
         }
         EXPECT_FALSE(ours) << "a row of the vocabulary after the program's own rows";

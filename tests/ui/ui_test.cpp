@@ -130,3 +130,11 @@ TEST(ui, plugins_window_lists_the_plugins_and_loads_one_whose_command_runs)
     EXPECT_NE(run.output.find("loaded plugin " + run.folder + "/zorv/plugins/nudge.p\n"), std::string::npos)
         << describe(run);
 }
+
+TEST(ui, animation_bar_steps_the_time_of_a_two_bone_arm)
+{
+    ui_options options;
+    options.copies["zorv/plugins/bone_demo.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/bone_demo.p";
+    ui_run run = run_ui_script("bones_animation.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
