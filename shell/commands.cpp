@@ -20,6 +20,8 @@
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "shell/texture_commands.h"
+#include "shell/uv_commands.h"
 #include "text/font_file.h"
 #include "text/ttfont.h"
 #include "view/animator.h"
@@ -65,12 +67,16 @@ command_t commands[] = {
     ZV_COMMAND("group", group_selected_objects, 0, nullptr, "group", "group selected objects"),
     ZV_COMMAND("hide_selected", hide_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("inituv", cmd_inituv, 1, "s", nullptr, nullptr),
     ZV_COMMAND("list", list_commands, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("load_zv", cmd_load_zv, 1, "s", "<filename>", "load an ZORV format file"),
     ZV_COMMAND("load_file", zv_world_import_file, 1, "s", "<filename>",
                "load a geometry file (uses file suffix to determine importer)"),
     ZV_COMMAND("load_file_select", zv_file_select_import, 1, "s", "<title>",
                "select and load a geometry file (uses file suffix to determine importer)"),
+    ZV_COMMAND("add_new_texture", cmd_add_new_texture, 1, "s", "<filename>", nullptr),
+    ZV_COMMAND("search_and_set_new_texture", cmd_search_and_set_new_texture, 2, "ss",
+               "<geometryfilename> <texturename>", nullptr),
     ZV_COMMAND("lock_selected", lock_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("lock_unselected", lock_unselected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("menu_credits", credits_popup, 0, nullptr, nullptr, nullptr),
@@ -118,6 +124,7 @@ command_t commands[] = {
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
     ZV_COMMAND("redraw_3d", redraw_3d, 0, nullptr, nullptr, "redraw 3d window"),
     ZV_COMMAND("redraw_orth", redraw_orth, 0, nullptr, nullptr, "redraw orthograpic windows"),
+    ZV_COMMAND("remap_textures", cmd_remap_textures, 1, "d", "<int window>", nullptr),
     ZV_COMMAND("rotate", rotate_selection_f, 3, "fff", "<float rx-degs> <float ry-degs> <float rz-degs>",
                "rotate selection about origin"),
     ZV_COMMAND("rotate_axis_angle", selection_rotate_axis_angle, 2, "ff", "<float axis> <float angle>",

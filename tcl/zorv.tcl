@@ -229,7 +229,7 @@ proc sync_ui {} {
 # Some commands change the model or the selection without the core calling
 # sync_ui (the Create menu's, for one): after any command that is not a
 # query, everything shown catches up once the program is idle.
-set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list animator_*}
+set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list animator_* uv_get_*}
 
 proc main_follow_command {command code result op} {
     if {[catch {lindex $command 1} word]} {
@@ -303,6 +303,7 @@ set File(export_formats) {}
 set File(direct_changes) {
     new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
     set_current_object_name set_current_object_url set_current_object_data set_palette_entry
+    search_and_set_new_texture
 }
 
 # Every step that is recorded, undone or redone sets a label; a label that

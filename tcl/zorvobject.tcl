@@ -83,7 +83,12 @@ proc object_build_menu {mbar} {
         -
     }
     $m add cascade -label Texture -menu $m.texture
-    menu $m.texture -tearoff 0
+    menu_help $m Texture "read textures; the textures read are listed here to give to the selected objects"
+    util_menu_entries [menu $m.texture -tearoff 0] {} {
+        {"Read texture file..." texture_read_ask "read a texture file by its name; it joins this menu"}
+        {"Find texture named by a model..." texture_find_ask
+            "give the current object the texture file a model names, found beside the model file"}
+    }
     $m add separator
     set rows {}
     foreach op $::Transform(ops) {
@@ -106,6 +111,45 @@ proc object_build_menu {mbar} {
         {"New material" palette_new "add a copy of the current material to the palette"}
     }
     object_sync
+}
+
+# ---- textures ----
+
+array set Texture {file "" named ""}
+
+proc texture_read_ask {} {
+    util_ask .asktexture "Read texture file" "Texture file (its suffix chooses the reader):" \
+        $::Texture(file) texture_read_named
+}
+
+# Reads the file (again, when it was read before); answers its texture id,
+# -1 when it cannot be read.
+proc texture_read_named {name} {
+    set ::Texture(file) $name
+    set id [object_query add_new_texture $name]
+    if {$id eq "" || $id < 0} {
+        display_message "can't read the texture file '$name'"
+        return -1
+    }
+    display_message "texture $id: [file tail $name]"
+    return $id
+}
+
+proc texture_find_ask {} {
+    util_ask .askfindtexture "Find texture named by a model" \
+        "Texture name as the model file gives it (found beside the model, in its textures folder...):" \
+        $::Texture(named) texture_find_named
+}
+
+# The texture is looked for from the model's file, or from the current
+# folder while the model has no file.
+proc texture_find_named {name} {
+    set ::Texture(named) $name
+    set model $::UI(savefile)
+    if {$model eq ""} {
+        set model [file join [pwd] untitled.zv]
+    }
+    return [object_run search_and_set_new_texture $model $name]
 }
 
 # The core tells Tcl when the two flags change; the menu follows them.

@@ -198,6 +198,8 @@ void Animator::render_bones()
         bone->render();
 }
 
+void render_bones() { animator.render_bones(); }
+
 // ---- commands ----
 
 void cmd_animator_get_current_time() { command_result_append_float(animator.get_current_time()); }

@@ -77,6 +77,9 @@ private:
 
 extern Animator animator;
 
+// The 3D frame draws the bones with this: animator.render_bones().
+void render_bones();
+
 // A key's value at time t: the first key's before it, linear between keys,
 // extrapolated along the last two keys after the last; where two keys share
 // the time, the later one's. keys must not be empty.

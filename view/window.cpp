@@ -47,6 +47,14 @@ static ZVView *attached_view(int view)
 
 // ---- ZVWin and ZVView ----
 
+Togl *togl_from_path(const char *path)
+{
+    Tk_Window tkwin = interp && tkmainwindow && path ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;
+    if (interp)
+        Tcl_ResetResult(interp);
+    return tkwin ? Togl_TkWindowToTogl(tkwin) : nullptr;
+}
+
 ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0)
 {
     tkwin = interp && tkmainwindow ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;
@@ -63,6 +71,8 @@ ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), w
     name = static_cast<char *>(myalloc((int)n));
     memcpy(name, path, n);
 }
+
+ZVWin::ZVWin() : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0) {}
 
 ZVWin::~ZVWin()
 {

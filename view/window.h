@@ -23,6 +23,7 @@ extern window_geom_t window_geom[5];
 class ZVWin {
   public:
     explicit ZVWin(const char *path);
+    ZVWin();  // on no widget: draws nothing (tests of what a window computes)
     ~ZVWin();
     ZVWin(const ZVWin &) = delete;
     ZVWin &operator=(const ZVWin &) = delete;
@@ -41,6 +42,10 @@ class ZVWin {
     char *name;  // the widget's path (myalloc)
     int width, height;  // kept only by windows that need them
 };
+
+// The OpenGL widget at a Tk path, or null (the interpreter's result is left
+// empty); nothing is printed.
+Togl *togl_from_path(const char *path);
 
 // One model view: the map from model units to pixels.
 class ZVView : public ZVWin {

@@ -140,3 +140,43 @@ TEST(ui, animation_bar_steps_the_time_of_a_two_bone_arm)
     ui_run run = run_ui_script("bones_animation.tcl", options);
     EXPECT_TRUE(run.passed()) << describe(run);
 }
+
+// A 24-bit BMP of w x h pixels: a checkerboard of 8-pixel squares, red in
+// the bottom-left square.
+std::string checker_bmp(int w, int h)
+{
+    int row = (w * 3 + 3) / 4 * 4, size = 54 + row * h;
+    std::string b(54, '\0');
+    auto put32 = [&](int at, int v) {
+        for (int i = 0; i < 4; i++)
+            b[at + i] = (char)((v >> (8 * i)) & 0xff);
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    b[26] = 1, b[28] = 24;
+    put32(34, row * h);
+    for (int y = 0; y < h; y++) {
+        std::string line(row, '\0');
+        for (int x = 0; x < w; x++) {
+            bool dark = ((x / 8) + (y / 8)) % 2;
+            bool red = x < 8 && y < 8;
+            line[x * 3 + 0] = red ? 0 : dark ? 40 : 220;   // blue
+            line[x * 3 + 1] = red ? 0 : dark ? 40 : 220;   // green
+            line[x * 3 + 2] = red ? (char)255 : dark ? 40 : 220;  // red
+        }
+        b += line;
+    }
+    return b;
+}
+
+TEST(ui, uv_editor_moves_the_coordinates_of_a_textured_box_and_undoes)
+{
+    ui_options options;
+    options.files["checker.bmp"] = checker_bmp(64, 64);
+    ui_run run = run_ui_script("uv_editor.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
