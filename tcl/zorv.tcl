@@ -223,7 +223,6 @@ proc sync_ui {} {
     object_sync
     hier_sync
     props_sync
-    anim_sync
 }
 
 # Some commands change the model or the selection without the core calling

@@ -140,6 +140,11 @@ proc anim_build {w} {
     return $w
 }
 
+# The core tells when it gets a bone.
+proc anim_bones_changed {} {
+    util_when_idle anim_sync
+}
+
 # The bar shows while there are bones and follows the animator's time.
 proc anim_sync {} {
     set w .anim

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/command_result.h"
+#include "core/hooks.h"
 
 Animator animator;
 
@@ -131,6 +132,8 @@ void Animator::add_bone(ZVBone *bone)
     bones.push_back(bone);
     num_bones++;
     printf("added bone %p - num_bones = %d\n", static_cast<void *>(bone), num_bones);
+    // The scripts show the animation bar once there are bones.
+    tcl_call({"anim_bones_changed"});
 }
 
 ZVBone *Animator::get_bone_at(int i) { return i >= 0 && i < num_bones ? bones[(size_t)i] : nullptr; }

@@ -93,10 +93,12 @@ check_equal $UI(message) "Run shell command: there is nothing to run" "blank tex
 # The Surface menu waits for filters; each entry the core adds runs the
 # command the core gave it.
 set surface .mbar.surface.menu
-check_equal [list [$surface entrycget 0 -label] [$surface entrycget 0 -state]] \
-    {{No surface filters are loaded} disabled} "the empty Surface menu says so"
+set notice [$surface index end]
+check_equal [list [$surface entrycget $notice -label] [$surface entrycget $notice -state]] \
+    {{No surface filters are loaded} disabled} "the Surface menu without filters says so"
 add_surface_menu_item "Spikes" "zorv execute_surface_filter surface_filter_7" "spike the surfaces"
-check_equal [$surface index end] 0 "the first filter replaces the notice"
+check_equal [list [$surface index end] [$surface entrycget end -label]] [list $notice Spikes] \
+    "the first filter replaces the notice"
 after 300 {answer_prompt ok}
 $surface invoke Spikes
 check_equal [lindex $prompts end] "No surface filter named 'surface_filter_7' found." "the entry runs the core's command"
