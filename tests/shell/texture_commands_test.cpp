@@ -1,13 +1,11 @@
 // The texture commands (remapping the selected surfaces' coordinates with
 // undo and redo, reading a texture by name, the texture a model file names
 // for the current object) and the properties of palette materials.
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/material.h"
-#include "core/memory.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
@@ -17,26 +15,12 @@
 #include "core/undo.h"
 #include "shell/model_commands_fixture.h"
 #include "shell/query_commands.h"
+#include "support/texture_fixtures.h"
 
 namespace {
 
-// ".tt" files: a 1 x 1 image whose grey value is the file's first byte.
-ZVImageStruct *load_tt(char *name)
-{
-    std::ifstream in(name, std::ios::binary);
-    char c = 0;
-    if (!in.get(c))
-        return nullptr;
-    ZVImageStruct *image = new_zvimage(name);
-    unsigned char *data = static_cast<unsigned char *>(myalloc(1));
-    data[0] = (unsigned char)c;
-    zv_image_set_dim(image, 1, 1, 1);
-    zv_image_set_data(image, data);
-    return image;
-}
-
 struct TestImageLoader : testing::Environment {
-    void SetUp() override { zv_register_texture_loader(".tt", "test images", load_tt); }
+    void SetUp() override { zv_register_texture_loader(".tt", "test images", load_one_pixel_image); }
 };
 testing::Environment *const loader = testing::AddGlobalTestEnvironment(new TestImageLoader);
 
@@ -52,25 +36,16 @@ std::vector<uv> uvs_of(const surface_t *s)
 
 surface_t *first_surface(object_t *obj) { return static_cast<surface_t *>(obj->surfaces->data); }
 
-// The texture table keeps its images for the run.
-int table_blocks()
-{
-    int n = 0;
-    for (int i = 0; i < numtextures; i++)
-        n += 1 + (texture[i]->name != nullptr) + (texture[i]->origname != nullptr) + (texture[i]->data != nullptr);
-    return n;
-}
-
 class TextureCommandsTest : public ModelCommandsTest {
 protected:
     void SetUp() override
     {
         ModelCommandsTest::SetUp();
-        blocks_at_start = table_blocks();
+        blocks_at_start = texture_table_blocks();
     }
     void TearDown() override
     {
-        allocations_at_start += table_blocks() - blocks_at_start;
+        allocations_at_start += texture_table_blocks() - blocks_at_start;
         ModelCommandsTest::TearDown();
     }
     int blocks_at_start = 0;
