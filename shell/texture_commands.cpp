@@ -3,6 +3,9 @@
 // model file names.
 #include "shell/texture_commands.h"
 
+#include <string>
+#include <vector>
+
 #include "core/command_result.h"
 #include "core/hooks.h"
 #include "core/list.h"
@@ -10,7 +13,9 @@
 #include "core/selection.h"
 #include "core/texture.h"
 #include "core/texture_undo.h"
+#include "ops/surface_attributes.h"
 #include "ops/uvmap.h"
+#include "shell/menus.h"
 #include "shell/query_commands.h"
 
 void cmd_remap_textures(int window)
@@ -28,6 +33,42 @@ void cmd_remap_textures(int window)
         list_free(&surfaces);
     }
     redraw_all();
+}
+
+const char *file_select_texture_name(const char *title)
+{
+    // "Texture files" with every loader's suffixes, then one type per
+    // loader, then everything.
+    std::vector<std::string> texts = {"Texture files", ""};
+    for (listitem *p = zv_texture_loader_list; p; p = p->next) {
+        const texture_loader_t *loader = static_cast<const texture_loader_t *>(p->data);
+        texts[1] = texts[1] + loader->suffixes + " ";
+    }
+    for (listitem *p = zv_texture_loader_list; p; p = p->next) {
+        const texture_loader_t *loader = static_cast<const texture_loader_t *>(p->data);
+        texts.push_back(loader->description);
+        texts.push_back(loader->suffixes);
+    }
+    texts.push_back("All files");
+    texts.push_back("*");
+    std::vector<char *> filters;
+    for (std::string &t : texts)
+        filters.push_back(&t[0]);
+    filters.push_back(nullptr);
+    return zv_get_open_texturefilename(title, filters.data());
+}
+
+void file_select_texture()
+{
+    const char *chosen = file_select_texture_name("Load a texture");
+    if (!chosen || !*chosen)
+        return;
+    std::string name = chosen;  // the dialog's text lives until its next use
+    int id = add_new_texture_reload(name.c_str(), name.c_str());
+    if (id == -1)
+        return;
+    selected_texture_set(id);
+    selection_changed("set texture");
 }
 
 void cmd_add_new_texture(char *filename)

@@ -7,6 +7,12 @@
 // 1 (side) or 2 (plan) shows them, or spherically for 3, as the undo step
 // "remap texture coords". Another number is refused with a message.
 void cmd_remap_textures(int window);
+// The texture file dialog, with a file type per texture loader; the chosen
+// name, or "" when cancelled.
+const char *file_select_texture_name(const char *title);
+// file_select_texture: a texture chosen in the dialog is read (again, when
+// it is loaded) and set on the selected objects.
+void file_select_texture();
 // add_new_texture: reads the file (again, when it is loaded) with the file
 // name as the name it is known by; answers its texture id, -1 when it
 // cannot be read.

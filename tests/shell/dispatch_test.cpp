@@ -439,27 +439,18 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
 }
 
 // Rows whose commands are built elsewhere and have not arrived yet: the
-// views (zooming, fitting, clearing the selection), the surface and object
-// edits, hulls and reduction, the 3D viewer and the keyboard, and the
-// background images and texture chooser that wait on the views and the
-// texture setter.
+// views (zooming, fitting, clearing the selection), the surface edits, hulls
+// and reduction, the 3D viewer and the keyboard, and the background images
+// and the 3D cursor's query that wait on the views.
 const char *const rows_still_to_come[] = {
-    "align_vertices_to_axis", "calc_surface_area", "clear_background_image", "clear_selection",
-    "clipboard_copy", "clipboard_cut", "clipboard_paste", "clone_selection", "combine_surfaces", "convexhull",
-    "copy_3d_win_to_clipboard", "createsurface", "delaunay", "extrude_along_path", "extrude_dist",
-    "define_extrude_path", "delete", "divide_edge", "do_perspective", "duplicate", "file_select_texture",
+    "clear_background_image", "clear_selection", "combine_surfaces", "convexhull", "delaunay",
+    "extrude_along_path", "extrude_dist", "define_extrude_path", "divide_edge", "do_perspective",
     "file_select_background_image", "fit_selected_all", "fit_all", "flip_edge", "get_3d_cursor",
-    "goto_selected_all", "insert_vertex", "keypress", "load_background_image", "object_explode",
-    "object_fragment", "object_merge", "object_mirror", "optimize", "optimize_surfaces",
-    "quad_from_triangle_pair", "person_get_loc_dir", "person_set_loc_dir", "person_level", "reduce",
-    "reset_views", "removesurface", "revolve", "save_selection_zv", "set_no_texture", "selected_texture_off",
-    "set_col", "set_draw_mode", "set_spin_viewer", "set_texture", "set_texture_repeats", "set_texture_offsets",
-    "set_surface_type", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin", "set_walk_viewer",
-    "smooth_vertices", "snaptogether", "snaptogetherdistance", "snaptogrid", "surface_bevel", "surface_indent",
-    "surface_change_vertex_order", "surface_create_object", "surface_flip_normals", "surface_make_hole",
-    "surface_set_shaded", "surface_set_twosided", "surface_spike", "surface_spline", "test", "surface_subdivide",
-    "surface_triangulate", "texture_set", "unshare_vertices", "viewer_flyto", "window_draw_texture", "zoom_in",
-    "zoom_out", "zoomview",
+    "goto_selected_all", "insert_vertex", "keypress", "load_background_image", "quad_from_triangle_pair",
+    "person_get_loc_dir", "person_set_loc_dir", "person_level", "reduce", "reset_views", "set_draw_mode",
+    "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin", "set_walk_viewer",
+    "surface_bevel", "surface_indent", "surface_make_hole", "surface_spike", "test", "surface_subdivide",
+    "surface_triangulate", "viewer_flyto", "window_draw_texture", "zoom_in", "zoom_out", "zoomview",
 };
 
 // `list` names every row of the vocabulary once (but those still to come),

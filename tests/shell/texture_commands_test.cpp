@@ -121,7 +121,9 @@ TEST_F(TextureCommandsTest, AddNewTextureReadsTheFileAgainUnderItsId)
     EXPECT_EQ(image->data[0], 'a');
     EXPECT_STREQ(image->origname, name.c_str());
     write_file("wood.tt", "b");
-    EXPECT_EQ(run({"add_new_texture", name}), id);  // the same texture, read again
+    std::string again;
+    EXPECT_EQ(stdout_of([&] { again = run({"add_new_texture", name}); }), "reloading texture\n");
+    EXPECT_EQ(again, id);  // the same texture, read again
     EXPECT_EQ(texture_id_to_image(std::stoi(id))->data[0], 'b');
     EXPECT_EQ(run({"add_new_texture", path("missing.tt")}), "-1");
 }
@@ -141,7 +143,10 @@ TEST_F(TextureCommandsTest, SearchAndSetNewTextureGivesTheCurrentObjectTheTextur
     ASSERT_EQ(zv_object_has_texture(cube), 1);
     EXPECT_STREQ(texture_id_to_name(cube->texture), path("bark.tt").c_str());
     headless_clear();
-    EXPECT_EQ(run({"search_and_set_new_texture", model, "nowhere.tt"}), "0");
+    std::string answer;
+    EXPECT_EQ(stdout_of([&] { answer = run({"search_and_set_new_texture", model, "nowhere.tt"}); }),
+              "can't load texture file: nowhere.tt\n");
+    EXPECT_EQ(answer, "0");
     EXPECT_EQ(texts_of("display_message").size(), 1u);
 }
 
@@ -166,6 +171,36 @@ TEST_F(TextureCommandsTest, MaterialPropertiesBySetAndGetHelpers)
     command_material_get_property(-1, "glow");
     EXPECT_EQ(command_result_get(), nullptr);
     zv_proplist_free(&palette[last]->props);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureCommandsTest, FileSelectTextureSetsTheChosenTextureOnTheSelectedObjects)
+{
+    object_t *cube = make_unit_cube(world), *quad = make_quad(world);
+    zv_select_object(cube);
+    std::string name = write_file("chosen.tt", "c");
+    headless_set_answer("get_opentexturename", name);
+    run({"file_select_texture"});
+    ASSERT_EQ(zv_object_has_texture(cube), 1);
+    EXPECT_STREQ(texture_id_to_name(cube->texture), name.c_str());
+    EXPECT_EQ(zv_object_has_texture(quad), 0);
+    // The dialog was offered every loader's suffixes first, then each
+    // loader's own type, then everything.
+    std::vector<hook_call> asked = headless_calls_named("get_opentexturename");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0][1], "Load a texture");
+    EXPECT_EQ(asked[0][2].rfind("{ { Texture files } { ", 0), 0u) << asked[0][2];
+    EXPECT_NE(asked[0][2].find("{ { test images } { .tt } }"), std::string::npos) << asked[0][2];
+    EXPECT_NE(asked[0][2].find("{ { All files } { * } }"), std::string::npos) << asked[0][2];
+
+    // A cancelled dialog changes nothing.
+    zv_select_object(quad);
+    headless_set_answer("get_opentexturename", "");
+    run({"file_select_texture"});
+    EXPECT_EQ(zv_object_has_texture(quad), 0);
 }
 
 }  // namespace
