@@ -88,6 +88,8 @@ void command_material_get_property(int index, const char *name);
 // ---- texture, version and registries ----
 
 void cmd_get_texture_repoff();
+// The 3D cursor, "%g %g %g".
+void cmd_get_3d_cursor();
 void cmd_get_version_string();
 void cmd_get_version_number();
 void cmd_get_platform();

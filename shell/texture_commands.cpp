@@ -17,6 +17,8 @@
 #include "ops/uvmap.h"
 #include "shell/menus.h"
 #include "shell/query_commands.h"
+#include "view/background.h"
+#include "view/textures_gl.h"
 
 void cmd_remap_textures(int window)
 {
@@ -70,6 +72,17 @@ void file_select_texture()
     selected_texture_set(id);
     selection_changed("set texture");
 }
+
+void file_select_background_image(int window)
+{
+    const char *chosen = file_select_texture_name("Load a background image");
+    if (!chosen || !*chosen)
+        return;
+    std::string name = chosen;
+    load_background_image(name.c_str(), window);
+}
+
+void cmd_window_draw_texture(int id, char *path) { window_draw_texture(id, path, 0); }
 
 void cmd_add_new_texture(char *filename)
 {

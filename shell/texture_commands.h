@@ -22,3 +22,8 @@ void cmd_add_new_texture(char *filename);
 // current object; answers 1, or 0 (with a message) when there is no current
 // object or no such file.
 void cmd_search_and_set_new_texture(char *model_filename, char *texture_name);
+// file_select_background_image: an image chosen in the texture dialog goes
+// behind flat view `window` (0-2), or all three (3).
+void file_select_background_image(int window);
+// window_draw_texture: the texture drawn as large as fits the widget.
+void cmd_window_draw_texture(int id, char *path);

@@ -513,6 +513,7 @@ proc file_import_named {name} {
 # The summary of the core, then the lights with where they are.
 proc file_show_info {} {
     set text [file_call get_info]
+    append text "\n3D cursor at [file_call get_3d_cursor]\n"
     set lights [file_call get_lights]
     append text "\nLights: [expr {[llength $lights] ? [llength $lights] : "none"}]\n"
     foreach id $lights {

@@ -116,6 +116,7 @@ proc object_build_menu {mbar} {
     util_menu_entries [menu $m.texture -tearoff 0] {} {
         {"Load texture..." {object_run file_select_texture} "choose a texture file and give it to the selected objects"}
         {"Read texture file by name..." texture_read_ask "read a texture file by typing its name; it joins this menu"}
+        {"Show a texture..." texture_preview_open "show a loaded texture by its number"}
         {"Find texture named by a model..." texture_find_ask
             "give the current object the texture file a model names, found beside the model file"}
     }
@@ -163,7 +164,7 @@ proc object_build_edits {m} {
 
 # ---- textures ----
 
-array set Texture {file "" named ""}
+array set Texture {file "" named "" preview 0}
 
 proc texture_read_ask {} {
     util_ask .asktexture "Read texture file" "Texture file (its suffix chooses the reader):" \
@@ -181,6 +182,41 @@ proc texture_read_named {name} {
     }
     display_message "texture $id: [file tail $name]"
     return $id
+}
+
+# The preview window: a loaded texture, by its number, as large as fits.
+proc texture_preview_open {} {
+    util_open_dialog .texview texture_preview_build texture_preview_show
+}
+
+proc texture_preview_build {w} {
+    toplevel $w
+    wm title $w "Texture"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    frame $w.pick
+    label $w.pick.label -text "Texture number:"
+    spinbox $w.pick.number -from 0 -to 9999 -width 6 -textvariable Texture(preview) -command texture_preview_show
+    pack $w.pick.label $w.pick.number -side left -padx 4
+    togl $w.togl -width 256 -height 256 -rgba true -double true -displaycommand texture_preview_draw
+    button $w.close -text Close -width 8 -command [list wm withdraw $w]
+    bind $w.pick.number <Return> texture_preview_show
+    pack $w.pick -pady 4
+    pack $w.togl -fill both -expand 1 -padx 4
+    pack $w.close -pady 4
+    util_place_over_main $w
+}
+
+proc texture_preview_show {} {
+    if {[winfo exists .texview.togl]} {
+        .texview.togl postredisplay
+    }
+}
+
+# The widget's display command: the core draws the texture into it.
+proc texture_preview_draw {w} {
+    if {[string is integer -strict $::Texture(preview)]} {
+        object_query window_draw_texture $::Texture(preview) $w
+    }
 }
 
 proc texture_find_ask {} {

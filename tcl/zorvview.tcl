@@ -119,12 +119,45 @@ proc view_build_menu {mbar} {
     $m add separator
     util_menu_entries $m view_run $::View(menu)
     $m entryconfigure "Redraw all" -accelerator F5
+    $m add separator
+    $m add cascade -label "Background image" -menu $m.background
+    menu_help $m "Background image" "show a picture behind a flat view's grid"
+    set b [menu $m.background -tearoff 0]
+    util_menu_entries $b {view_run file_select_background_image} {
+        {"Load into the front view..." 0 "choose a picture to show behind the front view"}
+        {"Load into the side view..." 1 "choose a picture to show behind the side view"}
+        {"Load into the plan view..." 2 "choose a picture to show behind the plan view"}
+        {"Load into all flat views..." 3 "choose a picture to show behind the front, side and plan views"}
+    }
+    util_menu_entries $b {} {
+        {"Load by name into all flat views..." view_background_ask
+            "type the name of a picture to show behind the front, side and plan views"}
+    }
+    $b add separator
+    util_menu_entries $b {view_run clear_background_image} {
+        {"Clear the front view" 0 "take the picture away from behind the front view"}
+        {"Clear the side view" 1 "take the picture away from behind the side view"}
+        {"Clear the plan view" 2 "take the picture away from behind the plan view"}
+        {"Clear all flat views" 3 "take the pictures away from behind the flat views"}
+    }
+}
+
+set View(background_name) ""
+
+proc view_background_ask {} {
+    util_ask .askbackground "Background image" "Picture file (its suffix chooses the reader):" \
+        $::View(background_name) view_background_named
+}
+
+proc view_background_named {name} {
+    set ::View(background_name) $name
+    return [view_run load_background_image $name 3]
 }
 
 # Every view command of the menu goes through here; its answer, if any, goes
 # to the status line.
-proc view_run {command} {
-    util_run $command
+proc view_run {command args} {
+    util_run $command {*}$args
 }
 
 # The core reports the tool mode by name.

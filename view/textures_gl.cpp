@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/hooks.h"
@@ -88,4 +90,53 @@ void view_texture_build_for_all_windows(ZVImageStruct *image)
         v->set_current();
         texture_build(image);
     }
+}
+
+void window_draw_texture(int id, const char *path, float scale)
+{
+    Togl *togl = togl_from_path(path);
+    ZVImageStruct *image = id >= 0 && id < zv_get_num_textures() ? texture_id_to_image(id) : nullptr;
+    if (!togl)
+        return;
+    Togl_MakeCurrent(togl);
+    if (!image || !image->width || !image->height)
+        return;
+    int width = Togl_Width(togl), height = Togl_Height(togl);
+    printf("draw text window %d %d\n", width, height);
+    if (scale <= 0)
+        scale = std::min((float)width / image->width, (float)height / image->height);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width, 0, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_LOGIC_OP);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LINE_STIPPLE);
+    glDisable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    texture_build(image);
+    bind_texture(image);
+    glColor3f(1, 1, 1);
+    float w = scale * image->width, h = scale * image->height;
+    glBegin(GL_QUAD_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, height - h);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, height - h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, (float)height);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, (float)height);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    // Drawn into the back buffer of a double-buffered widget, the picture
+    // would stay unseen.
+    GLboolean doubled = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    if (doubled)
+        Togl_SwapBuffers(togl);
 }

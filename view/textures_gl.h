@@ -20,3 +20,8 @@ void bind_texture_id(int id);
 // Builds the texture in the context of view 0 (which views 1 and 2 share)
 // and of view 3; nothing for views that do not exist.
 void view_texture_build_for_all_windows(ZVImageStruct *image);
+// Draws texture `id` into the OpenGL widget at `path`, its first row at the
+// bottom of the drawn area, in the widget's top-left corner at `scale`
+// (scale 0 or less: as large as fits the widget). A double-buffered widget
+// is shown at once. Nothing without such an image or widget.
+void window_draw_texture(int id, const char *path, float scale);

@@ -21,6 +21,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/undo.h"
+#include "view/draw2d.h"
 #include "view/textures_gl.h"
 #include "view/togl_adapter.h"
 
@@ -1044,7 +1045,7 @@ void UVEdit::redisplay()
         glDisable(GL_BLEND);
         glPointSize((float)std::max(prefs.vert_size, 1));
         if (select_mode == UV_SELECT_CORNERS) {
-            set_colour(prefs.col_vert);
+            set_col(COL_VERT);
             glBegin(GL_POINTS);
             for (int place = 0; place < (int)shown.size(); place++)
                 for (const svertex_t *c : corners_of(place)) {

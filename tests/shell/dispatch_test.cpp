@@ -438,19 +438,12 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
     }
 }
 
-// Rows whose commands are built elsewhere and have not arrived yet: the
-// views (zooming, fitting, clearing the selection), the surface edits, hulls
-// and reduction, the 3D viewer and the keyboard, and the background images
-// and the 3D cursor's query that wait on the views.
+// Rows whose commands are built elsewhere and have not arrived yet: hulls
+// and reduction, the tool modes, the 3D viewer and the keyboard.
 const char *const rows_still_to_come[] = {
-    "clear_background_image", "clear_selection", "combine_surfaces", "convexhull", "delaunay",
-    "extrude_along_path", "extrude_dist", "define_extrude_path", "divide_edge", "do_perspective",
-    "file_select_background_image", "fit_selected_all", "fit_all", "flip_edge", "get_3d_cursor",
-    "goto_selected_all", "insert_vertex", "keypress", "load_background_image", "quad_from_triangle_pair",
-    "person_get_loc_dir", "person_set_loc_dir", "person_level", "reduce", "reset_views", "set_draw_mode",
-    "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin", "set_walk_viewer",
-    "surface_bevel", "surface_indent", "surface_make_hole", "surface_spike", "test", "surface_subdivide",
-    "surface_triangulate", "viewer_flyto", "window_draw_texture", "zoom_in", "zoom_out", "zoomview",
+    "convexhull", "delaunay", "keypress", "person_get_loc_dir", "person_set_loc_dir", "person_level", "reduce",
+    "set_draw_mode", "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin",
+    "set_walk_viewer", "viewer_flyto",
 };
 
 // `list` names every row of the vocabulary once (but those still to come),

@@ -195,9 +195,9 @@ TEST(ui, animation_bar_steps_the_time_of_a_two_bone_arm)
     EXPECT_TRUE(run.passed()) << describe(run);
 }
 
-// A 24-bit BMP of w x h pixels: a checkerboard of 8-pixel squares, red in
-// the bottom-left square.
-std::string checker_bmp(int w, int h)
+// A 24-bit BMP of w x h pixels, each given its (r, g, b) by `colour`.
+template <class Colour>
+std::string bmp_of(int w, int h, Colour colour)
 {
     int row = (w * 3 + 3) / 4 * 4, size = 54 + row * h;
     std::string b(54, '\0');
@@ -216,15 +216,24 @@ std::string checker_bmp(int w, int h)
     for (int y = 0; y < h; y++) {
         std::string line(row, '\0');
         for (int x = 0; x < w; x++) {
-            bool dark = ((x / 8) + (y / 8)) % 2;
-            bool red = x < 8 && y < 8;
-            line[x * 3 + 0] = red ? 0 : dark ? 40 : 220;   // blue
-            line[x * 3 + 1] = red ? 0 : dark ? 40 : 220;   // green
-            line[x * 3 + 2] = red ? (char)255 : dark ? 40 : 220;  // red
+            int rgb = colour(x, y);
+            line[x * 3 + 0] = (char)(rgb & 0xff);
+            line[x * 3 + 1] = (char)((rgb >> 8) & 0xff);
+            line[x * 3 + 2] = (char)((rgb >> 16) & 0xff);
         }
         b += line;
     }
     return b;
+}
+
+// A checkerboard of 8-pixel squares, red in the bottom-left square.
+std::string checker_bmp(int w, int h)
+{
+    return bmp_of(w, h, [](int x, int y) {
+        if (x < 8 && y < 8)
+            return 0xff0000;
+        return ((x / 8) + (y / 8)) % 2 ? 0x282828 : 0xdcdcdc;
+    });
 }
 
 TEST(ui, uv_editor_moves_the_coordinates_of_a_textured_box_and_undoes)
@@ -232,5 +241,13 @@ TEST(ui, uv_editor_moves_the_coordinates_of_a_textured_box_and_undoes)
     ui_options options;
     options.files["checker.bmp"] = checker_bmp(64, 64);
     ui_run run = run_ui_script("uv_editor.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
+
+TEST(ui, background_images_show_behind_the_flat_views_and_clear)
+{
+    ui_options options;
+    options.files["blue.bmp"] = bmp_of(256, 256, [](int, int) { return 0x0000ff; });
+    ui_run run = run_ui_script("background_images.tcl", options);
     EXPECT_TRUE(run.passed()) << describe(run);
 }
