@@ -4,8 +4,11 @@
 // preference taking its saved value at start-up.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -372,6 +375,56 @@ TEST_F(PluginsTest, NudgeMovesTheSelectionByItsPreference)
     EXPECT_POINT_EQ(*object_get_vertex_at(cube, 0), 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(headless_calls_named("add_tools_menu_item").size(), 6u);
     forget_preference("nudge_distance");
+}
+
+}  // namespace
+
+namespace {
+
+// The lines a command prints.
+std::vector<std::string> output_lines(const std::string &command)
+{
+    std::vector<std::string> lines;
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return lines;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) {
+        std::string line = buf;
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    pclose(p);
+    return lines;
+}
+
+// Plug-ins find the program's zv_ functions by their plain names: each one
+// the library defines has C linkage and is in the program's dynamic table.
+TEST(PluginApi, EveryZvFunctionIsExportedByTheProgramUnderItsPlainName)
+{
+    std::set<std::string> exported;
+    for (const std::string &line : output_lines("nm -D --defined-only '" ZORV_BINARY "'"))
+        exported.insert(line.substr(line.rfind(' ') + 1));
+    std::vector<std::string> mangled, missing;
+    int functions = 0;
+    for (const std::string &line : output_lines("nm --defined-only '" ZORV_LIBRARY "'")) {
+        size_t at = line.rfind(' ');
+        if (at == std::string::npos || at < 2 || line[at - 1] != 'T')
+            continue;
+        std::string name = line.substr(at + 1);
+        if (name.rfind("zv_", 0) == 0) {
+            functions++;
+            if (!exported.count(name))
+                missing.push_back(name);
+        } else if (name.rfind("_Z", 0) == 0 && name.find("zv_") != std::string::npos &&
+                   std::isdigit((unsigned char)name[2]) && name.find("zv_") == name.find_first_not_of("0123456789", 2)) {
+            mangled.push_back(name);
+        }
+    }
+    EXPECT_GT(functions, 100);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(mangled, std::vector<std::string>{});
 }
 
 }  // namespace
