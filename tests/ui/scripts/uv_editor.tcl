@@ -82,6 +82,18 @@ editor_drag 0.5 0.5 0.7 0.5
 check_equal $UI(undo) $undo_before "a drag in the closed editor's view changes nothing"
 wm withdraw .uvedit
 
+# Destroying the editor's window ends the editor; the menu makes a new one.
+.mbar.surface.menu invoke "Edit texture coordinates..."
+settle
+destroy .uvedit
+update
+check_equal [zorv uv_get_selected_surfaces] "" "no editor once its window is gone"
+zorv select_all
+.mbar.surface.menu invoke "Edit texture coordinates..."
+settle
+check_equal [.uvedit.info cget -text] "Editing 6 surfaces of object: 'box', Surfaces selected in TCE: 0" \
+    "the editor opens again in a new window"
+
 # A path that is no OpenGL widget is refused; the program goes on.
 zorv inituv .mbar
 check {[string match "*needs an OpenGL widget*" $UI(message)]} "inituv on a plain widget says why: $UI(message)"
