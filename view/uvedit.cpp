@@ -430,43 +430,53 @@ void UVEdit::select_all()
     redisplay();
 }
 
-void UVEdit::pick_surface(int place, int add_flag, int remove_flag)
+// The hits of one pick, in drawing order, join the selection (add), leave it
+// (remove), or each go to its head (neither; the selection was cleared), in
+// one pass over the hits and at most one over the selection.
+void UVEdit::apply_surface_hits(const std::vector<int> &hits, int add_flag, int remove_flag)
 {
-    bool in = surface_is_selected[(size_t)place];
     if (remove_flag) {
-        if (in) {
-            selected_surfaces.erase(std::find(selected_surfaces.begin(), selected_surfaces.end(), place));
+        for (int place : hits)
             surface_is_selected[(size_t)place] = 0;
-        }
-    } else if (add_flag) {
-        if (!in) {
-            selected_surfaces.push_back(place);
-            surface_is_selected[(size_t)place] = 1;
-        }
-    } else {
-        selected_surfaces.insert(selected_surfaces.begin(), place);
-        surface_is_selected[(size_t)place] = 1;
+        std::vector<int> kept;
+        for (int place : selected_surfaces)
+            if (surface_is_selected[(size_t)place])
+                kept.push_back(place);
+        selected_surfaces.swap(kept);
+        return;
     }
+    std::vector<int> fresh;
+    for (int place : hits)
+        if (!surface_is_selected[(size_t)place]) {
+            surface_is_selected[(size_t)place] = 1;
+            fresh.push_back(place);
+        }
+    if (!add_flag)
+        std::reverse(fresh.begin(), fresh.end());
+    selected_surfaces.insert(add_flag ? selected_surfaces.end() : selected_surfaces.begin(), fresh.begin(),
+                             fresh.end());
 }
 
-void UVEdit::pick_corner(uv_corner_ref c, int add_flag, int remove_flag)
+void UVEdit::apply_corner_hits(const std::vector<uv_corner_ref> &hits, int add_flag, int remove_flag)
 {
-    uint64_t key = corner_key(c);
-    bool in = corner_is_selected.count(key) != 0;
     if (remove_flag) {
-        if (in) {
-            selected_corners.erase(std::find(selected_corners.begin(), selected_corners.end(), c));
-            corner_is_selected.erase(key);
-        }
-    } else if (add_flag) {
-        if (!in) {
-            selected_corners.push_back(c);
-            corner_is_selected.insert(key);
-        }
-    } else {
-        selected_corners.insert(selected_corners.begin(), c);
-        corner_is_selected.insert(key);
+        for (const uv_corner_ref &c : hits)
+            corner_is_selected.erase(corner_key(c));
+        std::vector<uv_corner_ref> kept;
+        for (const uv_corner_ref &c : selected_corners)
+            if (corner_is_selected.count(corner_key(c)))
+                kept.push_back(c);
+        selected_corners.swap(kept);
+        return;
     }
+    std::vector<uv_corner_ref> fresh;
+    for (const uv_corner_ref &c : hits)
+        if (corner_is_selected.insert(corner_key(c)).second)
+            fresh.push_back(c);
+    if (!add_flag)
+        std::reverse(fresh.begin(), fresh.end());
+    selected_corners.insert(add_flag ? selected_corners.end() : selected_corners.begin(), fresh.begin(),
+                            fresh.end());
 }
 
 // Picking is done here rather than by GL selection: the same hits, in the
@@ -484,7 +494,8 @@ void UVEdit::select(int x1, int y1, int x2, int y2, int add_flag, int remove_fla
     float w = std::max(pick_w, 1.0f), h = std::max(pick_h, 1.0f);
     float left = pick_x - w / 2, right = pick_x + w / 2, top = pick_y - h / 2, bottom = pick_y + h / 2;
 
-    int hits = 0;
+    std::vector<int> surface_hits;
+    std::vector<uv_corner_ref> corner_hits;
     for (int place = 0; place < (int)shown.size(); place++) {
         const surface_t *s = shown[(size_t)place].surface;
         std::vector<float> xs, ys;
@@ -498,10 +509,8 @@ void UVEdit::select(int x1, int y1, int x2, int y2, int add_flag, int remove_fla
         size_t n = xs.size();
         if (select_mode == UV_SELECT_CORNERS) {
             for (size_t i = 0; i < n; i++) {
-                if (xs[i] >= left && xs[i] <= right && ys[i] >= top && ys[i] <= bottom) {
-                    pick_corner({place, (int)i}, add_flag, remove_flag);
-                    hits++;
-                }
+                if (xs[i] >= left && xs[i] <= right && ys[i] >= top && ys[i] <= bottom)
+                    corner_hits.push_back({place, (int)i});
             }
             continue;
         }
@@ -516,12 +525,12 @@ void UVEdit::select(int x1, int y1, int x2, int y2, int add_flag, int remove_fla
             }
             hit = segment_touches_rect(xs[i], ys[i], xs[j], ys[j], left, top, right, bottom);
         }
-        if (hit) {
-            pick_surface(place, add_flag, remove_flag);
-            hits++;
-        }
+        if (hit)
+            surface_hits.push_back(place);
     }
-    if (hits)
+    apply_surface_hits(surface_hits, add_flag, remove_flag);
+    apply_corner_hits(corner_hits, add_flag, remove_flag);
+    if (!surface_hits.empty() || !corner_hits.empty())
         calc_bb();
     redisplay();
 }

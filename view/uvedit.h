@@ -156,8 +156,8 @@ private:
     std::vector<svertex_t *> edit_corners() const;
     // Records the coordinates of what an edit changes under `name`.
     void record(const char *name) const;
-    void pick_surface(int place, int add_flag, int remove_flag);
-    void pick_corner(uv_corner_ref c, int add_flag, int remove_flag);
+    void apply_surface_hits(const std::vector<int> &hits, int add_flag, int remove_flag);
+    void apply_corner_hits(const std::vector<uv_corner_ref> &hits, int add_flag, int remove_flag);
     void box_window_rect(int *left, int *top, int *right, int *bottom) const;
     float drag_angle() const;
     void draw_texture_quad();
