@@ -282,16 +282,21 @@ object_t *UVEdit::edited_object() const
     return obj && object_exists(obj) ? obj : nullptr;
 }
 
+ZVImageStruct *UVEdit::image() const
+{
+    return texture_id >= 0 && texture_id < zv_get_num_textures() ? texture_id_to_image(texture_id) : nullptr;
+}
+
 void UVEdit::read_texture_details(object_t *obj)
 {
-    image = nullptr;
+    texture_id = -1;
     texture_name.clear();
     repeat[0] = repeat[1] = 1;
     offset[0] = offset[1] = 0;
     if (!obj || !zv_object_has_texture(obj))
         return;
-    image = texture_id_to_image(obj->texture);
-    const char *name = image ? texture_id_to_name(obj->texture) : nullptr;
+    texture_id = obj->texture;
+    const char *name = image() ? texture_id_to_name(texture_id) : nullptr;
     texture_name = name ? name : "";
     repeat[0] = obj->texture_repeat_x;
     repeat[1] = obj->texture_repeat_y;
@@ -323,15 +328,25 @@ void UVEdit::zorv_selection_changed()
     edited_id = obj ? object_id(obj) : 0;
     read_texture_details(obj);
     surface_is_selected.assign(shown.size(), 0);
+    built = nullptr;
+    take_image();
+    redisplay();
+}
+
+void UVEdit::take_image()
+{
+    ZVImageStruct *now = image();
     texture_width = uv_default_texture_width;
     texture_height = uv_default_texture_height;
-    if (image && image->width && image->height) {
+    if (!now || !now->width || !now->height)
+        return;
+    if (now != built && togl) {
         set_current();
-        texture_build(image);
-        texture_width = image->width;
-        texture_height = image->height;
+        texture_build(now);
+        built = now;
     }
-    redisplay();
+    texture_width = now->width;
+    texture_height = now->height;
 }
 
 void UVEdit::check_model()
@@ -909,9 +924,9 @@ void UVEdit::draw_texture_quad()
     float x0, y0, x1, y1;
     textureuv_to_mouse(0, 1, &x0, &y0);
     textureuv_to_mouse(1, 0, &x1, &y1);
-    if (image) {
+    if (ZVImageStruct *shown_image = image()) {
         glColor3f(1, 1, 1);
-        bind_texture(image);
+        bind_texture(shown_image);
         glBegin(GL_QUADS);
         glTexCoord2f(offset[0], offset[1] + repeat[1]);
         glVertex2f(x0, y0);
@@ -1027,6 +1042,7 @@ void UVEdit::draw_drag_feedback()
 
 void UVEdit::redisplay()
 {
+    take_image();  // a texture read again since is built here again
     if (togl) {
         set_current();
         prepare_opengl_mouse();
@@ -1097,7 +1113,7 @@ void UVEdit::report()
                            " selected in TCE: " +
                            std::to_string(corners ? get_num_selected_vertices() : get_num_selected_surfaces());
         tcl_call({".uvedit.info", "configure", "-text", info});
-        if (image)
+        if (image())
             tcl_call({".uvedit.info2", "configure", "-text", "Texture: " + texture_name});
     }
     tcl_call({"uv_do_sensitivity"});

@@ -64,7 +64,9 @@ public:
     float offset[2] = {0, 0};     // and offset
     int space = 16;               // pixels around the box that still count as on it
     float zoom_factor = 1;        // window pixels per texture pixel
-    ZVImageStruct *image = nullptr;
+    int texture_id = -1;  // the texture shown, by id; -1 for none
+    // Its image now (a reload replaces the record), or null.
+    ZVImageStruct *image() const;
     std::string texture_name;
     int texture_width = 256, texture_height = 256;
     int drag = UV_DRAG_NONE;
@@ -144,6 +146,7 @@ private:
         int owner_id;
     };
     std::vector<shown_surface> shown;
+    const ZVImageStruct *built = nullptr;  // the image last built here; compared, never read
     std::vector<int> selected_surfaces;           // places in `shown`, newest first
     std::vector<char> surface_is_selected;        // per place in `shown`
     std::vector<uv_corner_ref> selected_corners;  // newest first
@@ -164,6 +167,9 @@ private:
     void draw_outline(int place);
     void draw_bb();
     void draw_drag_feedback();
+    // Sizes from the image, whose texture is built in this window's context
+    // when it is new here.
+    void take_image();
 };
 
 // The one editor open, or null.

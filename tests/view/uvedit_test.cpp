@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,10 +15,12 @@
 
 #include "core/object.h"
 #include "core/surface.h"
+#include "core/texture.h"
 #include "core/undo.h"
 #include "core/undo_records.h"
 #include "ops/ops_fixture.h"
 #include "ops/uvmap.h"
+#include "support/texture_fixtures.h"
 #include "view/uvedit.h"
 
 namespace {
@@ -395,6 +399,42 @@ TEST_F(UVEditTest, TheEditorFollowsTheModelThroughSurfacesDeletedUnderItAndWhole
     uv_cmd_rotate(0);
     for (int i = 0; i < ed->get_num_shown_surfaces(); i++)
         EXPECT_TRUE(object_exists(object_of_surface(ed->get_shown_surface(i))));
+}
+
+}  // namespace
+
+namespace {
+
+struct UVEditLoader : testing::Environment {
+    void SetUp() override { zv_register_texture_loader(".uvtest", "editor test images", load_one_pixel_image); }
+};
+testing::Environment *const loader = testing::AddGlobalTestEnvironment(new UVEditLoader);
+
+// A texture read again gets a new image record: the editor asks the table
+// for it each time instead of keeping the old one.
+TEST_F(UVEditTest, AReloadedTextureIsTakenFromTheTable)
+{
+    int blocks = texture_table_blocks();
+    char pattern[] = "/tmp/zorv-uvedit-XXXXXX";
+    std::string dir = mkdtemp(pattern), name = dir + "/skin.uvtest";
+    std::ofstream(name, std::ios::binary) << 'x';
+    int id = add_new_texture_opt(name.c_str(), name.c_str());
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(object_texture_set(sheet, id), 1);
+    show_sheet();
+    ASSERT_NE(ed->image(), nullptr);
+    EXPECT_EQ(ed->image()->data[0], 'x');
+    std::ofstream(name, std::ios::binary) << 'y';
+    stdout_of([&] { add_new_texture_reload(name.c_str(), name.c_str()); });
+    headless_clear();
+    ed->redisplay();
+    ASSERT_NE(ed->image(), nullptr);
+    EXPECT_EQ(ed->image()->data[0], 'y');
+    EXPECT_EQ(ed->texture_width, 1);
+    EXPECT_EQ(headless_calls_named(".uvedit.info2").back()[3], "Texture: " + name);
+    std::remove(name.c_str());
+    std::remove(dir.c_str());
+    allocations_at_start += texture_table_blocks() - blocks;
 }
 
 }  // namespace
