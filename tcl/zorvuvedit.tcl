@@ -10,7 +10,9 @@
 # button 2 (or control with button 3) pans, button 3 and the wheel zoom.
 
 set UI(uv_coor) ""
-array set UVEdit {mode 0}
+# mode: the select mode's button; selected_surfaces and selected_corners:
+# the editor's counts, which the core sets before uv_do_sensitivity.
+array set UVEdit {mode 0 selected_surfaces 0 selected_corners 0}
 
 # The Surface menu's first entries (the menu is built by then): the editor,
 # and planar or spherical mapping of the selected surfaces as a view sees
@@ -118,14 +120,14 @@ proc uv_do_sensitivity {} {
     if {![winfo exists .uvedit]} {
         return
     }
-    set surfaces [uv_call uv_get_selected_surfaces]
-    set corners [uv_call uv_get_selected_vertices]
-    set any [expr {$surfaces ne "" && ($surfaces > 0 || $corners > 0)}]
+    set surfaces $::UVEdit(selected_surfaces)
+    set corners $::UVEdit(selected_corners)
+    set any [expr {$surfaces > 0 || $corners > 0}]
     foreach name {fliph flipv cw ccw} {
         .uvedit.bar.$name configure -state [expr {$any ? "normal" : "disabled"}]
     }
-    .uvedit.bar.snap configure -state [expr {$corners ne "" && $corners > 0 ? "normal" : "disabled"}]
-    .uvedit.bar.map configure -state [expr {$surfaces ne "" && $surfaces > 0 ? "normal" : "disabled"}]
+    .uvedit.bar.snap configure -state [expr {$corners > 0 ? "normal" : "disabled"}]
+    .uvedit.bar.map configure -state [expr {$surfaces > 0 ? "normal" : "disabled"}]
 }
 
 uv_build_menu_entries .mbar.surface.menu

@@ -21,6 +21,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/undo.h"
+#include "shell/tcl_bridge.h"
 #include "view/draw2d.h"
 #include "view/textures_gl.h"
 #include "view/togl_adapter.h"
@@ -1116,6 +1117,11 @@ void UVEdit::report()
         if (image())
             tcl_call({".uvedit.info2", "configure", "-text", "Texture: " + texture_name});
     }
+    // The counts go along as variables: a script that asked for them with
+    // zorv commands would start a new command result inside the command
+    // still running.
+    tcl_set_int("UVEdit(selected_surfaces)", get_num_selected_surfaces());
+    tcl_set_int("UVEdit(selected_corners)", get_num_selected_vertices());
     tcl_call({"uv_do_sensitivity"});
 }
 
