@@ -514,7 +514,10 @@ void redisplay_orth(int view)
     set_col(COL_BACKGROUND);
     if (!picking()) {
         clr_window(view);
-        draw_view_background_image(view);
+        if (background_image[view])
+            display_background_image(view, background_image[view], background_image_xoffset[view],
+                                     background_image_yoffset[view]);
+        glViewport(0, 0, width, height);
         load_pixel_projection(width, height);
         draw_orth_grid(view);
     }

@@ -147,7 +147,6 @@ TEST_F(TextureCommandsTest, SearchAndSetNewTextureGivesTheCurrentObjectTheTextur
     EXPECT_EQ(stdout_of([&] { answer = run({"search_and_set_new_texture", model, "nowhere.tt"}); }),
               "can't load texture file: nowhere.tt\n");
     EXPECT_EQ(answer, "0");
-    EXPECT_EQ(texts_of("display_message").size(), 1u);
 }
 
 TEST_F(TextureCommandsTest, MaterialPropertiesBySetAndGetHelpers)

@@ -244,10 +244,7 @@ TEST(ui, uv_editor_moves_the_coordinates_of_a_textured_box_and_undoes)
     EXPECT_TRUE(run.passed()) << describe(run);
 }
 
-TEST(ui, background_images_show_behind_the_flat_views_and_clear)
+TEST(ui, textures_and_background_images_from_the_menus)
 {
-    ui_options options;
-    options.files["blue.bmp"] = bmp_of(256, 256, [](int, int) { return 0x0000ff; });
-    ui_run run = run_ui_script("background_images.tcl", options);
-    EXPECT_TRUE(run.passed()) << describe(run);
+    expect_passed("textures_and_backgrounds.tcl");
 }

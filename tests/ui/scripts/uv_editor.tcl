@@ -33,7 +33,12 @@ proc editor_drag {fx0 fy0 fx1 fy1} {
 .mbar.create.menu invoke Box
 zorv set_select_mode 0
 zorv select_all
-check_equal [texture_find_named $texture] 1 "the box gets the texture"
+.mbar.object.menu.texture invoke "Find texture for current object..."
+set TextureFind(model) [file join $folder box.zv]
+set TextureFind(name) checker.bmp
+.texturefind.buttons.find invoke
+wm withdraw .texturefind
+check_equal $UI(message) "texture set on the current object" "the box gets the texture"
 zorv set_select_mode 2
 zorv select_all
 .mbar.surface.menu.uvmap invoke "As the front view sees them"
