@@ -300,8 +300,6 @@ void cmd_get_lights()
 
 // ---- texture, version and registries ----
 
-void cmd_get_3d_cursor() { answer(point_text(cursor)); }
-
 void cmd_person_get_loc_dir() { command_result_set(person_get_loc_dir_string()); }
 
 void cmd_get_texture_repoff()
@@ -314,6 +312,8 @@ void cmd_get_texture_repoff()
     answer(strprintf("%f %f %f %f", obj->texture_repeat_x, obj->texture_repeat_y, obj->texture_offset_x,
                      obj->texture_offset_y));
 }
+
+void cmd_get_3d_cursor() { answer(point_text(cursor)); }
 
 void cmd_get_version_string() { command_result_set(get_version_string()); }
 
