@@ -544,7 +544,8 @@ void selected_objects_reduce(int percentage)
         reduce_tree(static_cast<object_t *>(p->data), percentage, keep, &results, &tail);
     list_free(&roots);
     if (keep) {
-        add_undoable_world_add_objectlist("reduce", results);
+        if (results)
+            add_undoable_world_add_objectlist("reduce", results);
     } else {
         clear_selection();
         zv_selection_select_objectlist(results);
