@@ -16,23 +16,32 @@ std::string describe(const ui_run &run)
            run.output;
 }
 
-void expect_passed(const char *script)
+void expect_passed(const char *script, const ui_options &options = ui_options())
 {
-    ui_run run = run_ui_script(script);
+    ui_run run = run_ui_script(script, options);
     EXPECT_TRUE(run.passed()) << describe(run);
+}
+
+// Views that show only their background colour: no grids.
+ui_options without_grids()
+{
+    ui_options options;
+    options.prefs.push_back("show_drawgrid 0");
+    options.prefs.push_back("grid3d_show 0");
+    return options;
 }
 
 }  // namespace
 
-TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl"); }
+TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl", without_grids()); }
 
 TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }
 
 TEST(ui, menu_entries_run_their_commands) { expect_passed("menu_runs_command.tcl"); }
 
-TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl"); }
+TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl", without_grids()); }
 
-TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl"); }
+TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl", without_grids()); }
 
 TEST(ui, script_procedures_show_the_words_they_get) { expect_passed("script_procedures.tcl"); }
 
@@ -118,6 +127,21 @@ TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)
     expect_passed("help_file_tools.tcl");
 }
 
+TEST(ui, created_objects_show_in_every_view_and_the_wheel_zooms) { expect_passed("create_fit_zoom.tcl"); }
+
+TEST(ui, saved_window_sizes_that_do_not_fit_the_screen_are_brought_within_it)
+{
+    ui_options options;
+    options.prefs.insert(options.prefs.end(), {"frontwin_width 32767", "3dwin_width 2147483647", "sidewin_height 0",
+                                               "planwin_width -5"});
+    ui_run run = run_ui_script("window_sizes.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    EXPECT_NE(run.output.find("preference frontwin_width 32767 is not a size between 1 and 1024"),
+              std::string::npos)
+        << describe(run);
+    EXPECT_NE(run.output.find("preference 3dwin_width 2147483647"), std::string::npos) << describe(run);
+}
+
 TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
 {
     ui_options options;
@@ -154,4 +178,9 @@ TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
         for (const char *temporary : {".md2.", ".tri."})
             EXPECT_EQ(file.first.find(temporary), std::string::npos) << "a temporary file was left: " << file.first;
     EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
+}
+
+TEST(ui, textures_and_background_images_from_the_menus)
+{
+    expect_passed("textures_and_backgrounds.tcl");
 }
