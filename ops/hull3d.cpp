@@ -22,7 +22,6 @@ struct hedge {
     int adjface[2];
     int endpts[2];
     int newface;  // the cone face made on this edge by the current insertion
-    bool deleted;
 };
 
 struct hface {
@@ -80,7 +79,7 @@ private:
 
     int MakeEdge(int a, int b)
     {
-        edge.push_back(hedge{{-1, -1}, {a, b}, -1, false});
+        edge.push_back(hedge{{-1, -1}, {a, b}, -1});
         return (int)edge.size() - 1;
     }
 
@@ -197,14 +196,13 @@ private:
         cone.clear();
         for (int f : visible) {
             const int edges[3] = {face[(size_t)f].edge[0], face[(size_t)f].edge[1], face[(size_t)f].edge[2]};
+            // An edge between two visible faces goes with them.
             for (int e : edges) {
-                hedge &d = edge[(size_t)e];
-                if (face[(size_t)d.adjface[0]].visible && face[(size_t)d.adjface[1]].visible) {
-                    d.deleted = true;
-                } else {
-                    horizon.push_back(e);
-                    cone.push_back(MakeStructs(e, p));
-                }
+                const hedge &d = edge[(size_t)e];
+                if (face[(size_t)d.adjface[0]].visible && face[(size_t)d.adjface[1]].visible)
+                    continue;
+                horizon.push_back(e);
+                cone.push_back(MakeStructs(e, p));
             }
         }
         CleanUp(p);

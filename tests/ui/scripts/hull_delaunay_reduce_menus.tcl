@@ -29,6 +29,9 @@ set hull [lindex [objects] end]
 check_equal [zorv object_get_name $hull] convexhull "named convexhull"
 check_equal [surfaces $hull] 12 "twelve triangles"
 check_equal [vertices $hull] 8 "over the eight corners"
+.mbar.view.menu invoke "Fit model"
+settle
+screenshot
 .mbar.edit.menu invoke 0
 check_equal [llength [objects]] 1 "undo takes the hull away"
 
