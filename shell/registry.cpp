@@ -14,6 +14,10 @@
 #include "core/memory.h"
 #include "core/native.h"
 #include "core/strformat.h"
+#include "formats/dxf/dxf.h"
+#include "formats/rwx/rwx.h"
+#include "formats/vector/vector.h"
+#include "formats/vrml1/vrml1.h"
 #include "shell/menus.h"
 
 listitem *zv_file_importer_list = nullptr;
@@ -201,6 +205,10 @@ surface_filter_t *zv_register_surface_filter(const char *label, const char *help
 void zv_register_internal_file_importers()
 {
     zv_register_file_importer("ZV", ".zv", "ZORV", zv_import_zv, "internal, ZVFile version 11.1, by Halvex");
+    zv_register_file_importer("DXF", ".dxf", "Autocad DXF", zv_import_dxf, "internal V1.3, by Halvex");
+    zv_register_file_importer("RWX", ".rwx", "Renderware", zv_import_rwx, "internal 1.0, by Halvex");
+    zv_register_file_importer("VEC", ".vec .r2v", "Vector", zv_import_vector, "internal, by Halvex");
+    zv_register_file_importer("VRML1", ".wrl", "VRML 1.0", zv_import_vrml, "internal v1.2, by Halvex");
 }
 
 void zv_register_internal_file_exporters() {}
