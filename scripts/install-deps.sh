@@ -11,6 +11,7 @@ packages=(
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libfreetype-dev libx11-dev libxmu-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  locales
 )
 
 missing=()
@@ -20,10 +21,17 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A locale whose decimal sign is a comma: the readers' tests check that
+# numbers in files are read the same whatever the locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

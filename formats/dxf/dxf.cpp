@@ -60,9 +60,13 @@ const int dxf_colours[256] = {
 int current_colour = 7;
 
 // Insertions copy blocks, and blocks may insert other blocks: a small file
-// could ask for an exponential number of copies. These bound what the
-// copies may add up to, and how deep blocks may nest.
-const long long INSERT_BUDGET = 1LL << 25;  // vertices, surfaces and objects
+// could ask for an exponential number of copies. The copies may add up to a
+// number of objects, vertices and surfaces that grows with the file's size
+// (real drawings stay far below it) up to a ceiling; blocks may nest only
+// so deep.
+const long long INSERT_BUDGET_MIN = 1LL << 20;
+const long long INSERT_BUDGET_PER_BYTE = 64;
+const long long INSERT_BUDGET_MAX = 1LL << 25;
 const int MAX_BLOCK_DEPTH = 1000;
 // A surface holds at most this many corners; longer polylines are split.
 const size_t MAX_LINE_CORNERS = 65535;
@@ -151,6 +155,7 @@ struct dxf_reader {
     int material_colour7 = -1;
 
     long long insert_made = 0;
+    long long insert_budget = INSERT_BUDGET_MIN;
     bool refused = false;
     int skipped_shapes = 0;    // lines, faces and polylines without length or area
     int skipped_round = 0;     // circles and arcs without a finite size
@@ -220,27 +225,26 @@ void dxf_reader::add_face()
     int n = same_point(p[3], p[2]) ? 3 : 4;
     // Corners that repeat the one before them (a triangle given with two
     // equal points) are left out; what keeps fewer than three is no face.
-    vertex_t *v[4];
-    int uv[4];
+    // Equal positions are what makes one vertex serve both.
+    int kept_at[4];
     int kept = 0;
     for (int i = 0; i < n; i++) {
-        vertex_t *vx = vertex_at(p[i]);
-        if (kept > 0 && v[kept - 1] == vx)
+        if (kept > 0 && same_point(p[kept_at[kept - 1]], p[i]))
             continue;
-        v[kept] = vx;
-        uv[kept++] = i;
+        kept_at[kept++] = i;
     }
-    if (kept > 1 && v[kept - 1] == v[0])
+    if (kept > 1 && same_point(p[kept_at[kept - 1]], p[kept_at[0]]))
         kept--;
     if (kept < 3) {
         skipped_shapes++;
         return;
     }
     surface_t *s = new_surface();
-    for (int i = 0; i < kept; i++) {
-        float u = n == 4 ? quad_uv[uv[i]][0] : 0.0f;
-        float w = n == 4 ? quad_uv[uv[i]][1] : 0.0f;
-        surface_add_vertex(s, v[i], u, w);
+    for (int k = 0; k < kept; k++) {
+        int i = kept_at[k];
+        float u = n == 4 ? quad_uv[i][0] : 0.0f;
+        float w = n == 4 ? quad_uv[i][1] : 0.0f;
+        surface_add_vertex(s, vertex_at(p[i]), u, w);
     }
     surface_set_col(s, material());
     surface_set_shading(s, 1);
@@ -290,10 +294,10 @@ void dxf_reader::add_insert()
                    "loaded\n",
                    MAX_BLOCK_DEPTH, line);
             refused = true;
-        } else if (insert_made + size > INSERT_BUDGET) {
+        } else if (insert_made + size > insert_budget) {
             printf("DXF import: the INSERTs of this file would copy more than %lld objects, vertices and "
                    "surfaces (line %ld) - file not loaded\n",
-                   INSERT_BUDGET, line);
+                   insert_budget, line);
             refused = true;
         } else {
             insert_made += size;
@@ -561,6 +565,9 @@ object_t *load_dxf_file(const char *file)
         display_message("Can't open DXF file %s", file ? file : "");
         return nullptr;
     }
+    long long budget = INSERT_BUDGET_PER_BYTE * r.in.size();
+    r.insert_budget = budget < INSERT_BUDGET_MIN ? INSERT_BUDGET_MIN
+                                                 : budget > INSERT_BUDGET_MAX ? INSERT_BUDGET_MAX : budget;
     object_t *container = new_object(OBJECT_WORLD);
     display_message("Loading DXF file...");
     set_progress_bar(0);
