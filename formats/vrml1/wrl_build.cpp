@@ -155,15 +155,18 @@ void wrl_build_group(wrl_node *node, object_t *parent, int offset, build_scope s
     build_children(node, obj, offset, scope);
 }
 
-// Consecutive corners on one vertex count once (for a polygon the last and
-// the first too); answers whether enough corners are left for the type.
-bool distinct_corners(std::vector<vertex_t *> &corners, int type)
+bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Consecutive corners at one position count once (for a polygon the last
+// and the first too), since they would be one vertex; answers whether enough
+// corners are left for the type.
+bool distinct_corners(std::vector<point3_t> &corners, int type)
 {
-    std::vector<vertex_t *> kept;
-    for (vertex_t *v : corners)
-        if (kept.empty() || kept.back() != v)
-            kept.push_back(v);
-    if (type == SURFACE_POLYGON && kept.size() > 1 && kept.back() == kept.front())
+    std::vector<point3_t> kept;
+    for (const point3_t &p : corners)
+        if (kept.empty() || !same_point(kept.back(), p))
+            kept.push_back(p);
+    if (type == SURFACE_POLYGON && kept.size() > 1 && same_point(kept.back(), kept.front()))
         kept.pop_back();
     corners.swap(kept);
     return corners.size() >= (type == SURFACE_POLYGON ? 3u : 2u);
@@ -206,16 +209,10 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
             face.clear();
             return;
         }
-        std::vector<vertex_t *> corners;
+        std::vector<point3_t> corners;
         for (int i : face) {
             const float *p = &points->floats[(size_t)i * 3];
-            point3_t pt = {p[0], p[1], p[2]};
-            vertex_t *v = st.map.find(pt);
-            if (!v) {
-                v = object_add_new_vertex_tail(obj, &pt, &st.vertex_tail);
-                st.map.add_tail(v);
-            }
-            corners.push_back(v);
+            corners.push_back(point3_t{p[0], p[1], p[2]});
         }
         face.clear();
         if (!distinct_corners(corners, type)) {
@@ -224,8 +221,14 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
             return;
         }
         surface_t *s = new_surface();
-        for (vertex_t *v : corners)
+        for (const point3_t &pt : corners) {
+            vertex_t *v = st.map.find(pt);
+            if (!v) {
+                v = object_add_new_vertex_tail(obj, &pt, &st.vertex_tail);
+                st.map.add_tail(v);
+            }
             surface_add_vertex(s, v, 0.0f, 0.0f);
+        }
         surface_set_type(s, type);
         object_add_surface_tail(obj, s, &st.surface_tail);
         faces.push_back(s);

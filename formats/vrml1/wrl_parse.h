@@ -94,7 +94,7 @@ struct wrl_node {
     std::vector<wrl_node *> children;  // owned, in file order
     wrl_node *parent = nullptr;
     int index_in_parent = 0;
-    long long weight = 1;  // nodes and values of the subtree
+    long long weight = 1;  // of the subtree: its nodes and values, for the USE budget
 };
 
 // The root node of the file, or null. A file that starts "#VRML V2.0" is
