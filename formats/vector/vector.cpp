@@ -47,6 +47,9 @@ public:
         }
     }
 
+    // Bytes of the file not handed out yet.
+    long long left() const { return in.size() - in.position() + (long long)(line.size() - at); }
+
 private:
     text_input &in;
     std::string line;
@@ -54,19 +57,21 @@ private:
 };
 
 // The polyline's points as open lines of obj, corners in file order;
-// a point that repeats the one before it adds no corner.
+// a point that repeats the one before it adds no corner (it would be the
+// same vertex).
 void add_polyline(object_t *obj, const std::vector<point3_t> &points, vertex_map &map)
 {
-    std::vector<vertex_t *> corners;
-    for (const point3_t &p : points) {
-        vertex_t *v = object_add_new_vertex_reuse_map(obj, &p, &map);
-        if (corners.empty() || corners.back() != v)
-            corners.push_back(v);
-    }
-    if (corners.size() < 2) {
+    std::vector<point3_t> kept;
+    for (const point3_t &p : points)
+        if (kept.empty() || kept.back().x != p.x || kept.back().y != p.y || kept.back().z != p.z)
+            kept.push_back(p);
+    if (kept.size() < 2) {
         printf("vector import: a polyline of fewer than two distinct points was left out\n");
         return;
     }
+    std::vector<vertex_t *> corners;
+    for (const point3_t &p : kept)
+        corners.push_back(object_add_new_vertex_reuse_map(obj, &p, &map));
     for (size_t first = 0; first + 1 < corners.size(); first += MAX_LINE_CORNERS - 1) {
         size_t last = first + MAX_LINE_CORNERS - 1 < corners.size() ? first + MAX_LINE_CORNERS - 1
                                                                      : corners.size() - 1;
@@ -103,8 +108,7 @@ object_t *zv_import_vector(char *file)
         }
         // Each pair takes at least four bytes ("0 0 "): a count the rest of
         // the file cannot hold is refused before anything is read for it.
-        long long left = in.size() - in.position();
-        if (n > 0 && (long long)n > left / 4 + 1) {
+        if (n > 0 && (long long)n > words.left() / 4 + 1) {
             printf("file error reading float pair\n");
             object_free(obj);
             return nullptr;
