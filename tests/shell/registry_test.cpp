@@ -125,17 +125,50 @@ TEST_F(Registry, RecordsKeepCopiesAndDefaultsInRegistrationOrder)
     EXPECT_EQ(zv_get_file_importer_by_suffix(".pf"), r);
 }
 
-TEST_F(Registry, TheNativeFormatIsTheBuiltInImporter)
+TEST_F(Registry, TheBuiltInImportersComeInTheirOrder)
 {
     zv_register_internal_file_importers();
     zv_register_internal_file_exporters();
-    ASSERT_EQ(list_count(zv_file_importer_list), 1);
-    file_importer_t *zv = zv_get_file_importer_by_suffix(".zv");
-    ASSERT_NE(zv, nullptr);
-    EXPECT_STREQ(zv->id, "ZV");
-    EXPECT_STREQ(zv->description, "ZORV");
-    EXPECT_STREQ(zv->info, "internal, ZVFile version 11.1, by Halvex");
+    const char *rows[][4] = {
+        {"ZV", ".zv", "ZORV", "internal, ZVFile version 11.1, by Halvex"},
+        {"DXF", ".dxf", "Autocad DXF", "internal V1.3, by Halvex"},
+        {"RWX", ".rwx", "Renderware", "internal 1.0, by Halvex"},
+        {"VEC", ".vec .r2v", "Vector", "internal, by Halvex"},
+        {"VRML1", ".wrl", "VRML 1.0", "internal v1.2, by Halvex"},
+    };
+    ASSERT_EQ(list_count(zv_file_importer_list), 5);
+    int i = 0;
+    for (listitem *p = zv_file_importer_list; p; p = p->next, i++) {
+        file_importer_t *r = static_cast<file_importer_t *>(p->data);
+        EXPECT_STREQ(r->id, rows[i][0]);
+        EXPECT_STREQ(r->suffix, rows[i][1]);
+        EXPECT_STREQ(r->description, rows[i][2]);
+        EXPECT_STREQ(r->info, rows[i][3]);
+        EXPECT_NE(r->import, nullptr);
+    }
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".r2v")->id, "VEC");
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".DXF")->id, "DXF");
     EXPECT_EQ(zv_file_exporter_list, nullptr);
+}
+
+TEST_F(Registry, AForeignSceneLoadsItsObjectsIntoTheWorldAsOneStep)
+{
+    zv_register_internal_file_importers();
+    std::string dxf = write_file("two.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\npost\n0\nLINE\n10\n0\n20\n0\n30\n0\n"
+                                            "11\n1\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                                            "0\nINSERT\n2\npost\n10\n5\n20\n0\n30\n0\n0\nINSERT\n2\npost\n10\n9\n20\n0\n"
+                                            "30\n0\n0\nENDSEC\n0\nEOF\n");
+    std::string wrl = write_file("cube.wrl", "#VRML V1.0 ascii\nSeparator { Cube { } }\n");
+    stdout_of([&] {
+        ASSERT_EQ(zv_world_import_file(&dxf[0]), 1);
+        ASSERT_EQ(zv_world_import_file(&wrl[0]), 1);
+    });
+    EXPECT_EQ(kid_names(world), (strings{"post", "post", "Cube"}));
+    EXPECT_EQ(undo_count, 2);
+    UNDO();
+    EXPECT_EQ(kid_names(world), (strings{"post", "post"}));
+    UNDO();
+    EXPECT_EQ(world->kids, nullptr);
 }
 
 TEST_F(Registry, AnExporterAddsItsExportMenuEntryAtOnce)

@@ -308,12 +308,8 @@ TEST_F(Vrml1Test, files_that_give_no_model_say_why)
 
 TEST_F(Vrml1Test, a_file_of_nested_uses_is_refused_before_it_grows)
 {
-    std::string text = HEAD + "Separator { DEF l0 Separator { Cube { } }\n";
-    for (int i = 1; i <= 40; i++)
-        text += "DEF l" + std::to_string(i) + " Separator { USE l" + std::to_string(i - 1) + " USE l" +
-                std::to_string(i - 1) + " }\n";
     headless_clear();
-    imported got = load(text + "}\n");
+    imported got = import_path(zv_import_vrml, std::string(ZORV_TEST_FIXTURES) + "/formats/vrml1/nested_use.wrl");
     EXPECT_EQ(got.root, nullptr);
     std::vector<hook_call> messages = headless_calls_named("display_message");
     ASSERT_FALSE(messages.empty());
