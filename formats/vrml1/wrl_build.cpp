@@ -1,6 +1,8 @@
 // The VRML 1.0 model builder: restructures the parsed tree so that a
 // transformation after a shape cannot reach it, then walks it and makes the
 // objects, surfaces and materials.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -57,9 +59,18 @@ struct build_scope {
     const wrl_node *binding = nullptr;
 };
 
+// Sphere, Cylinder and Cube nodes make far more geometry than their text
+// weighs: what they make together is held to this many vertices and
+// surfaces, plus some per byte of the file.
+const long long PRIMITIVE_BUDGET_BASE = 1LL << 20;
+const long long PRIMITIVE_BUDGET_PER_BYTE = 16;
+
 struct build_ctx {
     std::unordered_map<object_t *, object_state> objects;
     bool materials_capped = false;
+    long long primitive_budget = PRIMITIVE_BUDGET_BASE;
+    long long primitive_made = 0;
+    int primitives_skipped = 0;
 };
 
 build_ctx *active = nullptr;
@@ -347,8 +358,18 @@ float float_field(const wrl_node *node, const char *name, float fallback)
     return f ? f[0] : fallback;
 }
 
-void name_and_colour(object_t *obj, const char *name)
+// False, counting it, when the primitives of the file have made all they may.
+bool primitive_allowed()
 {
+    if (active->primitive_made < active->primitive_budget)
+        return true;
+    active->primitives_skipped++;
+    return false;
+}
+
+void name_and_colour(object_t *obj, const char *name, long long elements_before)
+{
+    active->primitive_made += obj->numvert + obj->numsurf - elements_before;
     forget_state(obj);
     object_set_name(obj, name);
     object_set_col_index(obj, wrl_current_material);
@@ -370,16 +391,25 @@ void build_node(wrl_node *node, object_t *parent, int offset, build_scope scope)
     } else if (wrl_node_types(node, GROUP_TYPES)) {
         wrl_build_group(node, parent, offset, scope);
     } else if (wrl_node_type(node, "Sphere")) {
+        if (!primitive_allowed())
+            return;
+        long long before = parent->numvert + parent->numsurf;
         object_add_sphere_view(parent, float_field(node, "radius", 1.0f));
-        name_and_colour(parent, "Sphere");
+        name_and_colour(parent, "Sphere", before);
     } else if (wrl_node_type(node, "Cylinder")) {
+        if (!primitive_allowed())
+            return;
+        long long before = parent->numvert + parent->numsurf;
         object_add_cylinder_view(parent, 2, float_field(node, "radius", 1.0f), float_field(node, "height", 2.0f), 1,
                                  1);
-        name_and_colour(parent, "Cylinder");
+        name_and_colour(parent, "Cylinder", before);
     } else if (wrl_node_type(node, "Cube")) {
+        if (!primitive_allowed())
+            return;
+        long long before = parent->numvert + parent->numsurf;
         object_add_cube_view(parent, float_field(node, "width", 2.0f), float_field(node, "height", 2.0f),
                              float_field(node, "depth", 2.0f));
-        name_and_colour(parent, "Cube");
+        name_and_colour(parent, "Cube", before);
     }
 }
 
@@ -417,14 +447,24 @@ int wrl_get_current_material() { return wrl_current_material; }
 
 bool wrl_objectify(wrl_node *node) { return objectify(node, 1); }
 
+// Builds with a context of its own unless an import has one running.
+static void build_with(build_ctx *ctx, wrl_node *node, object_t *parent, int material_offset)
+{
+    build_ctx *outer = active;
+    if (!outer)
+        active = ctx;
+    build_node(node, parent, material_offset, build_scope());
+    if (active->primitives_skipped)
+        printf("VRML import: %d Sphere, Cylinder and Cube nodes left out - the file's primitives made more than "
+               "%lld vertices and surfaces\n",
+               active->primitives_skipped, active->primitive_budget);
+    active = outer;
+}
+
 void wrl_build_node(wrl_node *node, object_t *parent, int material_offset)
 {
     build_ctx ctx;
-    build_ctx *outer = active;
-    if (!outer)
-        active = &ctx;
-    build_node(node, parent, material_offset, build_scope());
-    active = outer;
+    build_with(&ctx, node, parent, material_offset);
 }
 
 object_t *zv_import_vrml(char *file)
@@ -462,7 +502,11 @@ object_t *zv_import_vrml(char *file)
     }
     display_message("Assembling ZORV structure...");
     object_t *container = new_object(OBJECT_WORLD);
-    wrl_build_node(root, container, 0);
+    build_ctx ctx;
+    struct stat st;
+    if (stat(file, &st) == 0 && PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size > PRIMITIVE_BUDGET_BASE)
+        ctx.primitive_budget = PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size;
+    build_with(&ctx, root, container, 0);
     wrl_node_free(root, 1);
     material_list.clear();
     display_message("Calculating normals...");

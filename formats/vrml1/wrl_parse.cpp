@@ -28,10 +28,11 @@ static const char *const ELEMENT_SEPS = " \t\r\n,]";
 // USE copies may add up to this weight, plus some per byte of the file:
 // enough for any honest file, too little for one of nested USEs that
 // doubles at every level. A value weighs 1, a node (its record, names and
-// arrays) as much as NODE_WEIGHT values.
-static const long long USE_BUDGET_BASE = 1LL << 24;
+// arrays) as much as NODE_WEIGHT values, each of its fields FIELD_WEIGHT.
+static const long long USE_BUDGET_BASE = 1LL << 22;
 static const long long USE_BUDGET_PER_BYTE = 16;
-static const long long NODE_WEIGHT = 32;
+static const long long NODE_WEIGHT = 64;
+static const long long FIELD_WEIGHT = 16;
 
 struct wrl_parse_ctx {
     const char *filename = nullptr;
@@ -837,7 +838,7 @@ const std::vector<wrl_field> &desc_defaults(wrl_node_desc *desc)
 void wrl_node_init_fields(wrl_node *node, wrl_node_desc *desc)
 {
     node->fields = desc_defaults(desc);
-    node->weight = NODE_WEIGHT;
+    node->weight = NODE_WEIGHT + FIELD_WEIGHT * (long long)node->fields.size();
     for (const wrl_field &f : node->fields)
         node->weight += field_weight(f);
 }

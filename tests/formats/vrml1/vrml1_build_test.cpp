@@ -317,3 +317,29 @@ TEST_F(Vrml1Test, a_file_of_nested_uses_is_refused_before_it_grows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Vrml1Test, primitives_stop_once_they_have_made_their_share)
+{
+    // 4096 spheres from a file of a few hundred bytes.
+    std::string text = HEAD + "Separator { DEF l0 Separator { Sphere { } }\n";
+    for (int i = 1; i <= 12; i++)
+        text += "DEF l" + std::to_string(i) + " Separator { USE l" + std::to_string(i - 1) + " USE l" +
+                std::to_string(i - 1) + " }\n";
+    imported got = load(text + "}\n");
+    keep(got.root);
+    ASSERT_NE(got.root, nullptr);
+    long long elements = 0;
+    int spheres = 0;
+    for (object_t *o : all_objects(got.root)) {
+        elements += o->numvert + o->numsurf;
+        spheres += o->name && std::string(o->name) == "Sphere";
+    }
+    EXPECT_GT(spheres, 0);
+    EXPECT_LT(spheres, 4096);
+    EXPECT_LT(elements, (1 << 20) + 100000);
+    EXPECT_NE(got.printed.find("Sphere, Cylinder and Cube nodes left out"), std::string::npos);
+}
+
+}  // namespace
