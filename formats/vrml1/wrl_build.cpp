@@ -479,10 +479,11 @@ object_t *zv_import_vrml(char *file)
     if (!root) {
         switch (wrl_last_failure()) {
         case WRL_FAIL_VRML2:
-            display_message("Importing VRML1 file FAILED - %s is VRML 2.0, only VRML 1.0 files can be read", file);
+            display_message("Importing VRML1 file FAILED - the file is VRML 2.0, only VRML 1.0 can be read (%s)", file);
             break;
         case WRL_FAIL_REFUSED:
-            display_message("Importing VRML1 file FAILED - %s nests too deep or repeats its parts too often", file);
+            display_message("Importing VRML1 file FAILED - the file nests too deep or repeats its parts too often (%s)",
+                            file);
             break;
         default:
             display_message("Importing VRML1 file FAILED");
@@ -497,7 +498,7 @@ object_t *zv_import_vrml(char *file)
     printf("VRML Objectification in %s", file);
     if (!wrl_objectify(root)) {
         wrl_node_free(root, 1);
-        display_message("Importing VRML1 file FAILED - %s nests too deep", file);
+        display_message("Importing VRML1 file FAILED - the file nests too deep (%s)", file);
         return nullptr;
     }
     display_message("Assembling ZORV structure...");
