@@ -3,10 +3,6 @@
 // second. Equal rates at both sizes show that both directions are linear.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +14,7 @@
 #include "core/object.h"
 #include "core/surface.h"
 #include "shell/prefs.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -53,41 +50,7 @@ object_t *make_triangle_grid(int n)
     return root;
 }
 
-// The writer reports each file on standard output, where the benchmark
-// writes its table.
-class quiet_stdout {
-public:
-    quiet_stdout()
-    {
-        fflush(stdout);
-        saved = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~quiet_stdout()
-    {
-        fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
-
-std::string bench_file(int n)
-{
-    const char *dir = getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/zorv-native-bench-" + std::to_string(getpid()) + "-" +
-           std::to_string(n) + ".zv";
-}
-
-long long file_size(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : 0;
-}
+std::string bench_file(int n) { return bench_path("native-" + std::to_string(n) + ".zv"); }
 
 void set_rates(benchmark::State &state, long long bytes, int vertices)
 {
