@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_support.h"
+#include "bench_models.h"
 #include "core/hooks_headless.h"
 #include "core/object.h"
 #include "formats/dxf/dxf.h"
 #include "formats/rwx/rwx.h"
 #include "formats/vector/vector.h"
 #include "formats/vrml1/vrml1.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void run_reader(benchmark::State &state, const char *suffix, void (*write)(const
     headless_set_echo(false);
     prefs = default_prefs;
     grid g{(int)state.range(0)};
-    std::string path = bench_path(std::to_string(g.n) + suffix);
+    std::string path = bench_file("text-scene", g.n, suffix);
     write(path, g);
     for (auto _ : state) {
         object_t *root;

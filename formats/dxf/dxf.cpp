@@ -24,7 +24,7 @@
 #include "ops/primitives.h"
 #include "ops/scale.h"
 #include "ops/transform.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "text/font_file_text.h"
 
 namespace {

@@ -1,19 +1,28 @@
-// What the tests of the foreign-format readers share: the native tests'
-// fresh world, scratch folder and palette accounting, an import of a file
-// written from text with what it printed, and small queries of the result.
+// What the tests of the text scene readers add to the formats' fixture: an
+// import of a file written from text with what the reader printed, a
+// one-line description of the tree (the native tests' `describe`), and
+// small queries of the result.
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/native_test_support.h"
 #include "core/object.h"
 #include "core/surface.h"
+#include "formats/format_fixture.h"
+#include "formats/native/native_test_support.h"
 
-class FormatTest : public NativeTest {
+class TextReaderTest : public FormatTest {
 protected:
+    void SetUp() override
+    {
+        FormatTest::SetUp();
+        headless_set_echo(true);
+    }
+
     struct imported {
         object_t *root;
         std::string printed;
@@ -22,7 +31,7 @@ protected:
     // Writes the text to a file of that name and runs the importer on it.
     imported import_text(object_t *(*importer)(char *), const std::string &name, const std::string &text)
     {
-        return import_path(importer, write_file(name, text));
+        return import_path(importer, write_text(name, text));
     }
 
     imported import_path(object_t *(*importer)(char *), std::string p)
@@ -31,25 +40,9 @@ protected:
         out.printed = stdout_of([&] { out.root = importer(&p[0]); });
         return out;
     }
-
-    void TearDown() override
-    {
-        for (object_t *o : to_free)
-            object_free(o);
-        to_free.clear();
-        NativeTest::TearDown();
-    }
-
-    // The answer is freed when the test ends.
-    object_t *keep(object_t *o)
-    {
-        if (o)
-            to_free.push_back(o);
-        return o;
-    }
-
-    std::vector<object_t *> to_free;
 };
+
+namespace text_reader {
 
 // The objects of a tree, depth first from the root, the root included.
 inline std::vector<object_t *> all_objects(object_t *root)
@@ -66,6 +59,8 @@ inline std::vector<object_t *> all_objects(object_t *root)
 }
 
 inline object_t *kid(object_t *o, int i) { return object_get_kid_at(o, i); }
+
+inline surface_t *surface_at(object_t *o, int i) { return object_get_surface_at(o, i); }
 
 inline std::vector<point3_t> corner_points(const surface_t *s)
 {
@@ -94,4 +89,4 @@ inline std::string corners_text(const surface_t *s)
     return out;
 }
 
-inline surface_t *surface_at(object_t *o, int i) { return object_get_surface_at(o, i); }
+}  // namespace text_reader

@@ -1,19 +1,9 @@
 // Feeds arbitrary bytes to the VRML 1.0 importer (parser and builder) as a file; whatever it
 // answers is freed again.
-#include "formats/vrml1/vrml1.h"
+#include <cstdint>
+
 #include "core/object.h"
-#include "fuzz_file.h"
+#include "formats/vrml1/vrml1.h"
+#include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return fuzz_file::init(); }
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (!fuzz_file::load(data, size))
-        return 0;
-    std::string path = fuzz_file::path();
-    object_t *root = zv_import_vrml(&path[0]);
-    if (root)
-        object_free(root);
-    headless_clear();
-    return 0;
-}
+ZV_FUZZ_READER("vrml1-input", zv_import_vrml)

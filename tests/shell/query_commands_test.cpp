@@ -292,11 +292,8 @@ TEST_F(Queries, VersionPlatformAndRegistries)
     EXPECT_EQ(run({"get_version_number"}), "4.000000");
     EXPECT_EQ(run({"get_platform"}), "Linux");
 
-    zv_register_internal_file_importers();
-    std::string importers = run({"get_importer_info"});
-    EXPECT_EQ(importers.rfind("Importers:\n\n.zv\t\tZORV\t\tinternal, ZVFile version 11.1, by Halvex\n", 0), 0u)
-        << importers;
-    EXPECT_NE(importers.find("\n.dxf\t\tAutocad DXF\t\tinternal V1.3, by Halvex\n"), std::string::npos) << importers;
+    zv_register_file_importer("ZV", ".zv", "ZORV", nullptr, "internal, ZVFile version 11.1, by Halvex");
+    EXPECT_EQ(run({"get_importer_info"}), "Importers:\n\n.zv\t\tZORV\t\tinternal, ZVFile version 11.1, by Halvex\n");
     EXPECT_EQ(run({"get_exporter_info"}), "Exporters:\n\n");
     EXPECT_EQ(run({"exporters_get_names"}), "");
 

@@ -125,30 +125,39 @@ TEST_F(Registry, RecordsKeepCopiesAndDefaultsInRegistrationOrder)
     EXPECT_EQ(zv_get_file_importer_by_suffix(".pf"), r);
 }
 
-TEST_F(Registry, TheBuiltInImportersComeInTheirOrder)
+TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
 {
     zv_register_internal_file_importers();
     zv_register_internal_file_exporters();
-    const char *rows[][4] = {
-        {"ZV", ".zv", "ZORV", "internal, ZVFile version 11.1, by Halvex"},
-        {"DXF", ".dxf", "Autocad DXF", "internal V1.3, by Halvex"},
-        {"RWX", ".rwx", "Renderware", "internal 1.0, by Halvex"},
-        {"VEC", ".vec .r2v", "Vector", "internal, by Halvex"},
-        {"VRML1", ".wrl", "VRML 1.0", "internal v1.2, by Halvex"},
-    };
-    ASSERT_EQ(list_count(zv_file_importer_list), 5);
-    int i = 0;
-    for (listitem *p = zv_file_importer_list; p; p = p->next, i++) {
-        file_importer_t *r = static_cast<file_importer_t *>(p->data);
-        EXPECT_STREQ(r->id, rows[i][0]);
-        EXPECT_STREQ(r->suffix, rows[i][1]);
-        EXPECT_STREQ(r->description, rows[i][2]);
-        EXPECT_STREQ(r->info, rows[i][3]);
-        EXPECT_NE(r->import, nullptr);
-    }
+    using row = std::vector<std::string>;
+    std::vector<row> importers, exporters;
+    for (file_importer_t *r : list_items<file_importer_t>(zv_file_importer_list))
+        importers.push_back({r->id, r->suffix, r->description, r->info});
+    for (file_exporter_t *r : list_items<file_exporter_t>(zv_file_exporter_list))
+        exporters.push_back({r->id, r->suffix, r->description, r->info});
+    EXPECT_EQ(importers, (std::vector<row>{
+                             {"3DS", ".3ds", "3D Studio", "internal, by Halvex"},
+                             {"ZV", ".zv", "ZORV", "internal, ZVFile version 11.1, by Halvex"},
+                             {"DXF", ".dxf", "Autocad DXF", "internal V1.3, by Halvex"},
+                             {"LWO", ".lwo", "Lightwave object", "internal, by Halvex"},
+                             {"LWS", ".lws", "Lightwave scene", "internal, by Halvex"},
+                             {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file loader 1.0, By Halvex"},
+                             {"QUAKEBSP", ".bsp", "Quake3 BSP", "Quake3 BSP file loader 1.11, By Halvex"},
+                             {"RWX", ".rwx", "Renderware", "internal 1.0, by Halvex"},
+                             {"TRI", ".tri", "Alias/Triangle", "internal, by Halvex"},
+                             {"VEC", ".vec .r2v", "Vector", "internal, by Halvex"},
+                             {"VRML1", ".wrl", "VRML 1.0", "internal v1.2, by Halvex"},
+                         }));
+    EXPECT_EQ(exporters, (std::vector<row>{
+                             {"3DS", ".3ds", "3D Studio", "3DS exporter"},
+                             {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file exporter 1.0 by Halvex"},
+                             {"TRI", ".tri", "Triangle", "internal, version 1.1, by Halvex"},
+                         }));
+    // Each exporter has its Export menu entry.
+    EXPECT_EQ(headless_calls_named("add_export_menu_item").size(), exporters.size());
+    EXPECT_EQ(zv_get_file_importer_by_suffix(".3DS")->import, zv_get_file_importer_by_suffix(".3ds")->import);
     EXPECT_STREQ(zv_get_file_importer_by_suffix(".r2v")->id, "VEC");
-    EXPECT_STREQ(zv_get_file_importer_by_suffix(".DXF")->id, "DXF");
-    EXPECT_EQ(zv_file_exporter_list, nullptr);
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".wrl")->id, "VRML1");
 }
 
 TEST_F(Registry, AForeignSceneLoadsItsObjectsIntoTheWorldAsOneStep)

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace text_reader;
+
 // Group-code and value lines, CR LF ended, as drawing programs on other
 // systems write them.
 std::string pairs(const std::vector<std::string> &lines)
@@ -81,7 +83,7 @@ std::string insert(const std::string &name, point3_t at, std::vector<std::string
     return pairs({"0", "INSERT", "8", "0", "2", name}) + point_codes(0, at) + pairs(extra);
 }
 
-class DxfTest : public FormatTest {
+class DxfTest : public TextReaderTest {
 protected:
     imported load(const std::string &text) { return import_text(zv_import_dxf, "in.dxf", text); }
     object_t *load_root(const std::string &text)

@@ -9,7 +9,9 @@
 
 namespace {
 
-class RwxTest : public FormatTest {
+using namespace text_reader;
+
+class RwxTest : public TextReaderTest {
 protected:
     imported load(const std::string &text) { return import_text(zv_import_rwx, "in.rwx", text); }
 };

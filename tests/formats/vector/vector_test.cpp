@@ -10,7 +10,9 @@
 
 namespace {
 
-class VectorTest : public FormatTest {
+using namespace text_reader;
+
+class VectorTest : public TextReaderTest {
 protected:
     imported load(const std::string &text) { return import_text(zv_import_vector, "in.vec", text); }
 };

@@ -12,11 +12,13 @@
 
 namespace {
 
+using namespace text_reader;
+
 const std::string HEAD = "#VRML V1.0 ascii\n";
 
 const std::string TRIANGLE_POINTS = "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] }\n";
 
-class Vrml1Test : public FormatTest {
+class Vrml1Test : public TextReaderTest {
 protected:
     imported load(const std::string &text) { return import_text(zv_import_vrml, "in.wrl", text); }
     object_t *load_root(const std::string &text)

@@ -11,7 +11,9 @@
 
 namespace {
 
-class WrlParseTest : public FormatTest {
+using namespace text_reader;
+
+class WrlParseTest : public TextReaderTest {
 protected:
     struct parsed {
         wrl_node *root;
@@ -20,7 +22,7 @@ protected:
 
     parsed parse(const std::string &text)
     {
-        std::string p = write_file("in.wrl", text);
+        std::string p = write_text("in.wrl", text);
         parsed out{nullptr, ""};
         out.printed = stdout_of([&] { out.root = wrl_parse_file(p.c_str()); });
         if (out.root)
@@ -40,7 +42,7 @@ protected:
     {
         for (wrl_node *t : trees)
             wrl_node_free(t, 1);
-        FormatTest::TearDown();
+        TextReaderTest::TearDown();
     }
 
     std::vector<wrl_node *> trees;

@@ -1,0 +1,301 @@
+// The preferences record, its table of named entries, the defaults, and the
+// typed lookups by name that plug-ins and the rest of the program use.
+#include "core/prefs.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/tcl_string.h"
+
+extern prefs_t prefs;
+
+#define ZV_PREF_FLAGS_INT PREF_INT
+#define ZV_PREF_FLAGS_INT_NOSAVE (PREF_INT | PREF_NOSAVE)
+#define ZV_PREF_FLAGS_BOOL PREF_BOOLEAN
+#define ZV_PREF_FLAGS_HEX PREF_HEX
+#define ZV_PREF_FLAGS_DOUBLE PREF_DOUBLE
+#define ZV_PREF_FLAGS_STRING PREF_STRING
+#define ZV_PREF_ENTRY(kind, name, field, value) {name, ZV_PREF_FLAGS_##kind, &prefs.field},
+
+prefspec pref_key[] = {ZV_PREFS_STATIC_TABLE(ZV_PREF_ENTRY){nullptr, 0, nullptr}};
+
+// The image holds no strings: they must be fresh Tcl blocks, since a linked
+// Tcl variable frees the one it replaces.
+#define ZV_PREF_IMAGE_INT(value) value,
+#define ZV_PREF_IMAGE_INT_NOSAVE(value) value,
+#define ZV_PREF_IMAGE_BOOL(value) value,
+#define ZV_PREF_IMAGE_HEX(value) value,
+#define ZV_PREF_IMAGE_DOUBLE(value) value,
+#define ZV_PREF_IMAGE_STRING(value) nullptr,
+#define ZV_PREF_IMAGE(kind, name, field, value) ZV_PREF_IMAGE_##kind(value)
+
+const prefs_t default_prefs = {
+    {'Z', 'V', '3', 'P'},
+    ZV_PREFS_VERSION,
+    ZV_PREFS_STATIC_TABLE(ZV_PREF_IMAGE) 12,  // dragselect_size
+};
+
+// The defaults hold from the start, so code that runs before init_prefs (and
+// tests that never call it) reads real values; strings stay null until then.
+prefs_t prefs = default_prefs;
+
+struct default_string {
+    char **slot;
+    const char *text;
+};
+
+#define ZV_PREF_STRING_INT(field, value)
+#define ZV_PREF_STRING_INT_NOSAVE(field, value)
+#define ZV_PREF_STRING_BOOL(field, value)
+#define ZV_PREF_STRING_HEX(field, value)
+#define ZV_PREF_STRING_DOUBLE(field, value)
+#define ZV_PREF_STRING_STRING(field, value) {&prefs.field, value},
+#define ZV_PREF_STRING(kind, name, field, value) ZV_PREF_STRING_##kind(field, value)
+
+static const default_string default_strings[] = {ZV_PREFS_STATIC_TABLE(ZV_PREF_STRING)};
+
+listitem *pref_list = nullptr;
+int num_prefspecs = 0;
+void (*prefs_changed_notify)(const prefspec *spec) = nullptr;
+
+void prefs_changed(const prefspec *spec)
+{
+    if (prefs_changed_notify)
+        prefs_changed_notify(spec);
+}
+
+struct keysym {
+    const char *name;
+    unsigned char code;
+};
+
+// The arrow keys have no single-byte code of their own; they share 0.
+static const keysym keylist[] = {
+    {"Up", 0}, {"Down", 0}, {"Left", 0}, {"Right", 0}, {"Space", 32}, {nullptr, 0},
+};
+
+void prefspec_set_string(prefspec *spec, const char *value)
+{
+    char **slot = static_cast<char **>(spec->address);
+    char *copy = value ? tcl_strdup(value) : nullptr;
+    if (*slot)
+        Tcl_Free(*slot);
+    *slot = copy;
+}
+
+void init_prefs()
+{
+    list_free(&pref_list);
+    num_prefspecs = 0;
+    listitem *last = nullptr;
+    for (prefspec *spec = pref_key; spec->name; spec++) {
+        last = list_add_item_fast(&pref_list, last, spec);
+        num_prefspecs++;
+    }
+    prefs_set_defaults();
+}
+
+int prefs_set_defaults()
+{
+    for (listitem *item = pref_list; item; item = item->next) {
+        prefspec *spec = static_cast<prefspec *>(item->data);
+        if (spec->flags & PREF_STRING)
+            prefspec_set_string(spec, nullptr);
+    }
+    prefs = default_prefs;
+    for (const default_string &d : default_strings)
+        *d.slot = tcl_strdup(d.text);
+    prefs_changed(nullptr);
+    return 1;
+}
+
+void prefs_append_prefspec(prefspec *spec)
+{
+    if (!spec || !spec->name)
+        return;
+    list_add_item(&pref_list, spec);
+    num_prefspecs++;
+}
+
+prefspec *zv_prefs_get_spec(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (listitem *item = pref_list; item; item = item->next) {
+        prefspec *spec = static_cast<prefspec *>(item->data);
+        if (strcasecmp(spec->name, name) == 0)
+            return spec;
+    }
+    return nullptr;
+}
+
+// Finds the entry for a getter or setter; wrong_type is that caller's own
+// message, taking the caller's name, the preference name and the flags.
+static prefspec *typed_spec(const char *caller, const char *name, int type, const char *wrong_type)
+{
+    prefspec *spec = zv_prefs_get_spec(name);
+    if (!spec) {
+        fprintf(stderr, "%s: %s not found in preferences\n", caller, name ? name : "(null)");
+        return nullptr;
+    }
+    if (!(spec->flags & type)) {
+        fprintf(stderr, wrong_type, caller, name, spec->flags);
+        return nullptr;
+    }
+    return spec;
+}
+
+static const char *const not_int = "%s: pref %s is not type 'int' (actually type %d)\n";
+static const char *const not_boolean = "%s: pref %s is not type 'boolean' (is type number %d)\n";
+static const char *const not_double = "%s: pref %s is not type 'double' (is type number %d)\n";
+static const char *const not_hex = "%s: pref %s is not type 'hex' (actually type %d)\n";
+static const char *const not_string = "%s: pref %s is not type 'string' (actually type %d)\n";
+static const char *const not_key = "%s: pref %s is not type 'key' (actually type %d)\n";
+
+static int *int_slot(prefspec *spec) { return static_cast<int *>(spec->address); }
+static double *double_slot(prefspec *spec) { return static_cast<double *>(spec->address); }
+static unsigned char *key_slot(prefspec *spec) { return static_cast<unsigned char *>(spec->address); }
+
+int zv_prefs_get_int(const char *name)
+{
+    prefspec *spec = typed_spec("zv_prefs_get_int", name, PREF_INT, not_int);
+    return spec ? *int_slot(spec) : -1;
+}
+
+int zv_prefs_get_boolean(const char *name)
+{
+    prefspec *spec = typed_spec("zv_prefs_get_boolean", name, PREF_BOOLEAN, not_boolean);
+    return spec ? (*int_slot(spec) != 0) : -1;
+}
+
+double zv_prefs_get_double(const char *name)
+{
+    prefspec *spec = typed_spec("zv_prefs_get_double", name, PREF_DOUBLE, not_double);
+    return spec ? *double_slot(spec) : -1.0;
+}
+
+int zv_prefs_get_hex(const char *name)
+{
+    prefspec *spec = typed_spec("zv_prefs_get_hex", name, PREF_HEX, not_hex);
+    return spec ? *int_slot(spec) : -1;
+}
+
+char *zv_prefs_get_string(const char *name)
+{
+    prefspec *spec = typed_spec("zv_prefs_get_string", name, PREF_STRING, not_string);
+    return spec ? *static_cast<char **>(spec->address) : nullptr;
+}
+
+const char *zv_prefs_get_key(const char *name)
+{
+    prefspec *spec = typed_spec("zv_prefs_get_key", name, PREF_KEY, not_key);
+    return spec ? key_to_sym(*key_slot(spec)) : nullptr;
+}
+
+// Stores a plain value into an entry of the given type; answers as the
+// setters do.
+template <typename T>
+static int set_typed(const char *caller, const char *name, int type, const char *wrong_type, T value)
+{
+    prefspec *spec = typed_spec(caller, name, type, wrong_type);
+    if (!spec)
+        return -1;
+    *static_cast<T *>(spec->address) = value;
+    prefs_changed(spec);
+    return 1;
+}
+
+int zv_prefs_set_int(const char *name, int value)
+{
+    return set_typed("zv_prefs_set_int", name, PREF_INT, not_int, value);
+}
+
+int zv_prefs_set_boolean(const char *name, int value)
+{
+    return set_typed("zv_prefs_set_boolean", name, PREF_BOOLEAN, not_boolean, (int)(value != 0));
+}
+
+int zv_prefs_set_double(const char *name, double value)
+{
+    return set_typed("zv_prefs_set_double", name, PREF_DOUBLE, not_double, value);
+}
+
+int zv_prefs_set_hex(const char *name, int value)
+{
+    return set_typed("zv_prefs_set_hex", name, PREF_HEX, not_hex, value);
+}
+
+int zv_prefs_set_string(const char *name, const char *value)
+{
+    prefspec *spec = typed_spec("zv_prefs_set_string", name, PREF_STRING, not_string);
+    if (!spec)
+        return -1;
+    prefspec_set_string(spec, value);
+    prefs_changed(spec);
+    return 1;
+}
+
+static const keysym *find_keysym(const char *symbol)
+{
+    for (const keysym *k = keylist; k->name; k++)
+        if (strcasecmp(k->name, symbol) == 0)
+            return k;
+    return nullptr;
+}
+
+bool is_key_symbol(const char *symbol) { return symbol && (strlen(symbol) == 1 || find_keysym(symbol)); }
+
+int zv_prefs_set_key(const char *name, const char *symbol)
+{
+    prefspec *spec = typed_spec("zv_prefs_set_key", name, PREF_KEY, not_key);
+    if (!spec)
+        return -1;
+    if (!is_key_symbol(symbol)) {
+        fprintf(stderr, "zv_prefs_set_key: '%s' is not a key symbol\n", symbol ? symbol : "(null)");
+        return -1;
+    }
+    *key_slot(spec) = sym_to_key(symbol);
+    prefs_changed(spec);
+    return 1;
+}
+
+const char *key_to_sym(unsigned char code)
+{
+    static char plain[2];
+    for (const keysym *k = keylist; k->name; k++)
+        if (k->code == code)
+            return k->name;
+    plain[0] = (char)code;
+    plain[1] = '\0';
+    return plain;
+}
+
+unsigned char sym_to_key(const char *symbol)
+{
+    if (!symbol)
+        return 0;
+    if (strlen(symbol) == 1)
+        return (unsigned char)symbol[0];
+    const keysym *k = find_keysym(symbol);
+    return k ? k->code : 0;
+}
+
+int zv_prefs_list()
+{
+    int n = 0;
+    for (listitem *item = pref_list; item; item = item->next, n++) {
+        prefspec *spec = static_cast<prefspec *>(item->data);
+        printf("%s %d\n", spec->name, spec->flags);
+    }
+    return n;
+}
+
+void print_prefs()
+{
+    for (listitem *item = pref_list; item; item = item->next) {
+        prefspec *spec = static_cast<prefspec *>(item->data);
+        printf("Name %s addr %p\n", spec->name, spec->address);
+    }
+}
