@@ -127,6 +127,13 @@ int text_input::get()
     return (unsigned char)buffer[next++];
 }
 
+int text_input::peek()
+{
+    if (!fill())
+        return -1;
+    return (unsigned char)buffer[next];
+}
+
 void text_input::unget()
 {
     if (next > 0) {

@@ -22,15 +22,20 @@ public:
     bool read_line(std::string &line);
     // The next byte, or -1 at the end of the file (or on a read error).
     int get();
+    // The next byte without taking it, or -1.
+    int peek();
     // Gives the byte just read back; only one byte can be given back.
     void unget();
 
     long long position() const { return consumed; }
     long long size() const { return file_size; }
+    // Bytes of the file not handed out yet (as its size was at the start).
+    long long left() const { return file_size > consumed ? file_size - consumed : 0; }
     // A read of the file failed (as opposed to its end).
     bool failed() const { return read_error; }
 
-private:
+protected:
+    // Some bytes in the buffer; false at the end of the file.
     bool fill();
 
     int fd = -1;
@@ -41,6 +46,8 @@ private:
     long long file_size = 0;
     bool at_end = false;
     bool read_error = false;
+
+private:
     bool skip_lf = false;  // the last line ended with CR: a LF right after it belongs to it
 };
 
