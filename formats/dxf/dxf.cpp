@@ -151,6 +151,7 @@ struct dxf_reader {
     int open_block_depth = 0;
     std::vector<object_t *> results;
     std::unordered_map<const object_t *, vertex_map> maps;
+    std::unordered_map<const object_t *, listitem *> kid_tails;
     int material_of_colour[256];
     int material_colour7 = -1;
 
@@ -167,6 +168,10 @@ struct dxf_reader {
         for (int &m : material_of_colour)
             m = -1;
     }
+
+    // Circles, arcs, text and copies join the current object's children
+    // through a kept tail: a drawing of many circles stays linear.
+    void add_child(object_t *child) { object_add_child_tail(current, child, &kid_tails[current]); }
 
     vertex_t *vertex_at(const point3_t &pt)
     {
@@ -259,7 +264,7 @@ void dxf_reader::add_circle()
     }
     object_t *c = new_circle(0, radius, radius, prefs.ellipse_segments);
     translate_object(c, &p[0]);
-    object_add_child(current, c);
+    add_child(c);
 }
 
 void dxf_reader::add_arc()
@@ -269,7 +274,7 @@ void dxf_reader::add_arc()
     if (ok) {
         object_t *a = new_arc(0, radius, angle_start, angle_end, prefs.ellipse_segments);
         translate_object(a, &p[0]);
-        object_add_child(current, a);
+        add_child(a);
     } else {
         skipped_round++;
     }
@@ -309,7 +314,7 @@ void dxf_reader::add_insert()
             }
             translate_object(copy, &p[0]);
             if (in_block) {
-                object_add_child(current, copy);
+                add_child(copy);
                 if (depth > open_block_depth)
                     open_block_depth = depth;
             } else {
@@ -333,7 +338,7 @@ void dxf_reader::add_text()
     scale_object_point(t, &size);
     point3_t at = {p[0].x, p[0].y, 0.0f};
     translate_object(t, &at);
-    object_add_child(current, t);
+    add_child(t);
 }
 
 // The gathered points become one open line running from the last point to
@@ -622,10 +627,11 @@ object_t *load_dxf_file(const char *file)
     display_message("Calculating normals...");
     set_progress_bar(0);
     size_t n = made.size();
+    listitem *container_tail = nullptr;
     for (size_t i = 0; i < n; i++) {
         set_progress_bar((int)((i + 1) * 100 / n));
         object_calc_normals_force(made[i]);
-        object_add_child(container, made[i]);
+        object_add_child_tail(container, made[i], &container_tail);
     }
     if (!r.results.empty()) {
         for (object_t *o : r.blocks)

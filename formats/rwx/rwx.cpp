@@ -28,6 +28,7 @@ struct clump {
     std::vector<vertex_t *> vertices;  // in file order, for the 1-based indices
     listitem *vertex_tail = nullptr;
     listitem *surface_tail = nullptr;
+    listitem *kid_tail = nullptr;
 };
 
 struct rwx_reader {
@@ -127,7 +128,7 @@ object_t *zv_import_rwx(char *file)
             if (r.open.empty())
                 object_add_child_tail(group, done, &group_tail);
             else
-                object_add_child(r.open.back().obj, done);
+                object_add_child_tail(r.open.back().obj, done, &r.open.back().kid_tail);
         } else if (r.open.empty() || too_deep) {
             continue;
         } else if (word == "Vertex") {

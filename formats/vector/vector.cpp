@@ -59,7 +59,7 @@ private:
 // The polyline's points as open lines of obj, corners in file order;
 // a point that repeats the one before it adds no corner (it would be the
 // same vertex).
-void add_polyline(object_t *obj, const std::vector<point3_t> &points, vertex_map &map)
+void add_polyline(object_t *obj, const std::vector<point3_t> &points, vertex_map &map, listitem **surface_tail)
 {
     std::vector<point3_t> kept;
     for (const point3_t &p : points)
@@ -81,7 +81,7 @@ void add_polyline(object_t *obj, const std::vector<point3_t> &points, vertex_map
             tail = list_add_item_fast(&s->corners, tail, new_svertex(corners[i], 0.0f, 0.0f));
         s->numvert = (uint16_t)(last - first + 1);
         surface_set_type(s, SURFACE_LINE);
-        object_add_surface(obj, s);
+        object_add_surface_tail(obj, s, surface_tail);
     }
 }
 
@@ -96,6 +96,7 @@ object_t *zv_import_vector(char *file)
     }
     object_t *obj = new_object(OBJECT_POLY);
     vertex_map map;
+    listitem *surface_tail = nullptr;
     word_stream words(in);
     std::string word;
     std::vector<point3_t> points;
@@ -127,7 +128,7 @@ object_t *zv_import_vector(char *file)
             points.push_back(point3_t{x, 0.0f, z});
         }
         if (n > 0)
-            add_polyline(obj, points, map);
+            add_polyline(obj, points, map, &surface_tail);
     }
     return obj;
 }

@@ -65,8 +65,23 @@ struct build_scope {
 const long long PRIMITIVE_BUDGET_BASE = 1LL << 20;
 const long long PRIMITIVE_BUDGET_PER_BYTE = 16;
 
+// A primitive gives the current material to every surface its object and
+// the objects below hold at that moment. Doing that at once would walk the
+// growing tree again for each primitive; instead each primitive's moment and
+// material are noted on its object, and the face-set surfaces their moment
+// of making, and the materials are given out in one walk at the end: a
+// surface takes the material of the latest primitive on its object or
+// above it that came after the surface was made.
+struct paint {
+    long long at = 0;
+    int material = 0;
+};
+
 struct build_ctx {
     std::unordered_map<object_t *, object_state> objects;
+    long long clock = 0;
+    std::unordered_map<const object_t *, paint> painted;  // the latest primitive on each object
+    std::unordered_map<const surface_t *, long long> made_at;  // face-set surfaces
     bool materials_capped = false;
     long long primitive_budget = PRIMITIVE_BUDGET_BASE;
     long long primitive_made = 0;
@@ -242,6 +257,7 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
         }
         surface_set_type(s, type);
         object_add_surface_tail(obj, s, &st.surface_tail);
+        active->made_at[s] = ++active->clock;
         faces.push_back(s);
     };
     for (int i : indices->longs) {
@@ -372,7 +388,25 @@ void name_and_colour(object_t *obj, const char *name, long long elements_before)
     active->primitive_made += obj->numvert + obj->numsurf - elements_before;
     forget_state(obj);
     object_set_name(obj, name);
-    object_set_col_index(obj, wrl_current_material);
+    active->painted[obj] = paint{++active->clock, wrl_current_material};
+}
+
+// Gives out the primitives' materials noted while building below obj.
+void give_out_materials(object_t *obj, paint above)
+{
+    auto own = active->painted.find(obj);
+    if (own != active->painted.end() && own->second.at > above.at)
+        above = own->second;
+    if (above.at > 0) {
+        for (listitem *p = obj->surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            auto made = active->made_at.find(s);
+            if (made == active->made_at.end() || made->second < above.at)
+                surface_set_col(s, above.material);
+        }
+    }
+    for (listitem *k = obj->kids; k; k = k->next)
+        give_out_materials(static_cast<object_t *>(k->data), above);
 }
 
 void build_node(wrl_node *node, object_t *parent, int offset, build_scope scope)
@@ -454,6 +488,7 @@ static void build_with(build_ctx *ctx, wrl_node *node, object_t *parent, int mat
     if (!outer)
         active = ctx;
     build_node(node, parent, material_offset, build_scope());
+    give_out_materials(parent, paint());
     if (active->primitives_skipped)
         printf("VRML import: %d Sphere, Cylinder and Cube nodes left out - the file's primitives made more than "
                "%lld vertices and surfaces\n",

@@ -3,6 +3,7 @@
 // transformations with the restructuring that keeps them off earlier shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/bounds.h"
@@ -197,6 +198,28 @@ TEST_F(Vrml1Test, primitives_take_the_last_material_of_this_file_only)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(surface_at(kid(plain, 0), 0)->material, 1);
     EXPECT_EQ(wrl_get_current_material(), 1);
+}
+
+TEST_F(Vrml1Test, a_primitive_recolours_what_its_object_holds_so_far)
+{
+    // The face set before the Cube, and the one in the Separator below,
+    // take the Cube's red; the face set after it keeps the default.
+    object_t *root = load_root(HEAD + "Separator { Material { diffuseColor 0 0 1 } " + TRIANGLE_POINTS +
+                               "IndexedFaceSet { coordIndex [ 0, 1, 2 ] } "
+                               "Separator { IndexedFaceSet { coordIndex [ 1, 3, 2 ] } } "
+                               "Material { diffuseColor 1 0 0 } Cube { } "
+                               "IndexedFaceSet { coordIndex [ 0, 3, 1 ] } }");
+    ASSERT_NE(root, nullptr);
+    object_t *obj = kid(root, 0);
+    ASSERT_EQ(obj->numsurf, 8);
+    std::vector<int> colours;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        colours.push_back(index_to_rgb(static_cast<surface_t *>(p->data)->material));
+    int red = 0xFF0000;
+    EXPECT_EQ(colours.front(), red) << "the face set before the Cube";
+    EXPECT_EQ(colours.back(), index_to_rgb(1)) << "the face set after the Cube";
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), red), 7);
+    EXPECT_EQ(index_to_rgb(surface_at(kid(obj, 0), 0)->material), red) << "the face set of the Separator below";
 }
 
 TEST_F(Vrml1Test, primitives_add_their_shapes_and_names_to_the_enclosing_object)
