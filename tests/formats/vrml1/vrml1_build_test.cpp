@@ -21,6 +21,15 @@ const std::string TRIANGLE_POINTS = "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 
 
 class Vrml1Test : public TextReaderTest {
 protected:
+    // Material 1, which new surfaces take, is a grey of its own: no colour
+    // of a file lands on it, so a face that kept it is told apart.
+    void SetUp() override
+    {
+        TextReaderTest::SetUp();
+        while (num_palette < 2)
+            rgb_to_index(0x404040 + num_palette);
+    }
+
     imported load(const std::string &text) { return import_text(zv_import_vrml, "in.wrl", text); }
     object_t *load_root(const std::string &text)
     {
@@ -203,7 +212,8 @@ TEST_F(Vrml1Test, primitives_take_the_last_material_of_this_file_only)
 TEST_F(Vrml1Test, a_primitive_recolours_what_its_object_holds_so_far)
 {
     // The face set before the Cube, and the one in the Separator below,
-    // take the Cube's red; the face set after it keeps the default.
+    // take the Cube's red; the face set after it keeps the default material
+    // 1, which is not red.
     object_t *root = load_root(HEAD + "Separator { Material { diffuseColor 0 0 1 } " + TRIANGLE_POINTS +
                                "IndexedFaceSet { coordIndex [ 0, 1, 2 ] } "
                                "Separator { IndexedFaceSet { coordIndex [ 1, 3, 2 ] } } "
