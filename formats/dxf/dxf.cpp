@@ -68,8 +68,8 @@ const long long INSERT_BUDGET_MIN = 1LL << 20;
 const long long INSERT_BUDGET_PER_BYTE = 64;
 const long long INSERT_BUDGET_MAX = 1LL << 25;
 const int MAX_BLOCK_DEPTH = 1000;
-// A surface holds at most this many corners; longer polylines are split.
-const size_t MAX_LINE_CORNERS = 65535;
+// Polylines longer than a surface holds are split.
+const size_t MAX_LINE_CORNERS = SURFACE_MAX_CORNERS;
 
 enum value_kind { VALUE_NONE, VALUE_TEXT, VALUE_NUMBER, VALUE_INTEGER, VALUE_COLOUR };
 
@@ -160,6 +160,7 @@ struct dxf_reader {
     bool refused = false;
     int skipped_shapes = 0;    // lines, faces and polylines without length or area
     int skipped_round = 0;     // circles and arcs without a finite size
+    bool round_refused = false;  // the segment setting makes circles too big: no more are tried
     int unknown_inserts = 0;
     float progress_shown = 0.0f;
 
@@ -258,11 +259,16 @@ void dxf_reader::add_face()
 
 void dxf_reader::add_circle()
 {
-    if (!(radius > 0.0f) || !std::isfinite(radius) || !finite_point(p[0])) {
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !finite_point(p[0]) || round_refused) {
         skipped_round++;
         return;
     }
     object_t *c = new_circle(0, radius, radius, prefs.ellipse_segments);
+    if (!c) {
+        round_refused = true;
+        skipped_round++;
+        return;
+    }
     translate_object(c, &p[0]);
     add_child(c);
 }
@@ -270,12 +276,13 @@ void dxf_reader::add_circle()
 void dxf_reader::add_arc()
 {
     bool ok = radius > 0.0f && std::isfinite(radius) && std::isfinite(angle_start) && std::isfinite(angle_end) &&
-              finite_point(p[0]);
-    if (ok) {
-        object_t *a = new_arc(0, radius, angle_start, angle_end, prefs.ellipse_segments);
+              finite_point(p[0]) && !round_refused;
+    object_t *a = ok ? new_arc(0, radius, angle_start, angle_end, prefs.ellipse_segments) : nullptr;
+    if (a) {
         translate_object(a, &p[0]);
         add_child(a);
     } else {
+        round_refused = round_refused || ok;
         skipped_round++;
     }
     radius = angle_start = angle_end = 0.0f;
@@ -612,7 +619,8 @@ object_t *load_dxf_file(const char *file)
         printf("DXF import: %d lines, faces or polylines without length or area were left out\n",
                r.skipped_shapes);
     if (r.skipped_round)
-        printf("DXF import: %d circles or arcs without a finite radius and angles were left out\n",
+        printf("DXF import: %d circles or arcs without a finite radius and angles, or with more segments than a "
+               "surface holds, were left out\n",
                r.skipped_round);
 
     // The main object counts when it holds geometry of its own or circles,

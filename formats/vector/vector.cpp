@@ -17,8 +17,8 @@
 
 namespace {
 
-// A surface holds at most this many corners; longer polylines are split.
-const size_t MAX_LINE_CORNERS = 65535;
+// Polylines longer than a surface holds are split.
+const size_t MAX_LINE_CORNERS = SURFACE_MAX_CORNERS;
 
 // The words of the file in order, comment lines and empty lines left out.
 class word_stream {

@@ -86,6 +86,9 @@ struct build_ctx {
     long long primitive_budget = PRIMITIVE_BUDGET_BASE;
     long long primitive_made = 0;
     int primitives_skipped = 0;
+    // A kind of primitive whose settings make it too big is not tried again:
+    // each try would ask the user once more.
+    bool refused[3] = {false, false, false};
 };
 
 build_ctx *active = nullptr;
@@ -374,17 +377,27 @@ float float_field(const wrl_node *node, const char *name, float fallback)
     return f ? f[0] : fallback;
 }
 
-// False, counting it, when the primitives of the file have made all they may.
-bool primitive_allowed()
+enum { PRIMITIVE_SPHERE, PRIMITIVE_CYLINDER, PRIMITIVE_CUBE };
+
+// False, counting it, when the primitives of the file have made all they
+// may, or this kind was refused before.
+bool primitive_allowed(int kind)
 {
-    if (active->primitive_made < active->primitive_budget)
+    if (active->primitive_made < active->primitive_budget && !active->refused[kind])
         return true;
     active->primitives_skipped++;
     return false;
 }
 
-void name_and_colour(object_t *obj, const char *name, long long elements_before)
+// After the maker ran: names the object and notes its material, or notes
+// that the maker refused.
+void name_and_colour(object_t *made, object_t *obj, int kind, const char *name, long long elements_before)
 {
+    if (!made) {
+        active->refused[kind] = true;
+        active->primitives_skipped++;
+        return;
+    }
     active->primitive_made += obj->numvert + obj->numsurf - elements_before;
     forget_state(obj);
     object_set_name(obj, name);
@@ -425,25 +438,25 @@ void build_node(wrl_node *node, object_t *parent, int offset, build_scope scope)
     } else if (wrl_node_types(node, GROUP_TYPES)) {
         wrl_build_group(node, parent, offset, scope);
     } else if (wrl_node_type(node, "Sphere")) {
-        if (!primitive_allowed())
+        if (!primitive_allowed(PRIMITIVE_SPHERE))
             return;
         long long before = parent->numvert + parent->numsurf;
-        object_add_sphere_view(parent, float_field(node, "radius", 1.0f));
-        name_and_colour(parent, "Sphere", before);
+        object_t *made = object_add_sphere_view(parent, float_field(node, "radius", 1.0f));
+        name_and_colour(made, parent, PRIMITIVE_SPHERE, "Sphere", before);
     } else if (wrl_node_type(node, "Cylinder")) {
-        if (!primitive_allowed())
+        if (!primitive_allowed(PRIMITIVE_CYLINDER))
             return;
         long long before = parent->numvert + parent->numsurf;
-        object_add_cylinder_view(parent, 2, float_field(node, "radius", 1.0f), float_field(node, "height", 2.0f), 1,
-                                 1);
-        name_and_colour(parent, "Cylinder", before);
+        object_t *made = object_add_cylinder_view(parent, 2, float_field(node, "radius", 1.0f),
+                                                  float_field(node, "height", 2.0f), 1, 1);
+        name_and_colour(made, parent, PRIMITIVE_CYLINDER, "Cylinder", before);
     } else if (wrl_node_type(node, "Cube")) {
-        if (!primitive_allowed())
+        if (!primitive_allowed(PRIMITIVE_CUBE))
             return;
         long long before = parent->numvert + parent->numsurf;
-        object_add_cube_view(parent, float_field(node, "width", 2.0f), float_field(node, "height", 2.0f),
-                             float_field(node, "depth", 2.0f));
-        name_and_colour(parent, "Cube", before);
+        object_t *made = object_add_cube_view(parent, float_field(node, "width", 2.0f),
+                                              float_field(node, "height", 2.0f), float_field(node, "depth", 2.0f));
+        name_and_colour(made, parent, PRIMITIVE_CUBE, "Cube", before);
     }
 }
 
@@ -491,7 +504,7 @@ static void build_with(build_ctx *ctx, wrl_node *node, object_t *parent, int mat
     give_out_materials(parent, paint());
     if (active->primitives_skipped)
         printf("VRML import: %d Sphere, Cylinder and Cube nodes left out - the file's primitives made more than "
-               "%lld vertices and surfaces\n",
+               "%lld vertices and surfaces, or the settings make them too big\n",
                active->primitives_skipped, active->primitive_budget);
     active = outer;
 }

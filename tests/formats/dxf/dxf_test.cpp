@@ -238,6 +238,19 @@ TEST_F(DxfTest, circles_and_arcs_without_a_finite_size_are_left_out)
     EXPECT_NE(r.printed.find("3 circles or arcs"), std::string::npos) << r.printed;
 }
 
+TEST_F(DxfTest, circles_too_big_for_the_segment_setting_are_refused_once)
+{
+    prefs.ellipse_segments = 100000;
+    headless_clear();
+    imported r = load(drawing(circle({0, 0, 0}, 1) + arc({0, 0, 0}, 1, 0, 90) + circle({3, 0, 0}, 1) +
+                              line({0, 0, 0}, {1, 0, 0})));
+    keep(r.root);
+    ASSERT_NE(r.root, nullptr);
+    EXPECT_EQ(describe(r.root), "world {poly v2 s[2]}");
+    EXPECT_EQ(headless_calls_named("message_dialog").size(), 1u) << "the user is told once, not per circle";
+    EXPECT_NE(r.printed.find("3 circles or arcs"), std::string::npos) << r.printed;
+}
+
 TEST_F(DxfTest, insertions_copy_a_block_to_their_places)
 {
     std::string blocks = block("post", line({0, 0, 0}, {1, 0, 0}));

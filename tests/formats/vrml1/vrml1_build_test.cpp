@@ -232,6 +232,19 @@ TEST_F(Vrml1Test, a_primitive_recolours_what_its_object_holds_so_far)
     EXPECT_EQ(index_to_rgb(surface_at(kid(obj, 0), 0)->material), red) << "the face set of the Separator below";
 }
 
+TEST_F(Vrml1Test, primitives_too_big_for_their_settings_are_refused_once)
+{
+    prefs.num_surface_div = 100000;
+    headless_clear();
+    imported r = load(HEAD + "Separator { Sphere { } Separator { Sphere { } } Cube { } }");
+    keep(r.root);
+    ASSERT_NE(r.root, nullptr);
+    EXPECT_EQ(headless_calls_named("message_dialog").size(), 1u) << "the user is told once, not per sphere";
+    EXPECT_STREQ(kid(r.root, 0)->name, "Cube");
+    EXPECT_EQ(kid(r.root, 0)->numsurf, 6);
+    EXPECT_NE(r.printed.find("2 Sphere, Cylinder and Cube nodes left out"), std::string::npos) << r.printed;
+}
+
 TEST_F(Vrml1Test, primitives_add_their_shapes_and_names_to_the_enclosing_object)
 {
     object_t *root = load_root(HEAD + "Separator { Cube { width 2 height 4 depth 6 } } "
