@@ -277,23 +277,16 @@ TEST_F(Vrml1Test, a_transformation_after_a_shape_does_not_move_it)
     object_t *root = load_root(HEAD + "Separator { Translation { translation 1 0 0 } Cube { } "
                                       "Translation { translation 0 1 0 } Cube { } }");
     ASSERT_NE(root, nullptr);
+    // The second cube went into a Separator of its own, below the first.
     object_t *first = kid(root, 0);
     ASSERT_EQ(first->numkids, 1);
     object_t *second = kid(first, 0);
-    point3_t a = centre_of(first), b = centre_of(second);
-    // The first cube's own bounds include the second as its child.
-    point3_t own_max, own_min;
-    bound_init(&own_max, &own_min);
-    for (listitem *p = first->vertices; p; p = p->next) {
-        vertex_t *v = static_cast<vertex_t *>(p->data);
-        own_max.x = std::max(own_max.x, v->x);
-        own_min.x = std::min(own_min.x, v->x);
-        own_max.y = std::max(own_max.y, v->y);
-        own_min.y = std::min(own_min.y, v->y);
-    }
-    EXPECT_EQ(point_text({(own_max.x + own_min.x) / 2, (own_max.y + own_min.y) / 2, 0}), "(1 0 0)");
-    EXPECT_EQ(point_text(b), "(1 1 0)");
-    (void)a;
+    point3_t max, min;
+    bound_init(&max, &min);
+    for (listitem *p = first->vertices; p; p = p->next)
+        bound_add_point(static_cast<point3_t *>(p->data), &max, &min);
+    EXPECT_EQ(point_text({(max.x + min.x) / 2, (max.y + min.y) / 2, (max.z + min.z) / 2}), "(1 0 0)");
+    EXPECT_EQ(point_text(centre_of(second)), "(1 1 0)");
 }
 
 TEST_F(Vrml1Test, transformations_apply_in_file_order_like_a_matrix_stack)
