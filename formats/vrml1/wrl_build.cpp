@@ -62,7 +62,7 @@ struct build_scope {
 // Sphere, Cylinder and Cube nodes make far more geometry than their text
 // weighs: what they make together is held to this many vertices and
 // surfaces, plus some per byte of the file.
-const long long PRIMITIVE_BUDGET_BASE = 1LL << 20;
+const long long PRIMITIVE_BUDGET_BASE = 1LL << 19;
 const long long PRIMITIVE_BUDGET_PER_BYTE = 16;
 
 // A primitive gives the current material to every surface its object and

@@ -25,7 +25,7 @@ static const char *const ELEMENT_SEPS = " \t\r\n,]";
 // enough for any honest file, too little for one of nested USEs that
 // doubles at every level. A value weighs 1, a node (its record, names and
 // arrays) as much as NODE_WEIGHT values, each of its fields FIELD_WEIGHT.
-static const long long USE_BUDGET_BASE = 1LL << 22;
+static const long long USE_BUDGET_BASE = 1LL << 21;
 static const long long USE_BUDGET_PER_BYTE = 16;
 static const long long NODE_WEIGHT = 64;
 static const long long FIELD_WEIGHT = 16;

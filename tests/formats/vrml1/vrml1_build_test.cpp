@@ -379,7 +379,7 @@ TEST_F(Vrml1Test, primitives_stop_once_they_have_made_their_share)
     }
     EXPECT_GT(spheres, 0);
     EXPECT_LT(spheres, 4096);
-    EXPECT_LT(elements, (1 << 20) + 100000);
+    EXPECT_LT(elements, (1 << 19) + 100000);
     EXPECT_NE(got.printed.find("Sphere, Cylinder and Cube nodes left out"), std::string::npos);
 }
 
