@@ -53,6 +53,7 @@ array set Settings {
         {bool recalc_normals "Recalculate normals after changes"}
         {double default_crease_angle "Crease angle (degrees)"}
         {bool extrude_cap_end "Cap extrusions"}
+        {double font_char_offset "Gap between font-model characters"}
     }
     Files {
         {string default_dir "Default folder"}
@@ -62,10 +63,22 @@ array set Settings {
         {string export_file_path "Export folder"}
         {string texture_file_path "Texture folder"}
         {string ttfont_path "TrueType fonts"}
+        {string fontpath "Font model for text"}
         {string object_library_path "Object library"}
         {bool swap_3ds_yz "3DS files: swap the Y and Z axes"}
         {bool optimize_3ds_import "3DS import: share vertices at equal positions"}
         {bool md2_swap_yz "MD2 files: swap the Y and Z axes"}
+        {bool output_vrml_normals "VRML export: write normals"}
+        {bool output_vrml_textures "VRML export: write textures"}
+        {bool vrml2_use_object_name_as_desc "VRML 2 export: object names as anchor descriptions"}
+        {string pov_file_header "POV-Ray export: first line"}
+        {double pov_up_aspect "POV-Ray export: camera up"}
+        {double pov_right_aspect "POV-Ray export: camera right"}
+        {bool pov_use_object_data "POV-Ray export: write object data"}
+        {bool output_rib_header "RenderMan export: write the header and camera"}
+        {bool rib_textures "RenderMan export: textures"}
+        {bool rib_use_object_data "RenderMan export: write object data"}
+        {bool headlight "POV-Ray and RenderMan export: a light at the viewer"}
     }
     Advanced {
         {string web_browser "Web browser command"}

@@ -25,7 +25,7 @@
 #include "ops/scale.h"
 #include "ops/transform.h"
 #include "core/prefs.h"
-#include "text/font_file_text.h"
+#include "text/font_file.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/bounds.h"
 #include "core/palette.h"
 #include "formats/format_test_support.h"
 #include "formats/dxf/dxf.h"
+#include "text/font_file.h"
 
 namespace {
 
@@ -353,17 +355,46 @@ TEST_F(DxfTest, colour_numbers_pick_palette_colours_and_stay_in_force)
     load_root(drawing(pairs({"0", "LINE", "62", "7"}) + point_codes(0, {0, 0, 0}) + point_codes(1, {1, 0, 0})));
 }
 
-TEST_F(DxfTest, text_keeps_the_first_word_and_says_when_no_font_is_there)
+// A TEXT entity at (1, 2) of height 3 whose value has two words.
+std::string text_entity()
 {
-    imported r = load(drawing(pairs({"0", "TEXT", "8", "0", "10", "1", "20", "2", "30", "0", "40", "3", "1",
-                                     "two words"}) +
-                              line({0, 0, 0}, {1, 0, 0})));
+    return pairs({"0", "TEXT", "8", "0", "10", "1", "20", "2", "30", "0", "40", "3", "1", "AB two"});
+}
+
+TEST_F(DxfTest, text_is_set_from_the_font_file_with_its_first_word)
+{
+    std::string font = std::string(ZORV_SOURCE_DIR) + "/fontwire.zv";
+    prefs.fontpath = &font[0];
+    object_t *root = load_root(drawing(text_entity() + line({0, 0, 0}, {1, 0, 0})));
+    ASSERT_NE(root, nullptr);
+    object_t *obj = kid(root, 0);
+    ASSERT_EQ(obj->numkids, 1);
+    object_t *text = kid(obj, 0);
+    EXPECT_STREQ(text->name, "AB");
+    ASSERT_EQ(text->numkids, 2);
+    // The first glyph sits on the insertion point (its centre, which the
+    // font file gives, is there; its box is close around it).
+    point3_t max, min;
+    bound_init(&max, &min);
+    find_object_bound(kid(text, 0), &max, &min);
+    EXPECT_NEAR((max.x + min.x) / 2, 1.0f, 0.05f);
+    EXPECT_NEAR((max.y + min.y) / 2, 2.0f, 0.05f);
+    EXPECT_GT(max.y - min.y, 0.0f);
+    font_file_release();
+}
+
+TEST_F(DxfTest, text_without_a_font_file_says_so_and_is_skipped)
+{
+    std::string font = path("nofont.zv");
+    prefs.fontpath = &font[0];
+    imported r = load(drawing(text_entity() + line({0, 0, 0}, {1, 0, 0})));
     keep(r.root);
     ASSERT_NE(r.root, nullptr);
     EXPECT_NE(r.printed.find("DXF import: failed to create text - check that .zv font file is installed"),
               std::string::npos)
         << r.printed;
     EXPECT_EQ(describe(r.root), "world {poly v2 s[2]}");
+    font_file_release();
 }
 
 TEST_F(DxfTest, a_file_that_stops_before_its_end_gives_nothing)
