@@ -62,10 +62,10 @@ int current_colour = 7;
 // Insertions copy blocks, and blocks may insert other blocks: a small file
 // could ask for an exponential number of copies. The copies may add up to a
 // number of objects, vertices and surfaces that grows with the file's size
-// (real drawings stay far below it) up to a ceiling; blocks may nest only
-// so deep.
-const long long INSERT_BUDGET_MIN = 1LL << 20;
-const long long INSERT_BUDGET_PER_BYTE = 64;
+// (a drawing inserting a block of a thousand faces a thousand times needs
+// about 20 per byte) up to a ceiling; blocks may nest only so deep.
+const long long INSERT_BUDGET_MIN = 1LL << 17;
+const long long INSERT_BUDGET_PER_BYTE = 32;
 const long long INSERT_BUDGET_MAX = 1LL << 25;
 const int MAX_BLOCK_DEPTH = 1000;
 // Polylines longer than a surface holds are split.
