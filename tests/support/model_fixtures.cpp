@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "core/geometry.h"
 #include "core/lights.h"
 #include "core/memory.h"
 #include "core/normals.h"
@@ -83,6 +84,26 @@ object_t *make_quad(object_t *parent, float z)
         v.push_back(object_add_new_vertex(obj, &p));
     }
     add_face(obj, v, {0, 1, 2, 3});
+    return adopt(parent, obj);
+}
+
+object_t *make_polys(object_t *parent, const char *name, const std::vector<point3_t> &points,
+                     const std::vector<std::vector<int>> &faces)
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    object_set_name(obj, name);
+    std::vector<vertex_t *> v;
+    listitem *tail = nullptr;
+    for (const point3_t &p : points)
+        v.push_back(object_add_new_vertex_tail(obj, &p, &tail));
+    listitem *surface_tail = nullptr;
+    for (const std::vector<int> &face : faces) {
+        surface_t *s = new_surface();
+        for (int i : face)
+            surface_add_vertex(s, v[(size_t)i], v[(size_t)i]->x, v[(size_t)i]->y);
+        surface_calc_normal(s);
+        object_add_surface_tail(obj, s, &surface_tail);
+    }
     return adopt(parent, obj);
 }
 

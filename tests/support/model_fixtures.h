@@ -37,6 +37,11 @@ object_t *make_unit_cube(object_t *parent);
 object_t *make_quad(object_t *parent, float z = 0.0f);
 // A group named "group" holding a unit cube and then a quad (at z = 2).
 object_t *make_group_of_two(object_t *parent);
+// An object named `name` over the points, one polygon per face (indices
+// into points, in winding order); each corner's texture coordinates are its
+// point's x and y, and each face has its normal computed.
+object_t *make_polys(object_t *parent, const char *name, const std::vector<point3_t> &points,
+                     const std::vector<std::vector<int>> &faces);
 // A point light at `at`, registered in `lights` when it goes under the world.
 object_t *make_light(object_t *parent, point3_t at);
 

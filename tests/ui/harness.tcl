@@ -111,3 +111,48 @@ proc answer_prompt {button} {
     lappend ::prompts [$w.msg cget -text]
     $w.$button invoke
 }
+
+# A screenshot taken once every view shown has drawn a frame (a view not
+# drawn yet is black at its corner); polls for at most ten seconds, then
+# fails saying so and answers the last screenshot.
+proc drawn_screenshot {} {
+    set deadline [expr {[clock milliseconds] + 10000}]
+    while 1 {
+        update
+        set shot [screenshot]
+        set drawn 1
+        foreach key {xy zy xz xyz} {
+            set w $::ToglWinName($key)
+            if {[winfo ismapped $w] && [widget_colour $shot $w 0.01 0.99] eq "#000000"} {
+                set drawn 0
+            }
+        }
+        if {$drawn} {
+            return $shot
+        }
+        if {[clock milliseconds] > $deadline} {
+            check 0 "waited for every view to draw a frame"
+            return $shot
+        }
+        image delete $shot
+        after 50
+    }
+}
+
+# Pixels of a view that show the model: neither background, grid nor axis,
+# sampled every third pixel below the view's label.
+proc model_pixels {image key} {
+    set w $::ToglWinName($key)
+    set bg [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]
+    set plain [list [hex_colour $bg] [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]
+    set n 0
+    for {set y 20} {$y < [winfo height $w] - 2} {incr y 3} {
+        for {set x 2} {$x < [winfo width $w] - 2} {incr x 3} {
+            set c [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + $x}] [expr {[winfo rooty $w] + $y}]]]
+            if {$c ni $plain} {
+                incr n
+            }
+        }
+    }
+    return $n
+}

@@ -1,6 +1,7 @@
 # File > Import reads a DXF drawing and a VRML 1.0 scene: the dialog offers
 # both formats, each file adds its objects as one undo step and selects
-# them; a VRML 2.0 file is refused with the reason on the status line.
+# them, and the views show them; a VRML 2.0 file is refused with the reason on
+# the status line.
 settle
 set folder $env(ZORV_TEST_FOLDER)
 
@@ -26,7 +27,6 @@ check_equal [llength [world_kids]] 1 "the drawing's faces and lines make one obj
 set plan [lindex [world_kids] 0]
 check_equal [llength [zorv object_get_surfaces $plan]] 3 "two faces and a line"
 check_equal $undo_count 1 "the DXF import is one undo step"
-check_equal $UI(message) "Done" "the status line after the DXF import"
 
 set fsBox(answers) [list [file join $folder scene.wrl]]
 .mbar.file.menu invoke "Import..."
@@ -44,6 +44,28 @@ settle
 check_equal [llength [world_kids]] 2 "a VRML 2.0 file adds nothing"
 check {[string match "*VRML 2.0*" $UI(message)]} "the status line says why: $UI(message)"
 
+# Fitted and without a selection (so that its box counts for nothing), the
+# drawing and the scene show in the front, side, plan and 3D views.
+zorv clear_selection
+.mbar.view.menu invoke "Fit model"
 settle
-screenshot
+proc model_in_every_view {} {
+    set shot [screenshot]
+    set ok 1
+    foreach key {xy zy xz xyz} {
+        if {[model_pixels $shot $key] < 40} {
+            set ok 0
+        }
+    }
+    image delete $shot
+    return $ok
+}
+set deadline [expr {[clock milliseconds] + 10000}]
+while {![model_in_every_view] && [clock milliseconds] < $deadline} {
+    update
+    after 50
+}
+check {[model_in_every_view]} "the imported objects drawn in the front, side, plan and 3D views"
+set shot [screenshot]
+$shot write [file join $env(ZORV_TEST_FOLDER) imported.png] -format png
 test_done

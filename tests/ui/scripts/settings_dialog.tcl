@@ -27,5 +27,5 @@ set Settings(value,vert_size) 4
 .prefs.buttons.ok invoke
 settle
 check {![winfo ismapped .prefs]} "OK closes the dialog"
-check_view_colour [screenshot] xy #446688
+check_view_colour [drawn_screenshot] xy #446688
 test_done

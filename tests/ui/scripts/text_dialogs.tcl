@@ -40,6 +40,28 @@ check {$w > 2.0 && $w < 3.5 && $h > 0.6 && $h < 1.0 && abs($d - 0.2) < 1e-4} \
 foreach view {xy zy xz xyz} {
     check {[frames $view] > 0} "view $view draws again"
 }
+
+# Fitted, the text shows in every view (model_pixels of the harness).
+proc text_in_every_view {} {
+    set shot [screenshot]
+    set ok 1
+    foreach key {xy zy xz xyz} {
+        if {[model_pixels $shot $key] < 40} {
+            set ok 0
+        }
+    }
+    image delete $shot
+    return $ok
+}
+# Without a selection, so that the selection box's handles count for nothing.
+zorv_core clear_selection
+.mbar.view.menu invoke "Fit model"
+set deadline [expr {[clock milliseconds] + 10000}]
+while {![text_in_every_view] && [clock milliseconds] < $deadline} {
+    update
+    after 50
+}
+check {[text_in_every_view]} "the text drawn in the front, side, plan and 3D views"
 set shot [screenshot]
 $shot write [file join $env(ZORV_TEST_FOLDER) text.png] -format png
 

@@ -12,7 +12,7 @@ check {[winfo width $ToglWinName(xz)] > [winfo width .main.views] / 2} "the plan
 set prefs_col_background 0x224466
 zorv redraw_all
 settle
-check_view_colour [screenshot] xz #224466
+check_view_colour [drawn_screenshot] xz #224466
 
 .mbar.view.menu invoke "All views"
 settle
