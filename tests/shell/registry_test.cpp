@@ -138,11 +138,15 @@ TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
     EXPECT_EQ(importers, (std::vector<row>{
                              {"3DS", ".3ds", "3D Studio", "internal, by Halvex"},
                              {"ZV", ".zv", "ZORV", "internal, ZVFile version 11.1, by Halvex"},
+                             {"DXF", ".dxf", "Autocad DXF", "internal V1.3, by Halvex"},
                              {"LWO", ".lwo", "Lightwave object", "internal, by Halvex"},
                              {"LWS", ".lws", "Lightwave scene", "internal, by Halvex"},
                              {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file loader 1.0, By Halvex"},
                              {"QUAKEBSP", ".bsp", "Quake3 BSP", "Quake3 BSP file loader 1.11, By Halvex"},
+                             {"RWX", ".rwx", "Renderware", "internal 1.0, by Halvex"},
                              {"TRI", ".tri", "Alias/Triangle", "internal, by Halvex"},
+                             {"VEC", ".vec .r2v", "Vector", "internal, by Halvex"},
+                             {"VRML1", ".wrl", "VRML 1.0", "internal v1.2, by Halvex"},
                          }));
     EXPECT_EQ(exporters, (std::vector<row>{
                              {"3DS", ".3ds", "3D Studio", "3DS exporter"},
@@ -161,6 +165,28 @@ TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
     // Each exporter has its Export menu entry.
     EXPECT_EQ(headless_calls_named("add_export_menu_item").size(), exporters.size());
     EXPECT_EQ(zv_get_file_importer_by_suffix(".3DS")->import, zv_get_file_importer_by_suffix(".3ds")->import);
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".r2v")->id, "VEC");
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".wrl")->id, "VRML1");
+}
+
+TEST_F(Registry, AForeignSceneLoadsItsObjectsIntoTheWorldAsOneStep)
+{
+    zv_register_internal_file_importers();
+    std::string dxf = write_file("two.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\npost\n0\nLINE\n10\n0\n20\n0\n30\n0\n"
+                                            "11\n1\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                                            "0\nINSERT\n2\npost\n10\n5\n20\n0\n30\n0\n0\nINSERT\n2\npost\n10\n9\n20\n0\n"
+                                            "30\n0\n0\nENDSEC\n0\nEOF\n");
+    std::string wrl = write_file("cube.wrl", "#VRML V1.0 ascii\nSeparator { Cube { } }\n");
+    stdout_of([&] {
+        ASSERT_EQ(zv_world_import_file(&dxf[0]), 1);
+        ASSERT_EQ(zv_world_import_file(&wrl[0]), 1);
+    });
+    EXPECT_EQ(kid_names(world), (strings{"post", "post", "Cube"}));
+    EXPECT_EQ(undo_count, 2);
+    UNDO();
+    EXPECT_EQ(kid_names(world), (strings{"post", "post"}));
+    UNDO();
+    EXPECT_EQ(world->kids, nullptr);
 }
 
 TEST_F(Registry, AnExporterAddsItsExportMenuEntryAtOnce)

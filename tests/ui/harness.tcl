@@ -138,3 +138,21 @@ proc drawn_screenshot {} {
         after 50
     }
 }
+
+# Pixels of a view that show the model: neither background, grid nor axis,
+# sampled every third pixel below the view's label.
+proc model_pixels {image key} {
+    set w $::ToglWinName($key)
+    set bg [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]
+    set plain [list [hex_colour $bg] [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]
+    set n 0
+    for {set y 20} {$y < [winfo height $w] - 2} {incr y 3} {
+        for {set x 2} {$x < [winfo width $w] - 2} {incr x 3} {
+            set c [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + $x}] [expr {[winfo rooty $w] + $y}]]]
+            if {$c ni $plain} {
+                incr n
+            }
+        }
+    }
+    return $n
+}

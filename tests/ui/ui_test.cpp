@@ -253,3 +253,21 @@ TEST(ui, textures_and_background_images_from_the_menus)
 {
     expect_passed("textures_and_backgrounds.tcl");
 }
+
+TEST(ui, file_import_reads_a_dxf_drawing_and_a_vrml_scene)
+{
+    ui_options options;
+    options.files["plan.dxf"] =
+        "0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+        "0\r\n3DFACE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n2\r\n21\r\n0\r\n31\r\n0\r\n"
+        "12\r\n2\r\n22\r\n2\r\n32\r\n0\r\n13\r\n0\r\n23\r\n2\r\n33\r\n0\r\n"
+        "0\r\n3DFACE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n0\r\n21\r\n2\r\n31\r\n0\r\n"
+        "12\r\n0\r\n22\r\n2\r\n32\r\n2\r\n13\r\n0\r\n23\r\n2\r\n33\r\n2\r\n"
+        "0\r\nLINE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n3\r\n21\r\n3\r\n31\r\n3\r\n"
+        "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    options.files["scene.wrl"] = "#VRML V1.0 ascii\nSeparator {\n  Material { diffuseColor 1 0 0 }\n"
+                                 "  Translation { translation 4 0 0 }\n  Cube { width 1 height 1 depth 1 }\n}\n";
+    options.files["later.wrl"] = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+    ui_run run = run_ui_script("import_scenes.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
