@@ -20,6 +20,24 @@ void expect_passed(const char *script)
 
 }  // namespace
 
+// The waiting helpers of the harness: what is met goes on, what is not fails
+// with a line naming what was awaited, and the run ends by itself.
+TEST(ui, harness_waits_fail_with_what_they_awaited_and_never_hang)
+{
+    ui_run run = run_ui_script("harness_waits.tcl");
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_FALSE(run.timed_out) << describe(run);
+    EXPECT_EQ(run.failures(), (std::vector<std::string>{
+                                  "UI-CHECK-FAIL: waited 100 ms for a condition that never holds",
+                                  "UI-CHECK-FAIL: waited 100 ms for a window that is never made",
+                                  "UI-CHECK-FAIL: no message box to press 'ok' showed (a script that shows no box)",
+                                  "UI-CHECK-FAIL: waited 100 ms for a new frame of xy (nothing asked for)",
+                                  "UI-CHECK-FAIL: waited 100 ms for a message box to press 'ok'",
+                                  "UI-CHECK-FAIL: a message box to press 'no' never showed",
+                              }))
+        << describe(run);
+}
+
 TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl"); }
 
 TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }

@@ -10,8 +10,7 @@ proc kids {} {
 }
 
 .mbar.help.menu invoke "About ZORV..."
-settle
-check {[winfo ismapped .about]} "Help > About opens its window"
+wait_shown .about "Help > About to open its window"
 check_equal [.about.name cget -text] "ZORV 4.0f" "About shows the version string"
 check_equal [.about.name cget -text] [zorv get_version_string] "as the core answers it"
 check {[string match "Version number 4\nRunning on Linux with Tcl/Tk 8.*" [.about.text cget -text]]} \
@@ -25,8 +24,7 @@ check {[string match "Importers:\n\n*.zv\t\tZORV\t\t*Exporters:\n\n*" $formats]}
 check {[string match "*No exporters are registered yet*" $formats]} "and says there are no exporters"
 
 .mbar.file.menu invoke Export...
-settle
-check {[winfo ismapped .export]} "File > Export... opens the export dialog"
+wait_shown .export "File > Export... to open the export dialog"
 check {[string match "No export formats are available yet*" [.export.note cget -text]]} "the dialog says there are none"
 check_equal [.export.list size] 0 "no formats listed"
 check_equal [list [.export.buttons.choose cget -state] [.export.buttons.write cget -state]] {disabled disabled} \
@@ -53,8 +51,7 @@ import_named $model
 check_equal [kids] 1 "Import by name adds the box of the file"
 check_equal $UI(undo) "load file" "as one undo step"
 check {![file exists $touched]} "nothing in the file name ran"
-after 300 {answer_prompt ok}
-import_named [file join $folder missing.zv]
+answering ok {import_named [file join $folder missing.zv]} "Import by name of a missing file"
 check_equal [kids] 1 "a missing file adds nothing"
 check {[string match "can't read the file*missing.zv'" [lindex $prompts end]]} "and says so: [lindex $prompts end]"
 import_named ""
@@ -66,8 +63,7 @@ check {[string match "*Total objects: 2*\nLights: none\n*" [.info.text get 1.0 e
 # Run shell command hands its text to the shell as it was typed.
 set out [file join $folder out.txt]
 .mbar.tools.menu invoke "Run shell command..."
-settle
-check {[winfo ismapped .shell]} "Tools > Run shell command... opens its dialog"
+wait_shown .shell "Tools > Run shell command... to open its dialog"
 check {[string match "*system shell*waits until it ends*" [.shell.explain cget -text]]} "the dialog says what it does"
 set Tools(command) "printf '%s' '\$HOME \[x\] \"q\"' > '$out'"
 .shell.buttons.run invoke
@@ -86,7 +82,6 @@ check_equal [list [$surface entrycget 0 -label] [$surface entrycget 0 -state]] \
     {{No surface filters are loaded} disabled} "the empty Surface menu says so"
 add_surface_menu_item "Spikes" "zorv execute_surface_filter surface_filter_7" "spike the surfaces"
 check_equal [$surface index end] 0 "the first filter replaces the notice"
-after 300 {answer_prompt ok}
-$surface invoke Spikes
+answering ok {$surface invoke Spikes} "the Spikes entry without its filter"
 check_equal [lindex $prompts end] "No surface filter named 'surface_filter_7' found." "the entry runs the core's command"
 test_done

@@ -43,8 +43,7 @@ settle
 check_equal $UI(selcount) "Sel 1 obj, 0 surf, 0 vert" "selection counts with the new sphere selected"
 
 .mbar.object.menu invoke Hierarchy...
-settle
-check {[winfo ismapped .hier]} "Object > Hierarchy... opens the window"
+wait_shown .hier "Object > Hierarchy... to open the window"
 set boxname [zorv_core object_get_name $box]
 set spherename [zorv_core object_get_name $sphere]
 check {$boxname ne "" && $spherename ne ""} "the new objects have names"
