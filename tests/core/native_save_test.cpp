@@ -88,7 +88,8 @@ TEST_F(NativeSaveTest, SaveOverADirectoryLeavesItAndNoTemporaryFile)
     std::string target = path("model.zv");
     ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
     write_file("model.zv/inside", "kept");
-    EXPECT_EQ(write_zv(target.c_str()), 0);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 0); }),
+              "error writing " + target + ": Is a directory\n");
     expect_failure_reported(target);
     EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
     EXPECT_EQ(read_file(target + "/inside"), "kept");
@@ -137,7 +138,7 @@ TEST_F(NativeSaveTest, SuccessfulSaveReplacesTheFileAndKeepsItsPermissions)
 {
     std::string target = write_file("model.zv", old_text);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    EXPECT_EQ(write_zv(target.c_str()), 1);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 1); }), "written file " + target + " OK\n");
     EXPECT_NE(read_file(target), old_text);
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -150,7 +151,7 @@ TEST_F(NativeSaveTest, SaveThroughASymbolicLinkReplacesTheFileItNames)
     std::string real = write_file("real.zv", old_text);
     std::string link = path("link.zv");
     ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-    EXPECT_EQ(write_zv(link.c_str()), 1);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(link.c_str()), 1); }), "written file " + link + " OK\n");
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));

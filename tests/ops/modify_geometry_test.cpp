@@ -112,6 +112,17 @@ std::vector<std::string> lines_sorted(const std::string &text)
     return lines;
 }
 
+// What a record says as it goes.
+const std::string destroyed = "delting UndoableModifyGeometry DONE\n";
+
+std::string output_of_clearing_the_history()
+{
+    return stdout_of([] {
+        clear_all_undos();
+        clear_all_redos();
+    });
+}
+
 class ModifyGeometryTest : public UndoWorldTest {
 protected:
     void SetUp() override
@@ -159,6 +170,7 @@ TEST_F(ModifyGeometryTest, UndoRedoUndoRoundTrip)
     UNDO();
     EXPECT_EQ(describe_world(), undone);
     EXPECT_NE(edit->selection_after, nullptr);
+    EXPECT_EQ(output_of_clearing_the_history(), destroyed);
 }
 
 // The corner list rewritten in place comes back exactly, texture coordinates
@@ -183,6 +195,7 @@ TEST_F(ModifyGeometryTest, BackedUpCornerListsSwapBothWays)
     EXPECT_EQ(face->numvert, 4);
     REDO();
     EXPECT_EQ(corners_of(), edited);
+    EXPECT_EQ(output_of_clearing_the_history(), destroyed);
 }
 
 // Undone, the record owns what the edit created; a new edit clears the redo
@@ -192,7 +205,7 @@ TEST_F(ModifyGeometryTest, DestroyingAnUndoneRecordFreesTheCreatedGeometry)
     const int blocks = get_total_allocations();
     add_undoable("two object edit", new TwoObjectEdit(cube, quad));
     UNDO();
-    clear_all_redos();
+    EXPECT_EQ(stdout_of(clear_all_redos), destroyed);
     EXPECT_EQ(get_total_allocations(), blocks);
     EXPECT_TREE_VALID(world);
 }
@@ -203,7 +216,7 @@ TEST_F(ModifyGeometryTest, DestroyingAnAppliedRecordFreesOnlyTheRemovedGeometry)
 {
     add_undoable("two object edit", new TwoObjectEdit(cube, quad));
     const std::string applied = describe_world();
-    clear_all_undos();
+    EXPECT_EQ(stdout_of(clear_all_undos), destroyed);
     EXPECT_EQ(describe_world(), applied);
     EXPECT_TREE_VALID(world);
 }
@@ -212,7 +225,7 @@ TEST_F(ModifyGeometryTest, RefusedEditRecordsNothing)
 {
     const int blocks = get_total_allocations();
     const std::string before = describe_world();
-    add_undoable("refused", new RefusedEdit());
+    EXPECT_EQ(stdout_of([] { add_undoable("refused", new RefusedEdit()); }), destroyed) << "dropped at once";
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(describe_world(), before);
     EXPECT_EQ(get_total_allocations(), blocks);

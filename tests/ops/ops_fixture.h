@@ -1,6 +1,6 @@
 // A fresh world for the operations' tests, with the preferences, the
-// selection and the undo history put back afterwards, and small helpers for
-// checking meshes and undo records.
+// selection and the undo history put back afterwards, dialogs recorded and
+// not printed, and small helpers for checking meshes and undo records.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,7 @@ protected:
         clear_all_redos();
         selectmode = SELECT_MODE_GROUP;
         clear_selection();
+        headless_set_echo(false);
         headless_clear();
     }
     void TearDown() override
@@ -38,6 +39,7 @@ protected:
         clear_selection();
         selectmode = SELECT_MODE_GROUP;
         prefs = saved_prefs;
+        headless_set_echo(true);
         WorldTest::TearDown();
     }
 

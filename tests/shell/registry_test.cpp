@@ -116,8 +116,11 @@ TEST_F(Registry, RecordsKeepCopiesAndDefaultsInRegistrationOrder)
     EXPECT_STREQ(r->description, "-");
     EXPECT_STREQ(r->info, "-");
     EXPECT_EQ(r->settings, nullptr);
-    EXPECT_EQ(zv_register_file_importer(nullptr, ".x", "d", stand_in_import, "i"), nullptr);
-    EXPECT_EQ(zv_register_file_importer("X", nullptr, "d", stand_in_import, "i"), nullptr);
+    const std::string refusal = "zv_register_file_importer: a file format needs an id and a suffix\n";
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(zv_register_file_importer(nullptr, ".x", "d", stand_in_import, "i"), nullptr); }),
+              refusal);
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(zv_register_file_importer("X", nullptr, "d", stand_in_import, "i"), nullptr); }),
+              refusal);
 
     // A repeated suffix is registered all the same; the earlier one is found.
     file_importer_t *again = zv_register_file_importer("PF2", ".pf", "again", stand_in_import, "i");

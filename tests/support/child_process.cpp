@@ -107,15 +107,16 @@ child_result run_in_child(const std::function<std::string()> &body, const child_
         close(output_pipe[0]);
         dup2(output_pipe[1], 1);
         dup2(output_pipe[1], 2);
+        // The report's first letter says whether the body returned.
         std::string problem = restrict_child(options);
         if (!problem.empty()) {
-            write_all(report_pipe[1], problem);
-            _exit(2);
+            write_all(report_pipe[1], "S" + problem);
+            _exit(125);
         }
         std::string report = body();
         fflush(stdout);
         fflush(stderr);
-        write_all(report_pipe[1], report);
+        write_all(report_pipe[1], "R" + report);
         _exit(0);
     }
     close(report_pipe[1]);
@@ -135,15 +136,21 @@ child_result run_in_child(const std::function<std::string()> &body, const child_
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    std::string said = result.report;
+    result.report.clear();
+    if (drained && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
     if (!drained) {
         result.problem = "the child did not end within " + std::to_string(options.time_limit_seconds) + " s";
     } else if (WIFSIGNALED(status)) {
         result.problem = std::string("the child was ended by signal ") + strsignal(WTERMSIG(status));
-    } else if (WEXITSTATUS(status) != 0) {
-        result.problem = result.report;
-        result.report.clear();
-    } else {
+    } else if (said.rfind("S", 0) == 0) {
+        result.problem = said.substr(1);
+    } else if (said.rfind("R", 0) == 0) {
         result.finished = true;
+        result.report = said.substr(1);
+    } else {
+        result.problem = "the child exited with status " + std::to_string(result.status) + " before the body returned";
     }
     return result;
 }

@@ -18,13 +18,16 @@ struct child_options {
 };
 
 struct child_result {
-    bool finished = false;  // the body returned and the child exited normally
+    bool finished = false;  // the body returned
+    int status = -1;        // the child's exit status; -1 when a signal or the time limit ended it
     std::string report;     // what the body answered
     std::string printed;    // its standard output and standard error together
-    std::string problem;    // why it did not finish: set-up, signal or time limit
+    std::string problem;    // why the body did not return: set-up, exit, signal or time limit
 };
 
 // Runs body in a forked child. The body must not use test assertions (their
 // failures would stay in the child): it answers a text, which the test
-// checks. Whatever the body prints is captured, never shown.
+// checks. Whatever the body prints is captured, never shown. A body may
+// also end the child itself (a program's main that exits): then status
+// tells how.
 child_result run_in_child(const std::function<std::string()> &body, const child_options &options = child_options());

@@ -226,3 +226,11 @@ std::string stdout_of(const std::function<void()> &fn)
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
+
+std::string stderr_of(const std::function<void()> &fn)
+{
+    testing::internal::CaptureStderr();
+    fn();
+    fflush(stderr);
+    return testing::internal::GetCapturedStderr();
+}

@@ -60,8 +60,9 @@ std::vector<std::string> kid_names(const object_t *obj);
 // Corner vertices of a surface in ring order.
 std::vector<vertex_t *> corner_vertices(const surface_t *s);
 
-// What fn printed on standard output.
+// What fn printed on standard output, or on standard error.
 std::string stdout_of(const std::function<void()> &fn);
+std::string stderr_of(const std::function<void()> &fn);
 
 #define EXPECT_POINT_EQ(p, ex, ey, ez) \
     do {                               \
