@@ -14,10 +14,10 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks_headless.h"
-#include "core/native.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/surface.h"
-#include "shell/prefs.h"
+#include "formats/native/native.h"
 
 namespace {
 

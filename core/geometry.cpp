@@ -16,9 +16,9 @@
 #include "core/list_sweep.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/surface.h"
 #include "core/vertex.h"
-#include "shell/prefs.h"
 
 static const int MAX_CORNERS = 65535;
 

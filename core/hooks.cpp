@@ -61,6 +61,10 @@ void h_set_progress_bar(int percent) { record({"set_progress_bar", std::to_strin
 void h_set_undo_string(const std::string &label) { record({"set_undo_string", label}); }
 void h_set_redo_string(const std::string &label) { record({"set_redo_string", label}); }
 void h_redraw_all() { record({"redraw_all"}); }
+// Without views there is nothing to draw and nobody to press Escape.
+void h_redraw(int) {}
+void h_cache_material() {}
+int h_check_escape_pressed() { return 0; }
 const char *h_tcl_command(const std::string &text)
 {
     record({"tcl_command", text});
@@ -75,7 +79,8 @@ const char *h_tcl_call(const std::vector<std::string> &words)
 
 const ui_hooks headless_hooks = {
     h_display_message, h_message_dialog, h_display_status, h_set_progress_bar, h_set_undo_string,
-    h_set_redo_string, h_redraw_all,     h_tcl_command,    h_tcl_call,
+    h_set_redo_string, h_redraw_all,     h_redraw,         h_cache_material,   h_check_escape_pressed,
+    h_tcl_command,     h_tcl_call,
 };
 
 const ui_hooks *current_hooks = &headless_hooks;
@@ -140,6 +145,21 @@ void set_undo_string(const char *label) { current_hooks->set_undo_string(label ?
 void set_redo_string(const char *label) { current_hooks->set_redo_string(label ? label : ""); }
 
 void redraw_all() { current_hooks->redraw_all(); }
+
+void redraw(int view) { current_hooks->redraw(view); }
+
+void redraw_orth()
+{
+    current_hooks->redraw(0);
+    current_hooks->redraw(1);
+    current_hooks->redraw(2);
+}
+
+void redraw_3d() { current_hooks->redraw(3); }
+
+void materials_changed() { current_hooks->cache_material(); }
+
+int check_escape_pressed() { return current_hooks->check_escape_pressed(); }
 
 const char *tcl_command(const char *fmt, ...)
 {

@@ -1,6 +1,8 @@
-// The user-interface hooks the core calls. The shell installs the Tcl
+// The user-interface hooks: everything the core asks of the layers above it
+// (the scripts, the views, the renderer). The shell installs the real
 // implementation at start-up; until then (and in tests) a headless recorder
-// answers, keeping every call as the words a Tcl procedure would receive.
+// answers, keeping every call to the scripts as the words a Tcl procedure
+// would receive.
 #pragma once
 
 #include <initializer_list>
@@ -19,6 +21,15 @@ void set_progress_bar(int percent);
 void set_undo_string(const char *label);
 void set_redo_string(const char *label);
 void redraw_all();
+// Redraw requests; each view coalesces them until the event loop is idle.
+void redraw(int view);
+void redraw_orth();
+void redraw_3d();
+// Tells the renderer that a palette entry changed, so that what it keeps of
+// the palette is brought up to date.
+void materials_changed();
+// Polled by long operations: 1 when the user asked to stop.
+int check_escape_pressed();
 
 // Fixed command text for the scripts (and plug-ins); never paste outside text
 // into it: use tcl_call.
@@ -40,6 +51,9 @@ struct ui_hooks {
     void (*set_undo_string)(const std::string &label);
     void (*set_redo_string)(const std::string &label);
     void (*redraw_all)();
+    void (*redraw)(int view);
+    void (*cache_material)();
+    int (*check_escape_pressed)();
     const char *(*tcl_command)(const std::string &text);
     const char *(*tcl_call)(const std::vector<std::string> &words);
 };

@@ -9,9 +9,8 @@
 #include "core/geometry.h"
 #include "core/hooks.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
-#include "ops/subdivide.h"
-#include "shell/prefs.h"
 
 // ---- face normals ----
 
@@ -241,6 +240,10 @@ void selected_calc_normals()
 
 // ---- subdivision previews ----
 
+static subdivision_step_fn subdivision_step = nullptr;
+
+void set_subdivision_step(subdivision_step_fn step) { subdivision_step = step; }
+
 void zv_object_refresh_subdivision(object_t *obj)
 {
     if (!obj)
@@ -252,9 +255,9 @@ void zv_object_refresh_subdivision(object_t *obj)
         }
     } else {
         display_message("recalculating subdivision...");
-        object_t *copy = zv_object_subdivide(obj);
+        object_t *copy = subdivision_step ? subdivision_step(obj) : nullptr;
         for (int step = 1; copy && step < obj->subdivision_level; step++) {
-            object_t *finer = zv_object_subdivide(copy);
+            object_t *finer = subdivision_step(copy);
             object_free(copy);
             copy = finer;
         }

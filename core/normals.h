@@ -29,6 +29,12 @@ void selected_calc_normals();
 void selected_refresh_subdivisions();
 void selected_refresh_subdivision_material();
 
+// One subdivision step of obj: a new object outside the world, or null. The
+// step belongs to the modelling operations, which the program registers at
+// start-up; until one is registered a preview refresh only drops previews.
+using subdivision_step_fn = object_t *(*)(object_t *obj);
+void set_subdivision_step(subdivision_step_fn step);
+
 extern "C" {
 // Rebuilds the preview copy of obj and its descendants from their
 // subdivision levels (level 0 removes a copy).

@@ -10,12 +10,12 @@
 #include "core/list_sweep.h"
 #include "core/memory.h"
 #include "core/object_ids.h"
+#include "core/prefs.h"
 #include "core/props.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 
 // ---- constructors and names ----
 

@@ -14,7 +14,6 @@
 #include "core/hooks.h"
 #include "core/material.h"
 #include "core/memory.h"
-#include "view/materials_gl.h"
 
 material_t **palette;
 int num_palette;
@@ -364,7 +363,7 @@ void set_palette_entry(int index, float r, float g, float b, float ar, float ag,
     m->shi = shininess;
     m->trans = transparency;
     palette_material_changed(index);
-    cache_material();
+    materials_changed();
 }
 
 // ---- debug printers ----

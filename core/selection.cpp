@@ -18,7 +18,6 @@
 #include "core/selection_undo.h"
 #include "core/texture.h"
 #include "core/world.h"
-#include "view/redraw.h"
 
 int selectmode = SELECT_MODE_GROUP;
 

@@ -6,8 +6,7 @@
 
 #include "core/hooks.h"
 #include "core/memory.h"
-#include "shell/menus.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 int undo_count = 0;
 

@@ -10,10 +10,10 @@
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/object_ids.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "core/hooks.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "ops/primitives.h"
 #include "ops/primitives_internal.h"
 #include "ops/transform.h"
 #include "ops/uvmap.h"
-#include "shell/prefs.h"
 
 using namespace primitives;
 

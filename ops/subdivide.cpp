@@ -16,12 +16,12 @@
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/object_ids.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "ops/surface_centre.h"
-#include "shell/prefs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 std::string shell_quote(const std::string &word)
 {

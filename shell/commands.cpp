@@ -6,6 +6,7 @@
 #include "core/hidelock.h"
 #include "core/hooks.h"
 #include "core/palette.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "ops/primitives.h"

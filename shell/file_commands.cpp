@@ -5,11 +5,11 @@
 
 #include "core/command_result.h"
 #include "core/hooks.h"
-#include "core/native.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
+#include "formats/native/native.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 

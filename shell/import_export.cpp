@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/filenames.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "shell/filenames.h"
 #include "shell/menus.h"
-#include "shell/prefs.h"
 #include "shell/registry.h"
 #include "view/fit.h"
 

@@ -189,4 +189,4 @@ void update_ui()
     display_status();
 }
 
-int check_escape_pressed() { return 0; }
+int menus_check_escape_pressed() { return 0; }

@@ -14,8 +14,9 @@ std::string filter_array_to_string(char **filters);
 // Handlers of recalc_normals_all and update_ui.
 void recalc_normals_all();
 void update_ui();
-// Polled by long operations; nothing interrupts them yet.
-int check_escape_pressed();
+// What check_escape_pressed (core/hooks.h) asks once the interface runs;
+// nothing interrupts long operations yet.
+int menus_check_escape_pressed();
 
 extern "C" {
 void zv_add_menu_item(const char *menu, const char *label, const char *command);

@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/tcl_string.h"
 #include "core/undo.h"
 #include "shell/startup.h"
-#include "shell/tcl_string.h"
 
 int use_dynamic_tcl = 1;
-char *ZORV_HOME = nullptr;
 char *filename = nullptr;
 double version_number = 4.0;
 const char build_date[] = __DATE__;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/memory.h"
-#include "core/native.h"
 #include "core/strformat.h"
+#include "formats/native/native.h"
 #include "shell/menus.h"
 
 listitem *zv_file_importer_list = nullptr;

@@ -13,16 +13,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/filenames.h"
 #include "core/hooks.h"
 #include "core/memory.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/texture.h"
 #include "core/world.h"
-#include "shell/filenames.h"
+#include "ops/subdivide.h"
 #include "shell/plugins.h"
-#include "shell/prefs.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
 #include "view/renderer.h"
@@ -119,6 +121,8 @@ void zorv_main(int argc, char **argv)
     printf("%s starting\n", get_version_string());
     printf("ZORV_HOME is %s\n", ZORV_HOME ? ZORV_HOME : "");
     world = new_world();
+    // The core rebuilds subdivision previews with the operations' step.
+    set_subdivision_step(zv_object_subdivide);
 
     if (!init_tcl_stuff(argc, argv)) {
         printf("failed to start TCL/TK - exiting\n");

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/home.h"
+
 // Always 1 in practice: the Tcl and Tk libraries and the scripts are read.
 extern int use_dynamic_tcl;
-// The installation's folder, or null. Held with the Tcl allocator: the linked
-// Tcl variable ZORV_HOME frees and replaces it when a script assigns it.
-extern char *ZORV_HOME;
 // A myalloc copy of the last command-line file imported, or null.
 extern char *filename;
 extern double version_number;  // 4.0

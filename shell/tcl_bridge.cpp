@@ -15,8 +15,8 @@
 
 #include "core/command_result.h"
 #include "core/hooks.h"
+#include "core/prefs.h"
 #include "shell/commands.h"
-#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "shell/tcl_interp.h"
 

@@ -10,8 +10,10 @@
 #include "core/hooks.h"
 #include "core/strformat.h"
 #include "core/types.h"
+#include "shell/menus.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
+#include "view/materials_gl.h"
 #include "view/redraw.h"
 
 int current_progress = 0;
@@ -95,7 +97,8 @@ void t_set_redo_string(const std::string &label) { tcl_eval_words({"set_redo_str
 
 const ui_hooks tcl_hooks = {
     t_display_message, t_message_dialog,  t_display_status, t_set_progress_bar, t_set_undo_string,
-    t_set_redo_string, view_redraw_all,      tcl_eval_text,    tcl_eval_words,
+    t_set_redo_string, view_redraw_all,  view_redraw,      cache_material,     menus_check_escape_pressed,
+    tcl_eval_text,     tcl_eval_words,
 };
 
 std::string coordinates(const point3_t *p) { return strprintf("X%3.2f Y%3.2f Z%3.2f", p->x, p->y, p->z); }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/prefs.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"

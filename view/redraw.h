@@ -1,10 +1,10 @@
-// Redraw requests: every part of the program asks for views to be drawn
-// again through these; the views coalesce them until the event loop is idle.
+// The views' side of the redraw requests that the rest of the program makes
+// through redraw, redraw_orth, redraw_3d and redraw_all (core/hooks.h): the
+// views coalesce them until the event loop is idle.
 #pragma once
 
-void redraw(int view);
-void redraw_orth();
-void redraw_3d();
-// What redraw_all (core/hooks.h) does once the views exist: the orthographic
-// views, then the 3D view.
+// Views 0-3; other numbers ask for nothing.
+void view_redraw(int view);
+// What redraw_all does once the views exist: the orthographic views, then
+// the 3D view.
 void view_redraw_all();

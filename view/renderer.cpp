@@ -2,7 +2,7 @@
 // view's background colour (and an orthographic view's label).
 #include "view/renderer.h"
 
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "view/window.h"
 
 void init_view3d() {}

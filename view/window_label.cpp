@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/prefs.h"
+#include "core/prefs.h"
 #include "shell/tcl_interp.h"
 #include "view/window.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/geometry.h"
 #include "core/hooks.h"
+#include "core/prefs.h"
 #include "core/vertex_map.h"
-#include "shell/prefs.h"
 #include "surface_fixtures.h"
 
 using testing::internal::CaptureStdout;

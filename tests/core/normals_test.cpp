@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "core/geometry.h"
-#include "core/hooks_headless.h"
 #include "core/hierarchy.h"
+#include "core/hooks_headless.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/world.h"
 #include "ops/subdivide.h"
-#include "shell/prefs.h"
 #include "support/model_fixtures.h"
 #include "surface_fixtures.h"
 

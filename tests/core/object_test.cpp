@@ -13,12 +13,12 @@
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/props.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 #include "support/model_fixtures.h"
 
 using ObjectTest = WorldTest;

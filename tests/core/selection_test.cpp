@@ -8,12 +8,12 @@
 #include "core/hooks_headless.h"
 #include "core/object.h"
 #include "core/object_ids.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_undo.h"
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 #include "support/model_fixtures.h"
 
 namespace {

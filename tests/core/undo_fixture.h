@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/hooks_headless.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
-#include "shell/prefs.h"
 #include "support/model_fixtures.h"
 
 class UndoWorldTest : public WorldTest {

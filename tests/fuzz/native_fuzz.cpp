@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/hooks_headless.h"
-#include "core/native.h"
 #include "core/object.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
+#include "formats/native/native.h"
 
 static int input_fd = -1;
 static std::string input_path;

@@ -12,11 +12,11 @@
 
 #include "core/hooks_headless.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 #include "support/model_fixtures.h"
 
 class OpsTest : public WorldTest {

@@ -15,6 +15,7 @@
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/object_ids.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/undo.h"
@@ -23,7 +24,6 @@
 #include "core/world.h"
 #include "ops/subdivide.h"
 #include "ops/surface_centre.h"
-#include "shell/prefs.h"
 #include "support/model_fixtures.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "core/hooks.h"
 #include "core/hooks_headless.h"
+#include "core/prefs.h"
 #include "shell/browser.h"
 #include "shell/menus.h"
-#include "shell/prefs.h"
 #include "shell/tcl_interp.h"
 
 namespace fs = std::filesystem;
@@ -202,7 +202,7 @@ TEST_F(MenusHeadless, update_ui_refreshes_the_scripts)
 
 TEST_F(MenusHeadless, escape_never_interrupts)
 {
-    EXPECT_EQ(check_escape_pressed(), 0);
+    EXPECT_EQ(menus_check_escape_pressed(), 0);
 }
 
 TEST_F(MenusHeadless, web_browser_without_a_setting_shows_the_address)

@@ -14,9 +14,9 @@
 #include "core/hooks_headless.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
-#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "support/child_process.h"
 

@@ -15,15 +15,15 @@
 
 #include "core/command_result.h"
 #include "core/hooks.h"
+#include "core/memory.h"
+#include "core/prefs.h"
 #include "core/types.h"
 #include "core/undo.h"
 #include "core/world.h"
 #include "shell/commands.h"
-#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
-#include "core/memory.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/hooks.h"
+#include "core/prefs.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "shell/prefs.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
 

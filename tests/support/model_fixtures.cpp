@@ -7,11 +7,13 @@
 
 #include "core/lights.h"
 #include "core/memory.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/world.h"
+#include "ops/subdivide.h"
 
 void WorldTest::SetUp()
 {
@@ -31,6 +33,9 @@ void WorldTest::TearDown()
     lights = saved_lights;
     EXPECT_EQ(get_total_allocations(), allocations_at_start) << "blocks left behind";
 }
+
+// As at the program's start: previews are rebuilt with the operations' step.
+static const bool subdivision_registered = (set_subdivision_step(zv_object_subdivide), true);
 
 static object_t *adopt(object_t *parent, object_t *obj)
 {

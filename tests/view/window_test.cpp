@@ -114,11 +114,9 @@ TEST(view_window, requests_without_views_do_nothing)
     request_redisplay(-1);
     request_redisplay(0);
     request_redisplay(7);
-    redraw(0);
-    redraw(3);
-    redraw(9);
-    redraw_orth();
-    redraw_3d();
+    view_redraw(0);
+    view_redraw(3);
+    view_redraw(9);
     view_redraw_all();
     redraw_view(3);
     platform_make_window_current(2);

@@ -8,14 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/filenames.h"
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "core/matrix.h"
-#include "core/native.h"
-#include "core/native_internal.h"
 #include "core/vertex.h"
+#include "formats/native/native.h"
+#include "formats/native/native_internal.h"
 #include "ops/transform.h"
-#include "shell/filenames.h"
 
 // ---- the current model file ----
 

@@ -12,13 +12,13 @@
 #include "core/material.h"
 #include "core/matrix.h"
 #include "core/memory.h"
-#include "core/native.h"
-#include "core/native_internal.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/world.h"
+#include "formats/native/native.h"
+#include "formats/native/native_internal.h"
 
 namespace {
 

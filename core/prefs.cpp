@@ -1,13 +1,13 @@
 // The preferences record, its table of named entries, the defaults, and the
 // typed lookups by name that plug-ins and the rest of the program use.
-#include "shell/prefs.h"
+#include "core/prefs.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "shell/tcl_string.h"
+#include "core/tcl_string.h"
 
 extern prefs_t prefs;
 

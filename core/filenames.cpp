@@ -1,7 +1,7 @@
 // File-name helpers: the std::string forms the program uses, and the
 // exported buffer forms for plug-ins, which refuse a result that would not
 // fit their buffer instead of cutting it.
-#include "shell/filenames.h"
+#include "core/filenames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

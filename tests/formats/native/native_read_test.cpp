@@ -12,10 +12,10 @@
 #include "core/material.h"
 #include "core/matrix.h"
 #include "core/normals.h"
+#include "core/prefs.h"
 #include "core/surface.h"
 #include "native_test_support.h"
 #include "ops/primitives.h"
-#include "shell/prefs.h"
 
 namespace {
 

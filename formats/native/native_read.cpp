@@ -17,19 +17,19 @@
 #include "core/material.h"
 #include "core/matrix.h"
 #include "core/memory.h"
-#include "core/native.h"
-#include "core/native_internal.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
+#include "core/prefs.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/tokens.h"
 #include "core/vertex.h"
+#include "formats/native/native.h"
+#include "formats/native/native_internal.h"
 #include "ops/primitives.h"
 #include "ops/scale.h"
 #include "ops/subdivide.h"
-#include "shell/prefs.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/hooks_headless.h"
+#include "core/prefs.h"
 #include "shell/prefs.h"
 #include "shell/startup.h"
 #include "support/child_process.h"

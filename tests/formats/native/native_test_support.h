@@ -13,10 +13,10 @@
 
 #include "core/hooks_headless.h"
 #include "core/lights.h"
-#include "core/native.h"
 #include "core/object.h"
 #include "core/palette.h"
-#include "shell/prefs.h"
+#include "core/prefs.h"
+#include "formats/native/native.h"
 #include "support/model_fixtures.h"
 
 // Blocks the palette holds: each material and its name, and the array. The

@@ -7,8 +7,8 @@
 #include "core/material.h"
 #include "core/surface.h"
 #include "core/world.h"
-#include "ops/primitives.h"
 #include "native_test_support.h"
+#include "ops/primitives.h"
 
 namespace {
 

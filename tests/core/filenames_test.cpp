@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/filenames.h"
+#include "core/filenames.h"
 
 namespace fs = std::filesystem;
 
