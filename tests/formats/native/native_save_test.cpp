@@ -40,14 +40,6 @@ std::string save_report(int answer)
     return report;
 }
 
-child_options unprivileged_child()
-{
-    child_options options;
-    options.unprivileged = true;
-    return options;
-}
-const child_options unprivileged = unprivileged_child();
-
 }  // namespace
 
 class NativeSaveTest : public NativeTest {
@@ -103,6 +95,8 @@ TEST_F(NativeSaveTest, SaveIntoAReadOnlyFolderKeepsTheOldFile)
     std::string target = write_file("model.zv", old_text);
     ASSERT_EQ(chmod(target.c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    child_options unprivileged;
+    unprivileged.unprivileged = true;
     child_result run = run_in_child(
         [&] {
             if (access(target.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) == 0)
