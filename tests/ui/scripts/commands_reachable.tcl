@@ -334,10 +334,13 @@ array set Walk {actions 0 boxes {} cancelled {} exits {}}
 walk_unblock
 settle
 record_sent
-walk_main
+set stopped [catch walk_main problem]
 after cancel $Walk(unblock)
 rename exit {}
 rename walk_real_exit exit
+if {$stopped} {
+    fail "the walk stopped: $::errorInfo"
+}
 
 set sent_names {}
 foreach command $sent {
