@@ -63,6 +63,7 @@ void h_set_redo_string(const std::string &label) { record({"set_redo_string", la
 void h_redraw_all() { record({"redraw_all"}); }
 // Without views there is nothing to draw and nobody to press Escape.
 void h_redraw(int) {}
+void h_texture_build(ZVImageStruct *) {}
 void h_cache_material() {}
 int h_check_escape_pressed() { return 0; }
 const char *h_tcl_command(const std::string &text)
@@ -80,6 +81,7 @@ const char *h_tcl_call(const std::vector<std::string> &words)
 const ui_hooks headless_hooks = {
     h_display_message, h_message_dialog, h_display_status, h_set_progress_bar, h_set_undo_string,
     h_set_redo_string, h_redraw_all,     h_redraw,         h_cache_material,   h_check_escape_pressed,
+    h_texture_build,
     h_tcl_command,     h_tcl_call,
 };
 
@@ -172,3 +174,12 @@ const char *tcl_command(const char *fmt, ...)
 }
 
 const char *tcl_call(const std::vector<std::string> &words) { return current_hooks->tcl_call(words); }
+
+void create_texture_menubutton(const char *label, int index)
+{
+    const std::string menu = ".mbar.object.menu.texture";
+    if (index == 0)
+        tcl_call({menu, "add", "separator"});
+    tcl_call({menu, "add", "command", "-label", label ? label : "", "-command",
+              "zorv set_texture " + std::to_string(index)});
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct ZVImageStruct;
+
 extern int debug;  // -debug: debugf output and the dispatcher's trace
 
 int debugf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -30,6 +32,9 @@ void redraw_3d();
 void materials_changed();
 // Polled by long operations: 1 when the user asked to stop.
 int check_escape_pressed();
+// One entry of the Object > Texture menu per loaded texture (a separator
+// before the first).
+void create_texture_menubutton(const char *label, int index);
 
 // Fixed command text for the scripts (and plug-ins); never paste outside text
 // into it: use tcl_call.
@@ -54,6 +59,7 @@ struct ui_hooks {
     void (*redraw)(int view);
     void (*cache_material)();
     int (*check_escape_pressed)();
+    void (*texture_build_for_all_windows)(ZVImageStruct *image);
     const char *(*tcl_command)(const std::string &text);
     const char *(*tcl_call)(const std::vector<std::string> &words);
 };

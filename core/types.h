@@ -102,7 +102,7 @@ struct object_t {
     object_t *parent;
     char *data;
     char *url;
-    uint8_t texture;
+    int texture;  // id in the texture table
     float texture_repeat_x, texture_repeat_y;
     float texture_offset_x, texture_offset_y;
     point3_t loc;

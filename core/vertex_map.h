@@ -21,6 +21,8 @@ public:
     // Indexes every vertex of the list; the first at a position wins.
     void build(listitem *vertices);
     void clear() { map_.clear(); }
+    // Room for n positions, for a caller that knows how many are coming.
+    void reserve(size_t n) { map_.reserve(n); }
 
     vertex_t *find(const point3_t &p) const;
     vertex_t *find(float x, float y, float z) const { return find(point3_t{x, y, z}); }

@@ -13,7 +13,12 @@
 
 #include "core/memory.h"
 #include "core/strformat.h"
+#include "formats/3ds/format_3ds.h"
+#include "formats/bsp/bsp.h"
+#include "formats/lightwave/lightwave.h"
+#include "formats/md2/md2.h"
 #include "formats/native/native.h"
+#include "formats/tri/tri.h"
 #include "shell/menus.h"
 
 listitem *zv_file_importer_list = nullptr;
@@ -200,10 +205,22 @@ surface_filter_t *zv_register_surface_filter(const char *label, const char *help
 // RENDERMAN, TRI, VRML1, VRML2, VRML2PROTO for writing.
 void zv_register_internal_file_importers()
 {
+    zv_register_file_importer("3DS", ".3ds", "3D Studio", zv_import_3ds, "internal, by Halvex");
     zv_register_file_importer("ZV", ".zv", "ZORV", zv_import_zv, "internal, ZVFile version 11.1, by Halvex");
+    zv_register_file_importer("LWO", ".lwo", "Lightwave object", zv_import_lightwave, "internal, by Halvex");
+    zv_register_file_importer("LWS", ".lws", "Lightwave scene", zv_import_lightwave, "internal, by Halvex");
+    zv_register_file_importer("QUAKEMD2", ".md2", "Quake MD2", zv_import_md2, "Quake MD2 file loader 1.0, By Halvex");
+    zv_register_file_importer("QUAKEBSP", ".bsp", "Quake3 BSP", zv_import_quake3bsp,
+                              "Quake3 BSP file loader 1.11, By Halvex");
+    zv_register_file_importer("TRI", ".tri", "Alias/Triangle", zv_import_aliastri, "internal, by Halvex");
 }
 
-void zv_register_internal_file_exporters() {}
+void zv_register_internal_file_exporters()
+{
+    zv_register_file_exporter("3DS", ".3ds", "3D Studio", write_3ds, "3DS exporter");
+    zv_register_file_exporter("QUAKEMD2", ".md2", "Quake MD2", write_md2, "Quake MD2 file exporter 1.0 by Halvex");
+    zv_register_file_exporter("TRI", ".tri", "Triangle", write_tri, "internal, version 1.1, by Halvex");
+}
 
 // ---- lookups ----
 

@@ -22,6 +22,7 @@
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/texture.h"
+#include "formats/images/images.h"
 #include "core/world.h"
 #include "ops/subdivide.h"
 #include "shell/plugins.h"

@@ -61,7 +61,6 @@ void show_coors_and_len(const point3_t *point, const point3_t *p, const point3_t
 
 // Moves the progress bar in steps of ten per cent; a total of 0 sends nothing.
 void set_progress_bar_tick(int total, int done);
-void create_texture_menubutton(const char *label, int index);
 void popup_3d_menu(int x, int y);
 // Handler of menu_credits.
 void credits_popup();

@@ -15,6 +15,7 @@
 #include "shell/tcl_interp.h"
 #include "view/materials_gl.h"
 #include "view/redraw.h"
+#include "view/textures_gl.h"
 
 int current_progress = 0;
 
@@ -98,6 +99,7 @@ void t_set_redo_string(const std::string &label) { tcl_eval_words({"set_redo_str
 const ui_hooks tcl_hooks = {
     t_display_message, t_message_dialog,  t_display_status, t_set_progress_bar, t_set_undo_string,
     t_set_redo_string, view_redraw_all,  view_redraw,      cache_material,     menus_check_escape_pressed,
+    view_texture_build_for_all_windows,
     tcl_eval_text,     tcl_eval_words,
 };
 
@@ -158,15 +160,6 @@ void set_progress_bar_tick(int total, int done)
         return;
     current_progress = whole;
     set_progress_bar(whole);
-}
-
-void create_texture_menubutton(const char *label, int index)
-{
-    const std::string menu = ".mbar.object.menu.texture";
-    if (index == 0)
-        tcl_call({menu, "add", "separator"});
-    tcl_call({menu, "add", "command", "-label", label ? label : "", "-command",
-              "zorv set_texture " + std::to_string(index)});
 }
 
 void popup_3d_menu(int x, int y) { tcl_call({"popup_3d_menu", std::to_string(x), std::to_string(y)}); }

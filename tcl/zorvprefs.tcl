@@ -62,6 +62,9 @@ array set Settings {
         {string texture_file_path "Texture folder"}
         {string ttfont_path "TrueType fonts"}
         {string object_library_path "Object library"}
+        {bool swap_3ds_yz "3DS files: swap the Y and Z axes"}
+        {bool optimize_3ds_import "3DS import: share vertices at equal positions"}
+        {bool md2_swap_yz "MD2 files: swap the Y and Z axes"}
     }
     Advanced {
         {string web_browser "Web browser command"}

@@ -292,7 +292,7 @@ TEST_F(Queries, VersionPlatformAndRegistries)
     EXPECT_EQ(run({"get_version_number"}), "4.000000");
     EXPECT_EQ(run({"get_platform"}), "Linux");
 
-    zv_register_internal_file_importers();
+    zv_register_file_importer("ZV", ".zv", "ZORV", nullptr, "internal, ZVFile version 11.1, by Halvex");
     EXPECT_EQ(run({"get_importer_info"}), "Importers:\n\n.zv\t\tZORV\t\tinternal, ZVFile version 11.1, by Halvex\n");
     EXPECT_EQ(run({"get_exporter_info"}), "Exporters:\n\n");
     EXPECT_EQ(run({"exporters_get_names"}), "");

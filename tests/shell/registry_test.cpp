@@ -129,17 +129,33 @@ TEST_F(Registry, RecordsKeepCopiesAndDefaultsInRegistrationOrder)
     EXPECT_EQ(zv_get_file_importer_by_suffix(".pf"), r);
 }
 
-TEST_F(Registry, TheNativeFormatIsTheBuiltInImporter)
+TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
 {
     zv_register_internal_file_importers();
     zv_register_internal_file_exporters();
-    ASSERT_EQ(list_count(zv_file_importer_list), 1);
-    file_importer_t *zv = zv_get_file_importer_by_suffix(".zv");
-    ASSERT_NE(zv, nullptr);
-    EXPECT_STREQ(zv->id, "ZV");
-    EXPECT_STREQ(zv->description, "ZORV");
-    EXPECT_STREQ(zv->info, "internal, ZVFile version 11.1, by Halvex");
-    EXPECT_EQ(zv_file_exporter_list, nullptr);
+    using row = std::vector<std::string>;
+    std::vector<row> importers, exporters;
+    for (file_importer_t *r : list_items<file_importer_t>(zv_file_importer_list))
+        importers.push_back({r->id, r->suffix, r->description, r->info});
+    for (file_exporter_t *r : list_items<file_exporter_t>(zv_file_exporter_list))
+        exporters.push_back({r->id, r->suffix, r->description, r->info});
+    EXPECT_EQ(importers, (std::vector<row>{
+                             {"3DS", ".3ds", "3D Studio", "internal, by Halvex"},
+                             {"ZV", ".zv", "ZORV", "internal, ZVFile version 11.1, by Halvex"},
+                             {"LWO", ".lwo", "Lightwave object", "internal, by Halvex"},
+                             {"LWS", ".lws", "Lightwave scene", "internal, by Halvex"},
+                             {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file loader 1.0, By Halvex"},
+                             {"QUAKEBSP", ".bsp", "Quake3 BSP", "Quake3 BSP file loader 1.11, By Halvex"},
+                             {"TRI", ".tri", "Alias/Triangle", "internal, by Halvex"},
+                         }));
+    EXPECT_EQ(exporters, (std::vector<row>{
+                             {"3DS", ".3ds", "3D Studio", "3DS exporter"},
+                             {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file exporter 1.0 by Halvex"},
+                             {"TRI", ".tri", "Triangle", "internal, version 1.1, by Halvex"},
+                         }));
+    // Each exporter has its Export menu entry.
+    EXPECT_EQ(headless_calls_named("add_export_menu_item").size(), exporters.size());
+    EXPECT_EQ(zv_get_file_importer_by_suffix(".3DS")->import, zv_get_file_importer_by_suffix(".3ds")->import);
 }
 
 TEST_F(Registry, AnExporterAddsItsExportMenuEntryAtOnce)

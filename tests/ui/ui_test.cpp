@@ -2,6 +2,9 @@
 // script through Tcl, and checked on screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "ui_harness.h"
 
 namespace {
@@ -115,3 +118,19 @@ TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)
 }
 
 TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
+
+TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
+{
+    ui_options options;
+    std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/formats/3ds/cube_with_diffuse_texture.3DS",
+                     std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    options.files["cube.3ds"] = bytes.str();
+    ui_run run = run_ui_script("import_3ds_export_md2_tri.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    for (const auto &file : run.folder_files)
+        for (const char *temporary : {".md2.", ".tri."})
+            EXPECT_EQ(file.first.find(temporary), std::string::npos) << "a temporary file was left: " << file.first;
+    EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
+}

@@ -25,26 +25,20 @@ check {[llength $commands] >= 100 && "undo" in $commands} "zorv list names the c
 
 # Each action of the main window starts on a model of two objects, read
 # from a file, in group select mode with the first one selected (so it is
-# the current object). Every file dialog is answered with that file, so
-# Open, Import and Save as go ahead; the shell-command and export dialogs
-# have their text typed.
+# the current object). Every file dialog is answered with a copy of that
+# file, made again before each action, so Open, Import, Save as and the
+# exports go ahead; the shell-command and export dialogs have their text
+# typed.
+set Walk(model) [file join $env(ZORV_TEST_FOLDER) walk-model.zv]
 set Walk(file) [file join $env(ZORV_TEST_FOLDER) walk.zv]
 zorv create_box
 zorv create_sphere
-zorv save_zv $Walk(file)
+zorv save_zv $Walk(model)
 set Walk(fields) [list \
     ::Tools(command) true \
     ::File(import_name) $Walk(file) \
     ::File(export_name) [file join $env(ZORV_TEST_FOLDER) walk.out] \
     ::prefs_web_browser ""]
-
-# No exporter is built in yet: the export dialog offers a stand-in format
-# after the registered ones, so that its buttons send what they send for a
-# real one.
-rename file_export_formats walk_registered_formats
-proc file_export_formats {} {
-    return [linsert [walk_registered_formats] end {WALK "Walk format"}]
-}
 
 # What the walk itself sends to set the model up is not counted.
 proc walk_prepare {} {
@@ -52,9 +46,10 @@ proc walk_prepare {} {
     foreach w [walk_shown_dialogs] {
         wm withdraw $w
     }
+    file copy -force $::Walk(model) $::Walk(file)
     zorv set_select_mode 0
     zorv clear_all
-    zorv load_zv $::Walk(file)
+    zorv load_zv $::Walk(model)
     foreach id [zorv get_selected_objects] {
         zorv object_deselect $id
     }

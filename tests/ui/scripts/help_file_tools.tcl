@@ -1,4 +1,4 @@
-# Help > About and File formats, the export dialog without exporters,
+# Help > About and File formats, the export dialog with the built-in exporters,
 # File > Import by name, the lights in the model information, Tools > Run
 # shell command, and the Surface menu's entries, which the core feeds.
 settle
@@ -21,17 +21,26 @@ check {![winfo ismapped .about]} "Close closes About"
 .mbar.help.menu invoke "File formats..."
 set formats [.formats.text get 1.0 end]
 check {[string match "Importers:\n\n*.zv\t\tZORV\t\t*Exporters:\n\n*" $formats]} "File formats lists the importers: $formats"
-check {[string match "*No exporters are registered yet*" $formats]} "and says there are no exporters"
+check {[string match "*Exporters:\n\n.3ds\t\t3D Studio\t\t*" $formats]} "and the exporters: $formats"
+check {![string match "*No exporters are registered yet*" $formats]} "without saying there are none"
 
 .mbar.file.menu invoke Export...
 wait_shown .export "File > Export... to open the export dialog"
-check {[string match "No export formats are available yet*" [.export.note cget -text]]} "the dialog says there are none"
-check_equal [.export.list size] 0 "no formats listed"
-check_equal [list [.export.buttons.choose cget -state] [.export.buttons.write cget -state]] {disabled disabled} \
-    "nothing can be exported"
-check_equal [.mbar.file.menu entrycget "Export as" -state] disabled "File > Export as is empty"
-check_equal [file_export_formats] {} "the core lists no exporter"
+check_equal [.export.list get 0 end] {{3D Studio (3DS)} {Quake MD2 (QUAKEMD2)} {Triangle (TRI)}} \
+    "the dialog lists the exporters in their order"
+check_equal [list [.export.buttons.choose cget -state] [.export.buttons.write cget -state]] {normal normal} \
+    "the first format is chosen and can be written"
+check_equal [.mbar.file.menu entrycget "Export as" -state] normal "File > Export as has the exporters"
+check_equal [file_export_formats] {{3DS {3D Studio}} {QUAKEMD2 {Quake MD2}} {TRI Triangle}} "the core lists them"
 check_equal [file_quoted_words {"3DS" "My format" }] {3DS {My format}} "the core's quoted lists are read word by word"
+# The dialog writes a box as a triangle file under the name typed.
+zorv create_box
+.export.list selection clear 0 end
+.export.list selection set 2
+set File(export_name) [file join $folder box.tri]
+check {[file_export_write]} "Export to this file runs"
+check {[file exists [file join $folder box.tri]]} "the triangle file was written"
+zorv clear_all
 .export.buttons.close invoke
 
 # Import by name adds the objects of a file, under a name with anything in it.

@@ -1,0 +1,217 @@
+// The bounded binary reader and the chunk walker shared by the binary model
+// formats.
+#include "formats/binary_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/file_data.h"
+#include "core/hooks.h"
+
+bool binary_reader::open(const char *path)
+{
+    owned_.clear();
+    data_ = nullptr;
+    size_ = pos_ = 0;
+    failed_ = false;
+    error_.clear();
+    // Only plain files, read without blocking: a name from a file (a scene's
+    // objects) may name a pipe or a device, which is refused rather than
+    // waited on.
+    if (!read_whole_file(path, owned_)) {
+        if (errno == EINVAL || errno == EISDIR)
+            fail("it is not a plain file");
+        else
+            fail(std::string("can't open the file: ") + strerror(errno));
+        return false;
+    }
+    data_ = owned_.data();
+    size_ = owned_.size();
+    return true;
+}
+
+void binary_reader::fail(const std::string &why)
+{
+    if (!failed_) {
+        failed_ = true;
+        error_ = why;
+    }
+}
+
+bool binary_reader::take(size_t n, const uint8_t **p)
+{
+    if (failed_)
+        return false;
+    if (n > size_ - pos_) {
+        fail("the file ends too early");
+        return false;
+    }
+    *p = data_ + pos_;
+    pos_ += n;
+    return true;
+}
+
+bool binary_reader::seek(size_t pos)
+{
+    if (failed_)
+        return false;
+    if (pos > size_) {
+        fail("a position lies past the end of the file");
+        return false;
+    }
+    pos_ = pos;
+    return true;
+}
+
+bool binary_reader::skip(size_t n)
+{
+    const uint8_t *p;
+    return take(n, &p);
+}
+
+bool binary_reader::bytes(void *out, size_t n)
+{
+    const uint8_t *p;
+    if (!take(n, &p)) {
+        memset(out, 0, n);
+        return false;
+    }
+    memcpy(out, p, n);
+    return true;
+}
+
+uint8_t binary_reader::u8()
+{
+    const uint8_t *p;
+    return take(1, &p) ? p[0] : 0;
+}
+
+uint16_t binary_reader::u16le()
+{
+    const uint8_t *p;
+    return take(2, &p) ? (uint16_t)(p[0] | (p[1] << 8)) : 0;
+}
+
+uint32_t binary_reader::u32le()
+{
+    const uint8_t *p;
+    if (!take(4, &p))
+        return 0;
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+uint16_t binary_reader::u16be()
+{
+    const uint8_t *p;
+    return take(2, &p) ? (uint16_t)((p[0] << 8) | p[1]) : 0;
+}
+
+uint32_t binary_reader::u32be()
+{
+    const uint8_t *p;
+    if (!take(4, &p))
+        return 0;
+    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
+}
+
+static float bits_to_float(uint32_t bits)
+{
+    float f;
+    memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+float binary_reader::f32le() { return bits_to_float(u32le()); }
+
+float binary_reader::f32be() { return bits_to_float(u32be()); }
+
+bool binary_reader::fits(uint64_t count, uint64_t record_size, size_t end) const
+{
+    if (failed_)
+        return false;
+    size_t limit = end < size_ ? end : size_;
+    if (pos_ > limit)
+        return false;
+    uint64_t room = limit - pos_;
+    return record_size == 0 || count <= room / record_size;
+}
+
+std::string binary_reader::cstring(size_t keep, size_t end)
+{
+    std::string s;
+    if (failed_)
+        return s;
+    size_t limit = end < size_ ? end : size_;
+    size_t i = pos_;
+    while (i < limit && data_[i] != 0)
+        i++;
+    size_t n = i - pos_;
+    s.assign(reinterpret_cast<const char *>(data_ + pos_), n < keep ? n : keep);
+    pos_ = i < limit ? i + 1 : i;
+    return s;
+}
+
+// ---- chunks ----
+
+chunk_walker::chunk_walker(binary_reader &in, chunk_layout layout, size_t begin, size_t end)
+    : in_(in), layout_(layout), pos_(begin), end_(end < in.size() ? end : in.size())
+{
+}
+
+chunk_walker chunk_walker::from_here(binary_reader &in, chunk_layout layout, const chunk &parent)
+{
+    size_t here = in.tell();
+    return chunk_walker(in, layout, here > parent.data ? here : parent.data, parent.end);
+}
+
+bool chunk_walker::next(chunk *c)
+{
+    if (in_.failed() || truncated_ || pos_ >= end_)
+        return false;
+    const size_t header = layout_ == CHUNK_IFF ? 8 : 6;
+    if (end_ - pos_ < header || !in_.seek(pos_)) {
+        truncated_ = true;
+        return false;
+    }
+    uint64_t whole;
+    switch (layout_) {
+    case CHUNK_3DS:
+        c->id = in_.u16le();
+        whole = in_.u32le();
+        break;
+    case CHUNK_IFF:
+        c->id = in_.u32be();
+        whole = (uint64_t)in_.u32be() + header;
+        break;
+    default:
+        c->id = in_.u32be();
+        whole = (uint64_t)in_.u16be() + header;
+        break;
+    }
+    if (whole < header || whole > end_ - pos_) {
+        truncated_ = true;
+        return false;
+    }
+    c->start = pos_;
+    c->data = pos_ + header;
+    c->end = pos_ + (size_t)whole;
+    pos_ = c->end;
+    return true;
+}
+
+std::string iff_id_text(uint32_t id)
+{
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char ch = (char)((id >> shift) & 0xff);
+        s += (ch >= 32 && ch < 127) ? ch : '?';
+    }
+    return s;
+}
+
+void report_import_failure(const char *format, const char *path, const std::string &why)
+{
+    printf("%s import of '%s' failed: %s\n", format, path ? path : "", why.c_str());
+    message_dialog("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
+}

@@ -1,0 +1,169 @@
+// Reading the vertex, face and texture lumps of a Quake III map, each checked
+// against the file, and turning the polygon faces into triangle fans.
+#include <cstdio>
+#include <cstring>
+
+#include "core/hierarchy.h"
+#include "core/hooks.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/surface.h"
+#include "core/texture.h"
+#include "formats/binary_reader.h"
+#include "formats/bsp/bsp.h"
+#include "core/filenames.h"
+
+namespace {
+
+const char *const FORMAT = "Quake3 BSP";
+
+struct lump {
+    int32_t offset, length;
+};
+
+}  // namespace
+
+int CQuake3BSP::LoadBSP(const char *file)
+{
+    binary_reader in;
+    if (!in.open(file)) {
+        error_ = in.error();
+        message_dialog("Can't open BSP file %s", file ? file : "");
+        return 0;
+    }
+    return LoadBSP(in);
+}
+
+int CQuake3BSP::LoadBSP(binary_reader &in)
+{
+    Destroy();
+    auto refuse = [&](const std::string &why) {
+        error_ = why;
+        Destroy();
+        return 0;
+    };
+    char magic[4];
+    in.bytes(magic, 4);
+    int32_t version = in.s32le();
+    lump lumps[BSP_LUMPS];
+    for (lump &l : lumps) {
+        l.offset = in.s32le();
+        l.length = in.s32le();
+    }
+    if (!in.ok())
+        return refuse("the file is too short for a map header");
+    if (memcmp(magic, "IBSP", 4) != 0)
+        return refuse("it is not a Quake III map (no IBSP magic)");
+    if (version != BSP_VERSION)
+        return refuse("it is a map of version " + std::to_string(version) + "; only version 46 is read");
+    for (int i : {BSP_LUMP_TEXTURES, BSP_LUMP_VERTICES, BSP_LUMP_FACES}) {
+        const lump &l = lumps[i];
+        if (l.offset < 0 || l.length < 0 || (uint64_t)l.offset + (uint64_t)l.length > in.size())
+            return refuse("lump " + std::to_string(i) + " lies outside the file");
+    }
+
+    const lump &lv = lumps[BSP_LUMP_VERTICES];
+    in.seek((size_t)lv.offset);
+    vertices.resize((size_t)lv.length / BSP_VERTEX_SIZE);
+    for (tBSPVertex &v : vertices) {
+        float x = in.f32le(), y = in.f32le(), z = in.f32le();
+        v.position = point3_t{x, z, -y};
+        v.u = in.f32le();
+        v.v = -in.f32le();
+        in.skip(BSP_VERTEX_SIZE - 20);
+    }
+    const lump &lf = lumps[BSP_LUMP_FACES];
+    in.seek((size_t)lf.offset);
+    faces.resize((size_t)lf.length / BSP_FACE_SIZE);
+    for (tBSPFace &f : faces) {
+        f.texture = in.s32le();
+        in.s32le();  // effect
+        f.type = in.s32le();
+        f.first_vertex = in.s32le();
+        f.num_vertices = in.s32le();
+        in.skip(BSP_FACE_SIZE - 20);
+    }
+    const lump &lt = lumps[BSP_LUMP_TEXTURES];
+    in.seek((size_t)lt.offset);
+    textures.resize((size_t)lt.length / BSP_TEXTURE_SIZE);
+    for (tBSPTexture &t : textures) {
+        in.bytes(t.name, sizeof t.name);
+        t.name[sizeof t.name - 1] = 0;
+        in.skip(BSP_TEXTURE_SIZE - 64);
+    }
+    if (!in.ok())
+        return refuse(in.error());
+    return 1;
+}
+
+void CQuake3BSP::Destroy()
+{
+    vertices.clear();
+    faces.clear();
+    textures.clear();
+}
+
+object_t *CQuake3BSP::to_zv(const char *file) const
+{
+    if (textures.empty())
+        return nullptr;
+    // The faces of each texture, in lump order, found in one pass.
+    std::vector<std::vector<const tBSPFace *>> by_texture(textures.size());
+    int outside = 0;
+    for (const tBSPFace &f : faces) {
+        if (f.type != BSP_FACE_POLYGON || f.num_vertices <= 2 || f.texture < 0 ||
+            (size_t)f.texture >= textures.size())
+            continue;
+        if (f.first_vertex < 0 || (uint64_t)f.first_vertex + (uint64_t)f.num_vertices > vertices.size()) {
+            outside++;
+            continue;
+        }
+        by_texture[(size_t)f.texture].push_back(&f);
+    }
+    if (outside)
+        printf("BSP: %d faces use vertices outside the vertex lump - skipped\n", outside);
+    std::string above = filename_get_path(file ? file : "") + "/../";
+    object_t *container = new_object(OBJECT_WORLD);
+    listitem *kids_tail = nullptr;
+    for (size_t t = 0; t < textures.size(); t++) {
+        object_t *obj = new_object(OBJECT_POLY);
+        object_add_child_tail(container, obj, &kids_tail);
+        for (const tBSPFace *f : by_texture[t]) {
+            const tBSPVertex *v = &vertices[(size_t)f->first_vertex];
+            for (int k = 1; k <= f->num_vertices - 2; k++) {
+                surface_t *s = new_surface();
+                for (int corner : {0, k + 1, k}) {
+                    vertex_t *nv = object_add_new_vertex_head(obj, &v[corner].position);
+                    surface_add_vertex(s, nv, v[corner].u, v[corner].v);
+                }
+                object_add_surface_head(obj, s);
+            }
+        }
+        std::string name = std::string(textures[t].name) + ".jpg";
+        debugf("BSP loading texture texture %s [%s]\n", name.c_str(), above.c_str());
+        search_and_set_texture(obj, above.c_str(), name.c_str());
+        object_calc_normals_force(obj);
+    }
+    return container;
+}
+
+object_t *zv_import_quake3bsp(char *file)
+{
+    display_message("importing Quake BSP file");
+    CQuake3BSP map;
+    binary_reader in;
+    if (!in.open(file)) {
+        message_dialog("Can't open BSP file %s", file ? file : "");
+        return nullptr;
+    }
+    if (!map.LoadBSP(in)) {
+        report_import_failure(FORMAT, file, map.error());
+        return nullptr;
+    }
+    display_message("converting...");
+    object_t *container = map.to_zv(file);
+    display_message("done.");
+    if (!container)
+        report_import_failure(FORMAT, file, "the map has no textures, so it has no faces to read");
+    return container;
+}

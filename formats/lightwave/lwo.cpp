@@ -1,0 +1,251 @@
+// LightWave 5 object files: points, polygons, surface names and surface
+// descriptions (colour, smooth and double-sided flags) from an IFF form.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/hooks.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/palette.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+#include "formats/binary_reader.h"
+#include "formats/lightwave/lightwave.h"
+
+namespace {
+
+const char *const FORMAT = "LightWave object";
+
+enum {
+    SURFACE_NAME_MAX = 79,
+    FLAG_SMOOTH = 0x04,
+    FLAG_DOUBLE_SIDED = 0x100,
+};
+
+struct lw_surface {
+    std::string name;
+    uint8_t r = 255, g = 255, b = 255;
+    bool double_sided = false, smooth = false;
+};
+
+// A name padded with a zero to an even length.
+std::string read_padded_name(binary_reader &in, size_t end)
+{
+    size_t start = in.tell();
+    std::string name = in.cstring(SURFACE_NAME_MAX, end);
+    if ((in.tell() - start) % 2 && in.tell() < end)
+        in.skip(1);
+    return name;
+}
+
+void read_surface_chunk(binary_reader &in, const chunk &c, std::vector<lw_surface> &surfaces)
+{
+    std::string name = read_padded_name(in, c.end);
+    lw_surface *record = nullptr;
+    for (lw_surface &s : surfaces)
+        if (s.name == name) {
+            record = &s;
+            break;
+        }
+    if (!record) {
+        printf("Surface name '%s' was not in SRFS chunk!\n", name.c_str());
+        return;
+    }
+    debugf("ID_SURF\n");
+    chunk_walker w = chunk_walker::from_here(in, CHUNK_IFF_SHORT, c);
+    chunk sub;
+    while (w.next(&sub)) {
+        if (sub.id == iff_id("COLR") && sub.end - sub.data >= 3) {
+            record->r = in.u8();
+            record->g = in.u8();
+            record->b = in.u8();
+        } else if (sub.id == iff_id("FLAG") && sub.end - sub.data >= 2) {
+            uint16_t flags = in.u16be();
+            if (flags & FLAG_DOUBLE_SIDED)
+                record->double_sided = true;
+            if (flags & FLAG_SMOOTH)
+                record->smooth = true;
+        } else {
+            debugf("ignoring sub chunk %s", iff_id_text(sub.id).c_str());
+        }
+    }
+}
+
+// Polygons until the chunk's end; a negative surface number introduces
+// detail polygons, which follow as ordinary ones after their count.
+bool read_polygons(binary_reader &in, const chunk &c, object_t *obj, const std::vector<vertex_t *> &points,
+                   std::vector<std::pair<surface_t *, int>> &made, int *skipped)
+{
+    while (in.ok() && in.tell() < c.end) {
+        if (!in.fits(1, 2, c.end))
+            return false;
+        uint16_t n = in.u16be();
+        if (!in.fits((uint64_t)n + 1, 2, c.end))
+            return false;
+        std::vector<uint16_t> index(n);
+        for (uint16_t &i : index)
+            i = in.u16be();
+        int surface = (int16_t)in.u16be();
+        if (surface < 0) {
+            surface = -surface;
+            if (!in.fits(1, 2, c.end))
+                return false;
+            in.u16be();  // how many detail polygons follow
+        }
+        bool inside = n > 0;
+        for (uint16_t i : index)
+            inside = inside && i < points.size();
+        if (!inside) {
+            (*skipped)++;
+            continue;
+        }
+        surface_t *s = new_surface();
+        for (uint16_t i : index)
+            surface_add_vertex(s, points[i], 0, 0);
+        object_add_surface_head(obj, s);
+        surface_calc_normal(s);
+        made.push_back({s, surface});
+    }
+    return in.ok();
+}
+
+}  // namespace
+
+unsigned short myhtons(unsigned short v) { return (unsigned short)((v >> 8) | (v << 8)); }
+
+unsigned long myhtonl(unsigned long v)
+{
+    uint32_t u = (uint32_t)v;
+    return (unsigned long)((u >> 24) | ((u >> 8) & 0xff00) | ((u << 8) & 0xff0000) | (u << 24));
+}
+
+object_t *load_lightwave_object(char *file) { return read_lightwave_object(file, true); }
+
+object_t *read_lightwave_object(const char *file, bool report)
+{
+    // The reasons the format leaves to standard output; a reader called for
+    // the user shows them too.
+    auto refuse = [&](const char *why) -> object_t * {
+        if (report)
+            report_import_failure(FORMAT, file, why);
+        return nullptr;
+    };
+    binary_reader in;
+    if (!in.open(file)) {
+        printf("can't open file '%s'\n", file ? file : "");
+        return refuse(in.error().c_str());
+    }
+    uint32_t id = in.u32be(), form_size = in.u32be();
+    if (in.failed()) {
+        printf("error reading start of file '%s'\n", file);
+        return refuse("the file is too short for an IFF header");
+    }
+    if (id != iff_id("FORM")) {
+        printf("file '%s' is not an IFF \n", file);
+        return refuse("it is not an IFF file");
+    }
+    uint32_t type = in.u32be();
+    if (in.failed()) {
+        printf("error reading IFF file type\n");
+        return refuse("the file is too short for an IFF header");
+    }
+    debugf("load lightwave object file header:\n");
+    debugf("type %s Size %d\n", iff_id_text(type).c_str(), (int)form_size);
+    if (type == iff_id("LWO2")) {
+        message_dialog("This Lightwave importer does not support Lightwave 6 objects\n"
+                       "Objects saved by LightWave 6 and later can be read with a plug-in for their format.");
+        printf("Cannot import LightWave 6 object file\n");
+        return nullptr;
+    }
+    if (type != iff_id("LWOB")) {
+        printf("File is not a lightwave object IFF\n");
+        return refuse("it is an IFF file but not a LightWave object");
+    }
+
+    display_message("loading %s", file);
+    object_t *obj = new_object(OBJECT_POLY);
+    std::vector<vertex_t *> points;
+    std::vector<lw_surface> surfaces;
+    std::vector<std::pair<surface_t *, int>> made;
+    listitem *vertex_tail = nullptr;
+    int skipped = 0;
+    chunk_walker w(in, CHUNK_IFF, 12, 8 + (uint64_t)form_size);
+    chunk c;
+    bool ok = true;
+    while (ok && w.next(&c)) {
+        if (c.id == iff_id("PNTS")) {
+            size_t n = (c.end - c.data) / 12;
+            debugf("ID_PNTS - number of points %d\n", (int)n);
+            for (size_t i = 0; i < n; i++) {
+                float x = in.f32be(), y = in.f32be(), z = in.f32be();
+                point3_t p = {x, y, z};
+                points.push_back(object_add_new_vertex_tail(obj, &p, &vertex_tail));
+            }
+        } else if (c.id == iff_id("POLS")) {
+            ok = read_polygons(in, c, obj, points, made, &skipped);
+        } else if (c.id == iff_id("SRFS")) {
+            debugf("ID_SRFS\n");
+            while (in.ok() && in.tell() < c.end) {
+                lw_surface s;
+                s.name = read_padded_name(in, c.end);
+                surfaces.push_back(s);
+            }
+        } else if (c.id == iff_id("SURF")) {
+            read_surface_chunk(in, c, surfaces);
+        } else {
+            printf("Ignoring chunk type %s\n", iff_id_text(c.id).c_str());
+        }
+    }
+    if (!ok || w.truncated() || in.failed()) {
+        printf("error reading Lightave IFF file chunk contents\n");
+        object_free(obj);
+        return refuse(!ok ? "a polygon runs past the end of its chunk"
+                          : "a chunk reaches past the end of the file (it is damaged or cut short)");
+    }
+    if (skipped)
+        printf("lightwave: %d polygons name points the file does not have - skipped\n", skipped);
+    // Each surface record's material once; a surface number without a record
+    // keeps the default material.
+    std::vector<int> material(surfaces.size());
+    for (size_t i = 0; i < surfaces.size(); i++)
+        material[i] = rgb_to_index((surfaces[i].r << 16) | (surfaces[i].g << 8) | surfaces[i].b);
+    for (auto &m : made) {
+        if (m.second < 1 || (size_t)m.second > surfaces.size())
+            continue;
+        const lw_surface &rec = surfaces[(size_t)m.second - 1];
+        if (material[(size_t)m.second - 1] >= 0)
+            surface_set_col(m.first, material[(size_t)m.second - 1]);
+        surface_set_twosided(m.first, rec.double_sided);
+        surface_set_shading(m.first, rec.smooth);
+    }
+    display_message("calculating normals for object");
+    object_calc_normals_force(obj);
+    display_message("done");
+    return obj;
+}
+
+object_t *zv_import_lightwave(char *file)
+{
+    char magic[4] = {};
+    FILE *f = file ? fopen(file, "rb") : nullptr;
+    size_t got = f ? fread(magic, 1, 4, f) : 0;
+    if (f)
+        fclose(f);
+    if (got != 4) {
+        printf("error whilst reading file type\n");
+        report_import_failure("LightWave", file, f ? "the file is too short to be a LightWave file"
+                                                   : "the file can't be opened");
+        return nullptr;
+    }
+    if (std::string(magic, 4) == "LWSC")
+        return load_lightwave_scene(file);
+    if (std::string(magic, 4) == "FORM") {
+        object_t *obj = load_lightwave_object(file);
+        return obj;
+    }
+    message_dialog("'%s' is not a Lightwave file", file);
+    return nullptr;
+}

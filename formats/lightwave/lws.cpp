@@ -1,0 +1,240 @@
+// LightWave scene files: the objects a scene loads (or the empty null
+// objects it adds), their parents, and the position and angles of each one's
+// first key; every object is placed in world coordinates.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/hierarchy.h"
+#include "core/hooks.h"
+#include "core/matrix.h"
+#include "core/object.h"
+#include "formats/binary_reader.h"
+#include "formats/lightwave/lightwave.h"
+#include "ops/transform.h"
+#include "core/filenames.h"
+
+namespace {
+
+enum { ENTRY_NAME_MAX = 79, MOTION_NUMBERS = 11 };
+
+struct word {
+    std::string text;
+    int line;
+};
+
+struct scene_entry {
+    std::string name;
+    int parent = 0;  // 1-based entry number; 0 for the top level
+    float motion[MOTION_NUMBERS] = {};
+    bool null_object = false;
+    object_t *obj = nullptr;
+};
+
+std::vector<word> split_words(const binary_reader &in)
+{
+    std::vector<word> words;
+    const char *p = reinterpret_cast<const char *>(in.data()), *end = p + in.size();
+    int line = 1;
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v')) {
+            if (*p == '\n')
+                line++;
+            p++;
+        }
+        const char *start = p;
+        while (p < end && !(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v'))
+            p++;
+        if (p > start)
+            words.push_back({std::string(start, p), line});
+    }
+    return words;
+}
+
+bool is_number(const std::string &s, float *out)
+{
+    char *end;
+    *out = strtof(s.c_str(), &end);
+    return !s.empty() && *end == 0;
+}
+
+// The entries in file order, from the words after LWSC.
+std::vector<scene_entry> read_entries(const std::vector<word> &words)
+{
+    std::vector<scene_entry> entries;
+    bool open_entry = false;
+    for (size_t i = 1; i < words.size(); i++) {
+        const std::string &w = words[i].text;
+        if ((w == "LoadObject" || w == "AddNullObject") && i + 1 < words.size()) {
+            scene_entry e;
+            e.name = words[++i].text.substr(0, ENTRY_NAME_MAX);
+            e.null_object = w == "AddNullObject";
+            entries.push_back(e);
+            open_entry = true;
+            debugf("LOADOBJECT %s\n", e.name.c_str());
+        } else if (w == "LoadObjectLayer") {
+            // Newer scenes: the layer number (and flags) come first; the
+            // file name is the last word of the line.
+            size_t last = i;
+            while (last + 1 < words.size() && words[last + 1].line == words[i].line)
+                last++;
+            if (last >= i + 2) {
+                scene_entry e;
+                e.name = words[last].text.substr(0, ENTRY_NAME_MAX);
+                entries.push_back(e);
+                open_entry = true;
+            }
+            i = last;
+        } else if (w == "ParentObject" && i + 1 < words.size()) {
+            const std::string &n = words[++i].text;
+            if (open_entry)
+                entries.back().parent = atoi(n.c_str());
+        } else if (w == "ObjectMotion" && i + 1 < words.size()) {
+            i++;  // the motion's name
+            float values[MOTION_NUMBERS] = {};
+            for (int k = 0; k < MOTION_NUMBERS && i + 1 < words.size() && is_number(words[i + 1].text, &values[k]);
+                 k++)
+                i++;
+            if (open_entry)
+                for (int k = 0; k < MOTION_NUMBERS; k++)
+                    entries.back().motion[k] = std::isfinite(values[k]) ? values[k] : 0;
+        } else if (w == "ShadowOptions") {
+            open_entry = false;
+        }
+    }
+    return entries;
+}
+
+// Entries whose chain of parents reaches the top level; a parent that is
+// missing, or a chain that loops, leaves the entry out.
+std::vector<bool> entries_placed(const std::vector<scene_entry> &entries)
+{
+    enum { UNKNOWN, VISITING, PLACED, DROPPED };
+    std::vector<int> state(entries.size(), UNKNOWN);
+    for (size_t i = 0; i < entries.size(); i++) {
+        std::vector<size_t> chain;
+        size_t at = i;
+        int result = UNKNOWN;
+        while (true) {
+            if (state[at] == PLACED || state[at] == DROPPED) {
+                result = state[at];
+                break;
+            }
+            if (state[at] == VISITING) {
+                result = DROPPED;
+                break;
+            }
+            state[at] = VISITING;
+            chain.push_back(at);
+            int parent = entries[at].parent;
+            if (parent == 0) {
+                result = PLACED;
+                break;
+            }
+            if (parent < 0 || (size_t)parent > entries.size()) {
+                result = DROPPED;
+                break;
+            }
+            at = (size_t)parent - 1;
+        }
+        for (size_t k : chain)
+            state[k] = result;
+    }
+    std::vector<bool> placed(entries.size());
+    for (size_t i = 0; i < entries.size(); i++)
+        placed[i] = state[i] == PLACED;
+    return placed;
+}
+
+}  // namespace
+
+void filter_trans(object_t *top)
+{
+    // Parents before their children, without recursion: a scene may nest
+    // deeply.
+    std::vector<object_t *> stack = {top};
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        debugf("filter trans %s\n", obj->name ? obj->name : "");
+        const float to_radians = (float)(M_PI / 180.0);
+        set_global_matrix_rotate(obj->angles[0] * to_radians, obj->angles[1] * to_radians,
+                                 obj->angles[2] * to_radians);
+        rotate_object_only(obj);
+        object_t *parent = obj->parent;
+        if (parent && parent->type != OBJECT_WORLD) {
+            obj->loc.x += parent->loc.x;
+            obj->loc.y += parent->loc.y;
+            obj->loc.z += parent->loc.z;
+        }
+        translate_pointlist(obj->vertices, &obj->loc);
+        std::vector<object_t *> kids;
+        for (listitem *p = obj->kids; p; p = p->next)
+            kids.push_back(static_cast<object_t *>(p->data));
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k)
+            stack.push_back(*k);
+    }
+}
+
+object_t *load_lightwave_scene(const char *file)
+{
+    binary_reader in;
+    if (!in.open(file)) {
+        printf("can't open file\n");
+        report_import_failure("LightWave scene", file, in.error());
+        return nullptr;
+    }
+    std::vector<word> words = split_words(in);
+    debugf("file type = '%s'\n", words.empty() ? "" : words[0].text.c_str());
+    if (words.empty() || words[0].text != "LWSC") {
+        message_dialog("'%s' is not a valid Lightwave Scene file", file);
+        return nullptr;
+    }
+    object_t *container = new_object(OBJECT_WORLD);
+    display_message("loading lightwave scene");
+    std::vector<scene_entry> entries = read_entries(words);
+    const std::string folder = filename_get_path(file);
+    debugf("LIST\n");
+    for (size_t i = 0; i < entries.size(); i++) {
+        scene_entry &e = entries[i];
+        debugf("ob %d  %s  %d  parent %d\n", (int)i + 1, e.name.c_str(), (int)e.null_object, e.parent);
+        if (!e.null_object) {
+            std::string path = folder + "/" + e.name;
+            printf("loading scene object: %s\n", path.c_str());
+            e.obj = read_lightwave_object(path.c_str(), false);
+        }
+        if (!e.obj)
+            e.obj = new_object(OBJECT_POLY);
+        object_set_name(e.obj, e.name.c_str());
+        e.obj->angles[0] = e.motion[5];
+        e.obj->angles[1] = e.motion[6];
+        e.obj->angles[2] = e.motion[7];
+        e.obj->loc = point3_t{e.motion[2], e.motion[3], e.motion[4]};
+    }
+    std::vector<bool> placed = entries_placed(entries);
+    listitem *kids_tail = nullptr;
+    int dropped = 0;
+    for (size_t i = 0; i < entries.size(); i++) {
+        scene_entry &e = entries[i];
+        if (!placed[i]) {
+            object_free(e.obj);
+            dropped++;
+        } else if (e.parent == 0) {
+            object_add_child_tail(container, e.obj, &kids_tail);
+        } else {
+            object_add_child(entries[(size_t)e.parent - 1].obj, e.obj);
+        }
+    }
+    if (dropped)
+        printf("lightwave scene: %d objects name a parent the scene does not have - left out\n", dropped);
+    for (size_t i = 0; i < entries.size(); i++) {
+        if (placed[i] && entries[i].parent == 0) {
+            printf("*filtering toplevel %s\n", entries[i].name.c_str());
+            filter_trans(entries[i].obj);
+        }
+    }
+    display_message("done");
+    return container;
+}

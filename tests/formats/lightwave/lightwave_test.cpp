@@ -1,0 +1,284 @@
+// LightWave objects and scenes: points, polygons and surface descriptions,
+// files refused by type, scenes that load, parent and place their objects,
+// and the real files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "core/palette.h"
+#include "formats/format_fixture.h"
+#include "formats/lightwave/lightwave.h"
+#include "support/model_fixtures.h"
+
+namespace {
+
+void be32(byte_buffer &b, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.u8((uint8_t)(v >> shift));
+}
+void be16(byte_buffer &b, uint16_t v)
+{
+    b.u8((uint8_t)(v >> 8));
+    b.u8((uint8_t)v);
+}
+void befloat(byte_buffer &b, float f)
+{
+    uint32_t bits;
+    memcpy(&bits, &f, 4);
+    be32(b, bits);
+}
+// A name with its zero, padded to an even length.
+void padded(byte_buffer &b, const std::string &s)
+{
+    b.cstring(s);
+    if ((s.size() + 1) % 2)
+        b.u8(0);
+}
+
+byte_buffer iff_chunk(const char *id, const byte_buffer &data)
+{
+    byte_buffer b;
+    b.raw(id, 4);
+    be32(b, (uint32_t)data.size());
+    b.append(data);
+    return b;
+}
+
+byte_buffer lwob(const std::vector<byte_buffer> &chunks, const char *type = "LWOB")
+{
+    byte_buffer body;
+    body.raw(type, 4);
+    for (const byte_buffer &c : chunks)
+        body.append(c);
+    byte_buffer out;
+    out.raw("FORM", 4);
+    be32(out, (uint32_t)body.size());
+    out.append(body);
+    return out;
+}
+
+byte_buffer pnts(const std::vector<point3_t> &ps)
+{
+    byte_buffer d;
+    for (const point3_t &p : ps) {
+        befloat(d, p.x);
+        befloat(d, p.y);
+        befloat(d, p.z);
+    }
+    return iff_chunk("PNTS", d);
+}
+
+byte_buffer pols(const std::vector<std::pair<std::vector<uint16_t>, int16_t>> &polys)
+{
+    byte_buffer d;
+    for (auto &p : polys) {
+        be16(d, (uint16_t)p.first.size());
+        for (uint16_t i : p.first)
+            be16(d, i);
+        be16(d, (uint16_t)p.second);
+        if (p.second < 0)
+            be16(d, 1);  // one detail polygon follows
+    }
+    return iff_chunk("POLS", d);
+}
+
+byte_buffer srfs(const std::vector<std::string> &names)
+{
+    byte_buffer d;
+    for (const std::string &n : names)
+        padded(d, n);
+    return iff_chunk("SRFS", d);
+}
+
+byte_buffer surf(const std::string &name, int r, int g, int b, int flags)
+{
+    byte_buffer d;
+    padded(d, name);
+    d.raw("COLR", 4);
+    be16(d, 4);
+    d.u8((uint8_t)r);
+    d.u8((uint8_t)g);
+    d.u8((uint8_t)b);
+    d.u8(0);
+    d.raw("GLOS", 4);
+    be16(d, 2);
+    be16(d, 16);
+    d.raw("FLAG", 4);
+    be16(d, 2);
+    be16(d, (uint16_t)flags);
+    return iff_chunk("SURF", d);
+}
+
+const std::vector<point3_t> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+class LightWave : public FormatTest {
+protected:
+    object_t *import(const std::string &name, const byte_buffer &file)
+    {
+        std::string p = write_bytes(name, file);
+        return keep(zv_import_lightwave(&p[0]));
+    }
+};
+
+TEST_F(LightWave, PointsPolygonsAndSurfacesMakeOneObject)
+{
+    object_t *obj = import("a.lwo", lwob({srfs({"A", "B"}), pnts(square),
+                                          pols({{{0, 1, 2, 3}, 2}, {{0, 1, 2}, 1}, {{0, 2, 3}, 7}}),
+                                          surf("B", 255, 0, 0, 0x104), surf("A", 32, 192, 255, 0),
+                                          surf("C", 1, 2, 3, 0)}));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_TREE_VALID(obj);
+    EXPECT_EQ(obj->numvert, 4);
+    ASSERT_EQ(obj->numsurf, 3);
+    // Surfaces come out in reverse file order.
+    surface_t *quad = static_cast<surface_t *>(obj->surfaces->next->next->data);
+    surface_t *tri = static_cast<surface_t *>(obj->surfaces->next->data);
+    surface_t *unknown = static_cast<surface_t *>(obj->surfaces->data);
+    EXPECT_EQ(quad->numvert, 4);
+    EXPECT_EQ(index_to_rgb(quad->material), 0xff0000);
+    EXPECT_TRUE(surface_get_twosided(quad));
+    EXPECT_TRUE(surface_get_shading(quad));
+    EXPECT_EQ(index_to_rgb(tri->material), 0x20c0ff);  // bytes taken unsigned
+    EXPECT_FALSE(surface_get_twosided(tri));
+    // A surface number without a record keeps a material the palette has.
+    EXPECT_LT(unknown->material, num_palette);
+    EXPECT_POINT_EQ(*surface_get_vertex(quad, 2), 1, 1, 0);
+}
+
+TEST_F(LightWave, PolygonsOutsideThePointsAndDetailPolygons)
+{
+    object_t *obj = nullptr;
+    std::string printed = stdout_of([&] {
+        obj = import("b.lwo", lwob({srfs({"A"}), pnts(square), pols({{{0, 1, 9}, 1}, {{0, 1, 2}, -1}, {{1, 2, 3}, 1}})}));
+    });
+    ASSERT_NE(obj, nullptr);
+    // The negative number announces one detail polygon, which follows.
+    EXPECT_EQ(obj->numsurf, 2);
+    EXPECT_NE(printed.find("1 polygons name points the file does not have"), std::string::npos) << printed;
+}
+
+TEST_F(LightWave, FilesOfOtherKindsAreRefused)
+{
+    struct bad {
+        const char *what;
+        byte_buffer bytes;
+        const char *dialog;
+    } cases[] = {
+        {"LightWave 6", lwob({}, "LWO2"), "does not support Lightwave 6 objects"},
+        {"another IFF", lwob({}, "ILBM"), "not a LightWave object"},
+        {"another file", iff_chunk("JUNK", byte_buffer()), "is not a Lightwave file"},
+        {"cut short", lwob({pnts(square), pols({{{0, 1, 2}, 1}})}), "reaches past the end of the file"},
+        {"polygon past its chunk", lwob({pnts(square), iff_chunk("POLS", [] {
+                                                            byte_buffer d;
+                                                            be16(d, 9);
+                                                            be16(d, 0);
+                                                            return d;
+                                                        }())}),
+         "runs past the end of its chunk"},
+    };
+    cases[3].bytes = [&] {
+        byte_buffer whole = cases[3].bytes, cut;
+        cut.raw(whole.data(), whole.size() - 3);
+        return cut;
+    }();
+    for (const bad &c : cases) {
+        SCOPED_TRACE(c.what);
+        headless_clear();
+        EXPECT_EQ(import("bad.lwo", c.bytes), nullptr);
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_NE(dialogs()[0].find(c.dialog), std::string::npos) << dialogs()[0];
+    }
+}
+
+TEST_F(LightWave, AMissingSurfaceNameIsReportedAndChangesNothing)
+{
+    object_t *obj = nullptr;
+    std::string printed = stdout_of(
+        [&] { obj = import("c.lwo", lwob({srfs({"A"}), pnts(square), pols({{{0, 1, 2}, 1}}), surf("Z", 0, 0, 0, 0x104)})); });
+    ASSERT_NE(obj, nullptr);
+    EXPECT_NE(printed.find("Surface name 'Z' was not in SRFS chunk!"), std::string::npos);
+    surface_t *s = static_cast<surface_t *>(obj->surfaces->data);
+    EXPECT_EQ(index_to_rgb(s->material), 0xffffff);
+    EXPECT_FALSE(surface_get_twosided(s));
+}
+
+// ---- scenes ----
+
+TEST_F(LightWave, ASceneLoadsParentsAndPlacesItsObjects)
+{
+    write_bytes("one.lwo", lwob({srfs({"A"}), pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), pols({{{0, 1, 2}, 1}})}));
+    write_bytes("two.lwo", lwob({srfs({"A"}), pnts({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}), pols({{{0, 1, 2}, 1}})}));
+    std::string scene = "LWSC\n1\n\nLoadObject one.lwo\nObjectMotion (unnamed)\n 9\n 1\n 5 0 0 0 0 0 1 1 1 0 0\n"
+                        "ShadowOptions 7\nParentObject 9\n"
+                        "LoadObject two.lwo\nParentObject 1\nObjectMotion (unnamed)\n 9\n 1\n 0 1 0 0 0 0 1 1 1 0 0\n"
+                        "AddNullObject Null\nObjectMotion (unnamed) 9 1 0 0 0 90 0 0 1 1 1 0 0\n"
+                        "LoadObject missing.lwo\n";
+    object_t *root = nullptr;
+    std::string p = write_text("s.lws", scene);
+    std::string printed = stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->type, OBJECT_WORLD);
+    EXPECT_TREE_VALID(root);
+    EXPECT_EQ(kid_names(root), (std::vector<std::string>{"one.lwo", "Null", "missing.lwo"}));
+    object_t *one = object_get_kid_at(root, 0);
+    ASSERT_EQ(kid_names(one), std::vector<std::string>{"two.lwo"});
+    object_t *two = object_get_kid_at(one, 0);
+    // The child lands at its parent's position plus its own.
+    EXPECT_POINT_EQ(*static_cast<vertex_t *>(one->vertices->data), 5, 0, 0);
+    EXPECT_POINT_EQ(*static_cast<vertex_t *>(two->vertices->data), 5, 1, 0);
+    EXPECT_POINT_EQ(*static_cast<vertex_t *>(two->vertices->next->data), 7, 1, 0);
+    // A missing object file becomes an empty object of the entry's name.
+    EXPECT_EQ(object_get_kid_at(root, 2)->numvert, 0);
+    EXPECT_NE(printed.find("loading scene object: " + dir + "/missing.lwo"), std::string::npos);
+    EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
+{
+    std::string p = write_text("loop.lws", "LWSC\nAddNullObject a\nParentObject 2\nAddNullObject b\nParentObject 1\n"
+                                           "AddNullObject c\nParentObject 40\nAddNullObject d\n");
+    object_t *root = keep(zv_import_lightwave(&p[0]));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(kid_names(root), std::vector<std::string>{"d"});
+}
+
+TEST_F(LightWave, SceneAndObjectFilesThatAreNotLightWave)
+{
+    std::string p = write_text("x.lws", "LWSX\n");
+    EXPECT_EQ(zv_import_lightwave(&p[0]), nullptr);
+    EXPECT_EQ(dialogs(), std::vector<std::string>{"'" + p + "' is not a Lightwave file"});
+    headless_clear();
+    p = write_text("e.lws", "");
+    EXPECT_EQ(zv_import_lightwave(&p[0]), nullptr);
+    EXPECT_EQ(dialogs().size(), 1u);
+}
+
+// The real object has the polygons its POLS chunk lists; the real scene,
+// given an object file of the name it loads, places that object.
+TEST_F(LightWave, RealFilesGiveThePolygonsTheirChunksList)
+{
+    std::string lwo = fixture("lightwave/sphere_with_mat_gloss_10pc.lwo");
+    object_t *sphere = keep(zv_import_lightwave(&lwo[0]));
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->numvert, 266);
+    EXPECT_EQ(sphere->numsurf, 288);
+    int quads = 0;
+    for (surface_t *s : list_items<surface_t>(sphere->surfaces)) {
+        quads += s->numvert == 4;
+        EXPECT_EQ(index_to_rgb(s->material), 0xff80c0);
+        EXPECT_TRUE(surface_get_shading(s));
+    }
+    EXPECT_EQ(quads, 240);
+
+    write_text("move_x.lws", read_file(fixture("lightwave/move_x.lws")));
+    write_text("simple_cube.lwo", read_file(lwo));
+    std::string lws = path("move_x.lws");
+    object_t *scene = keep(zv_import_lightwave(&lws[0]));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(kid_names(scene), std::vector<std::string>{"simple_cube.lwo"});
+    EXPECT_EQ(object_get_kid_at(scene, 0)->numsurf, 288);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// Feeds arbitrary bytes to the Quake III map reader as a file; whatever it
+// answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/bsp/bsp.h"
+#include "fuzz_input.h"
+
+ZV_FUZZ_READER("bsp-input", zv_import_quake3bsp)

@@ -1,0 +1,65 @@
+// The input of a reader's fuzz harness as a file: the bytes go into one
+// in-memory file whose path the reader opens like any other.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/hooks_headless.h"
+#include "core/prefs.h"
+
+class fuzz_input {
+public:
+    // Readers report every fault on standard output; the fuzzer's own output
+    // is on standard error.
+    bool init(const char *name)
+    {
+        if (!freopen("/dev/null", "w", stdout))
+            return false;
+        headless_set_echo(false);
+        // The settings the readers consult, as a fresh start has them.
+        prefs.subdivision_max_polys = default_prefs.subdivision_max_polys;
+        prefs.default_crease_angle = default_prefs.default_crease_angle;
+        prefs.disk_segments = default_prefs.disk_segments;
+        prefs.recalc_normals = default_prefs.recalc_normals;
+        prefs.swap_3ds_yz = default_prefs.swap_3ds_yz;
+        prefs.optimize_3ds_import = default_prefs.optimize_3ds_import;
+        prefs.md2_swap_yz = default_prefs.md2_swap_yz;
+        fd_ = memfd_create(name, 0);
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+        return fd_ >= 0;
+    }
+
+    // The path of a file holding exactly the bytes, or null.
+    char *put(const uint8_t *data, size_t size)
+    {
+        if (ftruncate(fd_, 0) != 0 || pwrite(fd_, data, size, 0) != (ssize_t)size)
+            return nullptr;
+        return &path_[0];
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// The two entry points of a harness that feeds each input to `read` (a
+// reader taking a file name) and frees what it answers.
+#define ZV_FUZZ_READER(label, read)                                                     \
+    static fuzz_input input;                                                           \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init(label) ? 0 : 1; } \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)            \
+    {                                                                                  \
+        char *path = input.put(data, size);                                            \
+        if (!path)                                                                     \
+            return 0;                                                                  \
+        object_t *result = read(path);                                                 \
+        if (result)                                                                    \
+            object_free(result);                                                       \
+        headless_clear();                                                              \
+        return 0;                                                                      \
+    }

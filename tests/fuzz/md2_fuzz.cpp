@@ -1,0 +1,9 @@
+// Feeds arbitrary bytes to the MD2 reader as a file; whatever it
+// answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/md2/md2.h"
+#include "fuzz_input.h"
+
+ZV_FUZZ_READER("md2-input", zv_import_md2)

@@ -1,0 +1,9 @@
+// Feeds arbitrary bytes to the triangle reader (Alias binary files and TRI
+// text) as a file; whatever it answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/tri/tri.h"
+#include "fuzz_input.h"
+
+ZV_FUZZ_READER("tri-input", zv_import_aliastri)
