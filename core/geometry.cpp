@@ -20,8 +20,6 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 
-static const int MAX_CORNERS = 65535;
-
 static const vertex_t *corner_vertex(const listitem *cell)
 {
     return static_cast<const svertex_t *>(cell->data)->vertex;
@@ -460,7 +458,7 @@ static vertex_t *insert_vertex(surface_t *s, vertex_t *a, vertex_t *b, int *crea
     if (created)
         *created = 0;
     int n = s->numvert;
-    if (!s->owner || n >= MAX_CORNERS)
+    if (!s->owner || n >= SURFACE_MAX_CORNERS)
         return nullptr;
     int ia = surface_vertex_index(s, a), ib = surface_vertex_index(s, b);
     if (ia < 0 || ib < 0)

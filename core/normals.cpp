@@ -2,7 +2,10 @@
 // angle, and the rebuild of subdivision preview copies.
 #include "core/normals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -104,26 +107,234 @@ static void smooth_corner_normals(object_t *obj)
         }
 }
 
+// The sum one corner gets: r's face normal, plus each face normal of another
+// surface around the vertex whose dot product with r exceeds t, added in
+// corner-walk order. `around` holds the surface numbers of one vertex.
+static point3_t blended_sum(int si, const point3_t &r, const int *around, int d,
+                            const std::vector<point3_t> &normals, float t)
+{
+    point3_t sum = r;
+    for (int j = 0; j < d; j++) {
+        int other = around[j];
+        if (other != si && dot(r, normals[other]) > t)
+            add_to(&sum, normals[other]);
+    }
+    return sum;
+}
+
+namespace {
+
+// The float additions of blended_sum, replayed for one component when every
+// addend of that component has the same value: the result then depends only
+// on how many are added, so each count is worked out once. Zeros of either
+// sign leave a non-zero start as it is, and leave a zero start negative only
+// when it and every addend are negative zeros.
+struct uniform_component {
+    float start;  // r's component
+    float value;  // every addend's component
+    int plus_zeros = 0;
+    std::vector<float> folds;  // folds[m]: start plus m addends
+
+    float sum_of(int m)
+    {
+        if (value != 0.0f) {
+            if (folds.empty())
+                folds.push_back(start);
+            while ((int)folds.size() <= m)
+                folds.push_back(folds.back() + value);
+            return folds[m];
+        }
+        if (start != 0.0f || m == 0)
+            return start;
+        return std::signbit(start) && plus_zeros == 0 ? -0.0f : 0.0f;
+    }
+};
+
+inline uint32_t bits_of(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Around a vertex, the entries of one surface share one face normal, and so
+// do the entries of coplanar neighbours: the entries are taken class by
+// class, a class holding those whose face normals are equal bit for bit.
+// Whether one class accepts another is one dot product, the same for all
+// their members. When the normals a class accepts agree component by
+// component (a flat fan such as a disk's centre), each member's sum follows
+// from the number of addends alone; otherwise the members are summed one by
+// one, as blended_sum does. A fan of d entries in g classes thus costs
+// d log d + g², instead of d².
+struct fan_summer {
+    struct keyed {
+        uint32_t key[3];
+        int surface;
+        int entry;
+    };
+    // Fans with more classes than this are sorted into classes instead of
+    // being matched against each class found so far.
+    static constexpr size_t FEW_CLASSES = 8;
+
+    std::vector<keyed> order;   // entries, class by class, each class by surface
+    std::vector<keyed> spare;
+    std::vector<int> class_of;  // per entry of the fan, while grouping
+    std::vector<int> class_begin;  // per class, into order; one more at the end
+
+    static bool same_key(const keyed &a, const keyed &b)
+    {
+        return a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.key[2] == b.key[2];
+    }
+
+    void run(const int *around, int d, const std::vector<point3_t> &normals, float t, point3_t *out)
+    {
+        order.clear();
+        for (int j = 0; j < d; j++) {
+            const point3_t &n = normals[around[j]];
+            order.push_back({{bits_of(n.x), bits_of(n.y), bits_of(n.z)}, around[j], j});
+        }
+        if (!group_few_classes())
+            sort_into_classes();
+        const int classes = (int)class_begin.size() - 1;
+        for (int c = 0; c < classes; c++)
+            sum_class(c, around, d, normals, t, out);
+    }
+
+    // Groups `order` into classes in linear time when there are only a few.
+    // The fan is filled surface by surface, so the entries of one surface
+    // are neighbours there, and this stable grouping keeps them neighbours.
+    bool group_few_classes()
+    {
+        spare.clear();  // the first entry of each class
+        class_of.resize(order.size());
+        for (size_t i = 0; i < order.size(); i++) {
+            size_t c = 0;
+            while (c < spare.size() && !same_key(spare[c], order[i]))
+                c++;
+            if (c == spare.size()) {
+                if (spare.size() == FEW_CLASSES)
+                    return false;
+                spare.push_back(order[i]);
+            }
+            class_of[i] = (int)c;
+        }
+        class_begin.assign(spare.size() + 1, 0);
+        for (int c : class_of)
+            class_begin[(size_t)c + 1]++;
+        for (size_t c = 0; c < spare.size(); c++)
+            class_begin[c + 1] += class_begin[c];
+        spare.resize(order.size());
+        std::vector<int> next(class_begin.begin(), class_begin.end() - 1);
+        for (size_t i = 0; i < order.size(); i++)
+            spare[(size_t)next[(size_t)class_of[i]]++] = order[i];
+        order.swap(spare);
+        return true;
+    }
+
+    void sort_into_classes()
+    {
+        std::sort(order.begin(), order.end(), [](const keyed &a, const keyed &b) {
+            for (int k = 0; k < 3; k++)
+                if (a.key[k] != b.key[k])
+                    return a.key[k] < b.key[k];
+            if (a.surface != b.surface)
+                return a.surface < b.surface;
+            return a.entry < b.entry;
+        });
+        class_begin.clear();
+        for (size_t i = 0; i < order.size(); i++)
+            if (i == 0 || !same_key(order[i], order[i - 1]))
+                class_begin.push_back((int)i);
+        class_begin.push_back((int)order.size());
+    }
+
+    const point3_t &normal_of_class(int c, const std::vector<point3_t> &normals) const
+    {
+        return normals[order[(size_t)class_begin[(size_t)c]].surface];
+    }
+
+    void sum_class(int c, const int *around, int d, const std::vector<point3_t> &normals, float t, point3_t *out)
+    {
+        const size_t b = (size_t)class_begin[(size_t)c], e = (size_t)class_begin[(size_t)c + 1];
+        const point3_t r = normal_of_class(c, normals);
+        if (e - b == 1) {
+            out[order[b].entry] = blended_sum(order[b].surface, r, around, d, normals, t);
+            return;
+        }
+        uniform_component sums[3] = {{r.x, 0.0f, 0, {}}, {r.y, 0.0f, 0, {}}, {r.z, 0.0f, 0, {}}};
+        bool uniform = true, self_accepted = false;
+        int num_accepted = 0;
+        const int classes = (int)class_begin.size() - 1;
+        for (int other = 0; other < classes && uniform; other++) {
+            const point3_t &n = normal_of_class(other, normals);
+            if (!(dot(r, n) > t))
+                continue;
+            const int size = class_begin[(size_t)other + 1] - class_begin[(size_t)other];
+            const float v[3] = {n.x, n.y, n.z};
+            for (int k = 0; k < 3; k++) {
+                if (num_accepted == 0)
+                    sums[k].value = v[k];
+                else if (!(v[k] == sums[k].value))
+                    uniform = false;
+                if (v[k] == 0.0f && !std::signbit(v[k]))
+                    sums[k].plus_zeros += size;
+            }
+            num_accepted += size;
+            if (other == c)
+                self_accepted = true;
+        }
+        if (!uniform) {
+            for (size_t i = b; i < e; i++)
+                out[order[i].entry] = blended_sum(order[i].surface, r, around, d, normals, t);
+            return;
+        }
+        // A member's own entries are never added; they all lie in this class.
+        for (size_t i = b; i < e;) {
+            size_t k = i + 1;
+            while (k < e && order[k].surface == order[i].surface)
+                k++;
+            int m = num_accepted - (self_accepted ? (int)(k - i) : 0);
+            point3_t sum = {sums[0].sum_of(m), sums[1].sum_of(m), sums[2].sum_of(m)};
+            for (size_t j = i; j < k; j++)
+                out[order[j].entry] = sum;
+            i = k;
+        }
+    }
+};
+
+// Vertices with fewer surfaces around them than this are summed directly.
+constexpr int FAN_DEGREE = 16;
+
+}  // namespace
+
 // A corner of surface r blends in each other surface around its vertex whose
 // face normal makes a dot product above t with r's. The surfaces around each
 // vertex are gathered once, in corner-walk order, into one flat array; a
 // surface that uses the vertex twice is there twice. The first walk keeps
-// each corner's vertex slot and each surface's normal in flat arrays, so the
-// later passes touch no vertex record and no neighbouring surface record.
+// each corner's record, its vertex slot and each surface's normal in flat
+// arrays, so the later passes touch no list cell, no vertex record and no
+// neighbouring surface record.
+// Sums are made per entry of that array; a vertex of high degree is summed
+// class by class (fan_summer).
 static void crease_corner_normals(object_t *obj, float t)
 {
     // Scratch arrays kept between calls, for the reason given at vertex_slots.
     static std::vector<point3_t> normals;
     static std::vector<int> corner_begin;  // per surface, into corner_slot
     static std::vector<int> corner_slot;
+    static std::vector<int> corner_entry;  // per corner, into around
+    static std::vector<svertex_t *> corner_ptr;
     static std::vector<int> first;
     static std::vector<int> around;  // surface numbers
+    static std::vector<point3_t> entry_sum;
     static std::vector<int> next_free;
+    static fan_summer fans;
     vertex_slots slots(obj);
     const int n = slots.size();
     normals.clear();
     corner_begin.clear();
     corner_slot.clear();
+    corner_ptr.clear();
     first.assign((size_t)n + 1, 0);
     for (listitem *p = obj->surfaces; p; p = p->next) {
         normals.push_back(surface_of(p)->normal);
@@ -131,6 +342,7 @@ static void crease_corner_normals(object_t *obj, float t)
         for (listitem *c = surface_of(p)->corners; c; c = c->next) {
             int k = slots.of(corner_of(c));
             corner_slot.push_back(k);
+            corner_ptr.push_back(corner_of(c));
             if (k >= 0)
                 first[k + 1]++;
         }
@@ -141,31 +353,36 @@ static void crease_corner_normals(object_t *obj, float t)
         first[k + 1] += first[k];
 
     around.resize((size_t)first[n]);
+    corner_entry.resize(corner_slot.size());
     next_free.assign(first.begin(), first.end() - 1);
     for (int si = 0; si < num_surfaces; si++)
         for (int ci = corner_begin[si]; ci < corner_begin[si + 1]; ci++) {
             int k = corner_slot[ci];
-            if (k >= 0)
+            if (k >= 0) {
+                corner_entry[ci] = next_free[k];
                 around[next_free[k]++] = si;
+            }
         }
 
-    int si = 0, ci = 0;
-    for (listitem *p = obj->surfaces; p; p = p->next, si++) {
-        const point3_t &r = normals[si];
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
-            point3_t sum = r;
-            int k = corner_slot[ci++];
-            if (k >= 0) {
-                for (int j = first[k]; j < first[k + 1]; j++) {
-                    int other = around[j];
-                    if (other != si && dot(r, normals[other]) > t)
-                        add_to(&sum, normals[other]);
-                }
-            }
-            normalize_point(&sum);
-            corner_of(c)->normal = sum;
+    entry_sum.resize(around.size());
+    for (int k = 0; k < n; k++) {
+        const int *fan = around.data() + first[k];
+        const int d = first[k + 1] - first[k];
+        if (d >= FAN_DEGREE) {
+            fans.run(fan, d, normals, t, entry_sum.data() + first[k]);
+            continue;
         }
+        for (int j = 0; j < d; j++)
+            entry_sum[first[k] + j] = blended_sum(fan[j], normals[fan[j]], fan, d, normals, t);
     }
+
+    for (int si = 0; si < num_surfaces; si++)
+        for (int ci = corner_begin[si]; ci < corner_begin[si + 1]; ci++) {
+            int k = corner_slot[ci];
+            point3_t sum = k >= 0 ? entry_sum[corner_entry[ci]] : normals[si];
+            normalize_point(&sum);
+            corner_ptr[ci]->normal = sum;
+        }
     for (vertex_t *v : slots.vertices)
         v->index = 0;
 }

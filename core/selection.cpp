@@ -15,6 +15,7 @@
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/selection_bounds.h"
+#include "core/selection_items.h"
 #include "core/selection_undo.h"
 #include "core/texture.h"
 #include "core/world.h"
@@ -115,7 +116,7 @@ static void selection_updated(const char *reason)
 
 ZVSelection::ZVSelection() = default;
 
-ZVSelection::~ZVSelection() { list_free(&items); }
+ZVSelection::~ZVSelection() { delete items; }
 
 ZVSelection *ZVSelection::snapshot()
 {
@@ -131,23 +132,7 @@ ZVSelection *ZVSelection::snapshot()
     for (int i = 0; i < 4; i++)
         s->view_extent[i] = view_extent[i];
     s->mode = selectmode;
-    switch (selectmode) {
-    case SELECT_MODE_GROUP:
-        s->items = zv_selection_get_groups();
-        break;
-    case SELECT_MODE_OBJECT:
-        s->items = zv_selection_get_objects();
-        break;
-    case SELECT_MODE_SURFACE:
-        s->items = zv_selection_get_surfaces();
-        break;
-    case SELECT_MODE_VERTEX:
-        // In pick order, so that the restore numbers them as the user picked them.
-        s->items = zv_selection_get_vertices_ordered();
-        break;
-    default:
-        break;
-    }
+    s->items = selection_items::take(selectmode);
     return s;
 }
 
@@ -170,24 +155,8 @@ void ZVSelection::restore_from_snapshot(ZVSelection *s)
         selectmode = s->mode;
         set_new_select_mode_ui(selectmode);
     }
-    if (!s->items)
-        return;
-    switch (s->mode) {
-    case SELECT_MODE_GROUP:
-        selection_select_toplevel_objects(s->items);
-        break;
-    case SELECT_MODE_OBJECT:
-        selection_select_objects(s->items);
-        break;
-    case SELECT_MODE_SURFACE:
-        selection_select_surfaces(s->items);
-        break;
-    case SELECT_MODE_VERTEX:
-        selection_select_vertices(s->items);
-        break;
-    default:
-        break;
-    }
+    if (s->items)
+        s->items->restore();
 }
 
 ZVSelection *zv_selection_get_snapshot() { return currentselection->snapshot(); }

@@ -20,11 +20,13 @@ extern int selectmode;
 
 // The summary of the selection: counts and the selection box. The one live
 // record is *currentselection; other records are snapshots, which also hold
-// the selected items of their mode.
+// the selected items of their mode, in the compact form of selection_items.h.
+class selection_items;
+
 class ZVSelection {
 public:
     ZVSelection();
-    ~ZVSelection();  // frees the cells of items, never the items
+    ~ZVSelection();  // frees the record of the items, never the items
     ZVSelection(const ZVSelection &) = delete;
     ZVSelection &operator=(const ZVSelection &) = delete;
 
@@ -47,8 +49,8 @@ public:
     // Per view (0 front XY, 1 side ZY, 2 plan XZ, 3 the 3D view): 1 when the
     // box has extent on one of the view's two axes. Entry 3 stays 0.
     int view_extent[4] = {0, 0, 0, 0};
-    listitem *items = nullptr;  // snapshot only: the selected items of `mode`
-    int mode = 0;               // snapshot only: the select mode when taken
+    selection_items *items = nullptr;  // snapshot only: the selected items of `mode`
+    int mode = 0;                      // snapshot only: the select mode when taken
 };
 
 // The live record; never replaced, so its address may be kept.

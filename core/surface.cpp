@@ -15,15 +15,12 @@
 #include "core/vertex_map.h"
 #include "core/world.h"
 
-// numvert is 16 bits wide.
-static const int MAX_CORNERS = 65535;
-
 static bool surface_is_full(const surface_t *s)
 {
-    if (s->numvert < MAX_CORNERS)
+    if (s->numvert < SURFACE_MAX_CORNERS)
         return false;
     printf("surface %p already has %d corners - corner not added\n", static_cast<const void *>(s),
-           MAX_CORNERS);
+           SURFACE_MAX_CORNERS);
     return true;
 }
 
@@ -33,6 +30,8 @@ static void append_corner(surface_t *s, svertex_t *sv, listitem **tail)
     *tail = list_add_item_fast(&s->corners, *tail, sv);
     s->numvert++;
 }
+
+static uint64_t last_surface_serial = 0;
 
 surface_t *new_surface()
 {
@@ -46,6 +45,7 @@ surface_t *new_surface()
     s->centre = point3_t{0, 0, 0};
     s->index = 0;
     s->source = nullptr;
+    s->serial = ++last_surface_serial;
     return s;
 }
 
@@ -325,9 +325,9 @@ void zv_svlist_free(listitem **list)
 listitem *zv_surface_replace_svlist(surface_t *s, listitem *list)
 {
     int n = list_count(list);
-    if (n > MAX_CORNERS) {
+    if (n > SURFACE_MAX_CORNERS) {
         printf("surface %p can't take %d corners (at most %d) - corners not replaced\n",
-               static_cast<void *>(s), n, MAX_CORNERS);
+               static_cast<void *>(s), n, SURFACE_MAX_CORNERS);
         return nullptr;
     }
     listitem *old = s->corners;
@@ -493,7 +493,7 @@ listitem *zv_surfacelist_get_surfaces_with_col(listitem *list, int col)
 
 listitem *zv_surfacelist_get_cols_used(listitem *list)
 {
-    std::vector<bool> seen(MAX_CORNERS + 1);  // one per 16-bit material index
+    std::vector<bool> seen(65536);  // one per 16-bit material index
     listitem *cols = nullptr, *tail = nullptr;
     for (listitem *p = list; p; p = p->next) {
         int m = static_cast<surface_t *>(p->data)->material;

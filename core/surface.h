@@ -7,6 +7,9 @@
 
 class vertex_map;
 
+// The most corners a surface holds: its corner count is 16 bits.
+constexpr int SURFACE_MAX_CORNERS = 65535;
+
 surface_t *new_surface();
 // Releases the corners, the corner list and the record; the vertices stay.
 void surface_free(surface_t *s);

@@ -28,6 +28,7 @@ struct vertex_t {
     int index;  // position in the owner's list after vertexlist_set_index; scratch otherwise
     intptr_t bone;
     uint16_t selection_order;
+    uint64_t serial;  // from 1 upwards, never reused in a run: how selection snapshots name it
 };
 
 // One corner of a surface.
@@ -69,6 +70,7 @@ struct surface_t {
     point3_t centre;
     int index;  // scratch for writers, set by zv_surfacelist_set_indexes
     surface_t *source;  // for a subdivision preview surface: the base surface
+    uint64_t serial;    // from 1 upwards, never reused in a run: how selection snapshots name it
 };
 
 enum {

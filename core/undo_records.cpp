@@ -112,6 +112,11 @@ void add_undoable_all(const char *name)
         forget_history();
         return;
     }
+    // Recording this barrier clears the history anyway; clearing it before
+    // the copy is made frees the copies older records hold first, so no more
+    // than the model and one copy are alive at any time.
+    if (world)
+        forget_history();
     add_undoable(name, new UndoableAll());
 }
 

@@ -6,6 +6,8 @@
 #include "core/memory.h"
 #include "core/object.h"
 
+static uint64_t last_vertex_serial = 0;
+
 vertex_t *new_vertex()
 {
     vertex_t *v = static_cast<vertex_t *>(myalloc(sizeof(vertex_t)));
@@ -15,6 +17,7 @@ vertex_t *new_vertex()
     v->index = 0;
     v->bone = 0;
     v->selection_order = 0;
+    v->serial = ++last_vertex_serial;
     return v;
 }
 
@@ -31,6 +34,7 @@ vertex_t *vertex_clone(const vertex_t *v)
 {
     vertex_t *copy = static_cast<vertex_t *>(myalloc(sizeof(vertex_t)));
     *copy = *v;
+    copy->serial = ++last_vertex_serial;
     return copy;
 }
 

@@ -8,7 +8,8 @@
 
 vertex_t *new_vertex();
 vertex_t *new_vertex_set(float x, float y, float z);
-// Copies every field, owner, flags, index, bone and selection order included.
+// Copies every field, owner, flags, index, bone and selection order included;
+// the copy has a serial of its own.
 vertex_t *vertex_clone(const vertex_t *v);
 void vertex_set_point(vertex_t *v, const point3_t *p);
 void vertex_set_bone(vertex_t *v, intptr_t bone);

@@ -3,6 +3,7 @@
 // linear in the size of the tree.
 #include "core/world_copy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 
@@ -66,6 +67,10 @@ template <class Preview>
 void copy_geometry(object_t *src, object_t *dst, const numbered_surfaces *sources, Preview make_preview)
 {
     std::vector<vertex_t *> old_vertices, new_vertices;
+    // Reserved, so that the scratch of a big object is never held twice
+    // while it grows.
+    old_vertices.reserve((size_t)std::max(src->numvert, 0));
+    new_vertices.reserve((size_t)std::max(src->numvert, 0));
     listitem *tail = nullptr;
     for (listitem *p = src->vertices; p; p = p->next) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
@@ -79,11 +84,15 @@ void copy_geometry(object_t *src, object_t *dst, const numbered_surfaces *source
     }
 
     numbered_surfaces surfaces;
+    surfaces.originals.reserve((size_t)std::max(src->numsurf, 0));
+    surfaces.copies.reserve((size_t)std::max(src->numsurf, 0));
     tail = nullptr;
     for (listitem *p = src->surfaces; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
         surface_t *copy = new_surface();
+        const uint64_t serial = copy->serial;
         *copy = *s;
+        copy->serial = serial;
         copy->corners = nullptr;
         copy->numvert = 0;
         copy->owner = dst;

@@ -95,6 +95,27 @@ int primitives::sphere_divisions()
     return raise_count(prefs.num_surface_div, 3, "3 is the minimum segments\n");
 }
 
+bool primitives::shape_fits(const std::string &settings, const shape_size &size)
+{
+    if (size.corners > SURFACE_MAX_CORNERS) {
+        message_dialog("%s would make a surface of %lld corners; a surface holds at most %lld", settings.c_str(),
+                       (long long)size.corners, (long long)SURFACE_MAX_CORNERS);
+        return false;
+    }
+    if (size.vertices > MAX_SHAPE_ITEMS || size.surfaces > MAX_SHAPE_ITEMS) {
+        message_dialog("%s would make %lld vertices and %lld surfaces; a shape may have at most %lld of each",
+                       settings.c_str(), (long long)size.vertices, (long long)size.surfaces,
+                       (long long)MAX_SHAPE_ITEMS);
+        return false;
+    }
+    return true;
+}
+
+std::string primitives::setting_text(const char *name, int64_t value)
+{
+    return std::string(name) + " " + std::to_string(value);
+}
+
 void make_regular_shape(int view, point3_t *lo, point3_t *hi, const point3_t *centre, int full)
 {
     point3_t c = *centre;
@@ -159,6 +180,11 @@ object_t *add_grid(int view, point3_t *p1, point3_t *p2)
 {
     int nx = prefs.grid_object_x < 1 ? 1 : prefs.grid_object_x;
     int ny = prefs.grid_object_y < 1 ? 1 : prefs.grid_object_y;
+    const int64_t lines = (int64_t)nx + 1 + ny + 1;
+    if (!shape_fits(setting_text("grid_object_x", prefs.grid_object_x) + " and " +
+                        setting_text("grid_object_y", prefs.grid_object_y),
+                    {2 * lines, lines, 2}))
+        return nullptr;
     if (same_point(p1, p2))
         make_regular_shape(view, p1, p2, p1, 0);
     object_t *obj = new_named_object("grid");
@@ -193,6 +219,10 @@ object_t *add_mesh(int view, point3_t *p1, point3_t *p2)
     int nx = raise_count(prefs.meshx, 1, "1 is the minimum mesh size\n");
     int ny = raise_count(prefs.meshy, 1, "1 is the minimum mesh size\n");
     int tri = prefs.mesh_triangles;
+    const int64_t cells = (int64_t)nx * ny;
+    if (!shape_fits(setting_text("meshx", prefs.meshx) + " and " + setting_text("meshy", prefs.meshy),
+                    {((int64_t)nx + 1) * ((int64_t)ny + 1), tri ? 2 * cells : cells, 4}))
+        return nullptr;
     object_t *obj = new_named_object("mesh");
     if (same_point(p1, p2))
         make_regular_shape(view, p1, p2, p1, 0);

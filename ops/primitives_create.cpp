@@ -48,6 +48,8 @@ void cmd_create_cylinder(int view)
     point3_t lo = origin, hi = origin;
     make_regular_shape(view, &lo, &hi, &origin, 1);
     object_t *obj = new_cylinder(view);
+    if (!obj)
+        return;
     const point3_t size = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
     const point3_t centre = {(lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f, (lo.z + hi.z) / 2.0f};
     scale_object_point(obj, &size);

@@ -2,8 +2,11 @@
 // a drag, and the floor under segment counts taken from the preferences.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
+#include "core/surface.h"
 #include "core/types.h"
 
 namespace primitives {
@@ -54,7 +57,29 @@ inline int raise_count(int n, int minimum, const char *line)
     return minimum;
 }
 
+// The count raise_count gives, without saying so.
+inline int raised_count(int n, int minimum) { return n >= 1 ? n : minimum; }
+
 // The sphere divisions (num_surface_div), raised as above.
 int sphere_divisions();
+
+// The most vertices, and the most surfaces, one maker builds: far more than
+// an interactive model holds, and little enough that the shape still fits in
+// memory and its counts in an int.
+constexpr int64_t MAX_SHAPE_ITEMS = int64_t(1) << 24;
+
+// What a maker is about to build, counted in 64 bits from its settings.
+struct shape_size {
+    int64_t vertices;
+    int64_t surfaces;
+    int64_t corners;  // of its largest surface
+};
+
+// True when the shape is within the limits above. Otherwise nothing may be
+// made: a message names the settings (`settings`, such as "meshx 100000 and
+// meshy 100000") and says why, and the answer is false.
+bool shape_fits(const std::string &settings, const shape_size &size);
+// The settings text for one named count, "name value".
+std::string setting_text(const char *name, int64_t value);
 
 }  // namespace primitives

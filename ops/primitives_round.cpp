@@ -47,6 +47,8 @@ object_t *drag_sized(int view, const point3_t *p1, const point3_t *p2, int n, co
     float rx, ry;
     drag_radii(view, p1, p2, &rx, &ry);
     object_t *obj = maker(view, rx, ry, n);
+    if (!obj)
+        return nullptr;
     calc_texture_coors(obj, view);
     object_calc_normals_force(obj);
     return obj;
@@ -59,6 +61,9 @@ object_t *drag_sized(int view, const point3_t *p1, const point3_t *p2, int n, co
 object_t *new_arc(int view, float radius, float start_degrees, float end_degrees, int segments)
 {
     segments = raise_count(segments, 3, "3 is the minimum segments\n");
+    const int64_t most_points = (int64_t)segments + 1;
+    if (!shape_fits(setting_text("arc segments", segments), {most_points, 1, most_points}))
+        return nullptr;
     float start = normalise_degrees(start_degrees);
     float end = normalise_degrees(end_degrees);
     if (start == end) {
@@ -98,6 +103,8 @@ object_t *new_arc(int view, float radius, float start_degrees, float end_degrees
 object_t *new_circle(int view, float rx, float ry, int segments)
 {
     segments = raise_count(segments, 3, "3 is the minimum. Making a 3 sided shape\n");
+    if (!shape_fits(setting_text("ellipse_segments", segments), {segments, 1, segments}))
+        return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
     object_set_name(obj, "ellipse");
     surface_t *s = new_surface();
@@ -127,6 +134,8 @@ object_t *object_add_disk_view(object_t *obj, int view, float rx, float ry, int 
     if (!obj)
         return nullptr;
     int n = raise_count(segments, 3, "3 is the minimum segments\n");
+    if (!shape_fits(setting_text("disk_segments", segments), {(int64_t)n + 1, n, 3}))
+        return nullptr;
     float step = 360.0f / (float)n;
     std::vector<vertex_t *> rim;
     listitem *vertex_tail = nullptr, *surface_tail = nullptr;
@@ -148,7 +157,11 @@ object_t *new_disk(int view, float rx, float ry, int segments)
 {
     object_t *obj = new_object(OBJECT_POLY);
     object_set_name(obj, "disk");
-    return object_add_disk_view(obj, view, rx, ry, segments);
+    if (!object_add_disk_view(obj, view, rx, ry, segments)) {
+        object_free(obj);
+        return nullptr;
+    }
+    return obj;
 }
 
 object_t *add_disk(int view, const point3_t *p1, const point3_t *p2)
@@ -159,13 +172,21 @@ object_t *add_disk(int view, const point3_t *p1, const point3_t *p2)
 object_t *create_regular_disk(int view)
 {
     object_t *obj = new_disk(view, 0.5f, 0.5f, prefs.disk_segments);
-    object_calc_normals_force(obj);
+    object_calc_normals_force(obj);  // accepts null
     return obj;
 }
 
 // ---- sphere ----
 
 namespace {
+
+// The sphere of the current divisions is within the shape limits.
+bool sphere_fits()
+{
+    const int64_t n = raised_count(prefs.num_surface_div, 3);
+    const int64_t bands = n * (n - 2) * (prefs.sphere_triangles ? 2 : 1);
+    return shape_fits(setting_text("num_surface_div", prefs.num_surface_div), {(n - 1) * n + 2, bands + 2 * n, 4});
+}
 
 // Rings from the pole at ring 0 (latitude -90) to the pole at ring n; the
 // poles have one vertex, the other rings n. Vertices go to the head of the
@@ -233,6 +254,8 @@ void add_sphere_geometry(object_t *obj, const point3_t &radii, const point3_t &c
 
 object_t *add_sphere_size_centre(const point3_t *radii, const point3_t *centre)
 {
+    if (!sphere_fits())
+        return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
     add_sphere_geometry(obj, *radii, *centre, true);
     object_set_name(obj, "sphere");
@@ -242,7 +265,7 @@ object_t *add_sphere_size_centre(const point3_t *radii, const point3_t *centre)
 
 object_t *object_add_sphere_view(object_t *obj, float r)
 {
-    if (!obj)
+    if (!obj || !sphere_fits())
         return nullptr;
     add_sphere_geometry(obj, {r, r, r}, {0.0f, 0.0f, 0.0f}, false);
     return obj;
@@ -271,9 +294,21 @@ object_t *create_regular_sphere(const point3_t *centre)
 
 // ---- cylinder ----
 
+namespace {
+
+// The cylinder of the current segments, with both caps, is within the shape
+// limits.
+bool cylinder_fits()
+{
+    const int64_t n = raised_count(prefs.cylinder_segments, 3);
+    return shape_fits(setting_text("cylinder_segments", prefs.cylinder_segments), {2 * n + 2, 3 * n, 4});
+}
+
+}  // namespace
+
 object_t *object_add_cylinder_view(object_t *obj, int view, float r, float height, int cap_a, int cap_b)
 {
-    if (!obj)
+    if (!obj || !cylinder_fits())
         return nullptr;
     const int n = raise_count(prefs.cylinder_segments, 3, "3 is the minimum segments\n");
     const float h = height / 2.0f;
@@ -345,6 +380,8 @@ object_t *object_add_cylinder_view(object_t *obj, int view, float r, float heigh
 
 object_t *new_cylinder(int view)
 {
+    if (!cylinder_fits())
+        return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
     object_set_name(obj, "cylinder");
     int caps = prefs.cylinder_has_ends;
@@ -356,6 +393,9 @@ object_t *new_cylinder(int view)
 object_t *new_cone(int view, float rx, float ry, float height, int segments)
 {
     point3_t apex_at = depth_point(view, height);
+    const int64_t n = raised_count(segments, 3);
+    if (!shape_fits(setting_text("num_surface_div", segments), {n + 1, n + 1, n}))
+        return nullptr;
     object_t *obj = new_circle(view, rx, ry, segments);
     surface_t *base = static_cast<surface_t *>(obj->surfaces->data);
     surface_set_type(base, SURFACE_POLYGON);

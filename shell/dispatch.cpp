@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -140,17 +141,27 @@ int dispatch(const command_t *cmd, int argc, char **argv)
         return 0;
 
     set_busy_cursor(1);
-    if (!cmd->arg_template) {
-        reinterpret_cast<void (*)()>(cmd->fn)();
-    } else if (!with_words) {
-        reinterpret_cast<void (*)(int, char **)>(cmd->fn)(argc, argv);
-    } else if (const typed_call *t = find_typed_call(cmd->arg_template)) {
-        t->call(cmd->fn, params);
-    } else {
-        printf("%cunknown arg template %s for command %s\n", 7, cmd->arg_template, cmd->name);
-        printf("templates are: d, f, s, sd, ff, fff, ffffff, dffffffffffffff\n where d=int, f=float, "
-               "s=string (use NULL for no template)\n");
+    // The last guard: a command that runs out of memory is reported, and the
+    // program, with the user's model, goes on.
+    try {
+        if (!cmd->arg_template) {
+            reinterpret_cast<void (*)()>(cmd->fn)();
+        } else if (!with_words) {
+            reinterpret_cast<void (*)(int, char **)>(cmd->fn)(argc, argv);
+        } else if (const typed_call *t = find_typed_call(cmd->arg_template)) {
+            t->call(cmd->fn, params);
+        } else {
+            printf("%cunknown arg template %s for command %s\n", 7, cmd->arg_template, cmd->name);
+            printf("templates are: d, f, s, sd, ff, fff, ffffff, dffffffffffffff\n where d=int, f=float, "
+                   "s=string (use NULL for no template)\n");
+            set_busy_cursor(0);
+        }
+    } catch (const std::bad_alloc &) {
+        printf("command %s ran out of memory\n", cmd->name);
         set_busy_cursor(0);
+        command_result_set("out of memory");
+        display_message("out of memory");
+        return 0;
     }
     const char *result = command_result_get();
     debugf("RESULT: \"%s\"\n", result ? result : "");

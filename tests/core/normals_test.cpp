@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/geometry.h"
@@ -14,6 +16,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/world.h"
+#include "ops/primitives.h"
 #include "ops/subdivide.h"
 #include "support/model_fixtures.h"
 #include "surface_fixtures.h"
@@ -191,6 +194,121 @@ TEST_F(NormalsTest, CornerNormalsMatchTheLiteralRule)
         }
         object_delete(m.obj);
     }
+}
+
+// Corner normals compared bit for bit, so that the sign of a zero counts.
+::testing::AssertionResult same_bits(const std::vector<point3_t> &got, const std::vector<point3_t> &expected)
+{
+    if (got.size() != expected.size())
+        return ::testing::AssertionFailure() << got.size() << " corners, expected " << expected.size();
+    for (size_t i = 0; i < got.size(); i++)
+        if (std::memcmp(&got[i], &expected[i], sizeof(point3_t)) != 0)
+            return ::testing::AssertionFailure()
+                   << "corner " << i << ": (" << got[i].x << ", " << got[i].y << ", " << got[i].z << ") expected ("
+                   << expected[i].x << ", " << expected[i].y << ", " << expected[i].z << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// A fan of `n` triangles around a centre vertex: rim point i at angle i and
+// height lift(i), so the fan is flat, folded or conical as the case asks.
+poly_model make_fan(int n, float (*lift)(int i, int n), point3_t centre = {0, 0, 0})
+{
+    std::vector<point3_t> points;
+    for (int i = 0; i < n; i++) {
+        double a = 2 * M_PI * i / n;
+        points.push_back({(float)std::cos(a), (float)std::sin(a), lift(i, n)});
+    }
+    points.push_back(centre);
+    poly_model m;
+    m.build(points);
+    for (int i = 0; i < n; i++)
+        m.face({i, (i + 1) % n, n});
+    return m;
+}
+
+// Many surfaces around one vertex: flat fans (whose face normals differ only
+// in the signs of their zeros), fans folded into a few planes, cones whose
+// every face differs, and the disk and cylinder makers in each view. Each
+// gives bit for bit what the literal rule gives.
+TEST_F(NormalsTest, ManySidedVerticesMatchTheLiteralRule)
+{
+    struct fan_case {
+        const char *name;
+        float (*lift)(int, int);
+    } fans[] = {
+        {"flat", [](int, int) { return 0.0f; }},
+        {"two planes", [](int i, int n) { return i < n / 2 ? 0.0f : 0.3f * (float)(i - n / 2 + 1) / n; }},
+        {"wavy", [](int i, int) { return (i % 3 == 0) ? 0.2f : 0.0f; }},
+        {"cone", [](int, int) { return -0.6f; }},
+        {"twelve planes", [](int i, int) { return (float)(i / 4) * 0.05f; }},
+    };
+    for (const fan_case &f : fans)
+        for (int n : {20, 48})
+            for (float crease : {10.0f, 45.0f, 89.0f, 135.0f}) {
+                SCOPED_TRACE(testing::Message() << f.name << " fan of " << n << ", crease " << crease);
+                poly_model m = make_fan(n, f.lift);
+                m.face({n, 0, 1, n, 2});  // a surface that uses the centre twice
+                m.obj->crease = crease;
+                object_calc_surface_normals(m.obj);
+                std::vector<point3_t> expected = literal_corner_normals(m.obj);
+                object_calc_vertex_normals(m.obj);
+                EXPECT_TRUE(same_bits(corner_normals(m.obj), expected));
+                object_delete(m.obj);
+            }
+
+    // Face normals set by hand, to reach sums whose rounding depends on the
+    // number of addends, zeros of both signs, and classes of every size.
+    const float nan = std::nanf("");
+    struct normals_case {
+        const char *name;
+        std::function<point3_t(int)> normal;
+    } assigned[] = {
+        {"one tilted normal", [](int) { return point3_t{0.36f, 0.48f, 0.8f}; }},
+        {"negative zeros", [](int) { return point3_t{-0.0f, -0.0f, 1.0f}; }},
+        {"one positive zero", [](int i) { return point3_t{i == 5 ? 0.0f : -0.0f, -0.0f, 1.0f}; }},
+        {"negative zeros, one rejected",
+         [](int i) { return i == 7 ? point3_t{0, 0, -1} : point3_t{-0.0f, -0.0f, 1.0f}; }},
+        {"nearly equal", [](int i) { return point3_t{0.36f, 0.48f + (i % 2) * 1e-7f, 0.8f}; }},
+        {"three planes", [](int i) { return i % 3 == 0 ? point3_t{0, 0, 1} : i % 3 == 1 ? point3_t{0, 0.6f, 0.8f} : point3_t{0, 1, 0}; }},
+        {"twelve classes",
+         [](int i) {
+             double a = 0.2 * (i % 12);
+             return point3_t{(float)std::cos(a) * 0.6f, (float)std::sin(a) * 0.6f, 0.8f};
+         }},
+        {"a not-a-number", [nan](int i) { return i == 3 ? point3_t{nan, 0, 1} : point3_t{0.6f, 0, 0.8f}; }},
+    };
+    for (const normals_case &c : assigned)
+        for (int n : {20, 48})
+            for (float crease : {10.0f, 45.0f, 100.0f}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", fan of " << n << ", crease " << crease);
+                poly_model m = make_fan(n, [](int, int) { return 0.0f; });
+                m.face({n, 0, 1, n, 2});
+                m.obj->crease = crease;
+                int i = 0;
+                for (surface_t *s : list_items<surface_t>(m.obj->surfaces))
+                    s->normal = c.normal(i++);
+                std::vector<point3_t> expected = literal_corner_normals(m.obj);
+                object_calc_vertex_normals(m.obj);
+                EXPECT_TRUE(same_bits(corner_normals(m.obj), expected));
+                object_delete(m.obj);
+            }
+
+    const int disk_segments = prefs.disk_segments, cylinder_segments = prefs.cylinder_segments;
+    prefs.disk_segments = prefs.cylinder_segments = 40;
+    for (int view : {0, 1, 2}) {
+        for (object_t *obj : {new_disk(view, 0.5f, 0.7f, 40), new_cylinder(view)}) {
+            SCOPED_TRACE(testing::Message() << obj->name << " in view " << view);
+            object_add_child(world, obj);
+            obj->crease = 45.0f;
+            object_calc_surface_normals(obj);
+            std::vector<point3_t> expected = literal_corner_normals(obj);
+            object_calc_vertex_normals(obj);
+            EXPECT_TRUE(same_bits(corner_normals(obj), expected));
+            object_delete(obj);
+        }
+    }
+    prefs.disk_segments = disk_segments;
+    prefs.cylinder_segments = cylinder_segments;
 }
 
 TEST_F(NormalsTest, EachObjectOfATreeUsesItsOwnCrease)

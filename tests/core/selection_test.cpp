@@ -10,6 +10,7 @@
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/selection_items.h"
 #include "core/selection_undo.h"
 #include "core/surface.h"
 #include "core/undo.h"
@@ -797,7 +798,7 @@ TEST_F(SelectionTest, SnapshotCopiesTheSummaryAndItems)
     EXPECT_EQ(snap->valid, 1);
     EXPECT_POINT_EQ(snap->bbmax, currentselection->bbmax.x, currentselection->bbmax.y,
                     currentselection->bbmax.z);
-    EXPECT_EQ(list_count(snap->items), 2);
+    EXPECT_EQ(snap->items->count(), 2u);
 
     clear_selection();
     zv_selection_restore_from_snapshot(snap);

@@ -492,6 +492,38 @@ TEST_F(UndoTest, AWholeModelRecordIsABarrierAndSwapsTheModelsBack)
     EXPECT_EQ(names_of(undo_records()), (Names{"merge"}));
 }
 
+// Older records, and the model copies they hold, are freed before the new
+// copy is taken, so at most the model and one copy are alive at a time.
+TEST_F(UndoTest, AWholeModelRecordFreesTheHistoryBeforeCopyingTheModel)
+{
+    make_group_of_two(world);
+    make_unit_cube(world);
+    const int model_objects = object_ids_live_count();
+    // Notes how many objects were alive when it was destroyed.
+    static int live_at_destruction;
+    struct counting_probe : Probe {
+        using Probe::Probe;
+        ~counting_probe() override { live_at_destruction = object_ids_live_count(); }
+    };
+    for (bool on_redo_list : {false, true}) {
+        SCOPED_TRACE(on_redo_list ? "probe on the redo list" : "probe on the undo list");
+        clear_all_undos();
+        clear_all_redos();
+        add_undoable_all("first");
+        add_undoable("probe", new counting_probe("probe"));
+        if (on_redo_list)
+            UNDO();
+        live_at_destruction = -1;
+        add_undoable_all("second");
+        // The new copy was not there yet when the history went.
+        EXPECT_GE(live_at_destruction, model_objects);
+        EXPECT_LE(live_at_destruction, 2 * model_objects);
+        EXPECT_EQ(names_of(undo_records()), (Names{"second"}));
+        EXPECT_EQ(redo_records(), nullptr);
+        EXPECT_EQ(object_ids_live_count(), 2 * model_objects);
+    }
+}
+
 TEST_F(UndoTest, AReplacedWorldIsSwappedBackAndForth)
 {
     object_t *cube = make_unit_cube(world);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bounds.h"
+#include "core/memory.h"
 #include "core/command_result.h"
 #include "core/object_ids.h"
 #include "core/surface.h"
@@ -217,6 +218,84 @@ TEST_F(PrimitivesTest, CountsThatWouldDivideByZeroAreRaised)
         for (vertex_t *v : vertices_of(obj))
             EXPECT_TRUE(std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z));
     }
+}
+
+// Counts whose shape would not fit in memory, or whose counts would not fit
+// in an int or a surface's corner count, are refused before anything is
+// made: the Create commands add nothing and record nothing, the makers and
+// adders answer null, and a message names the setting.
+TEST_F(PrimitivesTest, CountsPastTheShapeLimitsAreRefusedBeforeAnythingIsMade)
+{
+    const int huge = 2147483647;
+    struct row {
+        const char *what;
+        std::function<void()> set;
+        std::function<void()> create;  // a Create command
+        const char *message;
+    };
+    const row rows[] = {
+        {"mesh", [&] { prefs.meshx = huge; }, [] { cmd_create_mesh(0); },
+         "meshx 2147483647 and meshy 8 would make 19327352832 vertices and 17179869176 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"triangle mesh", [] { prefs.meshx = prefs.meshy = 3000, prefs.mesh_triangles = 1; },
+         [] { cmd_create_mesh(2); },
+         "meshx 3000 and meshy 3000 would make 9006001 vertices and 18000000 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"grid", [&] { prefs.grid_object_x = huge; }, [] { cmd_create_grid(1); },
+         "grid_object_x 2147483647 and grid_object_y 8 would make 4294967314 vertices and 2147483657 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"sphere", [&] { prefs.num_surface_div = huge; }, cmd_create_sphere,
+         "num_surface_div 2147483647 would make 4611686011984936964 vertices and 4611686014132420609 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"sphere just past", [] { prefs.num_surface_div = 4097, prefs.sphere_triangles = 0; }, cmd_create_sphere,
+         "num_surface_div 4097 would make 16781314 vertices and 16785409 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"cylinder", [&] { prefs.cylinder_segments = huge; }, [] { cmd_create_cylinder(0); },
+         "cylinder_segments 2147483647 would make 4294967296 vertices and 6442450941 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"disk", [&] { prefs.disk_segments = huge; }, [] { cmd_create_disk(2); },
+         "disk_segments 2147483647 would make 2147483648 vertices and 2147483647 surfaces; "
+         "a shape may have at most 16777216 of each"},
+        {"ellipse", [] { prefs.ellipse_segments = 65536; }, [] { cmd_create_ellipse(0); },
+         "ellipse_segments 65536 would make a surface of 65536 corners; a surface holds at most 65535"},
+        {"cone", [] { prefs.num_surface_div = 70000; }, [] { cmd_create_cone(1); },
+         "num_surface_div 70000 would make a surface of 70000 corners; a surface holds at most 65535"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        prefs = saved_prefs;
+        r.set();
+        headless_clear();
+        const int allocations = get_total_allocations();
+        r.create();
+        EXPECT_EQ(get_total_allocations(), allocations);
+        EXPECT_EQ(world->numkids, 0);
+        EXPECT_EQ(undo_count, 0);
+        EXPECT_EQ(texts_of("message_dialog"), std::vector<std::string>{r.message});
+    }
+
+    // The makers the mouse tools and the readers call answer null, and an
+    // adder leaves its object as it was.
+    prefs = saved_prefs;
+    prefs.num_surface_div = prefs.cylinder_segments = prefs.disk_segments = prefs.ellipse_segments = huge;
+    const point3_t a = {0, 0, 0}, b = {1, 1, 1};
+    point3_t c = a, d = b;
+    prefs.meshx = prefs.grid_object_y = huge;
+    headless_clear();
+    EXPECT_EQ(add_mesh(0, &c, &d), nullptr);
+    EXPECT_EQ(add_grid(0, &c, &d), nullptr);
+    EXPECT_EQ(add_sphere(0, &a, &b), nullptr);
+    EXPECT_EQ(add_disk(0, &a, &b), nullptr);
+    EXPECT_EQ(add_circle(0, &a, &b), nullptr);
+    EXPECT_EQ(create_cone(0, &a, &b), nullptr);
+    EXPECT_EQ(new_arc(0, 1.0f, 0.0f, 90.0f, huge), nullptr);
+    owned shape(new_object(OBJECT_POLY));
+    EXPECT_EQ(object_add_sphere_view(shape, 1.0f), nullptr);
+    EXPECT_EQ(object_add_disk_view(shape, 0, 1.0f, 1.0f, prefs.disk_segments), nullptr);
+    EXPECT_EQ(object_add_cylinder_view(shape, 2, 1.0f, 1.0f, 1, 1), nullptr);
+    EXPECT_EQ(shape->vertices, nullptr);
+    EXPECT_EQ(shape->surfaces, nullptr);
+    EXPECT_EQ(texts_of("message_dialog").size(), 10u);
 }
 
 // ---- cylinder, disk, cone ----

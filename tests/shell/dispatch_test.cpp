@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/command_result.h"
+#include "core/hooks_headless.h"
 #include "shell/commands.h"
 
 namespace {
@@ -44,6 +46,18 @@ void record_argv(int argc, char **argv)
 }
 
 void other_handler() { calls += 100; }
+
+void out_of_memory()
+{
+    calls++;
+    throw std::bad_alloc();
+}
+
+void out_of_memory_with(int, float)
+{
+    calls++;
+    throw std::bad_alloc();
+}
 
 void *fn(void (*f)()) { return reinterpret_cast<void *>(f); }
 template <typename... A>
@@ -451,6 +465,32 @@ TEST(CommandTable, RowsOfTheShellAndViewCommands)
         EXPECT_TRUE(same_text(c->usage, r.usage));
         EXPECT_TRUE(same_text(c->description, r.description));
     }
+}
+
+// A command that runs out of memory is reported as "out of memory", on the
+// status line and as its result, and the dispatcher answers normally for the
+// next command.
+TEST_F(Dispatch, OutOfMemoryInAHandlerIsReportedAndTheProgramGoesOn)
+{
+    zv_add_command("t_no_memory", fn(out_of_memory));
+    zv_add_command_full("t_no_memory_typed", reinterpret_cast<void *>(&out_of_memory_with), 2, "df", nullptr,
+                        nullptr);
+    for (strings words : {strings{"t_no_memory"}, strings{"t_no_memory_typed", "3", "1.5"}}) {
+        SCOPED_TRACE(words[0]);
+        headless_clear();
+        std::string printed;
+        EXPECT_EQ(run(words, &printed), 0);
+        EXPECT_EQ(printed, "command " + words[0] + " ran out of memory\n");
+        EXPECT_EQ(result(), "out of memory");
+        auto shown = headless_calls_named("display_message");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], (strings{"display_message", "out of memory"}));
+    }
+    EXPECT_EQ(calls, 2);
+
+    zv_add_command("t_plain_after", fn(record_none));
+    EXPECT_EQ(run({"t_plain_after"}), 1);
+    EXPECT_EQ(calls, 3);
 }
 
 }  // namespace

@@ -1,0 +1,505 @@
+// The compact code of the selected items of a snapshot. The code is a byte
+// string of variable-length numbers:
+//   group and object mode: one set of object serials;
+//   surface and vertex mode, per object with selected items, in tree order:
+//     the object's serial, the number of its selected items, the set of their
+//     serials and, in vertex mode, the pick numbers the restore gives them,
+//     in ascending order of serial, as arithmetic runs.
+// A set is either runs (count, then a gap and a length per run) or a bitset
+// (first serial, span, then the bits), whichever is shorter.
+#include "core/selection_items.h"
+
+#include <algorithm>
+
+#include "core/list.h"
+#include "core/object_ids.h"
+#include "core/selection.h"
+#include "core/types.h"
+#include "core/world.h"
+
+namespace {
+
+// ---- the byte code ----
+
+void put_number(std::vector<uint8_t> &out, uint64_t v)
+{
+    while (v >= 0x80) {
+        out.push_back(uint8_t(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(uint8_t(v));
+}
+
+size_t number_size(uint64_t v)
+{
+    size_t n = 1;
+    for (; v >= 0x80; v >>= 7)
+        n++;
+    return n;
+}
+
+void put_u16(std::vector<uint8_t> &out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+struct code_reader {
+    const uint8_t *at;
+    const uint8_t *end;
+
+    bool done() const { return at >= end; }
+
+    uint64_t number()
+    {
+        uint64_t v = 0;
+        for (int shift = 0; at < end && shift < 64; shift += 7) {
+            uint8_t b = *at++;
+            v |= uint64_t(b & 0x7f) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        return v;
+    }
+
+    uint16_t u16()
+    {
+        uint16_t v = 0;
+        if (end - at >= 2)
+            v = uint16_t(at[0] | (at[1] << 8));
+        at = std::min(at + 2, end);
+        return v;
+    }
+
+    uint8_t byte() { return at < end ? *at++ : 0; }
+};
+
+// ---- sets of serials ----
+
+enum : uint8_t { SET_AS_RUNS = 0, SET_AS_BITS = 1 };
+
+// Appends the code of n ascending distinct serials (n > 0).
+void put_serial_set(std::vector<uint8_t> &out, const uint64_t *serials, size_t n)
+{
+    std::vector<uint8_t> runs;
+    size_t num_runs = 0;
+    uint64_t previous_end = 0;
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && serials[j] == serials[j - 1] + 1)
+            j++;
+        put_number(runs, serials[i] - previous_end);
+        put_number(runs, j - i - 1);
+        previous_end = serials[j - 1] + 1;
+        num_runs++;
+        i = j;
+    }
+    const uint64_t span = serials[n - 1] - serials[0] + 1;
+    const size_t runs_size = number_size(num_runs) + runs.size();
+    const size_t bits_size = number_size(serials[0]) + number_size(span) + (span + 7) / 8;
+    if (runs_size <= bits_size) {
+        out.push_back(SET_AS_RUNS);
+        put_number(out, num_runs);
+        out.insert(out.end(), runs.begin(), runs.end());
+        return;
+    }
+    out.push_back(SET_AS_BITS);
+    put_number(out, serials[0]);
+    put_number(out, span);
+    const size_t at = out.size();
+    out.resize(at + (span + 7) / 8, 0);
+    for (size_t i = 0; i < n; i++) {
+        uint64_t bit = serials[i] - serials[0];
+        out[at + bit / 8] |= uint8_t(1u << (bit % 8));
+    }
+}
+
+// Runs of consecutive keys, sorted by their first key: the run holding a
+// key, trying the cursor's run and the next one before searching, so that
+// lookups in ascending order, the usual order of a list, cost one or two
+// comparisons each. Null when no run holds the key.
+template <class Run>
+const Run *find_run(const std::vector<Run> &runs, size_t &cursor, uint64_t key)
+{
+    auto holds = [key](const Run &r) { return key >= r.first && key - r.first < r.length; };
+    for (size_t i = cursor; i < runs.size() && i < cursor + 2; i++)
+        if (holds(runs[i])) {
+            cursor = i;
+            return &runs[i];
+        }
+    auto after = std::upper_bound(runs.begin(), runs.end(), key, [](uint64_t k, const Run &r) { return k < r.first; });
+    if (after == runs.begin() || !holds(*(after - 1)))
+        return nullptr;
+    cursor = size_t(after - runs.begin()) - 1;
+    return &runs[cursor];
+}
+
+// A decoded set: runs of consecutive serials, each with the rank of its
+// first serial among the whole set.
+struct serial_run {
+    uint64_t first;
+    uint64_t length;
+    uint64_t rank;
+};
+
+struct serial_set {
+    std::vector<serial_run> runs;
+    mutable size_t cursor = 0;
+
+    void read(code_reader &in)
+    {
+        runs.clear();
+        cursor = 0;
+        uint64_t rank = 0;
+        if (in.byte() == SET_AS_RUNS) {
+            uint64_t n = in.number(), previous_end = 0;
+            for (uint64_t i = 0; i < n && !in.done(); i++) {
+                uint64_t first = previous_end + in.number();
+                uint64_t length = in.number() + 1;
+                runs.push_back({first, length, rank});
+                rank += length;
+                previous_end = first + length;
+            }
+            return;
+        }
+        uint64_t first = in.number(), span = in.number();
+        size_t bytes = (size_t)std::min<uint64_t>((span + 7) / 8, (uint64_t)(in.end - in.at));
+        for (uint64_t bit = 0; bit < span && bit / 8 < bytes; bit++) {
+            if (!(in.at[bit / 8] & (1u << (bit % 8))))
+                continue;
+            if (!runs.empty() && runs.back().first + runs.back().length == first + bit)
+                runs.back().length++;
+            else
+                runs.push_back({first + bit, 1, rank});
+            rank++;
+        }
+        in.at += bytes;
+    }
+
+    uint64_t count() const { return runs.empty() ? 0 : runs.back().rank + runs.back().length; }
+
+    // The rank of s in the set, or -1.
+    int64_t rank_of(uint64_t s) const
+    {
+        const serial_run *r = find_run(runs, cursor, s);
+        return r ? int64_t(r->rank + (s - r->first)) : -1;
+    }
+
+    template <class Fn>
+    void each(Fn fn) const
+    {
+        for (const serial_run &r : runs)
+            for (uint64_t i = 0; i < r.length; i++)
+                fn(r.first + i);
+    }
+};
+
+// ---- vertex pick numbers ----
+
+// Appends numbers[0..n) as runs of equal steps (modulo 2^16).
+void put_pick_numbers(std::vector<uint8_t> &out, const uint16_t *numbers, size_t n)
+{
+    std::vector<uint8_t> runs;
+    size_t num_runs = 0;
+    for (size_t i = 0; i < n;) {
+        uint16_t step = i + 1 < n ? uint16_t(numbers[i + 1] - numbers[i]) : 0;
+        size_t j = i + 1;
+        while (j < n && uint16_t(numbers[j] - numbers[j - 1]) == step)
+            j++;
+        put_number(runs, j - i);
+        put_u16(runs, numbers[i]);
+        put_u16(runs, step);
+        num_runs++;
+        i = j;
+    }
+    put_number(out, num_runs);
+    out.insert(out.end(), runs.begin(), runs.end());
+}
+
+// Pick numbers from the rank `first` on.
+struct pick_run {
+    uint64_t first;
+    uint64_t length;
+    uint16_t start;
+    uint16_t step;
+};
+
+struct pick_numbers {
+    std::vector<pick_run> runs;
+    mutable size_t cursor = 0;
+
+    void read(code_reader &in)
+    {
+        runs.clear();
+        cursor = 0;
+        uint64_t n = in.number(), rank = 0;
+        for (uint64_t i = 0; i < n && !in.done(); i++) {
+            uint64_t length = in.number();
+            uint16_t start = in.u16();
+            uint16_t step = in.u16();
+            runs.push_back({rank, length, start, step});
+            rank += length;
+        }
+    }
+
+    uint16_t at(uint64_t rank) const
+    {
+        const pick_run *r = find_run(runs, cursor, rank);
+        return r ? uint16_t(r->start + r->step * (rank - r->first)) : 0;
+    }
+};
+
+// ---- the world walk ----
+
+template <class Fn>
+void each_object(object_t *obj, Fn &fn)
+{
+    fn(obj);
+    for (listitem *k = obj->kids; k; k = k->next)
+        each_object(static_cast<object_t *>(k->data), fn);
+}
+
+// Sorts the serials of one object ascending, carrying `numbers` along when
+// given. Lists are usually in serial order, or in reverse, already.
+void sort_serials(std::vector<uint64_t> &serials, std::vector<uint16_t> *numbers)
+{
+    if (std::is_sorted(serials.begin(), serials.end()))
+        return;
+    if (std::is_sorted(serials.rbegin(), serials.rend())) {
+        std::reverse(serials.begin(), serials.end());
+        if (numbers)
+            std::reverse(numbers->begin(), numbers->end());
+        return;
+    }
+    std::vector<size_t> order(serials.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return serials[a] < serials[b]; });
+    std::vector<uint64_t> sorted(serials.size());
+    for (size_t i = 0; i < order.size(); i++)
+        sorted[i] = serials[order[i]];
+    serials.swap(sorted);
+    if (numbers) {
+        std::vector<uint16_t> carried(numbers->size());
+        for (size_t i = 0; i < order.size(); i++)
+            carried[i] = (*numbers)[order[i]];
+        numbers->swap(carried);
+    }
+}
+
+void put_object_serials(std::vector<uint8_t> &code, std::vector<uint64_t> &serials)
+{
+    if (serials.empty())
+        return;
+    std::sort(serials.begin(), serials.end());
+    put_serial_set(code, serials.data(), serials.size());
+}
+
+// The selected vertices or surfaces of the world, object by object.
+struct selected_parts {
+    std::vector<object_t *> objects;
+    std::vector<size_t> begin;  // per object, into items; one more at the end
+    std::vector<const void *> items;
+};
+
+template <class Item, uint8_t Flag>
+selected_parts collect(listitem *object_t::*list)
+{
+    selected_parts parts;
+    auto take = [&](object_t *obj) {
+        size_t at = parts.items.size();
+        for (listitem *p = obj->*list; p; p = p->next)
+            if (static_cast<Item *>(p->data)->flags & Flag)
+                parts.items.push_back(p->data);
+        if (parts.items.size() > at) {
+            parts.objects.push_back(obj);
+            parts.begin.push_back(at);
+        }
+    };
+    if (world)
+        each_object(world, take);
+    parts.begin.push_back(parts.items.size());
+    return parts;
+}
+
+// The number each selected vertex gets back on restore: its place when the
+// vertices, listed last first, are sorted stably by pick number; as a
+// 16-bit number, like every pick number.
+std::vector<uint16_t> restored_pick_numbers(const selected_parts &parts)
+{
+    const size_t n = parts.items.size();
+    std::vector<uint32_t> next(65536 + 1, 0);
+    for (const void *v : parts.items)
+        next[static_cast<const vertex_t *>(v)->selection_order + 1]++;
+    for (size_t i = 1; i < next.size(); i++)
+        next[i] += next[i - 1];
+    std::vector<uint16_t> numbers(n);
+    for (size_t i = n; i-- > 0;)
+        numbers[i] = uint16_t(next[static_cast<const vertex_t *>(parts.items[i])->selection_order]++);
+    return numbers;
+}
+
+template <class Item>
+uint64_t serial_of(const void *item)
+{
+    return static_cast<const Item *>(item)->serial;
+}
+
+void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, bool vertices)
+{
+    std::vector<uint16_t> all_numbers;
+    if (vertices)
+        all_numbers = restored_pick_numbers(parts);
+    std::vector<uint64_t> serials;
+    std::vector<uint16_t> numbers;
+    for (size_t o = 0; o < parts.objects.size(); o++) {
+        const size_t b = parts.begin[o], e = parts.begin[o + 1];
+        serials.clear();
+        for (size_t i = b; i < e; i++)
+            serials.push_back(vertices ? serial_of<vertex_t>(parts.items[i]) : serial_of<surface_t>(parts.items[i]));
+        if (vertices)
+            numbers.assign(all_numbers.begin() + (ptrdiff_t)b, all_numbers.begin() + (ptrdiff_t)e);
+        sort_serials(serials, vertices ? &numbers : nullptr);
+        put_number(code, (uint64_t)parts.objects[o]->serial);
+        put_number(code, serials.size());
+        put_serial_set(code, serials.data(), serials.size());
+        if (vertices)
+            put_pick_numbers(code, numbers.data(), numbers.size());
+    }
+}
+
+// Selects the listed objects with the selector of the mode.
+void restore_objects(code_reader &in, int mode)
+{
+    if (in.done())
+        return;
+    serial_set set;
+    set.read(in);
+    listitem *objects = nullptr, *tail = nullptr;
+    set.each([&](uint64_t serial) {
+        if (object_t *obj = serial <= INT32_MAX ? object_from_id((int)serial) : nullptr)
+            tail = list_add_item_fast(&objects, tail, obj);
+    });
+    if (mode == SELECT_MODE_GROUP)
+        selection_select_toplevel_objects(objects);
+    else
+        selection_select_objects(objects);
+    list_free(&objects);
+}
+
+void restore_parts(code_reader &in, bool vertices)
+{
+    serial_set set;
+    pick_numbers numbers;
+    while (!in.done()) {
+        uint64_t id = in.number();
+        in.number();  // the count, for readers of the code; the set holds it too
+        set.read(in);
+        if (vertices)
+            numbers.read(in);
+        object_t *obj = id <= INT32_MAX ? object_from_id((int)id) : nullptr;
+        if (!obj)
+            continue;
+        if (vertices) {
+            for (listitem *p = obj->vertices; p; p = p->next) {
+                vertex_t *v = static_cast<vertex_t *>(p->data);
+                int64_t rank = set.rank_of(v->serial);
+                if (rank < 0 || (v->flags & VERTEX_SELECTED))
+                    continue;
+                v->flags |= VERTEX_SELECTED;
+                v->selection_order = numbers.at((uint64_t)rank);
+                currentselection->num_vertices++;
+            }
+        } else {
+            for (listitem *p = obj->surfaces; p; p = p->next) {
+                surface_t *s = static_cast<surface_t *>(p->data);
+                if (set.rank_of(s->serial) < 0 || (s->flags & SURF_SELECTED))
+                    continue;
+                s->flags |= SURF_SELECTED;
+                currentselection->num_surfaces++;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+selection_items *selection_items::take(int mode)
+{
+    selection_items *items = new selection_items;
+    items->mode = mode;
+    std::vector<uint8_t> &code = items->code;
+    switch (mode) {
+    case SELECT_MODE_GROUP: {
+        std::vector<uint64_t> serials;
+        for (listitem *k = world ? world->kids : nullptr; k; k = k->next)
+            if (static_cast<object_t *>(k->data)->flags & OBJECT_SELECTED)
+                serials.push_back((uint64_t)static_cast<object_t *>(k->data)->serial);
+        put_object_serials(code, serials);
+        break;
+    }
+    case SELECT_MODE_OBJECT: {
+        std::vector<uint64_t> serials;
+        auto take_selected = [&](object_t *obj) {
+            if (obj->flags & OBJECT_SELECTED)
+                serials.push_back((uint64_t)obj->serial);
+        };
+        if (world)
+            each_object(world, take_selected);
+        put_object_serials(code, serials);
+        break;
+    }
+    case SELECT_MODE_SURFACE:
+        put_parts(code, collect<surface_t, SURF_SELECTED>(&object_t::surfaces), false);
+        break;
+    case SELECT_MODE_VERTEX:
+        put_parts(code, collect<vertex_t, VERTEX_SELECTED>(&object_t::vertices), true);
+        break;
+    default:
+        delete items;
+        return nullptr;
+    }
+    code.shrink_to_fit();
+    return items;
+}
+
+void selection_items::restore() const
+{
+    code_reader in{code.data(), code.data() + code.size()};
+    switch (mode) {
+    case SELECT_MODE_GROUP:
+    case SELECT_MODE_OBJECT:
+        restore_objects(in, mode);
+        break;
+    case SELECT_MODE_SURFACE:
+        restore_parts(in, false);
+        break;
+    case SELECT_MODE_VERTEX:
+        restore_parts(in, true);
+        break;
+    default:
+        break;
+    }
+}
+
+size_t selection_items::count() const
+{
+    code_reader in{code.data(), code.data() + code.size()};
+    serial_set set;
+    pick_numbers numbers;
+    if (mode == SELECT_MODE_GROUP || mode == SELECT_MODE_OBJECT) {
+        if (in.done())
+            return 0;
+        set.read(in);
+        return (size_t)set.count();
+    }
+    size_t n = 0;
+    while (!in.done()) {
+        in.number();
+        n += (size_t)in.number();
+        set.read(in);
+        if (mode == SELECT_MODE_VERTEX)
+            numbers.read(in);
+    }
+    return n;
+}

@@ -1,0 +1,34 @@
+// The selected items a selection snapshot keeps, in a compact code: items
+// are named by serials, which survive any change of list order, and each
+// object's selected vertices or surfaces are stored as runs of serials or as
+// a bitset, whichever is smaller. Selecting a million surfaces that were made
+// together takes a few bytes; any selection takes at most about a bit per
+// item of the objects concerned, plus the pick numbers of vertices where
+// those follow no simple pattern.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class selection_items {
+public:
+    // The items selected in the world in `mode` (group, object, surface or
+    // vertex); null in any other mode.
+    static selection_items *take(int mode);
+
+    // Selects the items again, setting flags, counts and vertex pick numbers
+    // only; the selection has been cleared and `selectmode` is the mode they
+    // were taken in. Objects are found by their ids, wherever they are now;
+    // items of objects that are gone are passed over.
+    void restore() const;
+
+    // How many items are kept.
+    size_t count() const;
+    // The size of the code, in bytes.
+    size_t size() const { return code.size(); }
+
+private:
+    int mode = 0;
+    std::vector<uint8_t> code;
+};
