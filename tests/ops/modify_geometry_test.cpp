@@ -18,6 +18,7 @@
 #include "core/vertex.h"
 #include "core/world.h"
 #include "ops/modify_geometry.h"
+#include "ops/ops_fixture.h"
 #include "support/model_fixtures.h"
 
 namespace {
@@ -112,17 +113,6 @@ std::vector<std::string> lines_sorted(const std::string &text)
     return lines;
 }
 
-// What a record says as it goes.
-const std::string destroyed = "delting UndoableModifyGeometry DONE\n";
-
-std::string output_of_clearing_the_history()
-{
-    return stdout_of([] {
-        clear_all_undos();
-        clear_all_redos();
-    });
-}
-
 class ModifyGeometryTest : public UndoWorldTest {
 protected:
     void SetUp() override
@@ -170,7 +160,7 @@ TEST_F(ModifyGeometryTest, UndoRedoUndoRoundTrip)
     UNDO();
     EXPECT_EQ(describe_world(), undone);
     EXPECT_NE(edit->selection_after, nullptr);
-    EXPECT_EQ(output_of_clearing_the_history(), destroyed);
+    EXPECT_EQ(history_dropped(), geometry_record_gone);
 }
 
 // The corner list rewritten in place comes back exactly, texture coordinates
@@ -195,7 +185,7 @@ TEST_F(ModifyGeometryTest, BackedUpCornerListsSwapBothWays)
     EXPECT_EQ(face->numvert, 4);
     REDO();
     EXPECT_EQ(corners_of(), edited);
-    EXPECT_EQ(output_of_clearing_the_history(), destroyed);
+    EXPECT_EQ(history_dropped(), geometry_record_gone);
 }
 
 // Undone, the record owns what the edit created; a new edit clears the redo
@@ -205,7 +195,7 @@ TEST_F(ModifyGeometryTest, DestroyingAnUndoneRecordFreesTheCreatedGeometry)
     const int blocks = get_total_allocations();
     add_undoable("two object edit", new TwoObjectEdit(cube, quad));
     UNDO();
-    EXPECT_EQ(stdout_of(clear_all_redos), destroyed);
+    EXPECT_EQ(stdout_of(clear_all_redos), geometry_record_gone);
     EXPECT_EQ(get_total_allocations(), blocks);
     EXPECT_TREE_VALID(world);
 }
@@ -216,7 +206,7 @@ TEST_F(ModifyGeometryTest, DestroyingAnAppliedRecordFreesOnlyTheRemovedGeometry)
 {
     add_undoable("two object edit", new TwoObjectEdit(cube, quad));
     const std::string applied = describe_world();
-    EXPECT_EQ(stdout_of(clear_all_undos), destroyed);
+    EXPECT_EQ(stdout_of(clear_all_undos), geometry_record_gone);
     EXPECT_EQ(describe_world(), applied);
     EXPECT_TREE_VALID(world);
 }
@@ -225,7 +215,7 @@ TEST_F(ModifyGeometryTest, RefusedEditRecordsNothing)
 {
     const int blocks = get_total_allocations();
     const std::string before = describe_world();
-    EXPECT_EQ(stdout_of([] { add_undoable("refused", new RefusedEdit()); }), destroyed) << "dropped at once";
+    EXPECT_EQ(stdout_of([] { add_undoable("refused", new RefusedEdit()); }), geometry_record_gone) << "dropped at once";
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(describe_world(), before);
     EXPECT_EQ(get_total_allocations(), blocks);

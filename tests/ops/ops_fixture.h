@@ -19,6 +19,17 @@
 #include "core/world.h"
 #include "support/model_fixtures.h"
 
+// Empties the undo and redo lists; answers what the records printed as they
+// went: a geometry-edit record prints geometry_record_gone.
+inline std::string history_dropped()
+{
+    return stdout_of([] {
+        clear_all_undos();
+        clear_all_redos();
+    });
+}
+const std::string geometry_record_gone = "delting UndoableModifyGeometry DONE\n";
+
 class OpsTest : public WorldTest {
 protected:
     void SetUp() override
