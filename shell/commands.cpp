@@ -19,14 +19,18 @@
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "text/font_file.h"
+#include "text/ttfont.h"
 #include "view/redraw.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
     {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
 
 command_t commands[] = {
+    ZV_COMMAND("add_text", add_text, 1, "s", "<string text>", nullptr),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("create_text", add_text, 1, "s", "<string text>", nullptr),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
     ZV_COMMAND("exporter_write_file", zv_exporter_write_file, 2, "ss", "<string exporter-name> <filename>", nullptr),
@@ -133,6 +137,10 @@ command_t commands[] = {
     ZV_COMMAND("start_web_browser", start_web_browser, 1, "s", "<string url>",
                "start up a web browser with this URL"),
     ZV_COMMAND("object_subdivision", selected_subdivide_objects, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("ttfont_create_text", ttfont_create_text, 8, "argv",
+               "<font path> <text> <object type> <point size> <extrude depth> <bevel depth> <bevel angle> "
+               "<font detail>",
+               "Render 3D text shaped by truetype (.ttf) font"),
     ZV_COMMAND("ungroup", ungroup_selected_objects, 0, nullptr, "ungroup", "ungroup selected objects"),
     ZV_COMMAND("undo", UNDO, 0, nullptr, nullptr, "undo"),
     ZV_COMMAND("unhide", show_all, 0, nullptr, nullptr, "undo"),

@@ -52,6 +52,7 @@ array set Settings {
         {bool recalc_normals "Recalculate normals after changes"}
         {double default_crease_angle "Crease angle (degrees)"}
         {bool extrude_cap_end "Cap extrusions"}
+        {double font_char_offset "Gap between font-model characters"}
     }
     Files {
         {string default_dir "Default folder"}
@@ -61,6 +62,7 @@ array set Settings {
         {string export_file_path "Export folder"}
         {string texture_file_path "Texture folder"}
         {string ttfont_path "TrueType fonts"}
+        {string fontpath "Font model for text"}
         {string object_library_path "Object library"}
         {bool swap_3ds_yz "3DS files: swap the Y and Z axes"}
         {bool optimize_3ds_import "3DS import: share vertices at equal positions"}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/prefs.h"
+#include "core/utf8.h"
 #include "shell/tcl_interp.h"
 #include "view/window.h"
 
@@ -46,25 +47,9 @@ const char *label_text(int view)
 // Decodes UTF-8 into the font's byte codes; what the font lacks becomes '?'.
 std::string label_to_latin1(const char *text)
 {
-    if (!text)
-        return std::string();
     std::string out;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-    while (*p) {
-        unsigned code = *p;
-        int extra = code >= 0xf0 ? 3 : code >= 0xe0 ? 2 : code >= 0xc0 ? 1 : 0;
-        if (code >= 0x80 && code < 0xc0) {
-            out += '?';
-            p++;
-            continue;
-        }
-        if (extra)
-            code &= 0x3f >> extra;
-        p++;
-        for (int i = 0; i < extra && (*p & 0xc0) == 0x80; i++, p++)
-            code = (code << 6) | (*p & 0x3f);
+    for (uint32_t code : utf8_decode(text))
         out += code < 256 && code >= 32 ? (char)code : '?';
-    }
     return out;
 }
 

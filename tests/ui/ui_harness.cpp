@@ -149,13 +149,16 @@ fs::path make_run_folder()
     return pattern;
 }
 
-// ZORV_HOME holds the scripts and the test script; HOME the preferences file.
+// ZORV_HOME holds the scripts, the font model and the test script; HOME the
+// preferences file.
 void assemble_home(const fs::path &folder, const std::string &script, const ui_options &options)
 {
     fs::create_directories(folder / "zorv" / "tcl");
     fs::create_directories(folder / "home");
     for (const auto &entry : fs::directory_iterator(fs::path(ZORV_SOURCE_DIR) / "tcl"))
         fs::copy_file(entry.path(), folder / "zorv" / "tcl" / entry.path().filename());
+    // The font model add_text reads by default comes with the installation.
+    fs::copy_file(fs::path(ZORV_SOURCE_DIR) / "fontwire.zv", folder / "zorv" / "fontwire.zv");
     std::string test = "source " + (fs::path(ZORV_SOURCE_DIR) / "tests/ui/harness.tcl").string() + "\n";
     test += read_file(fs::path(ZORV_SOURCE_DIR) / "tests/ui/scripts" / script);
     write_file(folder / "zorv" / "test.tcl", test);

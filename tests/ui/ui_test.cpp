@@ -63,6 +63,8 @@ TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.t
 
 TEST(ui, create_menu_adds_each_primitive_as_one_step) { expect_passed("create_menu.tcl"); }
 
+TEST(ui, text_dialogs_create_truetype_and_font_model_text) { expect_passed("text_dialogs.tcl"); }
+
 TEST(ui, create_menu_refuses_shapes_too_big_to_hold) { expect_passed("create_refuses_huge_counts.tcl"); }
 
 TEST(ui, created_objects_group_and_undo_through_the_menus) { expect_passed("create_group_undo.tcl"); }
