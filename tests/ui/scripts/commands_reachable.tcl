@@ -12,6 +12,9 @@ settle
 # The core hands this one to each surface filter's menu entry, with the
 # filter's name (help_file_tools.tcl runs such an entry).
 set fed_by_core {execute_surface_filter}
+# Rows that are another name of a row the interface sends (one handler in
+# the command table): reached when that one is.
+set same_as {create_text add_text}
 
 set commands {}
 foreach line [split [zorv list] \n] {
@@ -164,7 +167,11 @@ proc walk_choose_first_items {widgets} {
 proc walk_type_into_fields {widgets} {
     foreach w $widgets {
         set class [winfo class $w]
-        if {$class ni {Entry TEntry TCombobox} || [$w cget -state] ne "normal"} {
+        if {$class ni {Entry TEntry TCombobox Text} || [$w cget -state] ne "normal"} {
+            continue
+        }
+        if {$class eq "Text"} {
+            $w insert end w
             continue
         }
         set var [$w cget -textvariable]
@@ -343,7 +350,8 @@ foreach command $sent {
 }
 set missing {}
 foreach command $commands {
-    if {$command ni $fed_by_core && ![dict exists $sent_names $command]} {
+    set sent_as [expr {[dict exists $same_as $command] ? [dict get $same_as $command] : $command}]
+    if {$command ni $fed_by_core && ![dict exists $sent_names $sent_as]} {
         lappend missing $command
     }
 }
