@@ -91,7 +91,9 @@ bool atomic_file::printf(const char *fmt, ...)
     return ok();
 }
 
-bool atomic_file::commit()
+bool atomic_file::commit() { return close_temporary() && rename_into_place(); }
+
+bool atomic_file::close_temporary()
 {
     if (!file) {
         fail(EBADF);
@@ -105,9 +107,22 @@ bool atomic_file::commit()
     file = nullptr;
     if (closed != 0)
         fail(errno);
-    if (failed_errno == 0 && rename(temp.c_str(), target.c_str()) != 0)
-        fail(errno);
     if (failed_errno != 0) {
+        unlink(temp.c_str());
+        temp.clear();
+        return false;
+    }
+    return true;
+}
+
+bool atomic_file::rename_into_place()
+{
+    if (file || temp.empty() || failed_errno != 0) {
+        fail(EBADF);
+        return false;
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        fail(errno);
         unlink(temp.c_str());
         temp.clear();
         return false;

@@ -29,6 +29,12 @@ public:
     // target. On any failure the target is untouched, the temporary file is
     // removed and the answer is false.
     bool commit();
+    // commit() in two steps, for a format saved as several files that must
+    // all be complete before any of them replaces its old copy: first every
+    // file is closed (the temporary stays; false, with it removed, on a
+    // failure), then each is put in place.
+    bool close_temporary();
+    bool rename_into_place();
     // Closes and removes the temporary file; the target is untouched.
     void abort();
 

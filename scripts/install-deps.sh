@@ -11,6 +11,7 @@ packages=(
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libfreetype-dev libx11-dev libxmu-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  povray libcoin-dev
 )
 
 missing=()
@@ -20,10 +21,23 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The VRML 2.0 reader that the exporters' tests compare with runs under
+# Node, with the versions its lock file names.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "installing: nodejs npm"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+oracle="$(dirname "$0")/../tests/oracles/three"
+if [ ! -d "$oracle/node_modules/three" ]; then
+  (cd "$oracle" && npm ci --no-audit --no-fund --loglevel=error)
+fi

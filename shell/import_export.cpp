@@ -235,6 +235,8 @@ int zv_exporter_write_file(const char *id, char *filename)
         printf("exporter_write_file: the %s exporter has no export function\n", e->id);
         return 0;
     }
+    if (e->saves_atomically)
+        return e->export_fn(filename, world);
     return export_through_temporary(e, filename);
 }
 

@@ -17,8 +17,6 @@ double version_number = 4.0;
 const char build_date[] = __DATE__;
 const char build_time[] = __TIME__;
 
-const char *get_version_string() { return "ZORV 4.0f"; }
-
 double zv_get_version_number() { return version_number; }
 
 const char *zv_get_platform() { return "Linux"; }

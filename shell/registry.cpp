@@ -15,10 +15,17 @@
 #include "core/strformat.h"
 #include "formats/3ds/format_3ds.h"
 #include "formats/bsp/bsp.h"
+#include "formats/dive/dive_writer.h"
+#include "formats/dvs/dvs_writer.h"
 #include "formats/lightwave/lightwave.h"
 #include "formats/md2/md2.h"
+#include "formats/massive/massive_writer.h"
 #include "formats/native/native.h"
+#include "formats/pov/pov_writer.h"
+#include "formats/rib/rib_writer.h"
 #include "formats/tri/tri.h"
+#include "formats/vrml1/vrml1_writer.h"
+#include "formats/vrml2/vrml2_writer.h"
 #include "shell/menus.h"
 
 listitem *zv_file_importer_list = nullptr;
@@ -217,9 +224,26 @@ void zv_register_internal_file_importers()
 
 void zv_register_internal_file_exporters()
 {
+    // The scene writers save through the atomic writer themselves and put
+    // the name they are given into their files (dVS writes two files
+    // beside it).
+    auto scene = [](file_exporter_t *r) {
+        if (r)
+            r->saves_atomically = 1;
+    };
     zv_register_file_exporter("3DS", ".3ds", "3D Studio", write_3ds, "3DS exporter");
+    scene(zv_register_file_exporter("DIVE", ".vr", "Dive", write_dive, "internal, V1.1, by Halvex"));
+    scene(zv_register_file_exporter("DVS", ".dvs", "DVS", write_dvs, "internal, Version 1.1, by Halvex"));
+    scene(zv_register_file_exporter("INVENTOR", ".wrl", "Inventor", write_inventor, "internal, version 1.2, by Halvex"));
+    scene(zv_register_file_exporter("MASSIVE", ".massive", "Massive", write_massive, "internal, version 1.1, by Halvex"));
+    scene(zv_register_file_exporter("POV", ".pov", "Povray", write_POV, "internal, version 1.32, by Halvex"));
     zv_register_file_exporter("QUAKEMD2", ".md2", "Quake MD2", write_md2, "Quake MD2 file exporter 1.0 by Halvex");
+    scene(zv_register_file_exporter("RENDERMAN", ".rib", "Renderman", write_renderman, "internal, version 1.1, by Halvex"));
     zv_register_file_exporter("TRI", ".tri", "Triangle", write_tri, "internal, version 1.1, by Halvex");
+    scene(zv_register_file_exporter("VRML1", ".wrl", "VRML 1", write_vrml1, "internal, version 1.2, by Halvex"));
+    scene(zv_register_file_exporter("VRML2", ".wrl", "VRML 2", write_vrml2, "internal, version 1.21, by Halvex"));
+    scene(zv_register_file_exporter("VRML2PROTO", ".wrl", "VRML 2 Proto", write_vrml2_proto,
+                                    "internal, version 1.21, by Halvex"));
 }
 
 // ---- lookups ----
@@ -271,6 +295,7 @@ int zv_replace_exporter_function(const char *suffix, zv_export_fn fn)
     if (!r)
         return 0;
     r->export_fn = fn;
+    r->saves_atomically = 0;
     return 1;
 }
 

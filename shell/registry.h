@@ -36,6 +36,12 @@ struct file_exporter_t {
     char *info;
     zv_export_fn export_fn;
     zv_settings_fn settings;  // or null; asked before each export, 0 cancels
+    // Set for the program's own writers that save through the atomic writer
+    // themselves (some write several files beside the chosen name): they are
+    // handed the chosen name. Others write a temporary file that replaces
+    // the chosen one only once they succeed. Replacing the export function
+    // clears it.
+    int saves_atomically;
 };
 
 struct surface_filter_t {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/home.h"
+#include "core/version.h"
 
 // Always 1 in practice: the Tcl and Tk libraries and the scripts are read.
 extern int use_dynamic_tcl;
@@ -14,8 +15,6 @@ extern char *filename;
 extern double version_number;  // 4.0
 extern const char build_date[];  // "Mmm dd yyyy"
 extern const char build_time[];  // "hh:mm:ss"
-
-const char *get_version_string();  // "ZORV 4.0f"
 
 struct command_line {
     bool help = false;  // -help: the program is to end at once with status 0

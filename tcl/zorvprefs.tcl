@@ -67,6 +67,17 @@ array set Settings {
         {bool swap_3ds_yz "3DS files: swap the Y and Z axes"}
         {bool optimize_3ds_import "3DS import: share vertices at equal positions"}
         {bool md2_swap_yz "MD2 files: swap the Y and Z axes"}
+        {bool output_vrml_normals "VRML export: write normals"}
+        {bool output_vrml_textures "VRML export: write textures"}
+        {bool vrml2_use_object_name_as_desc "VRML 2 export: object names as anchor descriptions"}
+        {string pov_file_header "POV-Ray export: first line"}
+        {double pov_up_aspect "POV-Ray export: camera up"}
+        {double pov_right_aspect "POV-Ray export: camera right"}
+        {bool pov_use_object_data "POV-Ray export: write object data"}
+        {bool output_rib_header "RenderMan export: write the header and camera"}
+        {bool rib_textures "RenderMan export: textures"}
+        {bool rib_use_object_data "RenderMan export: write object data"}
+        {bool headlight "POV-Ray and RenderMan export: a light at the viewer"}
     }
     Advanced {
         {string web_browser "Web browser command"}

@@ -150,8 +150,17 @@ TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
                          }));
     EXPECT_EQ(exporters, (std::vector<row>{
                              {"3DS", ".3ds", "3D Studio", "3DS exporter"},
+                             {"DIVE", ".vr", "Dive", "internal, V1.1, by Halvex"},
+                             {"DVS", ".dvs", "DVS", "internal, Version 1.1, by Halvex"},
+                             {"INVENTOR", ".wrl", "Inventor", "internal, version 1.2, by Halvex"},
+                             {"MASSIVE", ".massive", "Massive", "internal, version 1.1, by Halvex"},
+                             {"POV", ".pov", "Povray", "internal, version 1.32, by Halvex"},
                              {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file exporter 1.0 by Halvex"},
+                             {"RENDERMAN", ".rib", "Renderman", "internal, version 1.1, by Halvex"},
                              {"TRI", ".tri", "Triangle", "internal, version 1.1, by Halvex"},
+                             {"VRML1", ".wrl", "VRML 1", "internal, version 1.2, by Halvex"},
+                             {"VRML2", ".wrl", "VRML 2", "internal, version 1.21, by Halvex"},
+                             {"VRML2PROTO", ".wrl", "VRML 2 Proto", "internal, version 1.21, by Halvex"},
                          }));
     // Each exporter has its Export menu entry.
     EXPECT_EQ(headless_calls_named("add_export_menu_item").size(), exporters.size());
@@ -473,6 +482,25 @@ TEST_F(Registry, ExportWritesTheWorldIntoTheChosenFile)
 
     char *t = &target[0];
     EXPECT_EQ(zv_exporter_write_file("POV", t), 1);
+}
+
+TEST_F(Registry, AWriterThatSavesAtomicallyItselfGetsTheChosenNameUntilReplaced)
+{
+    register_builtin_like_exporters();
+    zv_exporter_get_by_name("DVS")->saves_atomically = 1;
+    std::string target = path("scene.dvs");
+    EXPECT_EQ(zv_exporter_write_file("DVS", &target[0]), 1);
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0].path, target);
+    EXPECT_EQ(read_file(target), "exported\n");
+
+    // A plug-in's function in its place writes through a temporary file again.
+    EXPECT_EQ(zv_replace_exporter_function(".dvs", stand_in_export), 1);
+    EXPECT_EQ(zv_exporter_get_by_name("DVS")->saves_atomically, 0);
+    EXPECT_EQ(zv_exporter_write_file("DVS", &target[0]), 1);
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_NE(exports[1].path, target);
+    EXPECT_EQ(exports[1].target_during, target);
 }
 
 TEST_F(Registry, AFailedExportLeavesTheOldFileAsItWas)

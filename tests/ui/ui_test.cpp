@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "ui_harness.h"
@@ -119,6 +120,26 @@ TEST(ui, properties_dialog_checks_fields_and_sends_text_unchanged) { expect_pass
 TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)
 {
     expect_passed("help_file_tools.tcl");
+}
+
+TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
+{
+    ui_options options;
+    for (const char *name : {"scene.zv", "blue.bmp"}) {
+        std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/formats/scene/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        options.files[name] = bytes.str();
+    }
+    ui_run run = run_ui_script("export_every_scene_format.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    // Nothing but the written files: no temporary file was left behind.
+    const std::set<std::string> written = {"scene.zv", "scene.vr", "scene.iv", "scene.massive", "scene.pov",
+                                           "scene.rib", "scene1.wrl", "scene2.wrl", "scene3.wrl", "scene.dvs.vmf",
+                                           "scene.dvs.vgf"};
+    for (const auto &file : run.folder_files)
+        if (file.first.rfind("scene", 0) == 0)
+            EXPECT_TRUE(written.count(file.first)) << "a file besides the exports: " << file.first;
 }
 
 TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }

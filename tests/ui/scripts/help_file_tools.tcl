@@ -26,17 +26,19 @@ check {![string match "*No exporters are registered yet*" $formats]} "without sa
 
 .mbar.file.menu invoke Export...
 wait_shown .export "File > Export... to open the export dialog"
-check_equal [.export.list get 0 end] {{3D Studio (3DS)} {Quake MD2 (QUAKEMD2)} {Triangle (TRI)}} \
+check_equal [.export.list get 0 end] [list {3D Studio (3DS)} {Dive (DIVE)} {DVS (DVS)} {Inventor (INVENTOR)} \
+    {Massive (MASSIVE)} {Povray (POV)} {Quake MD2 (QUAKEMD2)} {Renderman (RENDERMAN)} {Triangle (TRI)} \
+    {VRML 1 (VRML1)} {VRML 2 (VRML2)} {VRML 2 Proto (VRML2PROTO)}] \
     "the dialog lists the exporters in their order"
 check_equal [list [.export.buttons.choose cget -state] [.export.buttons.write cget -state]] {normal normal} \
     "the first format is chosen and can be written"
 check_equal [.mbar.file.menu entrycget "Export as" -state] normal "File > Export as has the exporters"
-check_equal [file_export_formats] {{3DS {3D Studio}} {QUAKEMD2 {Quake MD2}} {TRI Triangle}} "the core lists them"
+check_equal [lrange [file_export_formats] 0 2] {{3DS {3D Studio}} {DIVE Dive} {DVS DVS}} "the core lists them"
 check_equal [file_quoted_words {"3DS" "My format" }] {3DS {My format}} "the core's quoted lists are read word by word"
 # The dialog writes a box as a triangle file under the name typed.
 zorv create_box
 .export.list selection clear 0 end
-.export.list selection set 2
+.export.list selection set [lsearch -index 0 [file_export_formats] TRI]
 set File(export_name) [file join $folder box.tri]
 check {[file_export_write]} "Export to this file runs"
 check {[file exists [file join $folder box.tri]]} "the triangle file was written"
