@@ -140,7 +140,27 @@ void display_status()
     debugf("done display status\n");
 }
 
-void set_progress_bar(int percent) { current_hooks->set_progress_bar(percent); }
+int current_progress = 0;
+
+void set_progress_bar(int percent)
+{
+    current_progress = percent;
+    current_hooks->set_progress_bar(percent);
+}
+
+void set_progress_bar_tick(int total, int done)
+{
+    // A total of 0 would divide by zero; there is nothing to show progress of.
+    if (total <= 0)
+        return;
+    double percent = done / (total / 100.0);
+    if (!(percent > -2147483648.0 && percent < 2147483648.0))
+        return;
+    int whole = (int)percent;
+    if (whole == 0 || whole % 10 != 0 || whole == current_progress)
+        return;
+    set_progress_bar(whole);
+}
 
 void set_undo_string(const char *label) { current_hooks->set_undo_string(label ? label : ""); }
 

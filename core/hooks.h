@@ -20,6 +20,9 @@ void display_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)))
 int message_dialog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void display_status();
 void set_progress_bar(int percent);
+// Moves the progress bar in steps of ten per cent; a total of 0 sends nothing.
+void set_progress_bar_tick(int total, int done);
+extern int current_progress;  // the last percentage sent to the progress bar
 void set_undo_string(const char *label);
 void set_redo_string(const char *label);
 void redraw_all();

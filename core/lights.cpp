@@ -30,6 +30,35 @@ light_t *new_light()
 
 int object_is_light(const object_t *obj) { return obj && obj->type == OBJECT_LIGHT ? 1 : 0; }
 
+void light_copy_settings(const object_t *src, object_t *dst)
+{
+    if (!object_is_light(src) || !object_is_light(dst))
+        return;
+    const light_t *from = static_cast<const light_t *>(src);
+    light_t *to = static_cast<light_t *>(dst);
+    to->light_type = from->light_type;
+    for (int i = 0; i < 4; i++) {
+        to->diffuse[i] = from->diffuse[i];
+        to->specular[i] = from->specular[i];
+    }
+    for (int i = 0; i < 3; i++)
+        to->direction[i] = from->direction[i];
+    to->spot_exponent = from->spot_exponent;
+    to->spot_cutoff = from->spot_cutoff;
+}
+
+int object_tree_contains_light(const object_t *obj)
+{
+    if (!obj)
+        return 0;
+    if (object_is_light(obj))
+        return 1;
+    for (listitem *k = obj->kids; k; k = k->next)
+        if (object_tree_contains_light(static_cast<const object_t *>(k->data)))
+            return 1;
+    return 0;
+}
+
 int objectlist_contains_light(listitem *list)
 {
     for (listitem *p = list; p; p = p->next)

@@ -11,6 +11,11 @@ extern listitem *lights;
 // A light record with the light defaults; new_object(2) fills in the rest.
 light_t *new_light();
 int object_is_light(const object_t *obj);
+// The light's own values (kind, colours, direction, spot) from src to dst;
+// nothing unless both are lights.
+void light_copy_settings(const object_t *src, object_t *dst);
+// 1 when obj or one of its descendants is a light.
+int object_tree_contains_light(const object_t *obj);
 int objectlist_contains_light(listitem *list);
 void register_light(object_t *obj);
 void unregister_light(object_t *obj);

@@ -140,6 +140,8 @@ void object_replace_surfaceref(object_t *obj, vertex_t *old_vertex, vertex_t *ne
 int object_surfaces_find_same_material(object_t *obj);
 int vertexlist_set_index(listitem *list);
 
+// The Euclidean distance.
+float points_dist(const point3_t *a, const point3_t *b);
 vertex_t *find_nearest_vertex(object_t *obj, const point3_t *p, float *dist);
 point3_t *point_find_nearest(const point3_t *p, listitem *list);
 point3_t *find_closest(const point3_t *v, listitem *list, const point3_t *exclude);

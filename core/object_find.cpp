@@ -145,7 +145,7 @@ int zv_object_vertexlist_set_indexes(object_t *obj) { return vertexlist_set_inde
 
 // ---- nearest points ----
 
-static float distance_between(const point3_t *a, const point3_t *b)
+float points_dist(const point3_t *a, const point3_t *b)
 {
     float dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -162,7 +162,7 @@ static void nearest_in_tree(object_t *obj, const point3_t *p, vertex_t **best, f
         vertex_t *v = static_cast<vertex_t *>(l->data);
         if (at_point(v, p))
             continue;
-        float d = distance_between(as_point(v), p);
+        float d = points_dist(as_point(v), p);
         if (d < *best_dist) {
             *best_dist = d;
             *best = v;
@@ -190,7 +190,7 @@ point3_t *point_find_nearest(const point3_t *p, listitem *list)
     point3_t *best = nullptr;
     float best_dist = FAR_AWAY;
     for (; list; list = list->next) {
-        float d = distance_between(as_point(list->data), p);
+        float d = points_dist(as_point(list->data), p);
         if (!best || d < best_dist) {
             best_dist = d;
             best = static_cast<point3_t *>(list->data);
@@ -207,7 +207,7 @@ point3_t *find_closest(const point3_t *v, listitem *list, const point3_t *exclud
         point3_t *q = static_cast<point3_t *>(list->data);
         if (q == exclude || (q->x == v->x && q->y == v->y && q->z == v->z))
             continue;
-        float d = distance_between(q, v);
+        float d = points_dist(q, v);
         printf("%p %p dist %f\n", (const void *)v, (void *)q, d);
         if (d < best_dist) {
             best_dist = d;

@@ -9,11 +9,22 @@
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
+#include "ops/clipboard.h"
+#include "ops/create_surface.h"
+#include "ops/delete.h"
+#include "ops/merge_fragment.h"
+#include "ops/object_mirror.h"
+#include "ops/optimize.h"
 #include "ops/primitives.h"
+#include "ops/revolve.h"
 #include "ops/scale.h"
+#include "ops/spline.h"
 #include "ops/subdivide.h"
+#include "ops/surface_attributes.h"
 #include "ops/transform.h"
+#include "ops/vertex_edits.h"
 #include "shell/browser.h"
+#include "shell/edit_commands.h"
 #include "shell/menus.h"
 #include "shell/prefs.h"
 #include "shell/query_commands.h"
@@ -28,8 +39,17 @@
 
 command_t commands[] = {
     ZV_COMMAND("add_text", add_text, 1, "s", "<string text>", nullptr),
+    ZV_COMMAND("align_vertices_to_axis", selected_vertices_align_to_axis, 1, "d", "<int axis>", "align vertices to axis"),
+    ZV_COMMAND("calc_surface_area", selected_calc_area, 0, nullptr, nullptr, "popup a surface area dialog"),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
+    ZV_COMMAND("clipboard_copy", clipboard_copy, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("clipboard_cut", clipboard_cut, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("clipboard_paste", clipboard_paste, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("clone_selection", cmd_clone_selection, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("copy_3d_win_to_clipboard", copy_3d_win_to_clipboard, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("createsurface", selected_create_surface, 0, nullptr, nullptr,
+               "create a surface using selected vertices (order is important)"),
     ZV_COMMAND("create_text", add_text, 1, "s", "<string text>", nullptr),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
@@ -37,6 +57,8 @@ command_t commands[] = {
     ZV_COMMAND("exporter_select_file", zv_exporter_select_file, 1, "s", "<string exporter-name>", nullptr),
     ZV_COMMAND("exporters_get_names", cmd_exporters_get_names, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("exporters_get_descs", cmd_exporters_get_descs, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("delete", delete_all_selected, 0, nullptr, nullptr, "remove selection and redraw all"),
+    ZV_COMMAND("duplicate", selected_duplicate, 0, nullptr, nullptr, "clone selected and translate by one grid cell"),
     ZV_COMMAND("get_current_object", cmd_get_current_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_world", cmd_get_world, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
@@ -69,6 +91,7 @@ command_t commands[] = {
     ZV_COMMAND("new_cube", cmd_new_cube, 0, nullptr, nullptr, "add a regular cube centred at the origin"),
     ZV_COMMAND("new_palette_entry", new_palette_entry, 1, "d", "<int index>", nullptr),
     ZV_COMMAND("prefs_set_defaults", prefs_set_defaults, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("object_explode", selected_object_explode, 1, "f", "<float explode_dist>", "fragment and explode surfaces"),
     ZV_COMMAND("object_get_children", cmd_object_get_children, 1, "d", "<int object_id>", "returns a list of object ids"),
     ZV_COMMAND("object_get_type", cmd_object_get_type, 1, "d", "<int object_id>", "returns the object's type"),
     ZV_COMMAND("object_get_name", cmd_object_get_name, 1, "d", "<int object_id>", "returns the object's name"),
@@ -87,6 +110,9 @@ command_t commands[] = {
                "sets object's subdivision preview level"),
     ZV_COMMAND("object_set_data", cmd_object_set_data, 2, "ds", "<int object_id> <string data>", "set object data"),
     ZV_COMMAND("object_calc_normals", cmd_object_calc_normals, 1, "d", "<int objectid>", nullptr),
+    ZV_COMMAND("object_fragment", selected_object_fragment, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("object_merge", selected_object_merge, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("object_mirror", selected_object_mirror, 1, "d", "<int 0-5>", "mirrors +x, -x, +y, -y, +z or -z"),
     ZV_COMMAND("object_move_to_head", cmd_object_move_to_head, 1, "d", "<int objectid>",
                "move object to the head in it's parents list of children"),
     ZV_COMMAND("object_recentre", selected_recentre, 0, nullptr, nullptr, nullptr),
@@ -100,11 +126,15 @@ command_t commands[] = {
     ZV_COMMAND("object_deselect", cmd_object_deselect, 1, "d", "<int object_id>", "deselect the object"),
     ZV_COMMAND("object_mincentre", selected_mincentre, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_snap_together_by_vertices", allign_objects_using_2_vert, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("optimize", optimize_selected, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("optimize_surfaces", selected_optimize_surfaces, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
     ZV_COMMAND("redraw_3d", redraw_3d, 0, nullptr, nullptr, "redraw 3d window"),
     ZV_COMMAND("redraw_orth", redraw_orth, 0, nullptr, nullptr, "redraw orthograpic windows"),
+    ZV_COMMAND("removesurface", selected_remove_surfaces, 0, nullptr, nullptr, "remove selected surfaces, vertices remain"),
+    ZV_COMMAND("revolve", rotate_form_selected_objects, 1, "d", "<int axis>", "Revolve selected around an axis"),
     ZV_COMMAND("rotate", rotate_selection_f, 3, "fff", "<float rx-degs> <float ry-degs> <float rz-degs>",
                "rotate selection about origin"),
     ZV_COMMAND("rotate_axis_angle", selection_rotate_axis_angle, 2, "ff", "<float axis> <float angle>",
@@ -113,7 +143,10 @@ command_t commands[] = {
                "<float rx-degs> <float ry-degs> <float rz-degs> <float x_ <float y> <float z>",
                "rotate selection about a point"),
     ZV_COMMAND("save_zv", cmd_save_zv, 1, "s", "<filename>", "save an ZORV format file"),
+    ZV_COMMAND("save_selection_zv", cmd_save_selection_zv, 1, "s", "<filename>",
+               "save the selection in an ZORV format file"),
     ZV_COMMAND("save_settings", save_prefs, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("set_no_texture", selected_texture_off, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("scale", selected_scale, 3, "fff", "<float scale-x> <float scale-y> <float scale-z>", nullptr),
     ZV_COMMAND("select_all", select_all, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("select_by_name", select_by_name, 1, "s", "<string name>", nullptr),
@@ -123,6 +156,8 @@ command_t commands[] = {
     ZV_COMMAND("selection_get_num_surfaces", cmd_selection_get_num_surfaces, 0, nullptr, nullptr, "get number selected"),
     ZV_COMMAND("selection_get_num_objects", cmd_selection_get_num_objects, 0, nullptr, nullptr, "get number selected"),
     ZV_COMMAND("select_surfaces_by_material", select_surfaces_by_material, 1, "d", "<material number>", nullptr),
+    ZV_COMMAND("selected_texture_off", selected_texture_off, 0, nullptr, nullptr, "set no textures on all selected"),
+    ZV_COMMAND("set_col", selected_set_surface_col_index, 1, "d", "<int colindex>", "set selected surfaces to this col"),
     ZV_COMMAND("set_current_object_data", cmd_set_current_object_data, 1, "s", "<string new-data>", nullptr),
     ZV_COMMAND("set_current_object_name", cmd_set_current_object_name, 1, "s", "<string new-name>", nullptr),
     ZV_COMMAND("set_current_object_url", cmd_set_current_object_url, 1, "s", "<string new-url>", nullptr),
@@ -133,10 +168,28 @@ command_t commands[] = {
                "<float transp>",
                nullptr),
     ZV_COMMAND("set_select_mode", set_new_select_mode, 1, "d", "<int select-mode-num>", nullptr),
+    ZV_COMMAND("set_texture", selected_texture_set, 1, "d", "<int texture-num>", nullptr),
+    ZV_COMMAND("set_texture_repeats", selected_set_texture_repeats, 2, "ff", "<float rx> <float ry>", nullptr),
+    ZV_COMMAND("set_texture_offsets", selected_set_texture_offsets, 2, "ff", "<float rx> <float ry>", nullptr),
+    ZV_COMMAND("set_surface_type", selected_set_surface_type, 1, "d", "<int surfacetype>", nullptr),
     ZV_COMMAND("size_to", selection_size_to_f, 3, "fff", "<float x> <float y> <float z>", nullptr),
+    ZV_COMMAND("smooth_vertices", selected_smooth_vertices, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("snaptogether", selected_snap_together, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("snaptogetherdistance", selected_snap_together_distance, 1, "f", "<dist>",
+               "snap vertices together by distance"),
+    ZV_COMMAND("snaptogrid", selected_snap_to_grid, 0, nullptr, nullptr, "move all selected vertices to closest grid point"),
     ZV_COMMAND("start_web_browser", start_web_browser, 1, "s", "<string url>",
                "start up a web browser with this URL"),
+    ZV_COMMAND("surface_change_vertex_order", selected_surface_change_vertex_order, 0, nullptr, nullptr,
+               "change the order of a surfaces vertex references (moves first to last)"),
+    ZV_COMMAND("surface_create_object", selected_surfaces_create_object, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_flip_normals", selected_flip_surface_normals, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_set_shaded", selected_set_surface_shading, 1, "d", "<int flag>", nullptr),
+    ZV_COMMAND("surface_set_twosided", selected_set_surface_twosided, 1, "d", "<int flag>", nullptr),
+    ZV_COMMAND("surface_spline", spline_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_subdivision", selected_subdivide_objects, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("texture_set", selected_texture_set, 1, "d", "<int texture-index>",
+               "set this texture on all selected objects"),
     ZV_COMMAND("ttfont_create_text", ttfont_create_text, 8, "argv",
                "<font path> <text> <object type> <point size> <extrude depth> <bevel depth> <bevel angle> "
                "<font detail>",
@@ -147,6 +200,8 @@ command_t commands[] = {
     ZV_COMMAND("unlock", unlock_all, 0, nullptr, nullptr, "unlock all"),
     ZV_COMMAND("unselect_by_name", unselect_by_name, 1, "s", "<string object_name>",
                "remove objects with this name from the selection"),
+    ZV_COMMAND("unshare_vertices", selected_unshare_vertices, 0, nullptr, nullptr,
+               "ensure each selected vertex is owned by one surface only"),
     ZV_COMMAND("execute_surface_filter", execute_surface_filter, 1, "s", nullptr, nullptr),
     // Ours: the Create menu's primitives at the origin, each one undo step.
     ZV_COMMAND("create_rect", cmd_create_rect, 1, "d", "<int view>", "add a rectangle at the origin"),

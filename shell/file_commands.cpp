@@ -10,6 +10,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "formats/native/native.h"
+#include "ops/clone_selected.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 
@@ -51,6 +52,32 @@ void cmd_save_zv(char *filename)
     int written = write_zv(filename);
     display_message(" ");
     command_result_set(written ? "1" : "0");
+}
+
+// The copies of the selection under a root of their own, written as a model
+// file of their own.
+void cmd_save_selection_zv(char *filename)
+{
+    if (!filename)
+        return;
+    display_message("Saving ZORV file...");
+    listitem *copies = clone_selected(0);
+    object_t *root = new_world();
+    object_add_children(root, copies);
+    int written = write_zv_object(filename, root);
+    object_free(root);
+    list_free(&copies);
+    display_message(" ");
+    command_result_set(written ? "1" : "0");
+}
+
+void cmd_clone_selection()
+{
+    listitem *copies = clone_selected(0);
+    if (copies)
+        add_undoable_world_add_objectlist("duplicate selection", copies);
+    list_free(&copies);
+    redraw_all();
 }
 
 void cmd_execute(char *command)

@@ -27,6 +27,11 @@ void cmd_load_zv(char *filename);
 // Writes the whole model as a native file; answers "1" when the file was
 // written and put in place, "0" when not (the old file is then untouched).
 void cmd_save_zv(char *filename);
+// Writes the copies of the selection as a native file of their own; answers
+// "1" or "0" as save_zv does.
+void cmd_save_selection_zv(char *filename);
+// The copies of the selection added to the world as one undo step.
+void cmd_clone_selection();
 // Runs the text with the system shell and waits for it.
 void cmd_execute(char *command);
 void cmd_selection_get_num_vertices();

@@ -7,7 +7,6 @@
 struct point3_t;
 struct prefspec;
 
-extern int current_progress;  // the last percentage sent to the progress bar
 extern int unsaved_changes;   // shared with the scripts; the core leaves it alone
 extern int escape_pressed;    // shared with the scripts; the core does not read it
 
@@ -59,8 +58,6 @@ void show_angle(float degrees);
 void show_size(const point3_t *a, const point3_t *b);
 void show_coors_and_len(const point3_t *point, const point3_t *p, const point3_t *q);
 
-// Moves the progress bar in steps of ten per cent; a total of 0 sends nothing.
-void set_progress_bar_tick(int total, int done);
 void popup_3d_menu(int x, int y);
 // Handler of menu_credits.
 void credits_popup();

@@ -17,7 +17,6 @@
 #include "view/redraw.h"
 #include "view/textures_gl.h"
 
-int current_progress = 0;
 
 static unsigned long calls_made = 0;
 static unsigned long last_failed = 0;
@@ -88,7 +87,6 @@ void t_display_status()
 
 void t_set_progress_bar(int percent)
 {
-    current_progress = percent;
     tcl_eval_words({"set_progress_bar", std::to_string(percent)});
 }
 
@@ -145,21 +143,6 @@ void show_coors_and_len(const point3_t *point, const point3_t *p, const point3_t
     float dx = q->x - p->x, dy = q->y - p->y, dz = q->z - p->z;
     std::string size = strprintf("Distance: %.3f", std::sqrt(dx * dx + dy * dy + dz * dz));
     display_coor_data(coordinates(point).c_str(), size.c_str());
-}
-
-void set_progress_bar_tick(int total, int done)
-{
-    // A total of 0 would divide by zero; there is nothing to show progress of.
-    if (total <= 0)
-        return;
-    double percent = done / (total / 100.0);
-    if (!(percent > -2147483648.0 && percent < 2147483648.0))
-        return;
-    int whole = (int)percent;
-    if (whole == 0 || whole % 10 != 0 || whole == current_progress)
-        return;
-    current_progress = whole;
-    set_progress_bar(whole);
 }
 
 void popup_3d_menu(int x, int y) { tcl_call({"popup_3d_menu", std::to_string(x), std::to_string(y)}); }

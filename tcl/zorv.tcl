@@ -41,6 +41,7 @@ proc main_build_file_menu {mbar} {
         {Open... file_open "replace the model with the one in a ZORV file"}
         {Save file_save "save the model in its file"}
         {"Save as..." file_save_as "save the model in a new file"}
+        {"Save selection as..." file_save_selection "save a copy of the selection in a ZORV file of its own"}
         -
         {Import... file_import "add the objects of a model file of any format ZORV reads"}
         {"Import by name..." file_import_ask "add the objects of a model file named by typing its name"}
@@ -65,11 +66,33 @@ proc main_build_file_menu {mbar} {
 }
 
 # Undo and Redo name what they would do; with nothing to do they are
-# disabled.
+# disabled. Rows of the clipboard part: label, command, key, help.
+set Edit(clipboard) {
+    {Cut clipboard_cut Ctrl+X "move the selection to the clipboard"}
+    {Copy clipboard_copy Ctrl+C "copy the selection to the clipboard"}
+    {Paste clipboard_paste Ctrl+V "add a copy of the clipboard to the model, selected"}
+    {Delete delete Del "delete the selection"}
+    -
+    {Duplicate duplicate Ctrl+D "add a copy of the selection, moved a little right and down in the view under the pointer"}
+    {"Copy in place" clone_selection "" "add a copy of the selection where it is"}
+    -
+    {"Copy 3D view to clipboard" copy_3d_win_to_clipboard "" "copy the picture of the 3D view to the clipboard"}
+}
+
 proc main_build_edit_menu {mbar} {
     set m [util_menubar_menu $mbar edit Edit]
     $m add command -label Undo -command {edit_run undo} -accelerator Ctrl+Z -state disabled
     $m add command -label Redo -command {edit_run redo} -accelerator Ctrl+Y -state disabled
+    $m add separator
+    foreach row $::Edit(clipboard) {
+        if {$row eq "-"} {
+            $m add separator
+            continue
+        }
+        lassign $row label command key help
+        $m add command -label $label -command [list edit_run $command] -accelerator $key
+        menu_help $m $label $help
+    }
 }
 
 # Every command of the Edit menu and its keys goes through here.
@@ -283,6 +306,7 @@ set File(export_formats) {}
 set File(direct_changes) {
     new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
     set_current_object_name set_current_object_url set_current_object_data set_palette_entry
+    set_texture_repeats set_texture_offsets set_no_texture selected_texture_off set_texture texture_set
 }
 
 # Every step that is recorded, undone or redone sets a label; a label that
@@ -398,13 +422,20 @@ proc file_save {} {
     return [file_write $::UI(savefile)]
 }
 
+# A native file name asked for, with the suffix added when none was typed;
+# empty when the user cancelled.
+proc file_ask_native_name {title} {
+    set name [get_savefilename $title $::File(native_types)]
+    if {$name ne "" && [file extension $name] eq ""} {
+        append name .zv
+    }
+    return $name
+}
+
 proc file_save_as {} {
-    set name [get_savefilename "Save the model as" $::File(native_types)]
+    set name [file_ask_native_name "Save the model as"]
     if {$name eq ""} {
         return 0
-    }
-    if {[file extension $name] eq ""} {
-        append name .zv
     }
     return [file_write $name]
 }
@@ -418,6 +449,17 @@ proc file_write {name} {
     file_remember $name
     set ::unsaved_changes 0
     display_message "saved [file tail $name]"
+    return 1
+}
+
+# The selection goes to a file of its own; the model keeps its own name and
+# its unsaved changes.
+proc file_save_selection {} {
+    set name [file_ask_native_name "Save the selection as"]
+    if {$name eq "" || [file_call save_selection_zv $name] ne "1"} {
+        return 0
+    }
+    display_message "selection saved in [file tail $name]"
     return 1
 }
 

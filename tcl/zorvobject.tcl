@@ -32,6 +32,35 @@ set Object(subdivision) {
     {"Commit subdivisions" {object_run commit_subdivisions}
         "make the subdivision previews of the selected objects real"}
 }
+# Combining, splitting and sweeping whole objects.
+set Object(edits) {
+    {Merge {object_run object_merge} "make one object of the selected objects"}
+    {Fragment {object_run object_fragment} "make one object of each surface of the selected objects"}
+    {Explode... explode_ask "make one object of each surface, moved out along its normal"}
+    {"Optimize vertices" {object_run optimize} "merge the vertices of the selected objects that lie on one point"}
+    {"Optimize surfaces" {object_run optimize_surfaces}
+        "remove repeated surfaces, surfaces of one corner and polygons of two"}
+}
+set Object(mirror_geometry) {
+    {"On the +X side" {object_run object_mirror 0} "add a mirrored copy of each selected object beyond its largest X"}
+    {"On the -X side" {object_run object_mirror 3} "add a mirrored copy of each selected object beyond its smallest X"}
+    {"On the +Y side" {object_run object_mirror 1} "add a mirrored copy of each selected object beyond its largest Y"}
+    {"On the -Y side" {object_run object_mirror 4} "add a mirrored copy of each selected object beyond its smallest Y"}
+    {"On the +Z side" {object_run object_mirror 2} "add a mirrored copy of each selected object beyond its largest Z"}
+    {"On the -Z side" {object_run object_mirror 5} "add a mirrored copy of each selected object beyond its smallest Z"}
+    -
+    {"Across X = 0" {object_run object_mirror 6} "add a copy of each selected object mirrored across the plane X = 0"}
+    {"Across Y = 0" {object_run object_mirror 7} "add a copy of each selected object mirrored across the plane Y = 0"}
+    {"Across Z = 0" {object_run object_mirror 8} "add a copy of each selected object mirrored across the plane Z = 0"}
+}
+set Object(revolve) {
+    {"About X" {object_run revolve 0} "sweep each selected object around the X axis"}
+    {"About Y" {object_run revolve 1} "sweep each selected object around the Y axis"}
+    {"About Z" {object_run revolve 2} "sweep each selected object around the Z axis"}
+    -
+    {"Revolve settings..." revolve_settings_open "the angle, rings and screw offset of a revolve"}
+}
+
 set Object(centres) {
     {Recentre object_recentre "put each selected object's centre in the middle of its vertices"}
     {Min-centre object_mincentre "put each selected object's centre at the lowest corner of its vertices"}
@@ -99,6 +128,8 @@ proc object_build_menu {mbar} {
     $m add separator
     util_menu_entries $m {} $::Object(subdivision)
     $m add separator
+    object_build_edits $m
+    $m add separator
     util_menu_entries $m object_run $::Object(menu)
     $m add separator
     util_menu_entries $m {} {
@@ -106,6 +137,22 @@ proc object_build_menu {mbar} {
         {"New material" palette_new "add a copy of the current material to the palette"}
     }
     object_sync
+}
+
+proc object_build_edits {m} {
+    util_menu_entries $m {} $::Object(edits)
+    foreach {name label help} {
+        mirror_geometry "Mirror geometry" "add a mirrored copy of each selected object's own geometry"
+        revolve Revolve "sweep the selected objects around an axis"
+    } {
+        $m add cascade -label $label -menu $m.$name
+        menu_help $m $label $help
+        util_menu_entries [menu $m.$name -tearoff 0] {} $::Object($name)
+    }
+    util_menu_entries $m.texture {} {
+        {"No texture" {object_run set_no_texture} "take the texture off the selected objects"}
+        {"Texture settings..." texture_settings_open "repeat, offset and texture number of the selected objects"}
+    }
 }
 
 # The core tells Tcl when the two flags change; the menu follows them.
@@ -347,7 +394,11 @@ proc props_load {} {
     props_show_info
     set state [expr {$id ? "normal" : "disabled"}]
     foreach {name label check} $::Props(fields) {
-        set ::Props(old,$name) [expr {$id ? [props_read_field $id $name] : ""}]
+        # Read as text: a name such as nan or 010 is shown as it stands.
+        set ::Props(old,$name) ""
+        if {$id} {
+            set ::Props(old,$name) [props_read_field $id $name]
+        }
         set ::Props($name) $::Props(old,$name)
         .props.fields.v$name configure -state $state
     }
@@ -547,4 +598,145 @@ proc props_set_named {} {
     props_done [expr {$check ne "text"}]
     set ::Props(message) "$resource set"
     return 1
+}
+
+# ---- explode, revolve settings and texture settings ----
+
+proc explode_ask {} {
+    util_ask .askexplode Explode "Distance each surface moves along its normal:" $::Explode(distance) explode_run
+}
+
+set Explode(distance) 0.1
+
+proc explode_run {text} {
+    set text [string trim $text]
+    if {![util_is_number $text]} {
+        display_message "Explode: the distance must be a number, not \"$text\""
+        return
+    }
+    set ::Explode(distance) $text
+    object_run object_explode $text
+}
+
+# Fields of the revolve settings: setting, label, check.
+set Revolve(fields) {
+    revolve_degs "Angle (degrees, above 0)" degrees
+    revolve_segments "Rings (1 or more)" rings
+    revolve_offset "Screw offset per full turn" number
+}
+
+proc revolve_settings_open {} {
+    util_open_dialog .revolve revolve_settings_build revolve_settings_load
+}
+
+proc revolve_settings_build {w} {
+    toplevel $w
+    wm title $w "Revolve settings"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    set row 0
+    foreach {name label check} $::Revolve(fields) {
+        label $w.l$name -text $label -anchor w
+        entry $w.v$name -textvariable Revolve(value,$name) -width 12
+        grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
+    }
+    frame $w.buttons
+    button $w.buttons.ok -text OK -width 8 -command revolve_settings_ok
+    button $w.buttons.cancel -text Cancel -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.ok $w.buttons.cancel -side left -padx 4 -pady 4
+    grid $w.buttons - -row [incr row]
+    bind $w <Return> revolve_settings_ok
+    bind $w <Escape> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+proc revolve_settings_load {} {
+    foreach {name label check} $::Revolve(fields) {
+        set ::Revolve(value,$name) [set ::prefs_$name]
+    }
+}
+
+# Every field is checked before any setting changes.
+proc revolve_settings_ok {} {
+    foreach {name label check} $::Revolve(fields) {
+        set text [string trim $::Revolve(value,$name)]
+        switch -- $check {
+            degrees {set ok [expr {[util_is_integer $text 1 100000]}]}
+            rings {set ok [expr {[util_is_integer $text 1 100000]}]}
+            default {set ok [util_is_number $text]}
+        }
+        if {!$ok} {
+            display_message "Revolve settings: $label, not \"$text\""
+            focus .revolve.v$name
+            return
+        }
+        set value($name) [expr {$check eq "number" ? [scan $text %g] : [scan $text %d]}]
+    }
+    foreach {name label check} $::Revolve(fields) {
+        set ::prefs_$name $value($name)
+    }
+    wm withdraw .revolve
+}
+
+# Repeat and offset of the selected objects' textures, and the texture they
+# use by its number. Not undo steps.
+proc texture_settings_open {} {
+    util_open_dialog .texture texture_settings_build texture_settings_load
+}
+
+set Texture(fields) {rx "Repeat X" ry "Repeat Y" ox "Offset X" oy "Offset Y"}
+set Texture(number) 0
+
+proc texture_settings_build {w} {
+    toplevel $w
+    wm title $w "Texture settings"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    set row 0
+    foreach {name label} $::Texture(fields) {
+        label $w.l$name -text $label -anchor w
+        entry $w.v$name -textvariable Texture($name) -width 12
+        grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
+    }
+    label $w.lnumber -text "Texture number" -anchor w
+    entry $w.vnumber -textvariable Texture(number) -width 12
+    grid $w.lnumber $w.vnumber -row [incr row] -sticky ew -padx 4 -pady 1
+    frame $w.buttons
+    foreach {name label command} {
+        apply "Set repeat and offset" texture_settings_apply
+        use "Use texture" texture_settings_use
+        off "No texture" {object_run selected_texture_off}
+        close Close {wm withdraw .texture}
+    } {
+        button $w.buttons.$name -text $label -command $command
+        pack $w.buttons.$name -side left -padx 4 -pady 4
+    }
+    grid $w.buttons - -row [incr row]
+    bind $w <Escape> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+proc texture_settings_load {} {
+    lassign [object_query get_texture_repoff] ::Texture(rx) ::Texture(ry) ::Texture(ox) ::Texture(oy)
+}
+
+proc texture_settings_apply {} {
+    foreach {name label} $::Texture(fields) {
+        set text [string trim $::Texture($name)]
+        if {![util_is_number $text]} {
+            display_message "Texture settings: $label must be a number, not \"$text\""
+            return
+        }
+        set value($name) $text
+    }
+    object_run set_texture_repeats $value(rx) $value(ry)
+    object_run set_texture_offsets $value(ox) $value(oy)
+    view_redraw all
+}
+
+proc texture_settings_use {} {
+    set text [string trim $::Texture(number)]
+    if {![util_is_integer $text 0 255]} {
+        display_message "Texture settings: the texture number must be from 0 to 255, not \"$text\""
+        return
+    }
+    object_run texture_set [scan $text %d]
 }

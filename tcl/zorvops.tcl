@@ -48,6 +48,7 @@ proc ops_build_menus {mbar} {
     create_build_menu $mbar
     foreach {name label} {tools Tools surface Surface vertex Vertex} {
         set m [util_menubar_menu $mbar $name $label]
+        edits_build_menu $m $name
         if {[info exists ::Tools(empty,$name)]} {
             $m add command -label $::Tools(empty,$name) -state disabled
         }
@@ -116,6 +117,103 @@ proc add_surface_menu_item {label command help} {
 
 proc add_vertex_menu_item {label command help} {
     ops_add_entry vertex $label $command $help
+}
+
+# ---- edits of whole surfaces and of vertices ----
+
+# Rows: label, command, help; "-" is a separator; a row whose command is
+# "cascade" names a submenu of its own rows in Edits(cascade,LABEL).
+array set Edits {
+    surface {
+        {Spline surface_spline "make each selected surface a smooth curve through its corners"}
+        {"Flip normals" surface_flip_normals "turn the selected surfaces to face the other way"}
+        {"Change corner order" surface_change_vertex_order "make each selected surface start at its next corner"}
+        {"Remove, keep vertices" removesurface "remove the selected surfaces; their vertices stay"}
+        {"Cut away into a new object" surface_create_object
+            "move the selected surfaces out of their objects into a new object"}
+        -
+        {Shading cascade "smooth or flat shading of the selected surfaces"}
+        {Sides cascade "whether the selected surfaces show from both sides"}
+        {Type cascade "polygon, closed line or open line"}
+        {"Current material" edits_set_material "give the selected surfaces the palette's current material"}
+        {"Total area..." calc_surface_area "the total area of the selected surfaces"}
+    }
+    cascade,Shading {
+        {Smooth {surface_set_shaded 1} "shade the selected surfaces smoothly across their edges"}
+        {Flat {surface_set_shaded 0} "shade each selected surface flat"}
+    }
+    cascade,Sides {
+        {"Two-sided" {surface_set_twosided 1} "show the selected surfaces from both sides"}
+        {"One-sided" {surface_set_twosided 0} "show the selected surfaces from their front only"}
+    }
+    cascade,Type {
+        {Polygon {set_surface_type 0} "make the selected surfaces filled polygons"}
+        {"Closed line" {set_surface_type 1} "make the selected surfaces closed outlines"}
+        {Line {set_surface_type 2} "make the selected surfaces open lines"}
+    }
+    vertex {
+        {Smooth smooth_vertices "move the selected vertices towards the middle of the surfaces around them"}
+        {Unshare unshare_vertices "give each surface its own copy of the selected vertices it shares"}
+        {"Create surface" createsurface "make a surface over the selected vertices, in the order they were picked"}
+        -
+        {"Align to plane" cascade "put the selected vertices on a plane through the origin"}
+        {"Snap to grid" snaptogrid "move the selected vertices to the nearest point of the grid"}
+        {"Snap together" snaptogether "move the selected vertices to their middle"}
+        {"Snap together by distance..." edits_snap_ask
+            "move each group of selected vertices that lie close together to the group's middle"}
+    }
+    "cascade,Align to plane" {
+        {"X = 0" {align_vertices_to_axis 0} "set X of the selected vertices to 0"}
+        {"Y = 0" {align_vertices_to_axis 1} "set Y of the selected vertices to 0"}
+        {"Z = 0" {align_vertices_to_axis 2} "set Z of the selected vertices to 0"}
+    }
+}
+
+# The menu's own edits come first; the entries plug-ins add follow them.
+proc edits_build_menu {m name} {
+    if {![info exists ::Edits($name)]} {
+        return
+    }
+    foreach row $::Edits($name) {
+        lassign $row label command help
+        if {$command ne "cascade"} {
+            util_menu_entries $m edits_run [list $row]
+            continue
+        }
+        set sub $m.[string map {" " _} [string tolower $label]]
+        $m add cascade -label $label -menu $sub
+        menu_help $m $label $help
+        util_menu_entries [menu $sub -tearoff 0] edits_run $::Edits(cascade,$label)
+    }
+    $m add separator
+}
+
+# Every command of the edits goes through here; a row's command may be a
+# procedure of ours.
+proc edits_run {args} {
+    if {[info procs [lindex $args 0]] ne ""} {
+        return [{*}$args]
+    }
+    return [util_run {*}$args]
+}
+
+proc edits_set_material {} {
+    edits_run set_col [palette_current]
+}
+
+proc edits_snap_ask {} {
+    util_ask .asksnap "Snap together by distance" "Vertices closer than this distance snap together:" \
+        $::prefs_snap_together_distance edits_snap_run
+}
+
+proc edits_snap_run {text} {
+    set text [string trim $text]
+    if {![util_is_number $text]} {
+        display_message "Snap together by distance: the distance must be a number, not \"$text\""
+        return
+    }
+    set ::prefs_snap_together_distance [scan $text %g]
+    edits_run snaptogetherdistance $text
 }
 
 # ---- running a shell command ----

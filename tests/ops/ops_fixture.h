@@ -45,8 +45,14 @@ protected:
     }
     void TearDown() override
     {
-        clear_all_undos();
-        clear_all_redos();
+        // The records still held go with the history: a geometry-edit record
+        // says so as it goes, and nothing else is printed.
+        const std::string gone = history_dropped();
+        for (size_t at = 0; at < gone.size(); at += geometry_record_gone.size())
+            if (gone.compare(at, geometry_record_gone.size(), geometry_record_gone) != 0) {
+                ADD_FAILURE() << "dropping the history printed: " << gone;
+                break;
+            }
         clear_selection();
         selectmode = SELECT_MODE_GROUP;
         prefs = saved_prefs;

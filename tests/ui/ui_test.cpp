@@ -60,6 +60,10 @@ TEST(ui, colour_editor_changes_a_palette_material) { expect_passed("palette_edit
 
 TEST(ui, edit_menu_undoes_and_redoes_with_the_core_labels) { expect_passed("edit_menu_undo.tcl"); }
 
+TEST(ui, edit_menu_and_keys_copy_paste_cut_delete_and_duplicate) { expect_passed("edit_clipboard.tcl"); }
+
+TEST(ui, surface_vertex_and_object_edits_check_their_dialogs) { expect_passed("object_edit_menus.tcl"); }
+
 TEST(ui, destroyed_view_widget_is_forgotten) { expect_passed("widget_destroyed.tcl"); }
 
 TEST(ui, create_menu_adds_each_primitive_as_one_step) { expect_passed("create_menu.tcl"); }

@@ -14,7 +14,7 @@ settle
 set fed_by_core {execute_surface_filter}
 # Rows that are another name of a row the interface sends (one handler in
 # the command table): reached when that one is.
-set same_as {create_text add_text}
+set same_as {create_text add_text set_texture texture_set}
 
 set commands {}
 foreach line [split [zorv list] \n] {

@@ -37,6 +37,20 @@ check_equal [wm title .] "ZORV - copy.zv *" "title with unsaved changes"
 check_equal $unsaved_changes 0 "Save keeps the changes"
 check_equal [llength $fsBox(asked)] 1 "Save to a named model asks for no name"
 
+# Save selection as writes the selected box alone; the model keeps its file.
+zorv set_select_mode 0
+zorv select_by_name box
+set fsBox(answers) [list [file join $folder part]]
+.mbar.file.menu invoke "Save selection as..."
+settle
+check_equal [lindex $fsBox(asked) end] {Save the selection as} "the selection's save dialog was asked"
+set f [open [file join $folder part.zv]]
+set part [read $f]
+close $f
+check {[string match "ZORV*box*" $part] && ![string match "*left*" $part]} "part.zv holds the box alone"
+check_equal $UI(savefile) [file join $folder copy.zv] "the model's file stays"
+check_equal $unsaved_changes 0 "saving the selection changes nothing unsaved"
+
 # Open the first file again through the File menu, then the copy from the
 # recent files: each replaces the model.
 set fsBox(answers) [list [file join $folder start.zv]]

@@ -86,13 +86,16 @@ set Tools(command) "   "
 .shell.buttons.run invoke
 check_equal $UI(message) "Run shell command: there is nothing to run" "blank text is not run"
 
-# The Surface menu waits for filters; each entry the core adds runs the
-# command the core gave it.
+# Below its own edits, the Surface menu waits for filters; each entry the
+# core adds runs the command the core gave it.
 set surface .mbar.surface.menu
-check_equal [list [$surface entrycget 0 -label] [$surface entrycget 0 -state]] \
-    {{No surface filters are loaded} disabled} "the empty Surface menu says so"
+set notice [$surface index end]
+check_equal [list [$surface entrycget $notice -label] [$surface entrycget $notice -state]] \
+    {{No surface filters are loaded} disabled} "the Surface menu without filters says so"
+check_equal [$surface type [expr {$notice - 1}]] separator "a separator parts the filters from the edits"
 add_surface_menu_item "Spikes" "zorv execute_surface_filter surface_filter_7" "spike the surfaces"
-check_equal [$surface index end] 0 "the first filter replaces the notice"
+check_equal [$surface index end] $notice "the first filter replaces the notice"
+check_equal [$surface entrycget end -label] Spikes "the filter comes after the edits"
 answering ok {$surface invoke Spikes} "the Spikes entry without its filter"
 check_equal [lindex $prompts end] "No surface filter named 'surface_filter_7' found." "the entry runs the core's command"
 test_done

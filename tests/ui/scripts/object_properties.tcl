@@ -120,6 +120,27 @@ check_equal $Props(message) "The current object has changed: its properties are 
 check_equal [list $Props(id) $Props(name)] [list $box $odd] "and shows the box"
 settle
 
+# Names are text, whatever numbers they look like: read when the dialog
+# follows a new current object and when it is reloaded.
+set errors {}
+interp bgerror {} [list apply {{message options} {lappend ::errors $message}}]
+foreach text {nan 010 0x1f inf} {
+    zorv_core set_current_object_name $text
+    zorv_core object_deselect $box
+    zorv_core object_select $sphere
+    settle
+    zorv_core object_deselect $sphere
+    zorv_core object_select $box
+    zorv_core set_current_object_name $text
+    settle
+    check_equal [list $Props(id) $Props(name)] [list $box $text] "the dialog follows to a box named $text"
+    check_equal [wm title .props] "Object properties - $text" "the title shows $text as it stands"
+    .props.buttons.reload invoke
+    check_equal $Props(name) $text "Reload shows the name $text as it stands"
+}
+check_equal $errors {} "no background errors"
+zorv_core set_current_object_name $odd
+
 zorv_core clear_all
 settle
 check_equal $Props(id) 0 "no current object after clearing the model"

@@ -1,0 +1,202 @@
+// The object edits on generated models of about 10^5 and 10^6 items:
+// optimize and unshare per vertex, delete and duplicate per surface. The
+// time per item should not grow with the model. Undo is off, so each
+// measures the edit itself and not a copy of the model for undo.
+//
+// Each measurement runs in a child process of its own: a model built in a
+// heap that earlier models have churned is scattered over it, and walking
+// its lists then costs more the longer the run has gone on, whatever the
+// size. A fresh heap gives every size the same start.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "core/hooks.h"
+#include "core/hooks_headless.h"
+#include "core/object.h"
+#include "core/prefs.h"
+#include "core/selection.h"
+#include "core/surface.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "ops/clipboard.h"
+#include "ops/delete.h"
+#include "ops/optimize.h"
+#include "ops/vertex_edits.h"
+
+namespace {
+
+// n x n unit quads in the x, y plane; shared: over (n + 1)^2 vertices, else
+// each quad over four vertices of its own (which optimize merges).
+object_t *make_grid(int n, bool shared)
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    object_set_name(obj, "grid");
+    listitem *vertex_tail = nullptr, *surface_tail = nullptr;
+    std::vector<vertex_t *> v;
+    auto vertex_at = [&](int x, int y) {
+        point3_t p = {(float)x, (float)y, 0.0f};
+        return object_add_new_vertex_tail(obj, &p, &vertex_tail);
+    };
+    if (shared)
+        for (int y = 0; y <= n; y++)
+            for (int x = 0; x <= n; x++)
+                v.push_back(vertex_at(x, y));
+    for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++) {
+            surface_t *s = new_surface();
+            if (shared) {
+                const int a = y * (n + 1) + x;
+                surface_add_quad_refs(s, v[a], v[a + 1], v[a + n + 2], v[a + n + 1]);
+            } else {
+                surface_add_quad_refs(s, vertex_at(x, y), vertex_at(x + 1, y), vertex_at(x + 1, y + 1),
+                                      vertex_at(x, y + 1));
+            }
+            object_add_surface_tail(obj, s, &surface_tail);
+        }
+    return obj;
+}
+
+// A world holding only the grid, the selection cleared.
+object_t *world_with(object_t *grid)
+{
+    prefs.undo_levels2 = 0;
+    prefs.recalc_normals = 0;
+    headless_set_echo(false);
+    world = new_world();
+    object_add_child(world, grid);
+    clear_selection();
+    return grid;
+}
+
+// Seconds the edit took in a child process that first ran `prepare`; the
+// child leaves without releasing the model.
+double timed_in_child(const std::function<void()> &prepare, const std::function<void()> &edit)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1.0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        prepare();
+        auto start = std::chrono::steady_clock::now();
+        edit();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ssize_t written = write(fds[1], &seconds, sizeof seconds);
+        _exit(written == (ssize_t)sizeof seconds ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = -1.0;
+    if (read(fds[0], &seconds, sizeof seconds) != (ssize_t)sizeof seconds)
+        seconds = -1.0;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
+void run(benchmark::State &state, const std::function<void()> &prepare, const std::function<void()> &edit)
+{
+    for (auto _ : state) {
+        double seconds = timed_in_child(prepare, edit);
+        if (seconds < 0.0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void per_item(benchmark::State &state, double items, const char *name)
+{
+    state.counters[name] = items;
+    state.counters["per_item"] =
+        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// n with about `items` vertices (or surfaces) in the grid.
+int side_for(long items, bool per_quad_vertices)
+{
+    int n = 1;
+    while ((long)(n + 1) * (n + 1) * (per_quad_vertices ? 4 : 1) < items)
+        n++;
+    return n;
+}
+
+}  // namespace
+
+static void BM_OptimizeVertices(benchmark::State &state)
+{
+    const int n = side_for(state.range(0), true);
+    run(
+        state,
+        [n] {
+            selectmode = SELECT_MODE_OBJECT;
+            zv_select_object(world_with(make_grid(n, false)));
+        },
+        [] { optimize_selected(); });
+    per_item(state, 4.0 * n * n, "vertices");
+}
+
+static void BM_UnshareVertices(benchmark::State &state)
+{
+    const int n = side_for(state.range(0), false);
+    run(
+        state,
+        [n] {
+            selectmode = SELECT_MODE_VERTEX;
+            zv_select_object(world_with(make_grid(n, true)));
+        },
+        [] { selected_unshare_vertices(); });
+    per_item(state, (double)(n + 1) * (n + 1), "vertices");
+}
+
+// Every other quad deleted in surface mode: the object is replaced by a copy
+// of the other half.
+static void BM_DeleteSurfaces(benchmark::State &state)
+{
+    const int n = side_for(state.range(0), false);
+    run(
+        state,
+        [n] {
+            selectmode = SELECT_MODE_SURFACE;
+            object_t *grid = world_with(make_grid(n, true));
+            listitem *half = nullptr;
+            int i = 0;
+            for (listitem *p = grid->surfaces; p; p = p->next, i++)
+                if (i % 2 == 0)
+                    list_add_item_head(&half, p->data);
+            zv_selection_select_surfacelist(half);
+            list_free(&half);
+        },
+        [] { delete_all_selected(); });
+    per_item(state, (double)n * n, "surfaces");
+}
+
+static void BM_Duplicate(benchmark::State &state)
+{
+    const int n = side_for(state.range(0), false);
+    run(
+        state,
+        [n] {
+            selectmode = SELECT_MODE_GROUP;
+            zv_select_object(world_with(make_grid(n, true)));
+        },
+        [] {
+            const point3_t offset = {0.2f, -0.2f, 0.0f};
+            duplicate_selection(&offset);
+        });
+    per_item(state, (double)n * n, "surfaces");
+}
+
+#define EDIT_BENCHMARK(fn) \
+    BENCHMARK(fn)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
+EDIT_BENCHMARK(BM_OptimizeVertices);
+EDIT_BENCHMARK(BM_UnshareVertices);
+EDIT_BENCHMARK(BM_DeleteSurfaces);
+EDIT_BENCHMARK(BM_Duplicate);

@@ -1,0 +1,24 @@
+// Duplicate, with its offset taken from the view under the pointer, and the
+// copy of the 3D view's picture.
+#include "shell/edit_commands.h"
+
+#include <cstdio>
+
+#include "ops/clipboard.h"
+#include "view/window.h"
+
+void selected_duplicate()
+{
+    int view = current_window;
+    if (view != VIEW_FRONT && view != VIEW_SIDE)
+        view = VIEW_PLAN;
+    const float scale = winview[view] ? winview[view]->scale : 0.0f;
+    const point3_t offset = duplicate_offset(view, scale);
+    duplicate_selection(&offset);
+}
+
+void copy_3d_win_to_clipboard()
+{
+    printf("copy_3d_win_to_clipboard = only works under windows\n");
+    fflush(stdout);
+}
