@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "core/types.h"
 
@@ -20,9 +21,9 @@ public:
 
     // Indexes every vertex of the list; the first at a position wins.
     void build(listitem *vertices);
-    void clear() { map_.clear(); }
+    void clear();
     // Room for n positions, for a caller that knows how many are coming.
-    void reserve(size_t n) { map_.reserve(n); }
+    void reserve(size_t n);
 
     vertex_t *find(const point3_t &p) const;
     vertex_t *find(float x, float y, float z) const { return find(point3_t{x, y, z}); }
@@ -37,23 +38,49 @@ public:
     // vertices rebuild instead.
     void remove(vertex_t *v);
 
-    size_t size() const { return map_.size(); }
+    size_t size() const { return used_; }
 
 private:
     struct key {
         uint32_t x, y, z;
         bool operator==(const key &o) const { return x == o.x && y == o.y && z == o.z; }
     };
-    struct key_hash {
-        size_t operator()(const key &k) const
-        {
-            uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
-            h ^= (k.y + 0x7F4A7C15ull + (h << 6) + (h >> 2)) * 0xBF58476D1CE4E5B9ull;
-            h ^= (k.z + 0x94D049BBull + (h << 6) + (h >> 2)) * 0x94D049BB133111EBull;
-            return (size_t)(h ^ (h >> 31));
-        }
+    // One flat, linearly probed array: operations on big models make a lookup
+    // per corner, and a node per entry would cost an allocation and a cache
+    // miss each. An empty slot has no vertex.
+    struct slot {
+        key k;
+        vertex_t *v;
     };
     static bool make_key(float x, float y, float z, key *out);
+    size_t slot_of(const key &k) const
+    {
+        uint64_t h = (k.x * 0x9E3779B97F4A7C15ull) ^ (k.y * 0xC2B2AE3D27D4EB4Full) ^ (k.z * 0x165667B19E3779F9ull);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return (size_t)(h ^ (h >> 32)) & mask_;
+    }
+    // The slot holding k, or the empty slot where it would go.
+    size_t probe(const key &k) const;
+    // wins: an entry already at k is replaced.
+    void put(const key &k, vertex_t *v, bool wins);
 
-    std::unordered_map<key, vertex_t *, key_hash> map_;
+    std::vector<slot> slots_;
+    size_t mask_ = 0, used_ = 0;
+};
+
+// One map per object, each built over the object's vertices the first time
+// an operation asks for it: for operations that add vertices to many objects.
+class object_vertex_maps {
+public:
+    vertex_map *of(object_t *obj)
+    {
+        auto it = maps_.find(obj);
+        if (it == maps_.end())
+            it = maps_.emplace(obj, vertex_map(obj->vertices)).first;
+        return &it->second;
+    }
+
+private:
+    std::unordered_map<object_t *, vertex_map> maps_;
 };

@@ -106,3 +106,26 @@ void UndoableModifyGeometry::redo()
     refresh_views();
     done = 1;
 }
+
+void surface_copy_look(const surface_t *src, surface_t *dst)
+{
+    surface_copy_properties(src, dst);
+    dst->flags &= (uint8_t)~(SURF_SELECTED | SURF_MARK);
+    dst->source = nullptr;
+}
+
+std::vector<svertex_t *> surface_corner_array(const surface_t *s)
+{
+    std::vector<svertex_t *> out;
+    out.reserve(s->numvert);
+    for (listitem *c = s->corners; c; c = c->next)
+        out.push_back(static_cast<svertex_t *>(c->data));
+    return out;
+}
+
+void surfacelist_remove_unselect(listitem *surfaces)
+{
+    if (selectmode == SELECT_MODE_SURFACE)
+        selection_unselect_surfaces(surfaces);
+    surfacelist_remove(surfaces);
+}

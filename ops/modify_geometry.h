@@ -4,6 +4,8 @@
 // out of the model when it goes.
 #pragma once
 
+#include <vector>
+
 #include "core/list.h"
 #include "core/selection.h"
 #include "core/types.h"
@@ -60,3 +62,16 @@ public:
 private:
     void refresh_views();
 };
+
+// The look of a surface an edit replaces (material, normal, type, shading,
+// two-sidedness) for a surface it builds: without the selected and mark
+// bits, so the new surface is selected only where the edit selects it.
+void surface_copy_look(const surface_t *src, surface_t *dst);
+
+// The corners of a surface in ring order, for edits that index them.
+std::vector<svertex_t *> surface_corner_array(const surface_t *s);
+
+// Takes the surfaces out of their objects in one sweep per object; selected
+// surfaces leave the selection first, so the counts keep describing what is
+// in the model.
+void surfacelist_remove_unselect(listitem *surfaces);

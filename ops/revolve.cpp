@@ -16,7 +16,7 @@
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/vertex.h"
-#include "ops/link_surfaces.h"
+#include "ops/extrude.h"
 
 int delete_extruded_lines = 1;
 

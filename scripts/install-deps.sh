@@ -10,7 +10,7 @@ packages=(
   tcl8.6-dev tk8.6-dev libtogl-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libfreetype-dev libx11-dev libxmu-dev
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core xfonts-base xfonts-75dpi
   povray libcoin-dev
 )
 

@@ -5,13 +5,18 @@
 #include "core/groups.h"
 #include "core/hidelock.h"
 #include "core/hooks.h"
+#include "core/mesh.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
+#include "ops/bevel.h"
 #include "ops/clipboard.h"
 #include "ops/create_surface.h"
 #include "ops/delete.h"
+#include "ops/divide.h"
+#include "ops/extrude.h"
+#include "ops/hole_spike.h"
 #include "ops/merge_fragment.h"
 #include "ops/object_mirror.h"
 #include "ops/optimize.h"
@@ -22,6 +27,7 @@
 #include "ops/subdivide.h"
 #include "ops/surface_attributes.h"
 #include "ops/transform.h"
+#include "ops/triangulate.h"
 #include "ops/vertex_edits.h"
 #include "shell/browser.h"
 #include "shell/edit_commands.h"
@@ -32,7 +38,10 @@
 #include "shell/tcl_bridge.h"
 #include "text/font_file.h"
 #include "text/ttfont.h"
+#include "view/fit.h"
 #include "view/redraw.h"
+#include "view/renderer.h"
+#include "view/zoom.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
     {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
@@ -42,11 +51,13 @@ command_t commands[] = {
     ZV_COMMAND("align_vertices_to_axis", selected_vertices_align_to_axis, 1, "d", "<int axis>", "align vertices to axis"),
     ZV_COMMAND("calc_surface_area", selected_calc_area, 0, nullptr, nullptr, "popup a surface area dialog"),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
+    ZV_COMMAND("clear_selection", clear_selection_refresh, 0, nullptr, nullptr, "clear selection and redraw windows"),
     ZV_COMMAND("clipboard_copy", clipboard_copy, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("clipboard_cut", clipboard_cut, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("clipboard_paste", clipboard_paste, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("clone_selection", cmd_clone_selection, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("combine_surfaces", selected_combine_surfaces, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("copy_3d_win_to_clipboard", copy_3d_win_to_clipboard, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("createsurface", selected_create_surface, 0, nullptr, nullptr,
                "create a surface using selected vertices (order is important)"),
@@ -57,8 +68,18 @@ command_t commands[] = {
     ZV_COMMAND("exporter_select_file", zv_exporter_select_file, 1, "s", "<string exporter-name>", nullptr),
     ZV_COMMAND("exporters_get_names", cmd_exporters_get_names, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("exporters_get_descs", cmd_exporters_get_descs, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("extrude_along_path", zv_extrude_along_path, 0, nullptr, nullptr, "extrude along the defined path"),
+    ZV_COMMAND("extrude_dist", selected_extrude_dist, 3, "fff", "<float x> <float y> <float z>",
+               "extrude selection by this distance/direction"),
+    ZV_COMMAND("define_extrude_path", zv_define_path_object, 0, nullptr, nullptr,
+               "define the line object used in 'extrude along path'"),
     ZV_COMMAND("delete", delete_all_selected, 0, nullptr, nullptr, "remove selection and redraw all"),
+    ZV_COMMAND("divide_edge", selected_divide_edges, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("do_perspective", recalc_perspective, 0, nullptr, nullptr, "reconfigure the perspective of the 3D window"),
     ZV_COMMAND("duplicate", selected_duplicate, 0, nullptr, nullptr, "clone selected and translate by one grid cell"),
+    ZV_COMMAND("fit_selected_all", fit_selected_all, 0, nullptr, nullptr, "Fit selection to orth views"),
+    ZV_COMMAND("fit_all", fit_all, 0, nullptr, nullptr, "Fit model to orth views"),
+    ZV_COMMAND("flip_edge", selected_flip_edge, 0, nullptr, nullptr, "flip the edge of two adjacent triangles"),
     ZV_COMMAND("get_current_object", cmd_get_current_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_world", cmd_get_world, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
@@ -72,9 +93,11 @@ command_t commands[] = {
     ZV_COMMAND("get_texture_repoff", cmd_get_texture_repoff, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_version_string", cmd_get_version_string, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_version_number", cmd_get_version_number, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("goto_selected_all", goto_selected_all, 0, nullptr, nullptr, "Centre orth views about selection"),
     ZV_COMMAND("group", group_selected_objects, 0, nullptr, "group", "group selected objects"),
     ZV_COMMAND("hide_selected", hide_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("insert_vertex", selected_insert_vertex, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("list", list_commands, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("load_zv", cmd_load_zv, 1, "s", "<filename>", "load an ZORV format file"),
     ZV_COMMAND("load_file", zv_world_import_file, 1, "s", "<filename>",
@@ -128,11 +151,13 @@ command_t commands[] = {
     ZV_COMMAND("object_snap_together_by_vertices", allign_objects_using_2_vert, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("optimize", optimize_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("optimize_surfaces", selected_optimize_surfaces, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("quad_from_triangle_pair", selected_quad_from_triangle_pair, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
     ZV_COMMAND("redraw_3d", redraw_3d, 0, nullptr, nullptr, "redraw 3d window"),
     ZV_COMMAND("redraw_orth", redraw_orth, 0, nullptr, nullptr, "redraw orthograpic windows"),
+    ZV_COMMAND("reset_views", reset_views, 0, nullptr, nullptr, "reset window views to initial setup"),
     ZV_COMMAND("removesurface", selected_remove_surfaces, 0, nullptr, nullptr, "remove selected surfaces, vertices remain"),
     ZV_COMMAND("revolve", rotate_form_selected_objects, 1, "d", "<int axis>", "Revolve selected around an axis"),
     ZV_COMMAND("rotate", rotate_selection_f, 3, "fff", "<float rx-degs> <float ry-degs> <float rz-degs>",
@@ -178,15 +203,22 @@ command_t commands[] = {
     ZV_COMMAND("snaptogetherdistance", selected_snap_together_distance, 1, "f", "<dist>",
                "snap vertices together by distance"),
     ZV_COMMAND("snaptogrid", selected_snap_to_grid, 0, nullptr, nullptr, "move all selected vertices to closest grid point"),
+    ZV_COMMAND("surface_bevel", selected_surfaces_bevel, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_indent", selected_surfaces_indent, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("start_web_browser", start_web_browser, 1, "s", "<string url>",
                "start up a web browser with this URL"),
     ZV_COMMAND("surface_change_vertex_order", selected_surface_change_vertex_order, 0, nullptr, nullptr,
                "change the order of a surfaces vertex references (moves first to last)"),
     ZV_COMMAND("surface_create_object", selected_surfaces_create_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("surface_flip_normals", selected_flip_surface_normals, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_make_hole", selected_surfaces_make_hole, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("surface_set_shaded", selected_set_surface_shading, 1, "d", "<int flag>", nullptr),
     ZV_COMMAND("surface_set_twosided", selected_set_surface_twosided, 1, "d", "<int flag>", nullptr),
+    ZV_COMMAND("surface_spike", selected_spike_surfaces, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("surface_spline", spline_selected, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("test", test, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_subdivide", selected_subdivide_surfaces, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("surface_triangulate", selected_surface_triangulate, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("object_subdivision", selected_subdivide_objects, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("texture_set", selected_texture_set, 1, "d", "<int texture-index>",
                "set this texture on all selected objects"),
@@ -202,6 +234,9 @@ command_t commands[] = {
                "remove objects with this name from the selection"),
     ZV_COMMAND("unshare_vertices", selected_unshare_vertices, 0, nullptr, nullptr,
                "ensure each selected vertex is owned by one surface only"),
+    ZV_COMMAND("zoom_in", zoom_in, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("zoom_out", zoom_out, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("zoomview", zoom_view, 2, "dd", "<view id (0-3)> <direction>", "zoom a view"),
     ZV_COMMAND("execute_surface_filter", execute_surface_filter, 1, "s", nullptr, nullptr),
     // Ours: the Create menu's primitives at the origin, each one undo step.
     ZV_COMMAND("create_rect", cmd_create_rect, 1, "d", "<int view>", "add a rectangle at the origin"),
@@ -214,6 +249,7 @@ command_t commands[] = {
     ZV_COMMAND("create_box", cmd_create_box, 0, nullptr, nullptr, "add a box at the origin"),
     ZV_COMMAND("create_sphere", cmd_create_sphere, 0, nullptr, nullptr, "add a sphere at the origin"),
     ZV_COMMAND("create_icosahedron", cmd_create_icosahedron, 0, nullptr, nullptr, "add an icosahedron at the origin"),
+
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

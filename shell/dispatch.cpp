@@ -12,6 +12,7 @@
 #include "core/hooks.h"
 #include "core/strformat.h"
 #include "shell/commands.h"
+#include "view/draw_cache.h"
 #include "view/window.h"
 
 listitem *usercommands = nullptr;
@@ -190,6 +191,7 @@ command_t *find_command(const char *name)
 int do_command(int argc, char **argv)
 {
     command_result_clear();
+    draw_cache_note_change();
     if (argc <= 0)
         return 1;
     if (argc > max_words) {

@@ -28,6 +28,7 @@
 #include "shell/plugins.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "shell/tcl_interp.h"
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/window.h"
@@ -100,6 +101,15 @@ void startup_tell_ui()
         tcl_call({"show_tip"});
 }
 
+// Saved window sizes that do not fit the screen would stop the start (or
+// stop the GL library): they are brought within it each time the file is
+// read.
+static void keep_window_sizes_on_screen()
+{
+    if (tkmainwindow)
+        clamp_window_size_prefs(WidthOfScreen(Tk_Screen(tkmainwindow)), HeightOfScreen(Tk_Screen(tkmainwindow)));
+}
+
 void zorv_mainloop()
 {
     for (;;) {
@@ -133,6 +143,7 @@ void zorv_main(int argc, char **argv)
     printf("Loading settings from %s.\n", prefs_path ? prefs_path : "");
     init_prefs();
     load_prefs_file(1);
+    keep_window_sizes_on_screen();
     link_c_and_ui_vars();
     read_zorvtcl_files();
     create_ui(argc, argv);
@@ -148,6 +159,7 @@ void zorv_main(int argc, char **argv)
     load_all_plugins();
     debugf("reloading prefs file to see if there are any prefs that may have been added by plugins\n");
     load_prefs_file(1);
+    keep_window_sizes_on_screen();
 
     import_command_line_files(cl.files, startup_dir);
     startup_tell_ui();

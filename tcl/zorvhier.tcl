@@ -9,6 +9,7 @@ array set Hier {
     modes {tree 0 Group object 1 Object surface 2 Surface vertex 3 Vertex}
     menu {
         {"Select all" select_all "select everything the select mode allows"}
+        {"Clear selection" clear_selection "select nothing"}
         {"Select by name..." {ask select_by_name "Select by name"} "select the objects with a name"}
         {"Unselect by name..." {ask unselect_by_name "Unselect by name"}
             "remove the objects with a name from the selection"}

@@ -57,6 +57,7 @@ proc ops_build_menus {mbar} {
         {"Run shell command..." tools_shell_open "run a command of the system shell, as in a terminal"}
         -
     }
+    surfedit_build_menus
 }
 
 proc create_build_menu {mbar} {
@@ -257,3 +258,189 @@ proc tools_shell_run {} {
     tools_run execute $text
     display_message "finished: $text"
 }
+
+# ---- surface and vertex edits ----
+
+# Menu rows per menu: label, action, help. A dialog row of SurfEdit(dialog,*)
+# is: kind (vector: three numbers of SurfEdit, int, double, bool: settings),
+# name, label. Each dialog runs its command with the checked values.
+array set SurfEdit {
+    x 0 y 0 z 1
+    surface {
+        {"Extrude..." {surfedit_open extrude}
+            "pull copies of the whole selected surfaces out along a vector, joined by walls"}
+        {"Define extrude path" {surfedit_run define_extrude_path}
+            "remember the selected object, a single line, as the path to extrude along"}
+        {"Extrude along path" {surfedit_run extrude_along_path}
+            "sweep the current object along the remembered path"}
+        -
+        {Bevel {surfedit_run surface_bevel} "replace each whole selected surface by a smaller raised copy joined by walls"}
+        {Indent {surfedit_run surface_indent} "replace each whole selected surface by a smaller copy in its plane joined by walls"}
+        {"Bevel and indent settings..." {surfedit_open bevel} "distances of bevel and indent"}
+        -
+        {"Divide surfaces" {surfedit_run surface_subdivide}
+            "split each whole selected surface into quads about its centre, with midpoints on its edges"}
+        {"Combine surfaces" {surfedit_run combine_surfaces}
+            "join adjacent selected surfaces of one object into one polygon over their outline"}
+        -
+        {"Make hole" {surfedit_run surface_make_hole} "replace each whole selected surface by a ring around a hole"}
+        {Spike {surfedit_run surface_spike} "replace each whole selected surface by triangles meeting above its centre"}
+        {"Hole and spike settings..." {surfedit_open hole} "size of holes and height of spikes"}
+        -
+        {Triangulate {surfedit_run surface_triangulate} "split the whole selected polygons into triangles"}
+        {"Flip edge" {surfedit_run flip_edge} "split two selected triangles that share an edge along their other diagonal"}
+        {"Quad from triangle pair" {surfedit_run quad_from_triangle_pair}
+            "join two selected triangles that share an edge into one quad"}
+    }
+    vertex {
+        {"Divide edge" {surfedit_run divide_edge}
+            "split the triangles on the edge between the two selected vertices at its midpoint"}
+        {"Insert vertex" {surfedit_run insert_vertex}
+            "put a vertex at the middle of every selected edge, keeping the surfaces' outlines"}
+    }
+    title,extrude Extrude
+    command,extrude surfedit_extrude
+    dialog,extrude {
+        {vector vector "Extrude by (x y z)"}
+        {int extrude_num "Wall segments"}
+        {bool extrude_cap_end "Cap the extruded surfaces"}
+        {bool extrude_flip_cap "Reverse caps and walls"}
+        {bool extrude_delete_original "Delete the extruded surfaces"}
+    }
+    title,bevel "Bevel and indent"
+    command,bevel {}
+    dialog,bevel {
+        {double bevel_indent "Bevel: distance in from the corners"}
+        {double bevel_out "Bevel: height along the normal"}
+        {double indent_distance "Indent: distance in from the corners"}
+    }
+    title,hole "Hole and spike"
+    command,hole {}
+    dialog,hole {
+        {int hole_percent "Hole size (percent of the surface)"}
+        {double spike_factor "Spike height along the normal"}
+    }
+}
+
+proc surfedit_build_menus {} {
+    foreach name {surface vertex} {
+        set m .mbar.$name.menu
+        if {[info exists ::Tools(empty,$name)] && ![catch {$m index $::Tools(empty,$name)} index]} {
+            $m delete $index
+        }
+        util_menu_entries $m {} $::SurfEdit($name)
+    }
+    util_menu_entries .mbar.tools.menu {} {
+        {"Test command" {surfedit_run test} "print a test line on the terminal ZORV was started from"}
+    }
+}
+
+# Every surface and vertex edit goes through here.
+proc surfedit_run {args} {
+    return [util_run {*}$args]
+}
+
+proc surfedit_open {which} {
+    util_open_dialog .surfedit$which [list surfedit_build $which] [list surfedit_load $which]
+}
+
+proc surfedit_build {which w} {
+    toplevel $w
+    wm title $w $::SurfEdit(title,$which)
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    set row 0
+    foreach field $::SurfEdit(dialog,$which) {
+        lassign $field kind name label
+        label $w.l$name -text $label -anchor w
+        switch -- $kind {
+            vector {
+                frame $w.v$name
+                foreach axis {x y z} {
+                    entry $w.v$name.$axis -textvariable SurfEdit(value,$axis) -width 8
+                    pack $w.v$name.$axis -side left -padx 1
+                }
+            }
+            bool {checkbutton $w.v$name -variable SurfEdit(value,$name)}
+            default {entry $w.v$name -textvariable SurfEdit(value,$name) -width 10}
+        }
+        grid $w.l$name -row $row -column 0 -sticky w -padx 6 -pady 2
+        grid $w.v$name -row $row -column 1 -sticky w -padx 6 -pady 2
+        incr row
+    }
+    frame $w.buttons
+    if {$::SurfEdit(command,$which) ne ""} {
+        button $w.buttons.run -text $::SurfEdit(title,$which) -width 8 -command [list surfedit_apply $which 1]
+        pack $w.buttons.run -side left -padx 4 -pady 4
+    }
+    button $w.buttons.ok -text OK -width 8 -command [list surfedit_apply $which 0]
+    button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.ok $w.buttons.close -side left -padx 4 -pady 4
+    grid $w.buttons - -row $row
+    bind $w <Return> [list surfedit_apply $which [expr {$::SurfEdit(command,$which) ne ""}]]
+    bind $w <Escape> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+proc surfedit_load {which} {
+    foreach field $::SurfEdit(dialog,$which) {
+        lassign $field kind name
+        if {$kind eq "vector"} {
+            foreach axis {x y z} {
+                set ::SurfEdit(value,$axis) $::SurfEdit($axis)
+            }
+        } else {
+            set ::SurfEdit(value,$name) [set ::prefs_$name]
+        }
+    }
+}
+
+# Checks every field first: a field that is not a value of its kind is named
+# and nothing is set. Then the settings take the fields, and `run` runs the
+# dialog's command.
+proc surfedit_apply {which run} {
+    set w .surfedit$which
+    foreach field $::SurfEdit(dialog,$which) {
+        lassign $field kind name label
+        switch -- $kind {
+            vector {
+                foreach axis {x y z} {
+                    if {![util_is_number [string trim $::SurfEdit(value,$axis)]]} {
+                        display_message "$::SurfEdit(title,$which): $label needs three numbers"
+                        return
+                    }
+                }
+            }
+            int {
+                if {![util_is_integer [string trim $::SurfEdit(value,$name)] -999999999 999999999]} {
+                    display_message "$::SurfEdit(title,$which): $label needs a whole number"
+                    return
+                }
+            }
+            double {
+                if {![util_is_number [string trim $::SurfEdit(value,$name)]]} {
+                    display_message "$::SurfEdit(title,$which): $label needs a number"
+                    return
+                }
+            }
+        }
+    }
+    foreach field $::SurfEdit(dialog,$which) {
+        lassign $field kind name
+        if {$kind eq "vector"} {
+            foreach axis {x y z} {
+                set ::SurfEdit($axis) [string trim $::SurfEdit(value,$axis)]
+            }
+        } else {
+            set ::prefs_$name [string trim $::SurfEdit(value,$name)]
+        }
+    }
+    wm withdraw $w
+    if {$run} {
+        {*}$::SurfEdit(command,$which)
+    }
+}
+
+proc surfedit_extrude {} {
+    surfedit_run extrude_dist $::SurfEdit(x) $::SurfEdit(y) $::SurfEdit(z)
+}
+

@@ -1,5 +1,6 @@
 # The four OpenGL views in a 2x2 layout (or one of them alone), the View
-# menu, the tool mode shown in the status area and the 3D view's pop-up menu.
+# menu with zooming, fitting and centring, the mouse wheel, the tool mode
+# shown in the status area and the 3D view's pop-up menu.
 
 package require Togl 2.0
 
@@ -12,6 +13,21 @@ array set View {
     cell,xy {0 0} cell,zy {0 1} cell,xz {1 0} cell,xyz {1 1}
     label,all "All views" label,xy "Front (XY)" label,zy "Side (ZY)" label,xz "Plan (XZ)"
     label,xyz "3D (XYZ)"
+    number,xy 0 number,zy 1 number,xz 2 number,xyz 3
+    wheel_steps 10
+    menu {
+        {"Zoom in" zoom_in "zoom the flat views in"}
+        {"Zoom out" zoom_out "zoom the flat views out"}
+        {"Fit model" fit_all "show the whole model in the flat views"}
+        {"Fit selection" fit_selected_all "show the selection in the flat views"}
+        {"Centre on selection" goto_selected_all "centre every view on the selection"}
+        {"Reset views" reset_views "every view back to its starting zoom and position"}
+        {"Reset 3D perspective" do_perspective "set the 3D view's perspective for its size again"}
+        -
+        {"Redraw all" redraw_all "draw every view again"}
+        {"Redraw flat views" redraw_orth "draw the front, side and plan views again"}
+        {"Redraw 3D view" redraw_3d "draw the 3D view again"}
+    }
 }
 
 # Every view is RGBA, double-buffered, with a depth buffer; the flat views
@@ -31,8 +47,27 @@ proc view_build {parent} {
     if {[catch {togl $::ToglWinName(xyz) {*}$size {*}$common -accum true}]} {
         togl $::ToglWinName(xyz) {*}$size {*}$common
     }
+    foreach key {xy zy xz xyz} {
+        view_bind_wheel $::ToglWinName($key) $::View(number,$key)
+    }
     view_layout
     return $parent.views
+}
+
+# The mouse wheel zooms the view under the pointer: up zooms in.
+proc view_bind_wheel {widget number} {
+    set steps $::View(wheel_steps)
+    bind $widget <Button-4> [list view_zoom $number $steps]
+    bind $widget <Button-5> [list view_zoom $number -$steps]
+    bind $widget <MouseWheel> [list view_wheel $number %D]
+}
+
+proc view_wheel {number delta} {
+    view_zoom $number [expr {$delta > 0 ? $::View(wheel_steps) : -$::View(wheel_steps)}]
+}
+
+proc view_zoom {number steps} {
+    zorv zoomview $number $steps
 }
 
 # Shows the views that viewsetting names.
@@ -82,9 +117,14 @@ proc view_build_menu {mbar} {
             -command [list view_show $key]
     }
     $m add separator
-    $m add command -label "Redraw all" -command {view_redraw all} -accelerator F5
-    $m add command -label "Redraw flat views" -command {view_redraw orth}
-    $m add command -label "Redraw 3D view" -command {view_redraw 3d}
+    util_menu_entries $m view_run $::View(menu)
+    $m entryconfigure "Redraw all" -accelerator F5
+}
+
+# Every view command of the menu goes through here; its answer, if any, goes
+# to the status line.
+proc view_run {command} {
+    util_run $command
 }
 
 # The core reports the tool mode by name.

@@ -1,46 +1,697 @@
-// The frames of the views. The renderer is not built yet: a frame shows the
-// view's background colour (and an orthographic view's label).
+// The frames of the views: clearing, projection, camera, lights, the helpers
+// drawn around the model and the order of the passes; the 3D perspective,
+// the start-up capability test and the live redraws of a drag.
 #include "view/renderer.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/bounds.h"
+#include "core/lights.h"
+#include "core/matrix.h"
 #include "core/prefs.h"
+#include "core/selection.h"
+#include "core/world.h"
+#include "view/animator.h"
+#include "view/draw2d.h"
+#include "view/draw_objects.h"
+#include "view/materials_gl.h"
+#include "view/overlays.h"
+#include "view/pick.h"
+#include "view/redraw.h"
+#include "view/textures_gl.h"
+#include "view/viewer3d.h"
 #include "view/window.h"
+#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
-void init_view3d() {}
+int proj = 1;
+int render_mode = GL_RENDER;
+int old_opengl = 0;
+int tex_obj_EXT = 0;
 
-static void clear_to_colour(int colour)
+int manipulation = 0;
+int draw_moving = 0, draw_resizing = 0, draw_rotating = 0;
+point3_t draw_move_amount = {0, 0, 0};
+point3_t draw_resizing_oldcentre = {0, 0, 0}, draw_resizing_newcentre = {0, 0, 0};
+point3_t draw_resizing_scale = {1, 1, 1};
+point3_t draw_rotating_about = {0, 0, 0}, draw_rotating_axis = {0, 0, 1};
+float draw_rotating_degs = 0;
+
+namespace {
+
+int light_count = 0;  // scene lights bound in this frame
+// Lights asked for in this frame, and the count the "too many" message was
+// last printed up to: it is printed again only when more lights come.
+int lights_wanted = 0, lights_reported = 0;
+
+int old3dmode, old3dtexturemode, oldorthmode;
+bool saved_3d = false, saved_orth = false;
+
+bool picking() { return render_mode == GL_SELECT; }
+
+// The jitter of the four antialiasing passes, in pixels.
+const double jitter[4][2] = {
+    {-0.208147, 0.353730}, {0.203849, -0.353780}, {-0.292626, -0.149945}, {0.296924, 0.149994}};
+
+// A new frame binds its lights afresh; a drop in the wanted count lets the
+// message come back once the count grows again.
+void start_frame_lights()
 {
-    glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f, (colour & 0xff) / 255.0f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (lights_wanted < lights_reported)
+        lights_reported = lights_wanted;
+    lights_wanted = 0;
 }
 
-// Draws nothing for a view that is hidden or has no widget.
-static ZVView *begin_frame(int view)
+// The mirrored copy of the world that realtime_mirror asks for.
+void render_mirrored_world(int view)
+{
+    int axis = prefs.realtime_mirror;
+    if (axis < 1 || axis > 3)
+        return;
+    glPushMatrix();
+    glScalef(axis == 1 ? -1.0f : 1.0f, axis == 2 ? -1.0f : 1.0f, axis == 3 ? -1.0f : 1.0f);
+    glFrontFace(GL_CW);
+    render_object_tree(world, view);
+    glPopMatrix();
+    glFrontFace(GL_CCW);
+}
+
+void orth_headlight(int view)
+{
+    static const float positions[3][4] = {{0, 0, 1e10f, 1}, {-1e10f, 0, 0, 1}, {0, 1e10f, 0, 1}};
+    glEnable(GL_LIGHT0);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    glLightfv(GL_LIGHT0, GL_POSITION, positions[view]);
+}
+
+}  // namespace
+
+int frame_light_count() { return light_count; }
+
+int clamped_fov()
+{
+    if (prefs.fov < 1)
+        return 1;
+    if (prefs.fov > 179)
+        return 179;
+    return prefs.fov;
+}
+
+double view3d_fovy(double aspect)
+{
+    double tenths = std::trunc(clamped_fov() / aspect * 10);
+    // A very wide window would leave no field at all.
+    return tenths < 1 ? 0.1 : tenths * 0.1;
+}
+
+static double view3d_aspect(int width, int height)
+{
+    return (double)(width < 1 ? 1 : width) / (height < 1 ? 1 : height);
+}
+
+// ---- capabilities ----
+
+void init_view3d()
+{
+    if (!view_has_widget(3))
+        return;
+    platform_make_window_current(3);
+    tex_obj_EXT = QueryExtension("GL_EXT_texture_object");
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    const char *vendor = reinterpret_cast<const char *>(glGetString(GL_VENDOR));
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    old_opengl = version && strncmp(version, "1.0", 3) == 0;
+    printf("OpenGL %s by %s, renderer: %s\n", version ? version : "", vendor ? vendor : "",
+           renderer ? renderer : "");
+}
+
+// ---- perspective ----
+
+void accFrustum(double left, double right, double bottom, double top, double near_plane, double far_plane,
+                double pixdx, double pixdy, double eyedx, double eyedy, double focus)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double dx = -(pixdx * (right - left) / (viewport[2] > 0 ? viewport[2] : 1) + eyedx * near_plane / focus);
+    double dy = -(pixdy * (top - bottom) / (viewport[3] > 0 ? viewport[3] : 1) + eyedy * near_plane / focus);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(left + dx, right + dx, bottom + dy, top + dy, near_plane, far_plane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(-eyedx, -eyedy, 0);
+}
+
+void accPerspective(double fovy, double aspect, double near_plane, double far_plane, double pixdx, double pixdy,
+                    double eyedx, double eyedy, double focus)
+{
+    double half = fovy * M_PI / 180.0 / 2.0;
+    double top = near_plane * std::tan(half);
+    double right = top * aspect;
+    accFrustum(-right, right, -top, top, near_plane, far_plane, pixdx, pixdy, eyedx, eyedy, focus);
+}
+
+static void set_perspective(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    double aspect = view3d_aspect(width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(view3d_fovy(aspect), aspect, 0.01, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void resize_3d(int width, int height)
+{
+    if (view_has_widget(3)) {
+        platform_make_window_current(3);
+        set_perspective(width, height);
+    }
+    request_redisplay(3);
+}
+
+void recalc_perspective()
+{
+    if (!view_has_widget(3))
+        return;
+    platform_make_window_current(3);
+    set_perspective(window_geom[3].width, window_geom[3].height);
+}
+
+// ---- lights ----
+
+void render_clear_lights()
+{
+    for (int i = 0; i < 8; i++)
+        glDisable(GL_LIGHT0 + i);
+    light_count = 0;
+}
+
+void render_headlight()
+{
+    if (!prefs.headlight) {
+        glDisable(GL_LIGHT0);
+        return;
+    }
+    const float position[4] = {person.location.x, person.location.y, person.location.z, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+}
+
+void render_light(object_t *obj)
+{
+    light_t *light = static_cast<light_t *>(obj);
+    lights_wanted++;
+    if (light_count >= 7) {
+        if (lights_wanted > lights_reported) {
+            printf("ZORV renderer: too many lights (%d)\n", light_count);
+            lights_reported = lights_wanted;
+        }
+        return;
+    }
+    if (manipulation && (obj->flags & OBJECT_SELECTED))
+        push_manipulation_matrix(obj);
+    else
+        glPushMatrix();
+    GLenum id = GL_LIGHT1 + light_count;
+    glLightfv(id, GL_DIFFUSE, light->diffuse);
+    glLightfv(id, GL_SPECULAR, light->specular);
+    switch (light->light_type) {
+    case LIGHT_DIRECTIONAL: {
+        const float position[4] = {light->direction[0], light->direction[1], light->direction[2], 0};
+        glLightfv(id, GL_POSITION, position);
+        break;
+    }
+    case LIGHT_POINT:
+    case LIGHT_SPOT: {
+        const float position[4] = {obj->loc.x, obj->loc.y, obj->loc.z, 1};
+        glLightfv(id, GL_POSITION, position);
+        if (light->light_type == LIGHT_SPOT) {
+            glLightfv(id, GL_SPOT_DIRECTION, light->direction);
+            glLightf(id, GL_SPOT_EXPONENT, light->spot_exponent);
+            glLightf(id, GL_SPOT_CUTOFF, light->spot_cutoff);
+        }
+        break;
+    }
+    default:
+        printf("WARNING - unknown light type %d for light %d object %x\n", light->light_type, light_count,
+               (unsigned)obj->serial);
+        break;
+    }
+    glEnable(id);
+    light_count++;
+    glPopMatrix();
+}
+
+void render_lights()
+{
+    for (listitem *l = lights; l; l = l->next) {
+        object_t *obj = static_cast<object_t *>(l->data);
+        if ((obj->flags & OBJECT_VISIBLE) && !(obj->flags & OBJECT_LOCKED))
+            render_light(obj);
+    }
+}
+
+void render_lights_3d()
+{
+    for (listitem *l = lights; l; l = l->next) {
+        object_t *obj = static_cast<object_t *>(l->data);
+        if (prefs.show_hidden_3d || (obj->flags & OBJECT_VISIBLE))
+            render_light(obj);
+    }
+}
+
+// ---- box, axis and grid ----
+
+void draw_bb(const point3_t *max, const point3_t *min)
+{
+    glLineWidth((float)prefs.grid_3d_line_width);
+    bool pushed = manipulation && draw_rotating;
+    if (pushed)
+        push_manipulation_matrix(nullptr);
+    glBegin(GL_LINE_STRIP);
+    glVertex3f(min->x, min->y, min->z);
+    glVertex3f(max->x, min->y, min->z);
+    glVertex3f(max->x, max->y, min->z);
+    glVertex3f(min->x, max->y, min->z);
+    glVertex3f(min->x, min->y, min->z);
+    glEnd();
+    glBegin(GL_LINE_STRIP);
+    glVertex3f(max->x, min->y, max->z);
+    glVertex3f(min->x, min->y, max->z);
+    glVertex3f(min->x, max->y, max->z);
+    glVertex3f(max->x, max->y, max->z);
+    glVertex3f(max->x, min->y, max->z);
+    glEnd();
+    glBegin(GL_LINES);
+    const float xs[4] = {min->x, max->x, max->x, min->x}, ys[4] = {min->y, min->y, max->y, max->y};
+    for (int i = 0; i < 4; i++) {
+        glVertex3f(xs[i], ys[i], min->z);
+        glVertex3f(xs[i], ys[i], max->z);
+    }
+    glEnd();
+    if (pushed)
+        glPopMatrix();
+    glLineWidth(1);
+}
+
+void draw_axis()
+{
+    static const float segments[11][6] = {
+        {0, 0, 0, 1, 0, 0},          {1, 0.2f, 0, 1.2f, -0.2f, 0},   {1, -0.2f, 0, 1.2f, 0.2f, 0},
+        {0, 0, 0, 0, 1, 0},          {0, 1.01f, 0, 0, 1.2f, 0},      {0.2f, 1.4f, 0, 0, 1.2f, 0},
+        {-0.2f, 1.4f, 0, 0, 1.2f, 0}, {0, 0, 0, 0, 0, 1},            {0, 0.2f, 1.4f, 0, 0.2f, 1},
+        {0, -0.2f, 1, 0, 0.2f, 1.4f}, {0, -0.2f, 1.4f, 0, -0.2f, 1},
+    };
+    glDisable(GL_LIGHTING);
+    glPushMatrix();
+    float size = (float)prefs.axis_size;
+    glScalef(size, size, size);
+    glColor3f(1.0f, 0.3f, 0.3f);
+    glLineWidth((float)prefs.grid_3d_line_width);
+    glBegin(GL_LINES);
+    for (const auto &s : segments) {
+        glVertex3f(s[0], s[1], s[2]);
+        glVertex3f(s[3], s[4], s[5]);
+    }
+    glEnd();
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
+
+void draw_3d_grid()
+{
+    double half = prefs.grid3d_size / 2, step = prefs.grid3d_square;
+    glDisable(GL_LIGHTING);
+    set_col(COL_3DGRID);
+    glLineWidth((float)prefs.grid_3d_line_width);
+    // A step that is not positive, or one so small the grid would have
+    // millions of lines, draws nothing.
+    if (step > 0 && half >= 0 && half / step <= 100000) {
+        glBegin(GL_LINES);
+        for (int i = 0;; i++) {
+            double t = -half + i * step;
+            if (t > half)
+                break;
+            glVertex3d(-half, 0, t);
+            glVertex3d(half, 0, t);
+            glVertex3d(t, 0, -half);
+            glVertex3d(t, 0, half);
+        }
+        glEnd();
+    }
+    glLineWidth(1);
+}
+
+// ---- live manipulation ----
+
+void push_manipulation_matrix(object_t *obj)
+{
+    glPushMatrix();
+    if (!manipulation)
+        return;
+    if (draw_moving) {
+        glTranslatef(draw_move_amount.x, draw_move_amount.y, draw_move_amount.z);
+    } else if (draw_resizing) {
+        const point3_t &n = draw_resizing_newcentre, &o = draw_resizing_oldcentre, &s = draw_resizing_scale;
+        glTranslatef(n.x, n.y, n.z);
+        glScalef(s.x, s.y, s.z);
+        glTranslatef(-o.x, -o.y, -o.z);
+    } else if (draw_rotating) {
+        const point3_t &a = draw_rotating_about, &axis = draw_rotating_axis;
+        glTranslatef(a.x, a.y, a.z);
+        glRotatef(draw_rotating_degs, axis.x, axis.y, axis.z);
+        glTranslatef(-a.x, -a.y, -a.z);
+    }
+}
+
+void push_interactive()
+{
+    saved_3d = prefs.wireframe_move;
+    if (saved_3d) {
+        old3dmode = prefs.view3dmode;
+        old3dtexturemode = prefs.view3dtextures;
+        prefs.view3dmode = 1;
+        prefs.view3dtextures = 0;
+    }
+    saved_orth = prefs.move_wireframe_orth;
+    if (saved_orth) {
+        oldorthmode = prefs.filled_orth;
+        prefs.filled_orth = 0;
+    }
+}
+
+void pop_interactive()
+{
+    if (saved_3d) {
+        prefs.view3dmode = old3dmode;
+        prefs.view3dtextures = old3dtexturemode;
+    }
+    if (saved_orth)
+        prefs.filled_orth = oldorthmode;
+    saved_3d = saved_orth = false;
+}
+
+// Every view drawn at once under the manipulation set by the caller.
+static void redraw_manipulated(bool flush)
+{
+    manipulation = 1;
+    push_interactive();
+    for (int view : {3, 0, 1, 2})
+        redraw_view(view);
+    pop_interactive();
+    if (flush)
+        glFlush();
+    manipulation = draw_moving = draw_resizing = draw_rotating = 0;
+}
+
+void redraw_with_move(int view, const point3_t *amount)
+{
+    draw_moving = 1;
+    draw_move_amount = *amount;
+    redraw_manipulated(true);
+}
+
+void redraw_with_scale(int view, const point3_t *a, const point3_t *b, const point3_t *new_a, const point3_t *new_b)
+{
+    point3_t old_size, new_size;
+    find_box_centre(a, b, &draw_resizing_oldcentre);
+    find_box_centre(new_a, new_b, &draw_resizing_newcentre);
+    find_box_size(a, b, &old_size);
+    find_box_size(new_a, new_b, &new_size);
+    draw_resizing_scale.x = old_size.x != 0 ? new_size.x / old_size.x : new_size.x;
+    draw_resizing_scale.y = old_size.y != 0 ? new_size.y / old_size.y : new_size.y;
+    draw_resizing_scale.z = old_size.z != 0 ? new_size.z / old_size.z : new_size.z;
+    draw_resizing = 1;
+    redraw_manipulated(false);
+}
+
+void redraw_with_rotate(int view, const point3_t *about, float degrees)
+{
+    static const point3_t axes[3] = {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}};
+    draw_rotating_axis = axes[view >= 0 && view <= 2 ? view : 0];
+    float radians = (float)(degrees * M_PI / 180.0);
+    switch (view) {
+    case 1: set_global_matrix_rotate(-radians, 0, 0); break;
+    case 2: set_global_matrix_rotate(0, radians, 0); break;
+    default: set_global_matrix_rotate(0, 0, radians); break;
+    }
+    draw_rotating_about = *about;
+    draw_rotating_degs = degrees;
+    draw_rotating = 1;
+    redraw_manipulated(false);
+}
+
+point3_t vertex_draw_position(const vertex_t *v)
+{
+    point3_t p = {v->x, v->y, v->z};
+    bool moves = manipulation && ((selectmode == SELECT_MODE_SURFACE && (v->flags & VERTEX_MARK)) ||
+                                  (selectmode == SELECT_MODE_VERTEX && (v->flags & VERTEX_SELECTED)));
+    if (!moves)
+        return p;
+    if (draw_moving) {
+        p.x += draw_move_amount.x;
+        p.y += draw_move_amount.y;
+        p.z += draw_move_amount.z;
+    } else if (draw_resizing) {
+        const point3_t &n = draw_resizing_newcentre, &o = draw_resizing_oldcentre, &s = draw_resizing_scale;
+        p = point3_t{(p.x - o.x) * s.x + n.x, (p.y - o.y) * s.y + n.y, (p.z - o.z) * s.z + n.z};
+    } else if (draw_rotating) {
+        const point3_t &a = draw_rotating_about;
+        point3_t q = {p.x - a.x, p.y - a.y, p.z - a.z};
+        rotate_point_3d(&q);
+        p = point3_t{a.x + q.x, a.y + q.y, a.z + q.z};
+    }
+    return p;
+}
+
+// ---- the flat views ----
+
+// Projection and modelview of a flat view: window pixels per model unit,
+// the pan, and the turn that shows the view's plane.
+static void orth_transforms(int view, int width, int height)
 {
     ZVView *v = winview[view];
-    if (!window_is_visible(view) || !v || !v->togl)
-        return nullptr;
-    v->set_current();
-    glViewport(0, 0, window_geom[view].width, window_geom[view].height);
-    v->draw_to_back();
-    return v;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (picking())
+        apply_pick_matrix();
+    // Halves as the view maths keep them, so odd sizes map model units to
+    // the very pixels the overlays use.
+    glOrtho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -100000, 100000);
+    if (view == 2)
+        glRotatef(90, 1, 0, 0);
+    else if (view == 1)
+        glRotatef(90, 0, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    float s = v->scale;
+    glScalef(s, s, s);
+    if (view == 2)
+        glTranslatef(v->pan[0] / s, v->pan[1] / s, v->pan[2] / s);
+    else
+        glTranslatef(v->pan[0] / s, -v->pan[1] / s, v->pan[2] / s);
 }
 
 void redisplay_orth(int view)
 {
-    ZVView *v = begin_frame(view);
-    if (!v)
+    if (view < 0 || view > 2 || !window_is_visible(view) || !view_has_widget(view))
         return;
-    clear_to_colour(prefs.col_background);
+    const int width = window_geom[view].width, height = window_geom[view].height;
+    prepare_tessellator();
+    clear_material_memory();
+    set_draw_win(view);
+    frame_drawing(1);
+    glDrawBuffer(prefs.doublebuffer_orth ? GL_BACK : GL_FRONT);
+    glDisable(GL_LIGHTING);
+    set_col(COL_BACKGROUND);
+    if (!picking()) {
+        clr_window(view);
+        load_pixel_projection(width, height);
+        draw_orth_grid(view);
+    }
+    orth_transforms(view, width, height);
+    proj = 1;
+    start_frame_lights();
+    if (prefs.filled_orth) {
+        render_clear_lights();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_NORMALIZE);
+        glDisable(GL_COLOR_MATERIAL);
+        if (prefs.orth_headlight)
+            orth_headlight(view);
+        render_lights();
+    } else {
+        glDisable(GL_LIGHT0);
+    }
+    if (picking())
+        start_select_pass();
+    bool surfaces = any_selected_surfaces();
+    if (prefs.filled_orth && surfaces)
+        render_selected_surfaces(view, 0);
+    glEnable(GL_DEPTH_TEST);
+    if (world)
+        render_object_tree(world, view);
+    if (world)
+        render_mirrored_world(view);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    if (!prefs.filled_orth && surfaces)
+        render_selected_surfaces(view, 0);
+    if (any_selected_vertices())
+        render_selected_vertices(view);
+    if (manipulation) {
+        glColor3ub(0, 255, 0);
+        draw_bb(&currentselection->bbmax, &currentselection->bbmin);
+    }
+
+    // Window pixels for the lights and the overlays.
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (picking())
+        apply_pick_matrix();
+    multiply_pixel_projection(width, height);
+    glDisable(GL_LIGHTING);
+    bool name_lights = picking() && (selectmode == SELECT_MODE_GROUP || selectmode == SELECT_MODE_OBJECT);
+    for (listitem *l = lights; l; l = l->next) {
+        object_t *light = static_cast<object_t *>(l->data);
+        set_col((light->flags & OBJECT_SELECTED) ? COL_SELVERT : COL_VERT);
+        if (name_lights)
+            glPushName(pick_key(light));
+        draw_light(view, light);
+        if (name_lights)
+            glPopName();
+    }
+    if (picking()) {
+        frame_drawing(0);
+        return;
+    }
+    set_col(COL_BOX);
+    if (currentselection->valid) {
+        glLineWidth((float)prefs.bb_line_width);
+        if (!manipulation)
+            draw_bounding_box(view);
+        glLineWidth(1);
+    }
+    xor_cursor(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
-    v->swap_buffers();
+    frame_drawing(0);
+    if (prefs.doublebuffer_orth)
+        present_frame(view);
+    else
+        glFlush();
+}
+
+// ---- the 3D view ----
+
+void render_scene_3d()
+{
+    proj = 0;
+    clear_material_memory();
+    start_frame_lights();
+    if (!picking()) {
+        set_gl_clear_col(prefs.col_3dbackground);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    render_clear_lights();
+    glMatrixMode(GL_MODELVIEW);
+    if (person.walk) {
+        glDisable(GL_NORMALIZE);
+        const point3_t &l = person.location, &d = person.dir;
+        gluLookAt(l.x, l.y, l.z, l.x + d.x, l.y + d.y, l.z + d.z, person.matrix[1], person.matrix[5],
+                  person.matrix[9]);
+        if (!picking()) {
+            render_lights_3d();
+            render_headlight();
+        }
+    } else {
+        glEnable(GL_NORMALIZE);
+        if (!picking())
+            render_headlight();
+        glTranslatef(-person.location.x, -person.location.y, -person.location.z);
+        glScalef(person.scale, person.scale, person.scale);
+        glTranslatef(-person.offset.x, -person.offset.y, -person.offset.z);
+        glRotatef(person.rot.x, 1, 0, 0);
+        glRotatef(person.rot.y, 0, 1, 0);
+        glTranslatef(-person.origin.x, -person.origin.y, -person.origin.z);
+        if (!picking())
+            render_lights_3d();
+    }
+    if (!picking()) {
+        if (currentselection->valid) {
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            glColor3ub(0, 255, 0);
+            draw_bb(&currentselection->bbmax, &currentselection->bbmin);
+            glEnable(GL_LIGHTING);
+        }
+        if (prefs.show_axis)
+            draw_axis();
+        if (prefs.grid3d_show)
+            draw_3d_grid();
+    }
+    if (picking())
+        start_select_pass();
+    glEnable(GL_DEPTH_TEST);
+    if (any_selected_surfaces())
+        render_selected_surfaces(3, 0);
+    if (!picking() && any_selected_vertices())
+        render_selected_vertices(3);
+    if (world) {
+        render_object_tree(world, 3);
+        render_mirrored_world(3);
+    }
+    render_bones();
+    if (!picking()) {
+        glEnable(GL_DEPTH_TEST);
+        if (any_selected_vertices())
+            render_selected_vertices(3);
+    }
 }
 
 void redraw_3d_real()
 {
-    ZVView *v = begin_frame(VIEW_3D);
-    if (!v)
+    if (!window_is_visible(3) || !view_has_widget(3))
         return;
-    clear_to_colour(prefs.col_3dbackground);
-    v->swap_buffers();
+    set_draw_win(3);
+    prepare_tessellator();
+    glEnable(GL_DEPTH_TEST);
+    glDrawBuffer(GL_BACK);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    double aspect = view3d_aspect(window_geom[3].width, window_geom[3].height);
+    double fovy = view3d_fovy(aspect);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (picking())
+        apply_pick_matrix();
+    GLint accum_bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &accum_bits);
+    if (picking() || manipulation || !prefs.antialias_3d || accum_bits == 0) {
+        gluPerspective(fovy, aspect, 0.05, 1000000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        render_scene_3d();
+    } else {
+        glClear(GL_ACCUM_BUFFER_BIT);
+        for (const auto &j : jitter) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            accPerspective(fovy, aspect, 0.1, 1000000, j[0], j[1], 0, 0, 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            render_scene_3d();
+            glAccum(GL_ACCUM, 0.25f);
+        }
+        glAccum(GL_RETURN, 1);
+    }
+    if (!picking())
+        present_frame(3);
 }

@@ -11,10 +11,9 @@
 #include "core/texture.h"
 #include "view/window.h"
 
-int QueryExtension(const char *name)
+int extension_in_list(const char *extensions, const char *name)
 {
-    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-    if (!name || !*name || !extensions)
+    if (!extensions || !name || !*name || strchr(name, ' '))
         return 0;
     size_t n = strlen(name);
     for (const char *p = extensions; (p = strstr(p, name)) != nullptr; p += n) {
@@ -24,6 +23,11 @@ int QueryExtension(const char *name)
             return 1;
     }
     return 0;
+}
+
+int QueryExtension(const char *name)
+{
+    return extension_in_list(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)), name);
 }
 
 unsigned int texture_gen_index()

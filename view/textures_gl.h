@@ -6,6 +6,8 @@ struct ZVImageStruct;
 
 // 1 when name is one whole word of the GL extension string.
 int QueryExtension(const char *name);
+// The same test on a given extension string.
+int extension_in_list(const char *extensions, const char *name);
 // A new texture name.
 unsigned int texture_gen_index();
 // Builds (or rebuilds) the image's texture in the current context: repeat

@@ -15,8 +15,12 @@
 #include "core/memory.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
+#include "core/prefs.h"
+#include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
+#include "view/zoom.h"
 
 window_geom_t window_geom[5];
 ZVView *winview[6];
@@ -64,6 +68,8 @@ ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), w
     memcpy(name, path, n);
 }
 
+ZVWin::ZVWin() : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0) {}
+
 ZVWin::~ZVWin()
 {
     if (name)
@@ -94,13 +100,7 @@ void ZVWin::prepare_opengl_mouse()
         return;
     int w = Togl_Width(togl), h = Togl_Height(togl);
     glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, w, 0, h);
-    glScalef(1, -1, 1);
-    glTranslatef(0, (GLfloat)-h, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    load_pixel_projection(w, h);
 }
 
 // Tk counts each lookup of a cursor; one per name is kept for the run.
@@ -139,6 +139,8 @@ void ZVWin::detach()
 }
 
 ZVView::ZVView(const char *path) : ZVWin(path), scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
+
+ZVView::ZVView() : scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
 
 // ---- cursors and qualifiers ----
 
@@ -200,14 +202,22 @@ void enter_window(int view) { current_window = view; }
 void leave_window(int view) { current_window = -1; }
 
 // The mouse tools are not built yet: presses, releases and motion reach no
-// tool.
-static void button_press(ClientData, XEvent *) {}
+// tool. Whatever they will do may change the model.
+static void button_press(ClientData, XEvent *) { draw_cache_note_change(); }
 
-static void button_release(ClientData, XEvent *) {}
+static void button_release(ClientData, XEvent *) { draw_cache_note_change(); }
 
-static void pointer_motion(ClientData, XEvent *) {}
+static void pointer_motion(ClientData, XEvent *) { draw_cache_note_change(); }
 
 static void on_enter(ClientData data, XEvent *) { enter_window(view_of(data)); }
+
+// A frame drawn before the window could be seen is lost; the widget does
+// not always draw again when the window is exposed, so the view asks for it.
+static void on_expose(ClientData data, XEvent *event)
+{
+    if (event->type == Expose && event->xexpose.count == 0)
+        handle_expose(view_of(data));
+}
 
 static void on_leave(ClientData data, XEvent *) { leave_window(view_of(data)); }
 
@@ -219,7 +229,7 @@ void platform_make_window_current(int view)
         v->set_current();
 }
 
-void redraw_view(int view)
+static void draw_view(int view)
 {
     if (view == VIEW_3D)
         redraw_3d_real();
@@ -227,7 +237,16 @@ void redraw_view(int view)
         redisplay_orth(view);
 }
 
-static void redisplay(Togl *togl) { redraw_view(view_of(Togl_GetClientData(togl))); }
+// Drawn at once for whoever may just have changed the model.
+void redraw_view(int view)
+{
+    draw_cache_note_change();
+    draw_view(view);
+}
+
+// The widget's own frames (after requests, exposes and resizes) follow no
+// change of their own.
+static void redisplay(Togl *togl) { draw_view(view_of(Togl_GetClientData(togl))); }
 
 static void reshape(Togl *togl)
 {
@@ -244,8 +263,11 @@ static void reshape(Togl *togl)
     geom.y = Tk_Y(tkwin);
     geom.width = Togl_Width(togl);
     geom.height = Togl_Height(togl);
+    if (view <= 2)
+        set_draw_win(view);
     Togl_MakeCurrent(togl);
     glViewport(0, 0, geom.width, geom.height);
+    handle_resize(view, geom.width, geom.height);
 }
 
 static void widget_destroyed(Togl *togl)
@@ -255,8 +277,20 @@ static void widget_destroyed(Togl *togl)
             winview[view]->detach();
 }
 
+int view_has_widget(int view) { return attached_view(view) ? 1 : 0; }
+
+void present_frame(int view)
+{
+    ZVView *v = attached_view(view);
+    if (!v)
+        return;
+    v->set_current();
+    Togl_SwapBuffers(v->togl);
+}
+
 void request_redisplay(int view)
 {
+    draw_cache_note_change();
     if (ZVView *v = attached_view(view))
         Togl_PostRedisplay(v->togl);
 }
@@ -279,6 +313,7 @@ void make_tcl_window(int view)
     Tk_CreateEventHandler(v->tkwin, PointerMotionMask, pointer_motion, data);
     Tk_CreateEventHandler(v->tkwin, EnterWindowMask, on_enter, data);
     Tk_CreateEventHandler(v->tkwin, LeaveWindowMask, on_leave, data);
+    Tk_CreateEventHandler(v->tkwin, ExposureMask, on_expose, data);
     togl_set_destroy_func(v->togl, widget_destroyed);
     Togl_SetReshapeFunc(v->togl, reshape);
     Togl_SetDisplayFunc(v->togl, redisplay);
@@ -291,6 +326,32 @@ void create_ui(int argc, char **argv)
 }
 
 // ---- geometry ----
+
+void clamp_window_size_prefs(int screen_width, int screen_height)
+{
+    const struct {
+        const char *name;
+        int *value;
+        bool across;
+    } sizes[] = {
+        {"frontwin_width", &prefs.frontwin_width, true}, {"frontwin_height", &prefs.frontwin_height, false},
+        {"sidewin_width", &prefs.sidewin_width, true},   {"sidewin_height", &prefs.sidewin_height, false},
+        {"planwin_width", &prefs.planwin_width, true},   {"planwin_height", &prefs.planwin_height, false},
+        {"3dwin_width", &prefs._3dwin_width, true},      {"3dwin_height", &prefs._3dwin_height, false},
+        {"cpwin_width", &prefs.cpwin_width, true},       {"cpwin_height", &prefs.cpwin_height, false},
+    };
+    for (const auto &size : sizes) {
+        int limit = size.across ? screen_width : screen_height;
+        if (limit < 1)
+            limit = 1;
+        int wanted = *size.value, clamped = wanted < 1 ? 1 : wanted > limit ? limit : wanted;
+        if (clamped != wanted) {
+            printf("preference %s %d is not a size between 1 and %d: using %d\n", size.name, wanted, limit,
+                   clamped);
+            *size.value = clamped;
+        }
+    }
+}
 
 void win_get_geom(int view, window_geom_t *geom)
 {

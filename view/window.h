@@ -23,6 +23,8 @@ extern window_geom_t window_geom[5];
 class ZVWin {
   public:
     explicit ZVWin(const char *path);
+    // A window without a widget: the view maths work, nothing is drawn.
+    ZVWin();
     ~ZVWin();
     ZVWin(const ZVWin &) = delete;
     ZVWin &operator=(const ZVWin &) = delete;
@@ -46,6 +48,7 @@ class ZVWin {
 class ZVView : public ZVWin {
   public:
     explicit ZVView(const char *path);
+    ZVView();
 
     float scale;        // pixels per model unit
     float halfsize[3];  // half the window size, under the model axis it shows
@@ -56,6 +59,11 @@ extern ZVView *winview[6];  // entries 0-3
 extern int current_window;  // the view under the pointer, or -1
 // Tcl-allocated and linked read-write: "all", or the one view shown.
 extern char *viewsetting;
+
+// Start-up, before any window is made: every window and view size of the
+// preferences is brought within 1 and the screen's size, with a line for
+// each one changed, so that no saved size can stop the program starting.
+void clamp_window_size_prefs(int screen_width, int screen_height);
 
 // Start-up: attaches a view to each of the four widgets the scripts named in
 // ToglWinName. A missing widget ends the program.
@@ -72,6 +80,14 @@ void platform_make_window_current(int view);
 void request_redisplay(int view);
 // Draws the view at once (mouse drags).
 void redraw_view(int view);
+// Shows the view's back buffer, where its finished frame is drawn. The GL
+// library here presents by copying the back buffer to the window and keeps
+// it, so XOR drawing between frames goes to the back buffer too and is shown
+// the same way; drawing it again undoes it. (Its front buffer takes a new
+// window size late, and a frame drawn there at start-up can be lost.)
+void present_frame(int view);
+// 1 when the view's widget is attached and may be drawn into.
+int view_has_widget(int view);
 
 void win_get_geom(int view, window_geom_t *geom);
 void win3d_get_geom(window_geom_t *geom);

@@ -28,6 +28,9 @@ XFontStruct *load_label_font()
     if (!label_font) {
         printf("failed to load font %s for window labels - using 8x13\n", wanted);
         label_font = XLoadQueryFont(display, "8x13");
+        // Every X server has "fixed"; without it there would be no labels.
+        if (!label_font)
+            label_font = XLoadQueryFont(display, "fixed");
     }
     return label_font;
 }
@@ -63,6 +66,10 @@ void draw_window_label(int view)
     if (!label_lists[view]) {
         label_lists[view] = glGenLists(glyph_count);
         glXUseXFont(label_font->fid, first_glyph, glyph_count, label_lists[view]);
+        // Mesa flags an error for glyphs the font lacks, though the lists are
+        // built; it would otherwise be taken for a fault of the next frame.
+        while (glGetError() != GL_NO_ERROR) {
+        }
     }
     std::string bytes = label_to_latin1(text);
     v->prepare_opengl_mouse();

@@ -19,6 +19,7 @@
 #include "core/world.h"
 #include "ops/modify_geometry.h"
 #include "ops/ops_fixture.h"
+#include "world_dump.h"
 #include "support/model_fixtures.h"
 
 namespace {
@@ -75,43 +76,6 @@ class RefusedEdit : public UndoableModifyGeometry {
 public:
     void execute() override { abort(); }
 };
-
-// Every field of every vertex, surface and corner of the world's objects, in
-// list order; addresses stand for identity.
-std::string describe_world()
-{
-    std::ostringstream out;
-    for (object_t *obj : list_items<object_t>(world->kids)) {
-        out << "object " << obj->name << " " << obj->numvert << " " << obj->numsurf << "\n";
-        for (vertex_t *v : list_items<vertex_t>(obj->vertices))
-            out << " v " << v << " " << v->x << " " << v->y << " " << v->z << " " << int(v->flags) << " "
-                << v->owner << "\n";
-        for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
-            out << " s " << s << " " << int(s->flags) << " " << s->material << " " << s->owner << " "
-                << s->numvert << " n" << s->normal.x << "," << s->normal.y << "," << s->normal.z << ":";
-            for (listitem *c = s->corners; c; c = c->next) {
-                const svertex_t *sv = static_cast<svertex_t *>(c->data);
-                out << " " << sv->vertex << "(" << sv->u << "," << sv->v << ";" << sv->normal.x << ","
-                    << sv->normal.y << "," << sv->normal.z << ")";
-            }
-            out << "\n";
-        }
-    }
-    out << "selected " << currentselection->num_surfaces << " mode " << selectmode << "\n";
-    return out.str();
-}
-
-// The same lines without their order: undo puts taken-out items back at the
-// head of their lists.
-std::vector<std::string> lines_sorted(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 class ModifyGeometryTest : public UndoWorldTest {
 protected:

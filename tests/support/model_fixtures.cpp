@@ -1,10 +1,13 @@
 // Shared test models and the tree invariant checker.
 #include "support/model_fixtures.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <sstream>
 #include <unordered_set>
 
+#include "core/geometry.h"
 #include "core/lights.h"
 #include "core/memory.h"
 #include "core/normals.h"
@@ -83,6 +86,26 @@ object_t *make_quad(object_t *parent, float z)
         v.push_back(object_add_new_vertex(obj, &p));
     }
     add_face(obj, v, {0, 1, 2, 3});
+    return adopt(parent, obj);
+}
+
+object_t *make_polys(object_t *parent, const char *name, const std::vector<point3_t> &points,
+                     const std::vector<std::vector<int>> &faces)
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    object_set_name(obj, name);
+    std::vector<vertex_t *> v;
+    listitem *tail = nullptr;
+    for (const point3_t &p : points)
+        v.push_back(object_add_new_vertex_tail(obj, &p, &tail));
+    listitem *surface_tail = nullptr;
+    for (const std::vector<int> &face : faces) {
+        surface_t *s = new_surface();
+        for (int i : face)
+            surface_add_vertex(s, v[(size_t)i], v[(size_t)i]->x, v[(size_t)i]->y);
+        surface_calc_normal(s);
+        object_add_surface_tail(obj, s, &surface_tail);
+    }
     return adopt(parent, obj);
 }
 
@@ -230,6 +253,35 @@ std::string stdout_of(const std::function<void()> &fn)
     fn();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+void stdout_recorder::start()
+{
+    finish();
+    fflush(stdout);
+    file = tmpfile();
+    if (!file)
+        return;
+    saved_fd = dup(fileno(stdout));
+    dup2(fileno(file), fileno(stdout));
+}
+
+std::string stdout_recorder::finish()
+{
+    if (!file)
+        return "";
+    fflush(stdout);
+    dup2(saved_fd, fileno(stdout));
+    close(saved_fd);
+    saved_fd = -1;
+    std::string text;
+    rewind(file);
+    char buf[4096];
+    for (size_t got; (got = fread(buf, 1, sizeof buf, file)) > 0;)
+        text.append(buf, got);
+    fclose(file);
+    file = nullptr;
+    return text;
 }
 
 std::string stderr_of(const std::function<void()> &fn)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ object_t *make_unit_cube(object_t *parent);
 object_t *make_quad(object_t *parent, float z = 0.0f);
 // A group named "group" holding a unit cube and then a quad (at z = 2).
 object_t *make_group_of_two(object_t *parent);
+// An object named `name` over the points, one polygon per face (indices
+// into points, in winding order); each corner's texture coordinates are its
+// point's x and y, and each face has its normal computed.
+object_t *make_polys(object_t *parent, const char *name, const std::vector<point3_t> &points,
+                     const std::vector<std::vector<int>> &faces);
 // A point light at `at`, registered in `lights` when it goes under the world.
 object_t *make_light(object_t *parent, point3_t at);
 
@@ -63,6 +69,23 @@ std::vector<vertex_t *> corner_vertices(const surface_t *s);
 // What fn printed on standard output, or on standard error.
 std::string stdout_of(const std::function<void()> &fn);
 std::string stderr_of(const std::function<void()> &fn);
+
+// Standard output sent to a file of its own from start() to finish(), which
+// answers what was printed meanwhile. It may hold a whole test: stdout_of
+// captures nest inside it.
+class stdout_recorder {
+public:
+    stdout_recorder() = default;
+    stdout_recorder(const stdout_recorder &) = delete;
+    stdout_recorder &operator=(const stdout_recorder &) = delete;
+    ~stdout_recorder() { finish(); }
+    void start();
+    std::string finish();
+
+private:
+    int saved_fd = -1;
+    FILE *file = nullptr;
+};
 
 #define EXPECT_POINT_EQ(p, ex, ey, ez) \
     do {                               \

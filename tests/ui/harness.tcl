@@ -262,3 +262,30 @@ proc answering {button script {what ""}} {
     }
     return $::Answer($id,text)
 }
+
+# A screenshot taken once every view shown has drawn a frame (a view not
+# drawn yet is black at its corner); polls for at most ten seconds, then
+# fails saying so and answers the last screenshot.
+proc drawn_screenshot {} {
+    set deadline [expr {[clock milliseconds] + 10000}]
+    while 1 {
+        update
+        set shot [screenshot]
+        set drawn 1
+        foreach key {xy zy xz xyz} {
+            set w $::ToglWinName($key)
+            if {[winfo ismapped $w] && [widget_colour $shot $w 0.01 0.99] eq "#000000"} {
+                set drawn 0
+            }
+        }
+        if {$drawn} {
+            return $shot
+        }
+        if {[clock milliseconds] > $deadline} {
+            check 0 "waited for every view to draw a frame"
+            return $shot
+        }
+        image delete $shot
+        after 50
+    }
+}

@@ -2,6 +2,8 @@
 // the program started in it with the test script, and a time limit.
 #include "ui_harness.h"
 
+#include "xvfb.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,12 +26,6 @@ namespace {
 const char *const done_marker = "UI-TEST-DONE";
 const char *const failure_marker = "UI-CHECK-FAIL";
 
-int env_int(const char *name, int fallback)
-{
-    const char *value = getenv(name);
-    return value && *value ? atoi(value) : fallback;
-}
-
 std::string read_file(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -44,8 +40,8 @@ void write_file(const fs::path &path, const std::string &text)
     out << text;
 }
 
-// In a child: a test runner killed at its time limit takes the display
-// server and the program with it.
+// In a child: a test runner killed at its time limit takes the program
+// with it.
 void die_with_parent()
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -71,75 +67,6 @@ int wait_child(pid_t pid, int seconds, bool *timed_out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// One Xvfb for one run, on the first free display of the range.
-class xvfb {
-  public:
-    // When every display of the range is taken (other runs in parallel), it
-    // tries again until one is free, for at most a minute.
-    xvfb()
-    {
-        int first = env_int("ZORV_UI_DISPLAY_FIRST", 90), count = env_int("ZORV_UI_DISPLAY_COUNT", 10);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        for (;;) {
-            for (int n = first; n < first + count && display_ < 0; n++)
-                try_display(n);
-            if (display_ >= 0 || std::chrono::steady_clock::now() > deadline)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-    }
-    ~xvfb()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int display() const { return display_; }
-
-  private:
-    // Xvfb writes the display number to the pipe once it is ready, and exits
-    // at once when the display is taken.
-    void try_display(int n)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_t pid = fork();
-        if (pid == 0) {
-            die_with_parent();
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string name = ":" + std::to_string(n), fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd",
-                   fd.c_str(), (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string answer;
-        struct pollfd p = {fds[0], POLLIN, 0};
-        while (answer.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-            char buf[32];
-            ssize_t got = read(fds[0], buf, sizeof buf);
-            if (got <= 0)
-                break;
-            answer.append(buf, (size_t)got);
-        }
-        close(fds[0]);
-        if (answer.find('\n') != std::string::npos && atoi(answer.c_str()) == n) {
-            pid_ = pid;
-            display_ = n;
-            return;
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-
-    pid_t pid_ = -1;
-    int display_ = -1;
-};
 
 fs::path make_run_folder()
 {

@@ -16,10 +16,19 @@ std::string describe(const ui_run &run)
            run.output;
 }
 
-void expect_passed(const char *script)
+void expect_passed(const char *script, const ui_options &options = ui_options())
 {
-    ui_run run = run_ui_script(script);
+    ui_run run = run_ui_script(script, options);
     EXPECT_TRUE(run.passed()) << describe(run);
+}
+
+// Views that show only their background colour: no grids.
+ui_options without_grids()
+{
+    ui_options options;
+    options.prefs.push_back("show_drawgrid 0");
+    options.prefs.push_back("grid3d_show 0");
+    return options;
 }
 
 }  // namespace
@@ -42,15 +51,15 @@ TEST(ui, harness_waits_fail_with_what_they_awaited_and_never_hang)
         << describe(run);
 }
 
-TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl"); }
+TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl", without_grids()); }
 
 TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }
 
 TEST(ui, menu_entries_run_their_commands) { expect_passed("menu_runs_command.tcl"); }
 
-TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl"); }
+TEST(ui, view_menu_shows_one_view_or_all) { expect_passed("view_layout.tcl", without_grids()); }
 
-TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl"); }
+TEST(ui, settings_dialog_applies_valid_fields_only) { expect_passed("settings_dialog.tcl", without_grids()); }
 
 TEST(ui, script_procedures_show_the_words_they_get) { expect_passed("script_procedures.tcl"); }
 
@@ -79,6 +88,11 @@ TEST(ui, transform_dialog_sends_numbers_and_refuses_other_text) { expect_passed(
 TEST(ui, hiding_and_locking_objects_enables_unhide_and_unlock) { expect_passed("hide_lock_objects.tcl"); }
 
 TEST(ui, object_menu_sets_commits_and_steps_subdivision) { expect_passed("subdivision_menu.tcl"); }
+
+TEST(ui, surface_menu_extrudes_a_selected_surface_and_undo_takes_it_back)
+{
+    expect_passed("surface_edits_menu.tcl");
+}
 
 TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 {
@@ -124,6 +138,21 @@ TEST(ui, properties_dialog_checks_fields_and_sends_text_unchanged) { expect_pass
 TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)
 {
     expect_passed("help_file_tools.tcl");
+}
+
+TEST(ui, created_objects_show_in_every_view_and_the_wheel_zooms) { expect_passed("create_fit_zoom.tcl"); }
+
+TEST(ui, saved_window_sizes_that_do_not_fit_the_screen_are_brought_within_it)
+{
+    ui_options options;
+    options.prefs.insert(options.prefs.end(), {"frontwin_width 32767", "3dwin_width 2147483647", "sidewin_height 0",
+                                               "planwin_width -5"});
+    ui_run run = run_ui_script("window_sizes.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    EXPECT_NE(run.output.find("preference frontwin_width 32767 is not a size between 1 and 1024"),
+              std::string::npos)
+        << describe(run);
+    EXPECT_NE(run.output.find("preference 3dwin_width 2147483647"), std::string::npos) << describe(run);
 }
 
 TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)

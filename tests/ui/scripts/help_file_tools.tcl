@@ -1,6 +1,6 @@
 # Help > About and File formats, the export dialog with the built-in exporters,
 # File > Import by name, the lights in the model information, Tools > Run
-# shell command, and the Surface menu's entries, which the core feeds.
+# shell command, and the Surface menu's filter entries, which the core feeds.
 settle
 set folder $env(ZORV_TEST_FOLDER)
 
@@ -86,16 +86,14 @@ set Tools(command) "   "
 .shell.buttons.run invoke
 check_equal $UI(message) "Run shell command: there is nothing to run" "blank text is not run"
 
-# Below its own edits, the Surface menu waits for filters; each entry the
-# core adds runs the command the core gave it.
+# The Surface menu holds the surface edits; each filter entry the core adds
+# comes after them and runs the command the core gave it.
 set surface .mbar.surface.menu
-set notice [$surface index end]
-check_equal [list [$surface entrycget $notice -label] [$surface entrycget $notice -state]] \
-    {{No surface filters are loaded} disabled} "the Surface menu without filters says so"
-check_equal [$surface type [expr {$notice - 1}]] separator "a separator parts the filters from the edits"
+check_equal [$surface entrycget [$surface index Extrude...] -state] normal "the Surface menu holds the edits"
+set before [$surface index end]
 add_surface_menu_item "Spikes" "zorv execute_surface_filter surface_filter_7" "spike the surfaces"
-check_equal [$surface index end] $notice "the first filter replaces the notice"
-check_equal [$surface entrycget end -label] Spikes "the filter comes after the edits"
+check_equal [$surface index end] [expr {$before + 1}] "a filter goes after the edits"
+check_equal [$surface entrycget end -label] Spikes "the filter's entry comes last"
 answering ok {$surface invoke Spikes} "the Spikes entry without its filter"
 check_equal [lindex $prompts end] "No surface filter named 'surface_filter_7' found." "the entry runs the core's command"
 test_done

@@ -28,5 +28,5 @@ mark_frames
 .prefs.buttons.ok invoke
 wait_for {![winfo ismapped .prefs]} "OK to close the dialog"
 wait_for_frames xy "after OK"
-check_view_colour [screenshot] xy #446688
+check_view_colour [drawn_screenshot] xy #446688
 test_done

@@ -12,7 +12,7 @@ set prefs_col_background 0x224466
 mark_frames
 zorv redraw_all
 wait_for_frames xz "redraw_all after a new colour"
-check_view_colour [screenshot] xz #224466
+check_view_colour [drawn_screenshot] xz #224466
 
 .mbar.view.menu invoke "All views"
 foreach key {xy zy xz xyz} {

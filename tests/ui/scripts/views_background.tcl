@@ -1,7 +1,7 @@
 # Each view shows its background colour setting: the flat views
 # col_background, the 3D view col_3dbackground.
 settle
-set shot [screenshot]
+set shot [drawn_screenshot]
 foreach key {xy zy xz} {
     check_view_colour $shot $key [hex_colour $prefs_col_background]
 }

@@ -1,0 +1,148 @@
+// What a view shows is the same whether objects are drawn from the cache or
+// directly, and whether outlines go to GL in batches or one by one.
+#include <gtest/gtest.h>
+
+#include "display_fixture.h"
+#include "view/draw_cache.h"
+#include "view/draw_objects.h"
+#include "view/materials_gl.h"
+
+namespace {
+
+// Every view drawn with the switch off and on must match pixel for pixel.
+void expect_same_pictures(int *the_switch, const char *what)
+{
+    for (int view = 0; view < 4; view++) {
+        *the_switch = 0;
+        redraw_view(view);
+        view_pixels direct = read_view(view);
+        *the_switch = 1;
+        redraw_view(view);
+        redraw_view(view);  // the second frame is drawn from what the first kept
+        view_pixels kept = read_view(view);
+        EXPECT_EQ(kept.differences(direct), 0) << what << ", view " << view;
+    }
+}
+
+}  // namespace
+
+class DrawCacheTest : public DisplayTest {
+  protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        if (!ready)
+            return;
+        prefs.show_drawgrid = 1;
+        prefs.show_vertices = 1;
+        prefs.show_surfaces = 1;
+        prefs.show_window_labels = 1;
+        cursor = point3_t{0.2f, 0.1f, 0};
+        person.rot = point3_t{25, 30, 0};
+        for (int view = 0; view < 3; view++)
+            winview[view]->scale = 60;
+        // A box, a sphere with smooth faces, a grid of quads, a lone line
+        // and a refused star, in several materials.
+        object_t *box = add_box(mats.red);
+        for (listitem *l = box->vertices; l; l = l->next)
+            static_cast<vertex_t *>(l->data)->x += 1.2f;
+        sphere = add_surface_object({{-1.5f, -1, 0}, {-0.5f, -1, 0.3f}, {-0.5f, 0, 0}, {-1.5f, 0, -0.2f}}, mats.green);
+        add_surface(sphere, {{-1.5f, 0.5f, 0}, {-0.6f, 1.2f, 0}, {-1.2f, 1.4f, 0.2f}, {-0.4f, 0.4f, 0}, {-1.6f, 1.0f, 0}},
+                    mats.yellow);
+        add_surface(sphere, {{0, 1, 0}, {0.5f, 1.2f, 0}, {0.9f, 0.8f, 0.1f}}, mats.blue, SURFACE_LINE);
+        add_surface(sphere, {{0, -1, 0}, {0.5f, -1.2f, 0}, {0.9f, -0.8f, 0.1f}}, mats.blue, SURFACE_CLOSED_LINE);
+        object_calc_normals_force(sphere);
+        object_set_surface_shading(sphere, 1);
+    }
+
+    object_t *sphere = nullptr;
+};
+
+TEST_F(DrawCacheTest, kept_drawings_show_the_same_pixels_in_every_mode)
+{
+    const struct {
+        const char *what;
+        int *pref;
+        int value;
+    } modes[] = {
+        {"filled", &prefs.filled_orth, 1},          {"wireframe flat views", &prefs.filled_orth, 0},
+        {"wireframe 3D", &prefs.view3dmode, 1},     {"flat colours", &prefs.use_rgb_for_orth, 0},
+        {"no quad strips", &prefs.triangulate_quads, 0}, {"normals", &prefs.show_normals_orth, 1},
+        {"3D normals", &prefs.show_3d_normals, 1},  {"3D vertices", &prefs.show_vertices_3d, 1},
+        {"3D edges", &prefs.show_surfaces_3d, 1},   {"no offset", &prefs.polygon_offset, 0},
+    };
+    for (const auto &m : modes) {
+        *m.pref = m.value;
+        expect_same_pictures(&draw_cache_enabled, m.what);
+    }
+    draw_cache_enabled = 1;
+}
+
+TEST_F(DrawCacheTest, a_changed_object_is_drawn_afresh)
+{
+    expect_same_pictures(&draw_cache_enabled, "before");
+    // Geometry moved in place, a material changed in the palette, the
+    // selection and a hidden object: each must show at once.
+    static_cast<vertex_t *>(sphere->vertices->data)->y += 0.4f;
+    expect_same_pictures(&draw_cache_enabled, "a moved vertex");
+    palette[mats.green]->rgb[2] = 0.8f;
+    cache_material();
+    expect_same_pictures(&draw_cache_enabled, "a changed material");
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(sphere); });
+    expect_same_pictures(&draw_cache_enabled, "a selected object");
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({static_cast<surface_t *>(sphere->surfaces->data)}); });
+    expect_same_pictures(&draw_cache_enabled, "a selected surface");
+    object_set_locked(sphere, 1);
+    expect_same_pictures(&draw_cache_enabled, "a locked object");
+    object_set_locked(sphere, 0);
+    object_set_visible(sphere, 0);
+    expect_same_pictures(&draw_cache_enabled, "a hidden object");
+    palette[mats.green]->rgb[2] = 0;
+    cache_material();
+    draw_cache_enabled = 1;
+    // What each frame drew last is what the window shows now: the moved
+    // vertex is there.
+    object_set_visible(sphere, 1);
+    view_pixels before = draw(0);
+    static_cast<vertex_t *>(sphere->vertices->data)->y -= 0.4f;
+    EXPECT_GT(draw(0).differences(before), 0);
+}
+
+TEST_F(DrawCacheTest, outlines_in_batches_light_the_same_pixels_as_one_by_one)
+{
+    const struct {
+        const char *what;
+        int *pref;
+        int value;
+    } modes[] = {
+        {"edges over faces", &prefs.show_surfaces, 1},
+        {"wireframe", &prefs.filled_orth, 0},
+        {"wireframe 3D", &prefs.view3dmode, 1},
+        {"wide lines", &prefs.show_surfaces, 1},
+    };
+    for (const auto &m : modes) {
+        *m.pref = m.value;
+        if (std::string(m.what) == "wide lines")
+            prefs.surface_line_width = 3;
+        expect_same_pictures(&draw_outlines_batched, m.what);
+    }
+    select_in_mode(SELECT_MODE_SURFACE, [&] {
+        for (listitem *l = sphere->surfaces; l; l = l->next)
+            select_surfaces({static_cast<surface_t *>(l->data)});
+    });
+    expect_same_pictures(&draw_outlines_batched, "selected surfaces");
+    draw_outlines_batched = 1;
+}
+
+TEST_F(DrawCacheTest, kept_drawings_of_deleted_objects_are_not_used_for_new_ones)
+{
+    draw_cache_clear();
+    draw(0);
+    int kept = draw_cache_size();
+    EXPECT_GT(kept, 0);
+    object_delete(sphere);
+    object_t *other = add_surface_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, mats.yellow);
+    (void)other;
+    expect_same_pictures(&draw_cache_enabled, "after a delete and a new object");
+    draw_cache_enabled = 1;
+}

@@ -1,0 +1,426 @@
+// Frames of the four views in each view mode, probed pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/hidelock.h"
+#include "core/lights.h"
+#include "core/selection_bounds.h"
+#include "display_fixture.h"
+#include "view/draw2d.h"
+#include "view/overlays.h"
+#include "view/draw_cache.h"
+#include "view/pixels.h"
+#include "view/renderer.h"
+
+namespace {
+
+// The box's front face fills x 50..150 and y 30..130 of a flat view.
+const int box_inside[][2] = {{52, 32}, {100, 80}, {147, 127}, {60, 120}};
+const int box_outside[][2] = {{20, 20}, {180, 150}, {47, 80}, {100, 134}, {5, 155}};
+
+}  // namespace
+
+TEST_F(DisplayTest, a_filled_box_shows_at_its_place_in_every_view_and_the_background_elsewhere)
+{
+    add_box(mats.red);
+    for (int view = 0; view < 3; view++) {
+        view_pixels pic = draw(view);
+        for (const auto &p : box_inside)
+            EXPECT_PIXEL(pic, p[0], p[1], rgb_of(0xff0000)) << " view " << view;
+        for (const auto &p : box_outside)
+            EXPECT_PIXEL(pic, p[0], p[1], background()) << " view " << view;
+    }
+    // The 3D view looks at the front face from z = 5.
+    view_pixels pic = draw(3);
+    EXPECT_PIXEL_CLOSE(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(pic, 5, 5, background_3d());
+    EXPECT_PIXEL(pic, 195, 155, background_3d());
+}
+
+TEST_F(DisplayTest, wireframe_views_draw_outlines_in_the_material_colour)
+{
+    add_box(mats.green);
+    prefs.filled_orth = 0;
+    view_pixels pic = draw(0);
+    EXPECT_PIXEL(pic, 100, 80, background());
+    EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(0x00ff00)));
+    EXPECT_TRUE(colour_near(pic, 100, 30, 1, rgb_of(0x00ff00)));
+    prefs.use_rgb_for_orth = 0;
+    pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(prefs.col_line)));
+
+    prefs.view3dmode = 1;
+    pic = draw(3);
+    EXPECT_PIXEL(pic, 100, 80, background_3d());
+    int edges = 0;
+    for (int x = 0; x < VIEW_W; x++)
+        edges += pic.at(x, 80) == rgb_of(0x00ff00);
+    EXPECT_GE(edges, 2) << "the box's sides cross the middle row";
+}
+
+TEST_F(DisplayTest, edges_of_filled_surfaces_are_black_or_the_selection_colour)
+{
+    object_t *box = add_box(mats.red);
+    prefs.show_surfaces = 1;
+    view_pixels pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(0)));
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(box); });
+    pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(prefs.col_selvert)));
+}
+
+TEST_F(DisplayTest, the_grid_follows_its_spacing_and_disappears_when_too_fine)
+{
+    prefs.show_drawgrid = 1;
+    prefs.grid = 0.1;
+    prefs.drawgrid = 1;
+    view_pixels pic = draw(0);
+    rgb grid = rgb_of(prefs.col_grid), axis = rgb_of(prefs.col_axis);
+    EXPECT_PIXEL(pic, 100, 40, axis);   // the vertical axis through the origin
+    EXPECT_PIXEL(pic, 40, 80, axis);    // the horizontal one
+    EXPECT_PIXEL(pic, 120, 40, grid);   // a fine line every 10 pixels
+    EXPECT_PIXEL(pic, 130, 55, grid);
+    EXPECT_PIXEL(pic, 125, 45, background());
+
+    // At 40 pixels a unit the fine lines would be 4 apart: only major ones.
+    winview[0]->scale = 40;
+    pic = draw(0);
+    EXPECT_PIXEL(pic, 140, 45, grid);
+    EXPECT_PIXEL(pic, 120, 45, background());
+    EXPECT_PIXEL(pic, 100, 45, axis);
+
+    // Below 5 pixels nothing, axes included.
+    winview[0]->scale = 4;
+    pic = draw(0);
+    EXPECT_PIXEL(pic, 100, 45, background());
+
+    prefs.show_drawgrid = 0;
+    winview[0]->scale = 100;
+    pic = draw(0);
+    EXPECT_PIXEL(pic, 100, 40, background());
+    EXPECT_PIXEL(pic, 120, 40, background());
+}
+
+TEST_F(DisplayTest, the_3d_ground_grid_lies_in_the_y_plane)
+{
+    prefs.grid3d_show = 1;
+    person.rot.x = 30;  // look down on it
+    view_pixels pic = draw(3);
+    int grid = 0;
+    for (int y = 0; y < VIEW_H; y++)
+        grid += pic.at(99, y) == rgb_of(prefs.col_3dgrid) || pic.at(100, y) == rgb_of(prefs.col_3dgrid);
+    EXPECT_GT(grid, 40) << "the grid's centre line runs down the view";
+    EXPECT_PIXEL(pic, 100, 20, background_3d()) << "the sky above the grid";
+    prefs.grid3d_show = 0;
+    pic = draw(3);
+    EXPECT_PIXEL(pic, 100, 120, background_3d());
+}
+
+TEST_F(DisplayTest, a_refused_polygon_is_a_red_outline_and_the_next_polygon_is_filled)
+{
+    // A five-pointed star (self-intersecting) and then a square beside it.
+    std::vector<point3_t> star;
+    for (int k : {0, 2, 4, 1, 3}) {
+        double a = M_PI / 2 + k * 2 * M_PI / 5;
+        star.push_back(point3_t{(float)(-0.4 + 0.35 * std::cos(a)), (float)(0.35 * std::sin(a)), 0});
+    }
+    object_t *obj = add_surface_object(star, mats.green);
+    add_surface(obj, {{0.2f, -0.2f, 0}, {0.6f, -0.2f, 0}, {0.6f, 0.2f, 0}, {0.2f, 0.2f, 0}}, mats.blue);
+    view_pixels pic = draw(0);
+    // The star's first edge runs from its top point to its lower right one.
+    int x0, y0, x1, y1;
+    pixel_of(star[0], 0, &x0, &y0);
+    pixel_of(star[1], 0, &x1, &y1);
+    EXPECT_TRUE(colour_near(pic, (x0 + x1) / 2, (y0 + y1) / 2, 1, rgb_of(0xff0000)));
+    int cx, cy;
+    pixel_of(point3_t{-0.4f, 0, 0}, 0, &cx, &cy);
+    EXPECT_PIXEL(pic, cx, cy, background());
+    pixel_of(point3_t{0.4f, 0, 0}, 0, &cx, &cy);
+    EXPECT_PIXEL(pic, cx, cy, rgb_of(0x0000ff));
+    // The refused star still has its centre: the mean of its corners.
+    surface_t *s = static_cast<surface_t *>(obj->surfaces->data);
+    EXPECT_NEAR(s->centre.x, -0.4, 1e-5);
+    EXPECT_NEAR(s->centre.y, 0, 1e-5);
+}
+
+TEST_F(DisplayTest, short_polygons_show_as_cyan_marks)
+{
+    add_surface_object({{-0.5f, 0, 0}, {0.5f, 0, 0}}, mats.red);
+    add_surface_object({{0, 0.5f, 0}}, mats.red);
+    prefs.vert_size = 1;
+    view_pixels pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 100, 80, 1, rgb_of(0x00ffff)));
+    EXPECT_TRUE(colour_near(pic, 100, 30, 1, rgb_of(0x00ffff)));
+}
+
+TEST_F(DisplayTest, a_one_sided_polygon_facing_away_is_hidden_in_the_3d_view_only)
+{
+    // Wound clockwise seen from +z: it faces away from the 3D viewer.
+    object_t *obj = add_surface_object({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}},
+                                       mats.red);
+    EXPECT_LT(static_cast<surface_t *>(obj->surfaces->data)->normal.z, 0);
+    object_set_twosided_faces(obj, 0);
+    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(draw(3), 100, 80, background_3d());
+    // Drawn without the tessellator it is hidden the same way.
+    prefs.triangulate_quads = 0;
+    EXPECT_PIXEL(draw(3), 100, 80, background_3d());
+    object_set_twosided_faces(obj, 1);
+    EXPECT_NE(draw(3).at(100, 80), background_3d());
+    // Turned to face the viewer, it shows.
+    object_set_twosided_faces(obj, 0);
+    object_reverse_normals(obj);
+    surface_calc_normal(static_cast<surface_t *>(obj->surfaces->data));
+    EXPECT_GT(static_cast<surface_t *>(obj->surfaces->data)->normal.z, 0);
+    prefs.triangulate_quads = 1;
+    EXPECT_NE(draw(3).at(100, 80), background_3d());
+}
+
+TEST_F(DisplayTest, hidden_objects_show_only_in_the_3d_view_and_locked_ones_as_grey_outlines)
+{
+    object_t *box = add_box(mats.red);
+    object_set_visible(box, 0);
+    EXPECT_PIXEL(draw(0), 100, 80, background());
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
+    prefs.show_hidden_3d = 0;
+    EXPECT_PIXEL(draw(3), 100, 80, background_3d());
+
+    object_set_visible(box, 1);
+    object_set_locked(box, 1);
+    view_pixels pic = draw(0);
+    EXPECT_PIXEL(pic, 100, 80, background());
+    EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(0xb3b3b3), 1));
+    prefs.show_locked_3d = 0;
+    EXPECT_PIXEL(draw(3), 100, 80, background_3d());
+}
+
+TEST_F(DisplayTest, lights_show_as_crosses_in_the_selection_colours)
+{
+    object_t *light = make_light(world, point3_t{0.5f, 0.5f, 0});
+    view_pixels pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 150, 30, 1, rgb_of(prefs.col_vert)));
+    EXPECT_TRUE(colour_near(pic, 158, 30, 1, rgb_of(prefs.col_vert)));  // the cross's arm
+    light->flags |= OBJECT_SELECTED;
+    pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 150, 30, 1, rgb_of(prefs.col_selvert)));
+    light->flags &= ~OBJECT_SELECTED;
+    object_set_locked(light, 1);
+    pic = draw(0);
+    EXPECT_FALSE(colour_near(pic, 158, 30, 1, rgb_of(prefs.col_vert)));
+}
+
+TEST_F(DisplayTest, a_light_lights_the_3d_view)
+{
+    add_box(mats.red);
+    prefs.headlight = 0;
+    EXPECT_PIXEL(draw(3), 100, 80, rgb_of(0));  // no light: black
+    object_t *light = make_light(world, point3_t{0, 0, 10});
+    (void)light;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
+}
+
+TEST_F(DisplayTest, more_than_seven_lights_are_reported_once_per_change)
+{
+    for (int i = 0; i < 9; i++)
+        make_light(world, point3_t{(float)i, 0, 3});
+    std::string first = stdout_of([] { redraw_view(3); });
+    EXPECT_EQ(first, "ZORV renderer: too many lights (7)\nZORV renderer: too many lights (7)\n");
+    EXPECT_EQ(frame_light_count(), 7);
+    EXPECT_EQ(stdout_of([] { redraw_view(3); }), "");
+    make_light(world, point3_t{20, 0, 3});
+    EXPECT_EQ(stdout_of([] { redraw_view(3); }), "ZORV renderer: too many lights (7)\n");
+    // The frame leaves the matrix stacks as it found them.
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+}
+
+TEST_F(DisplayTest, normals_are_magenta_lines_from_each_surface_centre)
+{
+    add_surface_object({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}, mats.red);
+    prefs.show_normals_orth = 1;
+    prefs.size_show_normals = 0.3;
+    draw(0);  // the frame that finds the surface's centre
+    view_pixels pic = draw(1);
+    // The side view shows z across: the normal runs from x 100 to 130.
+    EXPECT_TRUE(colour_near(pic, 115, 80, 1, rgb_of(0xff00ff)));
+    prefs.show_normals_orth = 0;
+    EXPECT_FALSE(colour_near(draw(1), 115, 80, 1, rgb_of(0xff00ff)));
+}
+
+TEST_F(DisplayTest, selected_vertices_and_surfaces_show_in_the_selection_colour)
+{
+    object_t *box = add_box(mats.red);
+    vertex_t *corner = nullptr;
+    for (listitem *l = box->vertices; l; l = l->next) {
+        vertex_t *v = static_cast<vertex_t *>(l->data);
+        if (v->x > 0 && v->y > 0 && v->z > 0)
+            corner = v;
+    }
+    ASSERT_NE(corner, nullptr);
+    select_in_mode(SELECT_MODE_VERTEX, [&] { select_vertex(corner); });
+    view_pixels pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 150, 30, 1, rgb_of(prefs.col_selvert)));
+    EXPECT_FALSE(colour_near(pic, 50, 130, 1, rgb_of(prefs.col_selvert)));
+
+    surface_t *front = nullptr;
+    for (listitem *l = box->surfaces; l; l = l->next)
+        if (static_cast<surface_t *>(l->data)->normal.z > 0.5f)
+            front = static_cast<surface_t *>(l->data);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({front}); });
+    pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, 100, 30, 1, rgb_of(prefs.col_selvert)));
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_TRUE(shows(draw(3), rgb_of(prefs.col_selvert)));
+}
+
+TEST_F(DisplayTest, the_selection_box_has_eight_handles_outside_the_selection)
+{
+    object_t *box = add_box(mats.red);
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(box); });
+    view_pixels pic = draw(0);
+    rgb colour = rgb_of(prefs.col_box);
+    // The box stands 16 pixels outside the selection: x 34..166, y 14..146.
+    const int handles[][2] = {{36, 16}, {164, 16}, {36, 144}, {164, 144}, {100, 16}, {100, 144}, {36, 80}, {164, 80}};
+    for (const auto &h : handles)
+        EXPECT_PIXEL(pic, h[0], h[1], colour);
+    EXPECT_TRUE(colour_near(pic, 34, 60, 1, colour)) << "the box's side";
+    EXPECT_PIXEL(pic, 40, 60, background());
+    // A selection with no extent in a view shows its box without handles.
+    select_in_mode(SELECT_MODE_VERTEX, [&] { select_vertex(static_cast<vertex_t *>(box->vertices->data)); });
+    pic = draw(0);
+    int x, y;
+    pixel_of(currentselection->centre, 0, &x, &y);
+    EXPECT_TRUE(colour_near(pic, x - 16, y, 1, colour));
+    EXPECT_FALSE(colour_near(pic, x - 14, y - 14, 1, colour));
+    // The 3D view shows it as a green box.
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(box); });
+    pic = draw(3);
+    int green = 0;
+    for (int x3 = 0; x3 < VIEW_W; x3++)
+        green += pic.at(x3, 80) == rgb_of(0x00ff00);
+    EXPECT_GE(green, 2);
+}
+
+TEST_F(DisplayTest, the_3d_cursor_is_an_xor_cross_at_its_place)
+{
+    cursor = point3_t{0.5f, 0.5f, 0};
+    view_pixels pic = draw(0);
+    rgb bg = background(), box = rgb_of(prefs.col_box);
+    rgb crossed = {(unsigned char)(bg.r ^ box.r), (unsigned char)(bg.g ^ box.g), (unsigned char)(bg.b ^ box.b)};
+    // The arms cross at the cursor, where the XOR meets itself.
+    EXPECT_PIXEL(pic, 140, 30, crossed);
+    EXPECT_PIXEL(pic, 165, 30, crossed);
+    EXPECT_PIXEL(pic, 150, 45, crossed);
+    EXPECT_PIXEL(pic, 150, 15, crossed);
+    EXPECT_PIXEL(pic, 175, 30, bg);
+    EXPECT_PIXEL(pic, 160, 40, bg);
+}
+
+TEST_F(DisplayTest, xor_drawing_twice_leaves_the_frame_as_it_was)
+{
+    add_box(mats.red);
+    const view_pixels frame = draw(0);
+    dragstart = point3_t{-0.8f, -0.6f, 0};
+    dragend = point3_t{0.7f, 0.3f, 0.2f};
+    auto xor_all = [] {
+        xor_drag_box();
+        xor_drag_circle();
+        xor_3dline(&dragstart, &dragend);
+        xor_cursor_all();
+        set_draw_win(0);
+        xor_rect_stipple(0, 10, 12, 50, 40);
+        xor_ellipse(0, 100, 80, 30, 20);
+    };
+    xor_all();
+    view_pixels once = read_view(0);
+    EXPECT_GT(once.differences(frame), 100) << "the XOR shapes show on the window";
+    xor_all();
+    view_pixels twice = read_view(0);
+    EXPECT_EQ(twice.differences(frame), 0);
+}
+
+TEST_F(DisplayTest, a_mirrored_copy_of_the_world_shows_when_asked)
+{
+    add_surface_object({{0.2f, 0.2f, 0}, {0.6f, 0.2f, 0}, {0.6f, 0.6f, 0}, {0.2f, 0.6f, 0}}, mats.red);
+    EXPECT_PIXEL(draw(0), 60, 40, background());
+    prefs.realtime_mirror = 1;
+    EXPECT_PIXEL(draw(0), 60, 40, rgb_of(0xff0000));
+    EXPECT_PIXEL(draw(0), 140, 40, rgb_of(0xff0000));
+}
+
+TEST_F(DisplayTest, antialiasing_draws_the_3d_view_in_four_passes)
+{
+    add_box(mats.red);
+    prefs.antialias_3d = 1;
+    view_pixels pic = draw(3);
+    EXPECT_PIXEL_CLOSE(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(pic, 5, 5, background_3d());
+}
+
+TEST_F(DisplayTest, smooth_surfaces_shade_across_their_corners)
+{
+    object_t *obj = add_surface_object({{-0.8f, -0.5f, 0}, {0.8f, -0.5f, 0}, {0.8f, 0.5f, 0}, {-0.8f, 0.5f, 0}},
+                                       mats.red, SURFACE_POLYGON, SURF_SHADED | SURF_TWOSIDED);
+    surface_t *s = static_cast<surface_t *>(obj->surfaces->data);
+    // Corner normals tilting away from the light on the left.
+    int i = 0;
+    for (listitem *c = s->corners; c; c = c->next, i++) {
+        svertex_t *sv = static_cast<svertex_t *>(c->data);
+        sv->normal = (i == 0 || i == 3) ? point3_t{-0.8f, 0, 0.6f} : point3_t{0, 0, 1};
+    }
+    view_pixels pic = draw(0);
+    rgb left = pic.at(30, 80), right = pic.at(170, 80);
+    EXPECT_LT(left.r + 40, right.r) << describe(left) << " " << describe(right);
+    s->flags &= ~SURF_SHADED;
+    pic = draw(0);
+    EXPECT_EQ(pic.at(30, 80), pic.at(170, 80)) << "flat shading";
+}
+
+TEST_F(DisplayTest, pixels_of_a_view_are_read_at_its_own_size)
+{
+    add_box(mats.red);
+    int width = 0, height = 0;
+    unsigned char *pixels = zv_win_get_pixels(0, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, VIEW_W);
+    EXPECT_EQ(height, VIEW_H);
+    // Rows from the bottom: the middle pixel is the box's.
+    const unsigned char *mid = pixels + ((size_t)(VIEW_H - 1 - 80) * width + 100) * 3;
+    EXPECT_EQ(rgb_of((mid[0] << 16) | (mid[1] << 8) | mid[2]), rgb_of(0xff0000));
+    myfree(pixels);
+    EXPECT_EQ(zv_win_get_pixels(7, &width, &height), nullptr);
+    EXPECT_EQ(width, 0);
+}
+
+TEST_F(DisplayTest, an_over_long_polygon_is_left_out_and_reported_once)
+{
+    // A ring of more corners than a polygon may have; as a line it is drawn.
+    object_t *obj = new_object(OBJECT_POLY);
+    surface_t *s = new_surface();
+    const int n = 33000;
+    // Built from the end at the heads of the lists, so that no append walks
+    // a long list.
+    for (int i = n - 1; i >= 0; i--) {
+        double a = 2 * M_PI * i / n;
+        point3_t p = {(float)(0.5 * std::cos(a)), (float)(0.5 * std::sin(a)), 0};
+        surface_add_vertex_head(s, object_add_new_vertex_head(obj, &p), 0, 0);
+    }
+    s->material = (uint16_t)mats.red;
+    surface_calc_normal(s);
+    object_add_surface(obj, s);
+    object_add_child(world, obj);
+    draw_cache_enabled = 0;
+    std::string printed = stdout_of([] {
+        redraw_view(0);
+        redraw_view(0);
+    });
+    EXPECT_EQ(printed, "surface vertices exceed 32768\n");
+    EXPECT_PIXEL(read_view(0), 100, 80, background());
+    surface_set_type(s, SURFACE_CLOSED_LINE);
+    EXPECT_EQ(stdout_of([] { redraw_view(0); }), "");
+    EXPECT_TRUE(colour_near(read_view(0), 150, 80, 1, rgb_of(0xff0000)));
+    draw_cache_enabled = 1;
+}

@@ -1,0 +1,257 @@
+// The per-object drawing of a frame, kept between frames as a display list.
+// An entry is used again only while a hash of everything its drawing reads
+// is the same: the object's geometry, materials, selection and flags, and the
+// view's mode settings. Picking and live manipulation draw directly.
+#include "view/draw_cache.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+#include "core/selection.h"
+#include "core/prefs.h"
+#include "view/draw_objects.h"
+#include "view/materials_gl.h"
+#include "view/renderer.h"
+#include "view/window.h"
+
+int draw_cache_enabled = 1;
+
+namespace {
+
+// A 64-bit running hash over whole words; good enough that a stale drawing
+// needs a collision, and cheap enough to run over a big object every frame.
+struct hasher {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    void add(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
+    static uint64_t bits(float f)
+    {
+        uint32_t b;
+        memcpy(&b, &f, sizeof b);
+        return b;
+    }
+    void add_pair(float a, float b) { add(bits(a) << 32 | bits(b)); }
+    void add_double(double d)
+    {
+        uint64_t b;
+        memcpy(&b, &d, sizeof b);
+        add(b);
+    }
+};
+
+uint64_t object_hash(const object_t *obj)
+{
+    hasher h;
+    h.add((uint64_t)obj->flags << 48 | (uint64_t)(uint16_t)obj->type << 32 | (uint64_t)obj->has_texture << 8 |
+          obj->texture);
+    h.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
+    h.add_pair(obj->texture_offset_x, obj->texture_offset_y);
+    h.add((uint64_t)obj->numvert << 32 | (uint32_t)obj->numsurf);
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        h.add((uintptr_t)v);
+        h.add_pair(v->x, v->y);
+        h.add(hasher::bits(v->z) << 32 | v->flags);
+        if (v->bone)
+            h.add((uintptr_t)v->bone);
+    }
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        h.add((uintptr_t)s);
+        h.add((uint64_t)s->flags << 32 | (uint64_t)s->material << 16 | s->numvert);
+        h.add_pair(s->normal.x, s->normal.y);
+        h.add(hasher::bits(s->normal.z));
+        for (listitem *c = s->corners; c; c = c->next) {
+            const svertex_t *sv = static_cast<svertex_t *>(c->data);
+            h.add((uintptr_t)sv->vertex);
+            h.add_pair(sv->u, sv->v);
+            h.add_pair(sv->normal.x, sv->normal.y);
+            h.add(hasher::bits(sv->normal.z));
+        }
+    }
+    return h.h;
+}
+
+// Everything outside the object that its drawing reads.
+uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
+{
+    hasher h;
+    h.add((uint64_t)kind << 8 | (uint64_t)selected << 4 | (uint64_t)filled);
+    h.add((uint64_t)proj << 8 | (uint64_t)(view == 3));
+    h.add((uint64_t)selectmode << 8 | (uint64_t)nothing_is_selected());
+    h.add(palette_generation());
+    const int flags[] = {prefs.filled_orth,       prefs.view3dmode,        prefs.orth_textures,
+                         prefs.view3dtextures,    prefs.triangulate_quads, prefs.use_rgb_for_orth,
+                         prefs.vert_size,         prefs.show_vertices,     prefs.show_vertices_3d,
+                         prefs.show_surfaces,     prefs.show_surfaces_3d,  prefs.polygon_offset,
+                         prefs.show_normals_orth, prefs.show_3d_normals,   prefs.col_line,
+                         prefs.col_selline,       prefs.col_vert,          prefs.col_selvert,
+                         draw_outlines_batched};
+    for (int f : flags)
+        h.add((uint32_t)f);
+    h.add_double(prefs.surface_line_width);
+    h.add_double(prefs.size_show_normals);
+    return h.h;
+}
+
+struct entry {
+    GLuint list = 0;
+    uint64_t object = 0, state = 0;
+    unsigned last_use = 0;
+    int group = 0;
+};
+
+struct key {
+    const object_t *obj;
+    int serial;
+    int group;
+    draw_kind kind;
+    bool operator==(const key &o) const
+    {
+        return obj == o.obj && serial == o.serial && group == o.group && kind == o.kind;
+    }
+};
+
+struct key_hash {
+    size_t operator()(const key &k) const
+    {
+        return std::hash<const void *>()(k.obj) ^ ((size_t)k.serial << 3) ^ ((size_t)k.group << 1) ^
+               ((size_t)k.kind << 5);
+    }
+};
+
+std::unordered_map<key, entry, key_hash> entries;
+unsigned uses = 0;  // counts the draws, to find entries no frame wants
+
+// Each object's hash, with the model generation it was taken in: frames of
+// the same generation (the four views after one redraw request) hash an
+// object once.
+struct known_hash {
+    int serial = 0;
+    unsigned generation = 0;
+    uint64_t hash = 0;
+};
+std::unordered_map<const object_t *, known_hash> hashes;
+unsigned generation = 1;
+
+uint64_t current_object_hash(const object_t *obj)
+{
+    known_hash &k = hashes[obj];
+    if (k.serial != obj->serial || k.generation != generation) {
+        k.serial = obj->serial;
+        k.generation = generation;
+        k.hash = object_hash(obj);
+    }
+    return k.hash;
+}
+int group_of_view[4] = {-1, -1, -1, -1};
+
+// The views whose contexts share display lists with the front view draw
+// from one set of entries; the others each from their own.
+int context_group(int view)
+{
+    if (group_of_view[view] >= 0)
+        return group_of_view[view];
+    int group = view;
+    if (view == 1 || view == 2) {
+        platform_make_window_current(0);
+        GLuint probe = glGenLists(1);
+        glNewList(probe, GL_COMPILE);
+        glEndList();
+        platform_make_window_current(view);
+        if (glIsList(probe))
+            group = 0;
+        platform_make_window_current(0);
+        glDeleteLists(probe, 1);
+        platform_make_window_current(view);
+    }
+    group_of_view[view] = group;
+    return group;
+}
+
+void delete_list(int group, GLuint list)
+{
+    if (!view_has_widget(group))
+        return;
+    platform_make_window_current(group);
+    glDeleteLists(list, 1);
+}
+
+// Drops the entries no draw has used for a long while (their objects are
+// gone, or no longer shown that way), each in its own context.
+void sweep_old_entries(int current_view)
+{
+    if (entries.size() < 2 || uses % 256 != 0)
+        return;
+    const unsigned keep = 8 * (unsigned)entries.size() + 4096;
+    std::vector<std::pair<int, GLuint>> dead;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (uses - it->second.last_use > keep) {
+            dead.push_back({it->second.group, it->second.list});
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &d : dead)
+        delete_list(d.first, d.second);
+    platform_make_window_current(current_view);
+    for (auto it = hashes.begin(); it != hashes.end();)
+        it = it->second.generation != generation ? hashes.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+void draw_object_direct(object_t *obj, int view, draw_kind kind, int selected, int filled)
+{
+    switch (kind) {
+    case DRAW_OBJECT: render_object(obj, selected, view, filled, 1); break;
+    case DRAW_HIDDEN: render_object(obj, 0, view, filled, 0); break;
+    case DRAW_PROXY: render_object_surfaces(obj, 0, view, filled, 0); break;
+    case DRAW_EDGES: render_selectable_surfaces(view, obj, 0, 0); break;
+    case DRAW_INACTIVE: render_inactive_outline(view, obj); break;
+    }
+}
+
+void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, int filled)
+{
+    if (!draw_cache_enabled || render_mode == GL_SELECT || manipulation || view < 0 || view > 3 ||
+        !view_has_widget(view)) {
+        draw_object_direct(obj, view, kind, selected, filled);
+        return;
+    }
+    uses++;
+    int group = context_group(view);
+    entry &e = entries[key{obj, obj->serial, group, kind}];
+    uint64_t object = current_object_hash(obj), state = state_hash(view, kind, selected, filled);
+    if (!e.list || e.object != object || e.state != state) {
+        if (!e.list)
+            e.list = glGenLists(1);
+        e.group = group;
+        e.object = object;
+        e.state = state;
+        glNewList(e.list, GL_COMPILE);
+        draw_object_direct(obj, view, kind, selected, filled);
+        glEndList();
+    }
+    e.last_use = uses;
+    glCallList(e.list);
+    clear_material_memory();
+    sweep_old_entries(view);
+}
+
+void draw_cache_note_change() { generation++; }
+
+void draw_cache_clear()
+{
+    hashes.clear();
+    for (const auto &it : entries)
+        delete_list(it.second.group, it.second.list);
+    entries.clear();
+}
+
+int draw_cache_size() { return (int)entries.size(); }

@@ -1,0 +1,363 @@
+// The overlays of the flat views, drawn in window pixels over the model: the
+// selection box, vertex marks, the XOR shapes of the mouse tools, the 3D
+// cursor, lights, new objects in wire and the grid.
+#include "view/overlays.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/selection.h"
+#include "core/prefs.h"
+#include "view/coords.h"
+#include "view/draw2d.h"
+#include "view/window.h"
+#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
+
+const int boundbox_space = 16;
+const int cursorsize = 20;
+point3_t dragstart = {0, 0, 0}, dragend = {0, 0, 0};
+
+static bool visible_unlocked(const object_t *obj)
+{
+    return (obj->flags & OBJECT_VISIBLE) && !(obj->flags & OBJECT_LOCKED);
+}
+
+void draw_vert_size(const point3_t *p, int view, int size)
+{
+    int x = 0, y = 0;
+    point2xy(p, &x, &y, view);
+    if (size == 1) {
+        draw_point(view, x, y);
+        return;
+    }
+    int half = size / 2;
+    if (prefs.handles_hollow)
+        draw_rect(view, x - half, y - half, size, size);
+    else
+        fill_rect(view, x - half, y - half, size, size);
+}
+
+void draw_vert(const point3_t *p, int view) { draw_vert_size(p, view, prefs.vert_size); }
+
+void draw_vert_line(const point3_t *p, const point3_t *q, int view)
+{
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    point2xy(p, &x1, &y1, view);
+    point2xy(q, &x2, &y2, view);
+    draw_line(view, x1, y1, x2, y2);
+}
+
+int bounding_box_rect(int view, int *left, int *top, int *width, int *height)
+{
+    if (!currentselection->valid || view < 0 || view > 2)
+        return 0;
+    int x1 = 0, y1 = 0, x0 = 0, y0 = 0;
+    point2xy(&currentselection->bbmax, &x1, &y1, view);
+    point2xy(&currentselection->bbmin, &x0, &y0, view);
+    const int s = boundbox_space;
+    *left = x0 - s;
+    *width = x1 - x0 + 2 * s;
+    if (view == 2) {
+        *top = y0 - s;
+        *height = y1 - y0 + 2 * s;
+    } else {
+        *top = y0 + s;
+        *height = y1 - y0 - 2 * s;
+    }
+    return 1;
+}
+
+void draw_bounding_box(int view)
+{
+    int l, t, w, h;
+    if (!bounding_box_rect(view, &l, &t, &w, &h))
+        return;
+    draw_rect(view, l, t, w, h);
+    if (!currentselection->view_extent[view])
+        return;
+    if (w < 0) {
+        l += w;
+        w = -w;
+    }
+    if (h < 0) {
+        t += h;
+        h = -h;
+    }
+    const int a = prefs.handle_size;
+    const int corners[8][2] = {
+        {l, t},
+        {l, t + h - a},
+        {l + w - a, t + h - a},
+        {l + w - a, t},
+        {l + w / 2 - a / 2, t},
+        {l + w / 2 - a / 2, t + h - a},
+        {l, t + h / 2 - a / 2},
+        {l + w - a, t + h / 2 - a / 2},
+    };
+    for (const auto &c : corners)
+        fill_rect(view, c[0], c[1], a, a);
+}
+
+// ---- XOR shapes of the mouse tools ----
+
+void xor_orth_cross(int view, int x, int y, int half)
+{
+    xor_line(view, x - half, y, x + half, y);
+    xor_line(view, x, y - half, x, y + half);
+}
+
+// The window coordinates of p in the view's two axes, unrounded.
+static void window_axes(const point3_t *p, int view, float *a, float *b)
+{
+    point3_t s;
+    point2screen(p, &s, view);
+    point3dto2d(&s, a, b, view);
+}
+
+static void xor_box_in_view(int view, const point3_t *p, const point3_t *q, int margin, bool stipple,
+                            bool cross_when_empty)
+{
+    set_col(COL_FOREGROUND);
+    set_draw_win(view);
+    float a, b, c, d;
+    window_axes(p, view, &a, &b);
+    window_axes(q, view, &c, &d);
+    if (cross_when_empty && a == c && b == d) {
+        xor_orth_cross(view, (int)a, (int)b, 7);
+        return;
+    }
+    int x = (int)a, y = (int)b, w = (int)c - (int)a, h = (int)d - (int)b;
+    bool first_is_min = p->x <= q->x && p->y <= q->y && p->z <= q->z;
+    if (margin && first_is_min) {
+        // Views 0 and 1 turn model y downwards, view 2 keeps z as it is.
+        int down = view == 2 ? 1 : -1;
+        x -= margin;
+        w += 2 * margin;
+        y -= down * margin;
+        h += down * 2 * margin;
+    }
+    if (stipple)
+        xor_rect_stipple(view, x, y, w, h);
+    else
+        xor_rect(view, x, y, w, h);
+}
+
+void xor_3d_box(const point3_t *p, const point3_t *q, int margin)
+{
+    for (int view : {1, 2, 0})
+        xor_box_in_view(view, p, q, margin, false, true);
+}
+
+void xor_3d_box_stipple(const point3_t *p, const point3_t *q, int margin)
+{
+    for (int view : {1, 2, 0})
+        xor_box_in_view(view, p, q, margin, true, true);
+}
+
+void xor_2d_box_stipple(int view, const point3_t *p, const point3_t *q, int margin)
+{
+    xor_box_in_view(view, p, q, margin, true, true);
+}
+
+void xor_bounding_box() { xor_3d_box(&currentselection->bbmin, &currentselection->bbmax, 0); }
+
+void xor_bounding_box_stipple() { xor_3d_box_stipple(&currentselection->bbmin, &currentselection->bbmax, 0); }
+
+void xor_drag_box() { xor_3d_box(&dragstart, &dragend, 0); }
+
+void xor_drag_2d_box_stipple(int view) { xor_2d_box_stipple(view, &dragstart, &dragend, 0); }
+
+void xor_3d_circle(const point3_t *p, const point3_t *q, int margin)
+{
+    for (int view : {0, 1, 2}) {
+        xor_box_in_view(view, p, q, margin, false, false);
+        float a, b, c, d;
+        window_axes(p, view, &a, &b);
+        window_axes(q, view, &c, &d);
+        int dx = (int)std::floor((c - a) / 2), dy = (int)std::floor((d - b) / 2);
+        xor_ellipse(view, (int)(a + dx), (int)(b + dy), std::abs(dx), std::abs(dy));
+    }
+}
+
+void xor_drag_circle() { xor_3d_circle(&dragstart, &dragend, 0); }
+
+// ---- crosses and the 3D cursor ----
+
+void draw_cross(int view, const point3_t *p, int half)
+{
+    int x = 0, y = 0;
+    point2xy(p, &x, &y, view);
+    draw_line(view, x - half, y, x + half, y);
+    draw_line(view, x, y - half, x, y + half);
+}
+
+void xor_cross_point(int view, const point3_t *p, int half)
+{
+    int x = 0, y = 0;
+    point2xy(p, &x, &y, view);
+    xor_orth_cross(view, x, y, half);
+}
+
+void xor_cursor(int view) { xor_cross_point(view, &cursor, cursorsize); }
+
+void xor_cross_all(const point3_t *p, int half)
+{
+    set_col(COL_FOREGROUND);
+    for (int view : {0, 2, 1}) {
+        set_draw_win(view);
+        xor_cross_point(view, p, half);
+    }
+}
+
+void xor_cursor_all() { xor_cross_all(&cursor, cursorsize); }
+
+void xor_selected(int view, const point3_t *amount) {}
+
+void xor_3dline(const point3_t *p, const point3_t *q)
+{
+    set_col(COL_FOREGROUND);
+    for (int view : {0, 2, 1}) {
+        set_draw_win(view);
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        point2xy(p, &x1, &y1, view);
+        point2xy(q, &x2, &y2, view);
+        xor_line(view, x1, y1, x2, y2);
+    }
+}
+
+void draw_rotated_rect(int view, const point3_t *a, const point3_t *b, const point3_t *c, const point3_t *d)
+{
+    set_draw_win(view);
+    float h[4], v[4];
+    const point3_t *corners[4] = {a, b, c, d};
+    for (int i = 0; i < 4; i++)
+        point3dto2d(corners[i], &h[i], &v[i], view);
+    for (int i = 0; i < 4; i++) {
+        int j = (i + 1) % 4;
+        xor_line(view, (int)h[i], (int)v[i], (int)h[j], (int)v[j]);
+    }
+}
+
+// ---- lights and new objects ----
+
+void draw_light(int view, object_t *light)
+{
+    if (!light || !visible_unlocked(light))
+        return;
+    draw_cross(view, &light->loc, 10);
+    int x = 0, y = 0;
+    point2xy(&light->loc, &x, &y, view);
+    x_draw_ellipse(view, x, y, 5, 5);
+}
+
+static void draw_surface_outline_2d(const surface_t *s, int view)
+{
+    if (s->numvert < 2)
+        return;
+    const vertex_t *first = nullptr, *prev = nullptr;
+    for (listitem *c = s->corners; c; c = c->next) {
+        const vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+        if (prev)
+            draw_vert_line(reinterpret_cast<const point3_t *>(prev), reinterpret_cast<const point3_t *>(v), view);
+        else
+            first = v;
+        prev = v;
+    }
+    if (s->numvert >= 3 && (s->flags & SURF_TYPE_MASK) != SURFACE_LINE)
+        draw_vert_line(reinterpret_cast<const point3_t *>(prev), reinterpret_cast<const point3_t *>(first), view);
+}
+
+void draw_object_wire_2d(object_t *obj, int view, int selected)
+{
+    if (!obj)
+        return;
+    if (visible_unlocked(obj)) {
+        selected = selected || (obj->flags & OBJECT_SELECTED);
+        if (obj->type == OBJECT_LIGHT) {
+            set_col(selected ? COL_SELVERT : COL_VERT);
+            draw_light(view, obj);
+        } else {
+            set_col(COL_LINE);
+            for (listitem *s = obj->surfaces; s; s = s->next)
+                draw_surface_outline_2d(static_cast<surface_t *>(s->data), view);
+            set_col(selected ? COL_SELVERT : COL_VERT);
+            if (prefs.show_vertices)
+                for (listitem *v = obj->vertices; v; v = v->next)
+                    draw_vert(static_cast<point3_t *>(v->data), view);
+        }
+    }
+    for (listitem *k = obj->kids; k; k = k->next)
+        draw_object_wire_2d(static_cast<object_t *>(k->data), view, selected);
+}
+
+void draw_object_all(object_t *obj, int selected)
+{
+    for (int view = 0; view <= 2; view++) {
+        set_draw_win(view);
+        draw_object_wire_2d(obj, view, selected);
+    }
+}
+
+// ---- the grid ----
+
+// Lines every `spacing` pixels across and down the window, through the grid
+// point nearest the window's top-left corner.
+static void draw_grid_lines(int view, float spacing, float model_spacing, float width)
+{
+    const window_geom_t &geom = window_geom[view];
+    point3_t corner, s;
+    mouse_to_point(0, 0, view, &corner);
+    snap_to_grid_float(&corner, model_spacing, model_spacing, model_spacing);
+    // Rounded to the nearest pixel: the grid point is left of or above the
+    // window, where truncating would put every line a pixel off.
+    point2screen(&corner, &s, view);
+    float fx, fy;
+    point3dto2d(&s, &fx, &fy, view);
+    int gx = nearest_pixel(fx), gy = nearest_pixel(fy);
+    // Far from the origin single floats lose the grid point; start from the
+    // first line inside the window in any case.
+    float tx = gx < 0 ? std::floor(-gx / spacing) * spacing : 0;
+    float ty = gy < 0 ? std::floor(-gy / spacing) * spacing : 0;
+    glLineWidth(width);
+    glBegin(GL_LINES);
+    for (float t = tx; (int)t + gx < geom.width; t += spacing) {
+        glVertex2f((int)t + gx + 0.5f, 0);
+        glVertex2f((int)t + gx + 0.5f, (float)geom.height);
+    }
+    for (float t = ty; (int)t + gy < geom.height; t += spacing) {
+        glVertex2f(0, (int)t + gy + 0.5f);
+        glVertex2f((float)geom.width, (int)t + gy + 0.5f);
+    }
+    glEnd();
+    glLineWidth(1);
+}
+
+static bool draw_fine_grid(int view)
+{
+    float spacing = (float)(prefs.grid * winview[view]->scale);
+    if (!prefs.show_drawgrid || !(spacing >= 5))
+        return false;
+    set_col(COL_GRID);
+    draw_grid_lines(view, spacing, (float)prefs.grid, 1);
+    return true;
+}
+
+void draw_orth_grid(int view)
+{
+    if (view < 0 || view > 2 || !winview[view])
+        return;
+    ZVView *v = winview[view];
+    float spacing = (float)(prefs.drawgrid * v->scale);
+    float origin_x = v->halfsize[view_axis_across(view)] + v->pan[view_axis_across(view)];
+    float origin_y = v->halfsize[view_axis_down(view)] + v->pan[view_axis_down(view)];
+    bool fine = draw_fine_grid(view);
+    if (!prefs.show_drawgrid || !(spacing >= 5))
+        return;
+    set_col(COL_GRID);
+    draw_grid_lines(view, spacing, (float)prefs.drawgrid, fine ? 2.0f : 1.0f);
+    set_col(COL_AXIS);
+    const window_geom_t &geom = window_geom[view];
+    draw_line_width(view, (int)origin_x, 0, (int)origin_x, geom.height, 2);
+    draw_line_width(view, 1, (int)origin_y, geom.width - 1, (int)origin_y, 2);
+}
