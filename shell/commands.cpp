@@ -36,8 +36,10 @@
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
+#include "shell/texture_commands.h"
 #include "text/font_file.h"
 #include "text/ttfont.h"
+#include "view/background.h"
 #include "view/fit.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
@@ -51,6 +53,8 @@ command_t commands[] = {
     ZV_COMMAND("align_vertices_to_axis", selected_vertices_align_to_axis, 1, "d", "<int axis>", "align vertices to axis"),
     ZV_COMMAND("calc_surface_area", selected_calc_area, 0, nullptr, nullptr, "popup a surface area dialog"),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
+    ZV_COMMAND("clear_background_image", cmd_clear_background_image, 1, "d", "<win>",
+               "remove a background image from an orth window"),
     ZV_COMMAND("clear_selection", clear_selection_refresh, 0, nullptr, nullptr, "clear selection and redraw windows"),
     ZV_COMMAND("clipboard_copy", clipboard_copy, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("clipboard_cut", clipboard_cut, 0, nullptr, nullptr, nullptr),
@@ -77,6 +81,10 @@ command_t commands[] = {
     ZV_COMMAND("divide_edge", selected_divide_edges, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("do_perspective", recalc_perspective, 0, nullptr, nullptr, "reconfigure the perspective of the 3D window"),
     ZV_COMMAND("duplicate", selected_duplicate, 0, nullptr, nullptr, "clone selected and translate by one grid cell"),
+    ZV_COMMAND("file_select_texture", file_select_texture, 0, nullptr, nullptr,
+               "open a texture file dialog and load a texture"),
+    ZV_COMMAND("file_select_background_image", file_select_background_image, 1, "d", "<windownum>",
+               "open a texture file dialog and load as a background image"),
     ZV_COMMAND("fit_selected_all", fit_selected_all, 0, nullptr, nullptr, "Fit selection to orth views"),
     ZV_COMMAND("fit_all", fit_all, 0, nullptr, nullptr, "Fit model to orth views"),
     ZV_COMMAND("flip_edge", selected_flip_edge, 0, nullptr, nullptr, "flip the edge of two adjacent triangles"),
@@ -104,6 +112,11 @@ command_t commands[] = {
                "load a geometry file (uses file suffix to determine importer)"),
     ZV_COMMAND("load_file_select", zv_file_select_import, 1, "s", "<title>",
                "select and load a geometry file (uses file suffix to determine importer)"),
+    ZV_COMMAND("add_new_texture", cmd_add_new_texture, 1, "s", "<filename>", nullptr),
+    ZV_COMMAND("search_and_set_new_texture", cmd_search_and_set_new_texture, 2, "ss",
+               "<geometryfilename> <texturename>", nullptr),
+    ZV_COMMAND("load_background_image", cmd_load_background_image, 2, "sd", "<filename> <windownum>",
+               "Load named picture file into the bcakground of window"),
     ZV_COMMAND("lock_selected", lock_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("lock_unselected", lock_unselected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("menu_credits", credits_popup, 0, nullptr, nullptr, nullptr),
@@ -234,6 +247,8 @@ command_t commands[] = {
                "remove objects with this name from the selection"),
     ZV_COMMAND("unshare_vertices", selected_unshare_vertices, 0, nullptr, nullptr,
                "ensure each selected vertex is owned by one surface only"),
+    ZV_COMMAND("window_draw_texture", cmd_window_draw_texture, 2, "ds", "<texture id> <window>",
+               "draw a texture in a window"),
     ZV_COMMAND("zoom_in", zoom_in, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("zoom_out", zoom_out, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("zoomview", zoom_view, 2, "dd", "<view id (0-3)> <direction>", "zoom a view"),

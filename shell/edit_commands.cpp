@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/hooks.h"
 #include "ops/clipboard.h"
 #include "view/window.h"
 
@@ -17,8 +18,11 @@ void selected_duplicate()
     duplicate_selection(&offset);
 }
 
+// The X clipboard of Tk holds text only, so there is no image to put there;
+// the user is told so on the status line as well as on the terminal.
 void copy_3d_win_to_clipboard()
 {
     printf("copy_3d_win_to_clipboard = only works under windows\n");
     fflush(stdout);
+    display_message("Copying the 3D view to the clipboard is not available here");
 }

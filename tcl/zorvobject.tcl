@@ -150,6 +150,11 @@ proc object_build_edits {m} {
         util_menu_entries [menu $m.$name -tearoff 0] {} $::Object($name)
     }
     util_menu_entries $m.texture {} {
+        {"Load texture..." {object_run file_select_texture} "choose an image file and put it on the selected objects"}
+        {"Add texture by file name..." texture_add_ask "load an image file as a texture without putting it on anything"}
+        {"Find texture for current object..." texture_find_open
+            "give the current object a texture named as a model file names it, searched from the model's folder"}
+        {"Show texture..." texview_open "show a loaded texture image in a window of its own"}
         {"No texture" {object_run set_no_texture} "take the texture off the selected objects"}
         {"Texture settings..." texture_settings_open "repeat, offset and texture number of the selected objects"}
     }
@@ -739,4 +744,90 @@ proc texture_settings_use {} {
         return
     }
     object_run texture_set [scan $text %d]
+}
+
+# ---- adding, finding and showing textures ----
+
+proc texture_add_ask {} {
+    util_ask .textureadd "Add a texture" "Image file name (GIF, SGI RGB or BMP):" "" texture_add
+}
+
+proc texture_add {name} {
+    set id [object_query add_new_texture $name]
+    if {$id >= 0} {
+        display_message "texture $id is $name"
+    } else {
+        display_message "can't load $name as a texture"
+    }
+}
+
+# A texture named as a model file names it: searched beside that model, in
+# its textures folder and in the installation's textures folder.
+array set TextureFind {model "" name ""}
+
+proc texture_find_open {} {
+    util_open_dialog .texturefind texture_find_build {}
+}
+
+proc texture_find_build {w} {
+    toplevel $w
+    wm title $w "Find a texture for the current object"
+    foreach {key label} {model "Model file it belongs to" name "Texture name as the model gives it"} {
+        label $w.l$key -text $label -anchor w
+        entry $w.e$key -textvariable TextureFind($key) -width 40
+        grid $w.l$key $w.e$key -sticky ew -padx 4 -pady 2
+    }
+    frame $w.buttons
+    button $w.buttons.find -text Find -width 8 -command texture_find_run
+    button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.find $w.buttons.close -side left -padx 4 -pady 4
+    grid $w.buttons -columnspan 2
+    bind $w <Escape> [list wm withdraw $w]
+}
+
+proc texture_find_run {} {
+    if {[object_query search_and_set_new_texture $::TextureFind(model) $::TextureFind(name)] == 1} {
+        display_message "texture set on the current object"
+    } else {
+        display_message "no texture found for \"$::TextureFind(name)\""
+    }
+}
+
+# A window that shows one loaded texture at its own size.
+set Texview(number) 0
+
+proc texview_open {} {
+    util_open_dialog .texview texview_build texview_show
+}
+
+proc texview_build {w} {
+    toplevel $w
+    wm title $w "Texture"
+    frame $w.top
+    label $w.top.l -text "Texture number"
+    entry $w.top.e -textvariable Texview(number) -width 6
+    button $w.top.show -text Show -command texview_show
+    button $w.top.close -text Close -command [list wm withdraw $w]
+    pack $w.top.l $w.top.e $w.top.show $w.top.close -side left -padx 4 -pady 4
+    bind $w.top.e <Return> texview_show
+    togl $w.gl -width 256 -height 256 -rgba true -double true -displaycommand texview_draw
+    pack $w.top -fill x
+    pack $w.gl -fill both -expand 1
+}
+
+proc texview_show {} {
+    if {[winfo exists .texview.gl]} {
+        .texview.gl postredisplay
+    }
+}
+
+# The widget's redraw: the core clears it and draws the texture.
+proc texview_draw {w} {
+    set number [string trim $::Texview(number)]
+    if {![string is integer -strict $number]} {
+        display_message "Texture: the number must be a whole number, not \"$number\""
+        return
+    }
+    zorv window_draw_texture $number $w
+    $w swapbuffers
 }

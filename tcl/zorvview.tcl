@@ -119,12 +119,66 @@ proc view_build_menu {mbar} {
     $m add separator
     util_menu_entries $m view_run $::View(menu)
     $m entryconfigure "Redraw all" -accelerator F5
+    $m add separator
+    $m add checkbutton -label "Textures in the 3D view" -variable prefs_view3dtextures \
+        -command [list view_redraw 3d]
+    $m add checkbutton -label "Textures in the flat views" -variable prefs_orth_textures \
+        -command [list view_redraw orth]
+    $m add cascade -label "Background image" -menu $m.background
+    menu_help $m "Background image" "show a picture behind the grid of a flat view"
+    view_build_background_menu [menu $m.background -tearoff 0]
+}
+
+# Background images: chosen with the texture file dialog or by name, for
+# one flat view or all three, and cleared the same way.
+array set Background {name "" view 0}
+
+proc view_build_background_menu {m} {
+    set views {0 "front view" 1 "side view" 2 "plan view" 3 "all flat views"}
+    foreach {number label} $views {
+        $m add command -label "Load into the $label..." -command [list view_run file_select_background_image $number]
+    }
+    $m add command -label "Load by file name..." -command view_background_open
+    $m add separator
+    foreach {number label} $views {
+        $m add command -label "Clear the $label" -command [list view_run clear_background_image $number]
+    }
+}
+
+proc view_background_open {} {
+    util_open_dialog .background view_background_build {}
+}
+
+proc view_background_build {w} {
+    toplevel $w
+    wm title $w "Background image"
+    label $w.lname -text "Image file (GIF, SGI RGB or BMP)" -anchor w
+    entry $w.name -textvariable Background(name) -width 40
+    pack $w.lname $w.name -fill x -padx 6 -pady 2
+    frame $w.views
+    foreach {number label} {0 Front 1 Side 2 Plan 3 All} {
+        radiobutton $w.views.v$number -text $label -variable Background(view) -value $number
+        pack $w.views.v$number -side left
+    }
+    pack $w.views -padx 6
+    frame $w.buttons
+    button $w.buttons.load -text Load -width 8 -command view_background_load
+    button $w.buttons.clear -text Clear -width 8 -command {view_run clear_background_image $::Background(view)}
+    button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.load $w.buttons.clear $w.buttons.close -side left -padx 4 -pady 4
+    pack $w.buttons
+    bind $w.name <Return> view_background_load
+    bind $w <Escape> [list wm withdraw $w]
+}
+
+proc view_background_load {} {
+    view_run load_background_image $::Background(name) $::Background(view)
 }
 
 # Every view command of the menu goes through here; its answer, if any, goes
 # to the status line.
-proc view_run {command} {
-    util_run $command
+proc view_run {args} {
+    util_run {*}$args
 }
 
 # The core reports the tool mode by name.

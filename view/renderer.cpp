@@ -17,6 +17,7 @@
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/animator.h"
+#include "view/background.h"
 #include "view/draw2d.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
@@ -513,6 +514,10 @@ void redisplay_orth(int view)
     set_col(COL_BACKGROUND);
     if (!picking()) {
         clr_window(view);
+        if (background_image[view])
+            display_background_image(view, background_image[view], background_image_xoffset[view],
+                                     background_image_yoffset[view]);
+        glViewport(0, 0, width, height);
         load_pixel_projection(width, height);
         draw_orth_grid(view);
     }

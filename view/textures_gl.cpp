@@ -5,10 +5,14 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/hooks.h"
+#include "core/prefs.h"
 #include "core/texture.h"
+#include "shell/tcl_interp.h"
+#include "view/togl_adapter.h"
 #include "view/window.h"
 
 int extension_in_list(const char *extensions, const char *name)
@@ -81,11 +85,85 @@ void bind_texture_id(int id) { bind_texture(texture_id_to_image(id)); }
 
 void view_texture_build_for_all_windows(ZVImageStruct *image)
 {
-    for (int view : {VIEW_FRONT, VIEW_3D}) {
+    for (int view : {VIEW_FRONT, VIEW_SIDE, VIEW_PLAN, VIEW_3D}) {
         ZVView *v = winview[view];
         if (!v || !v->togl)
             continue;
         v->set_current();
         texture_build(image);
     }
+}
+
+void texture_ensure_built(ZVImageStruct *image)
+{
+    if (image && (image->index == 0 || !glIsTexture((GLuint)image->index)))
+        texture_build(image);
+}
+
+// The widget of a Tk path below the main window, or null.
+static Togl *togl_of_path(const char *path)
+{
+    if (!interp || !tkmainwindow || !path || !*path)
+        return nullptr;
+    Tk_Window tkwin = Tk_NameToWindow(interp, path, tkmainwindow);
+    Tcl_ResetResult(interp);
+    return tkwin ? Togl_TkWindowToTogl(tkwin) : nullptr;
+}
+
+void window_draw_texture(int id, const char *path, float scale)
+{
+    Togl *togl = togl_of_path(path);
+    if (!togl) {
+        display_message("window_draw_texture: %s is not a view widget", path ? path : "");
+        return;
+    }
+    Togl_MakeCurrent(togl);
+    ZVImageStruct *image = id >= 0 && id < numtextures ? texture[id] : nullptr;
+    if (!image)
+        return;
+    const int width = Togl_Width(togl), height = Togl_Height(togl);
+    printf("draw text window %d %d\n", width, height);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width, 0, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_COLOR_LOGIC_OP);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LINE_STIPPLE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    texture_ensure_built(image);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glColor3f(1, 1, 1);
+    const float w = scale * image->width, h = scale * image->height;
+    glBegin(GL_QUAD_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, height - h);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, height - h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, (float)height);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, (float)height);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void window_clear_and_draw_texture(int id, const char *path, float scale)
+{
+    Togl *togl = togl_of_path(path);
+    if (togl) {
+        Togl_MakeCurrent(togl);
+        const int colour = prefs.col_background;
+        glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f, (colour & 0xff) / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    window_draw_texture(id, path, scale);
 }

@@ -17,6 +17,18 @@ void texture_build(ZVImageStruct *image);
 // alpha test on, so (almost) transparent texels are not drawn.
 void bind_texture(ZVImageStruct *image);
 void bind_texture_id(int id);
-// Builds the texture in the context of view 0 (which views 1 and 2 share)
-// and of view 3; nothing for views that do not exist.
+// Builds the image's texture in the current context unless that context
+// (or one it shares with) already has it: for widgets that show a texture
+// again and again, so that its mipmaps are built once.
+void texture_ensure_built(ZVImageStruct *image);
+// Draws texture `id` into the top-left corner of the view widget at `path`
+// (scale 1: the image's own pixel size). An unknown id draws nothing; a
+// path that names no view widget is refused with a message. No buffer swap.
+void window_draw_texture(int id, const char *path, float scale);
+// The same on a widget cleared to the flat views' background first.
+void window_clear_and_draw_texture(int id, const char *path, float scale);
+// Builds the texture in the context of every view; nothing for views that do
+// not exist. The side and plan views share display lists with the front
+// view, but textures built in the front view's context alone did not show
+// in them here, so each view gets its own build.
 void view_texture_build_for_all_windows(ZVImageStruct *image);

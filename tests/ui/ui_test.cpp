@@ -192,3 +192,8 @@ TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
             EXPECT_EQ(file.first.find(temporary), std::string::npos) << "a temporary file was left: " << file.first;
     EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
 }
+
+TEST(ui, textures_and_background_images_from_the_menus)
+{
+    expect_passed("textures_and_backgrounds.tcl");
+}

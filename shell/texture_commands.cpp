@@ -1,0 +1,92 @@
+// The texture commands: file dialogs for textures and background images,
+// adding textures by name, and drawing a texture into a widget.
+#include "shell/texture_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "core/command_result.h"
+#include "core/hooks.h"
+#include "core/selection.h"
+#include "core/texture.h"
+#include "ops/surface_attributes.h"
+#include "shell/menus.h"
+#include "view/background.h"
+#include "view/textures_gl.h"
+
+const char *file_select_texture_name(const char *title)
+{
+    // "Texture files" with every loader's suffixes, then one row per loader,
+    // then every file.
+    std::string all;
+    std::vector<std::string> texts = {"Texture files", ""};
+    for (listitem *p = zv_texture_loader_list; p; p = p->next) {
+        texture_loader_t *loader = static_cast<texture_loader_t *>(p->data);
+        all += std::string(loader->suffixes) + " ";
+    }
+    texts[1] = all;
+    for (listitem *p = zv_texture_loader_list; p; p = p->next) {
+        texture_loader_t *loader = static_cast<texture_loader_t *>(p->data);
+        texts.push_back(loader->description);
+        texts.push_back(loader->suffixes);
+    }
+    texts.push_back("All files");
+    texts.push_back("*");
+    std::vector<char *> filters;
+    for (std::string &t : texts)
+        filters.push_back(&t[0]);
+    filters.push_back(nullptr);
+    return zv_get_open_texturefilename(title, filters.data());
+}
+
+void file_select_texture()
+{
+    const char *chosen = file_select_texture_name("Load a texture");
+    if (!chosen || !*chosen)
+        return;
+    std::string name = chosen;
+    int id = add_new_texture_reload(name.c_str(), name.c_str());
+    if (id != -1)
+        selected_texture_set(id);
+}
+
+void file_select_background_image(int window)
+{
+    if (window < 0 || window > 3) {
+        display_message("file_select_background_image: there is no view %d (views are 0 to 3)", window);
+        return;
+    }
+    const char *chosen = file_select_texture_name("Load a background image");
+    if (!chosen || !*chosen)
+        return;
+    std::string name = chosen;
+    load_background_image(name.c_str(), window);
+}
+
+void cmd_add_new_texture(const char *name)
+{
+    command_result_append_int(add_new_texture_reload(name, name));
+}
+
+// The command names no object: the texture goes to the current object, the
+// one the scripts' object commands act on.
+void cmd_search_and_set_new_texture(const char *model_path, const char *texture_name)
+{
+    object_t *obj = get_current_object();
+    if (!obj) {
+        display_message("search_and_set_new_texture: there is no current object");
+        command_result_append_int(0);
+        return;
+    }
+    int done = search_and_set_texture(obj, model_path, texture_name);
+    command_result_append_int(done);
+    if (done)
+        redraw_all();
+}
+
+void cmd_window_draw_texture(int id, const char *path)
+{
+    // The command carries no scale: the image is drawn at its pixel size,
+    // on a cleared widget so that a smaller image leaves nothing behind.
+    window_clear_and_draw_texture(id, path, 1.0f);
+}
