@@ -267,7 +267,6 @@ void init_prefs();
 // freed and nulled, the defaults image is copied over prefs and the static
 // strings get fresh copies of their defaults. Answers 1.
 int prefs_set_defaults();
-void prefs_append_prefspec(prefspec *spec);
 
 // Tells whoever mirrors the preferences (the linked Tcl variables) that C
 // has changed one (spec), or all of them (null). The Tcl bridge installs the
@@ -291,6 +290,9 @@ int load_prefs_file(int unused);
 int save_prefs_file(const char *path);  // 1 only once the file is in place
 
 extern "C" {
+// Appends a plug-in's entry (the record stays the plug-in's); the second
+// reading of the file at start-up gives it its saved value.
+void prefs_append_prefspec(prefspec *spec);
 prefspec *zv_prefs_get_spec(const char *name);
 int zv_prefs_list();
 

@@ -50,10 +50,10 @@ char *zv_object_get_prop_value(object_t *obj, const char *name);
 
 _ZVResource *zv_object_get_resource(object_t *obj, const char *name);
 void zv_object_set_value_from_string(object_t *obj, const char *name, const char *text);
-}
 
 // Frees every property of the list, the records too, and empties the list.
 void zv_proplist_free(listitem **list);
+}
 
 void get_res_value_from_object(object_t *obj, _ZVResource *res, void *dst);
 void copy_res_value_to_object(object_t *obj, _ZVResource *res, const void *src);

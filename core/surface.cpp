@@ -441,6 +441,15 @@ void surface_print(const surface_t *s)
            (s->flags & SURF_SELECTED) ? 1 : 0, (s->flags & SURF_MARK) ? 1 : 0);
 }
 
+void print_surface(const surface_t *s)
+{
+    printf("surface %p numvert %d\n", static_cast<const void *>(s), s->numvert);
+    for (listitem *p = s->corners; p; p = p->next) {
+        const vertex_t *v = static_cast<const svertex_t *>(p->data)->vertex;
+        printf("%p  %f %f %f\n", static_cast<const void *>(v), v->x, v->y, v->z);
+    }
+}
+
 // ---- surfaces of a vertex ----
 
 listitem *object_get_surfaces_of_vertex(object_t *obj, vertex_t *v)

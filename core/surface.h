@@ -83,6 +83,9 @@ void surface_set_col(surface_t *s, int index);
 // Material of a packed 0xRRGGBB colour, appended to the palette if new.
 void surface_set_rgb_long(surface_t *s, int rgb);
 void surface_print(const surface_t *s);
+// Debug printer: "surface %p numvert %d", then a line per corner with its
+// vertex and the vertex's position.
+void print_surface(const surface_t *s);
 
 // Surfaces that use a vertex; new lists the caller frees with list_free.
 listitem *surfaces_of_vertex(vertex_t *v);

@@ -58,8 +58,10 @@ public:
 };
 
 // Handlers of define_extrude_path and extrude_along_path; 1 on success.
+extern "C" {
 int zv_define_path_object();
 int zv_extrude_along_path();
+}
 // The path object's single line surface, or null when the path is not (or
 // no longer) usable.
 surface_t *extrude_path_surface();

@@ -32,13 +32,16 @@
 #include "shell/browser.h"
 #include "shell/edit_commands.h"
 #include "shell/menus.h"
+#include "shell/plugins.h"
 #include "shell/prefs.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
 #include "shell/texture_commands.h"
+#include "shell/uv_commands.h"
 #include "text/font_file.h"
 #include "text/ttfont.h"
+#include "view/animator.h"
 #include "view/background.h"
 #include "view/fit.h"
 #include "view/redraw.h"
@@ -50,6 +53,12 @@
 
 command_t commands[] = {
     ZV_COMMAND("add_text", add_text, 1, "s", "<string text>", nullptr),
+    ZV_COMMAND("animator_advance_animation", animator_advance_animation, 1, "f", "<delta time>",
+               "move anim this far ahead in time"),
+    ZV_COMMAND("animator_get_current_time", cmd_animator_get_current_time, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("animator_get_max_time", cmd_animator_get_max_time, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("animator_set_current_time", animator_set_current_time, 1, "f", "<time>",
+               "zap straight to this point in time"),
     ZV_COMMAND("align_vertices_to_axis", selected_vertices_align_to_axis, 1, "d", "<int axis>", "align vertices to axis"),
     ZV_COMMAND("calc_surface_area", selected_calc_area, 0, nullptr, nullptr, "popup a surface area dialog"),
     ZV_COMMAND("clear_all", cmd_clear_all, 0, nullptr, nullptr, "delete everything"),
@@ -88,11 +97,16 @@ command_t commands[] = {
     ZV_COMMAND("fit_selected_all", fit_selected_all, 0, nullptr, nullptr, "Fit selection to orth views"),
     ZV_COMMAND("fit_all", fit_all, 0, nullptr, nullptr, "Fit model to orth views"),
     ZV_COMMAND("flip_edge", selected_flip_edge, 0, nullptr, nullptr, "flip the edge of two adjacent triangles"),
+    ZV_COMMAND("get_3d_cursor", cmd_get_3d_cursor, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_current_object", cmd_get_current_object, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_world", cmd_get_world, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_info", cmd_get_info, 0, nullptr, nullptr, "get details about current model"),
     ZV_COMMAND("get_importer_info", cmd_get_importer_info, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_exporter_info", cmd_get_exporter_info, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("get_plugin_info_all", cmd_get_plugin_info_all, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("get_plugin_info", cmd_get_plugin_info, 1, "s", nullptr, nullptr),
+    ZV_COMMAND("get_plugin_about", cmd_get_plugin_about, 1, "s", nullptr, nullptr),
+    ZV_COMMAND("get_plugin_list", cmd_get_plugin_list, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_lights", cmd_get_lights, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("get_platform", cmd_get_platform, 0, nullptr, nullptr, "returns a string indicating the OS/machine type"),
     ZV_COMMAND("get_selected_objects", cmd_get_selected_objects, 0, nullptr, nullptr, nullptr),
@@ -106,6 +120,7 @@ command_t commands[] = {
     ZV_COMMAND("hide_selected", hide_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("insert_vertex", selected_insert_vertex, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("inituv", cmd_inituv, 1, "s", nullptr, nullptr),
     ZV_COMMAND("list", list_commands, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("load_zv", cmd_load_zv, 1, "s", "<filename>", "load an ZORV format file"),
     ZV_COMMAND("load_file", zv_world_import_file, 1, "s", "<filename>",
@@ -165,12 +180,14 @@ command_t commands[] = {
     ZV_COMMAND("optimize", optimize_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("optimize_surfaces", selected_optimize_surfaces, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("quad_from_triangle_pair", selected_quad_from_triangle_pair, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("plugin_load", cmd_plugin_load, 1, "s", "<filename>", "load and initialise a plugin"),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
     ZV_COMMAND("redraw_3d", redraw_3d, 0, nullptr, nullptr, "redraw 3d window"),
     ZV_COMMAND("redraw_orth", redraw_orth, 0, nullptr, nullptr, "redraw orthograpic windows"),
     ZV_COMMAND("reset_views", reset_views, 0, nullptr, nullptr, "reset window views to initial setup"),
+    ZV_COMMAND("remap_textures", cmd_remap_textures, 1, "d", "<int window>", nullptr),
     ZV_COMMAND("removesurface", selected_remove_surfaces, 0, nullptr, nullptr, "remove selected surfaces, vertices remain"),
     ZV_COMMAND("revolve", rotate_form_selected_objects, 1, "d", "<int axis>", "Revolve selected around an axis"),
     ZV_COMMAND("rotate", rotate_selection_f, 3, "fff", "<float rx-degs> <float ry-degs> <float rz-degs>",
@@ -264,7 +281,8 @@ command_t commands[] = {
     ZV_COMMAND("create_box", cmd_create_box, 0, nullptr, nullptr, "add a box at the origin"),
     ZV_COMMAND("create_sphere", cmd_create_sphere, 0, nullptr, nullptr, "add a sphere at the origin"),
     ZV_COMMAND("create_icosahedron", cmd_create_icosahedron, 0, nullptr, nullptr, "add an icosahedron at the origin"),
-
+    // Ours: the animation bar shows only while there are bones.
+    ZV_COMMAND("animator_get_num_bones", cmd_animator_get_num_bones, 0, nullptr, nullptr, "returns the number of bones"),
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

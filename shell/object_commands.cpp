@@ -1,10 +1,15 @@
 // The commands that change one object directly: its data, name and url, its
 // crease angle and normals, its place among its siblings, whether it is
-// hidden or selected, and its named resources. None of them is an undo step;
-// each first makes sure the id names an object of the world.
+// hidden or selected, and its named resources; and the properties of palette
+// materials. None of them is an undo step; each first makes sure the id (or
+// the material's index) names something that exists.
+#include <cstdio>
+
+#include "core/command_result.h"
 #include "core/hierarchy.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/palette.h"
 #include "core/props.h"
 #include "core/selection.h"
 #include "shell/query_commands.h"
@@ -89,4 +94,24 @@ void cmd_set_current_object_data(char *data)
 {
     if (object_t *obj = current_object_in_world())
         object_set_userdata(obj, data);
+}
+
+// ---- properties of palette materials ----
+
+static material_t *material_at(int index) { return index >= 0 && index < num_palette ? palette[index] : nullptr; }
+
+void command_material_set_property(int index, const char *name, const char *type, const char *value)
+{
+    material_t *material = material_at(index);
+    if (!material) {
+        printf("warning - bad material index passed to material_set_property (%d)\n", index);
+        return;
+    }
+    zv_material_set_prop_value(material, name, type, value);
+}
+
+void command_material_get_property(int index, const char *name)
+{
+    material_t *material = material_at(index);
+    command_result_append_string(material ? zv_material_get_prop_value(material, name) : nullptr);
 }

@@ -20,6 +20,7 @@
 #include "core/world.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
+#include "view/coords.h"
 
 object_t *object_in_world(int id)
 {
@@ -308,6 +309,8 @@ void cmd_get_texture_repoff()
     answer(strprintf("%f %f %f %f", obj->texture_repeat_x, obj->texture_repeat_y, obj->texture_offset_x,
                      obj->texture_offset_y));
 }
+
+void cmd_get_3d_cursor() { answer(point_text(cursor)); }
 
 void cmd_get_version_string() { command_result_set(get_version_string()); }
 

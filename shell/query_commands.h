@@ -76,9 +76,20 @@ void cmd_set_current_object_url(char *url);
 void cmd_set_current_object_data(char *data);
 void cmd_get_lights();
 
+// ---- materials ----
+
+// Sets a property (name, type word, value text) of the palette material of
+// that index; an index without a material is refused with a printed line.
+void command_material_set_property(int index, const char *name, const char *type, const char *value);
+// Appends the property's value to the command result; nothing without the
+// material or the property.
+void command_material_get_property(int index, const char *name);
+
 // ---- texture, version and registries ----
 
 void cmd_get_texture_repoff();
+// The 3D cursor, "%g %g %g".
+void cmd_get_3d_cursor();
 void cmd_get_version_string();
 void cmd_get_version_number();
 void cmd_get_platform();

@@ -138,4 +138,4 @@ const char *exporter_target_name();
 
 // Empties the three registries and frees their records: a test starts from a
 // known state with it. The program itself never removes a record.
-void zv_registries_clear();
+extern "C" void zv_registries_clear();

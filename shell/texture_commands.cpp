@@ -1,5 +1,6 @@
 // The texture commands: file dialogs for textures and background images,
-// adding textures by name, and drawing a texture into a widget.
+// adding textures by name, drawing a texture into a widget, and remapping the
+// texture coordinates of the selected surfaces.
 #include "shell/texture_commands.h"
 
 #include <string>
@@ -8,8 +9,11 @@
 #include "core/command_result.h"
 #include "core/hooks.h"
 #include "core/selection.h"
+#include "core/normals.h"
 #include "core/texture.h"
+#include "core/texture_undo.h"
 #include "ops/surface_attributes.h"
+#include "ops/uvmap.h"
 #include "shell/menus.h"
 #include "view/background.h"
 #include "view/textures_gl.h"
@@ -89,4 +93,21 @@ void cmd_window_draw_texture(int id, const char *path)
     // The command carries no scale: the image is drawn at its pixel size,
     // on a cleared widget so that a smaller image leaves nothing behind.
     window_clear_and_draw_texture(id, path, 1.0f);
+}
+
+void cmd_remap_textures(int window)
+{
+    // Another number would set every coordinate to 0.
+    if (window < UVMAP_FRONT || window > UVMAP_SPHERICAL) {
+        display_message("remap textures: there is no view %d (0 front, 1 side, 2 plan, 3 the 3D view)", window);
+        return;
+    }
+    listitem *surfaces = zv_selection_get_whole_surfaces_all();
+    if (surfaces) {
+        add_undo_texture_coords("remap texture coords", surfaces, nullptr);
+        surfaces_calc_texture_coors(surfaces, window);
+        selected_refresh_subdivisions();
+        list_free(&surfaces);
+    }
+    redraw_all();
 }

@@ -24,6 +24,7 @@ proc main_build {} {
     pack [palette_build .main] -side right -fill y
     pack [view_build .main] -side left -fill both -expand 1
     main_build_status .status
+    anim_build .anim
     pack .mbar -side top -fill x
     pack .status -side bottom -fill x
     pack .main -side top -fill both -expand 1
@@ -190,9 +191,11 @@ proc help_about_build {w} {
     wm resizable $w 0 0
     label $w.name -font {Helvetica 18 bold}
     label $w.text -justify center
+    label $w.plugins -justify left
     button $w.close -text Close -width 8 -command [list wm withdraw $w]
     pack $w.name -padx 24 -pady {16 4}
     pack $w.text -padx 24 -pady 4
+    pack $w.plugins -padx 24 -pady 4
     pack $w.close -pady 10
     bind $w <Escape> [list wm withdraw $w]
     bind $w <Return> [list wm withdraw $w]
@@ -203,6 +206,22 @@ proc help_about_show {} {
     .about.name configure -text [help_query get_version_string]
     .about.text configure -text [format "Version number %g\nRunning on %s with Tcl/Tk %s" \
         [help_query get_version_number] [help_query get_platform] $::tk_patchLevel]
+    .about.plugins configure -text [help_plugins_summary]
+}
+
+# The core's summary opens with a double quote and has a line per plug-in:
+# its file name, two tabs and its about text.
+proc help_plugins_summary {} {
+    set lines {}
+    foreach line [split [string range [help_query get_plugin_info_all] 1 end] \n] {
+        if {$line ne ""} {
+            lappend lines [string map {"\t\t" " - "} $line]
+        }
+    }
+    if {![llength $lines]} {
+        return "No plug-ins are loaded."
+    }
+    return "Plug-ins:\n[join $lines \n]"
 }
 
 proc main_quit {} {
@@ -232,7 +251,7 @@ proc sync_ui {} {
 # Some commands change the model or the selection without the core calling
 # sync_ui (the Create menu's, for one): after any command that is not a
 # query, everything shown catches up once the program is idle.
-set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list}
+set UI(queries) {get_* object_get_* object_is_* selection_get_* exporters_get_* list animator_* uv_get_*}
 
 proc main_follow_command {command code result op} {
     if {[catch {lindex $command 1} word]} {
@@ -307,6 +326,7 @@ set File(direct_changes) {
     new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
     set_current_object_name set_current_object_url set_current_object_data set_palette_entry
     set_texture_repeats set_texture_offsets set_no_texture selected_texture_off set_texture texture_set
+    search_and_set_new_texture
 }
 
 # Every step that is recorded, undone or redone sets a label; a label that
@@ -493,6 +513,7 @@ proc file_import_named {name} {
 # The summary of the core, then the lights with where they are.
 proc file_show_info {} {
     set text [file_call get_info]
+    append text "\n3D cursor at [file_call get_3d_cursor]\n"
     set lights [file_call get_lights]
     append text "\nLights: [expr {[llength $lights] ? [llength $lights] : "none"}]\n"
     foreach id $lights {

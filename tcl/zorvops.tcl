@@ -54,6 +54,7 @@ proc ops_build_menus {mbar} {
         }
     }
     util_menu_entries .mbar.tools.menu {} {
+        {Plug-ins... plugins_open "the loaded plug-ins, what they do, and loading another"}
         {"Run shell command..." tools_shell_open "run a command of the system shell, as in a terminal"}
         -
     }

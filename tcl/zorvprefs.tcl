@@ -253,3 +253,26 @@ proc prefs_defaults {} {
     prefs_load_fields
     view_redraw all
 }
+
+# Plug-ins add fields for the preferences they add: a row of the tab named
+# (a new tab after the others when there is none), with the row types of
+# the table above. The preference must be linked already (prefs_NAME). A
+# dialog already built is made again when it is next opened.
+proc prefs_add_setting {tab type name label {choices {}}} {
+    if {![info exists ::prefs_$name]} {
+        puts "prefs_add_setting: the preference $name is not linked to prefs_$name - no field added"
+        return
+    }
+    if {$tab ni $::Settings(tabs)} {
+        lappend ::Settings(tabs) $tab
+        set ::Settings($tab) {}
+    }
+    set row [list $type $name $label]
+    if {$type eq "choice"} {
+        lappend row $choices
+    }
+    lappend ::Settings($tab) $row
+    if {[winfo exists .prefs]} {
+        destroy .prefs
+    }
+}

@@ -204,3 +204,96 @@ proc popup_3d_menu {x y} {
     }
     tk_popup $m $x $y
 }
+
+# ---- the animation bar ----
+
+# Under the views while there are bones (plug-ins make them): the
+# animator's time on a slider, Play (and Stop) and Step. Playing steps the
+# time by Anim(step) every Anim(delay) milliseconds and redraws the 3D view,
+# where the bones are drawn.
+array set Anim {time 1 playing 0 step 1 delay 40 after ""}
+
+# Every command of the animation bar goes through here.
+proc anim_call {args} {
+    return [zorv {*}$args]
+}
+
+proc anim_build {w} {
+    frame $w -relief raised -borderwidth 1
+    label $w.label -text "Time"
+    scale $w.time -orient horizontal -from 1 -to 60 -resolution 0.1 -showvalue 1 -variable Anim(time) \
+        -command anim_set_time -length 300
+    button $w.play -text Play -width 6 -command anim_play_toggle
+    button $w.step -text Step -width 6 -command anim_step
+    pack $w.label -side left -padx 4
+    pack $w.time -side left -fill x -expand 1
+    pack $w.play $w.step -side left -padx 2 -pady 2
+    balloon_help $w.time "the animation's time: drag to show the bones at that moment"
+    balloon_help $w.play "play the animation, or stop it"
+    balloon_help $w.step "move the animation on by one step"
+    return $w
+}
+
+# The core tells when it gets a bone.
+proc anim_bones_changed {} {
+    util_when_idle anim_sync
+}
+
+# The bar shows while there are bones and follows the animator's time.
+proc anim_sync {} {
+    set w .anim
+    set bones [anim_call animator_get_num_bones]
+    if {$bones > 0 && ![winfo ismapped $w] && [winfo manager $w] eq ""} {
+        pack $w -side bottom -fill x -before .main
+    } elseif {$bones == 0 && [winfo manager $w] ne ""} {
+        anim_stop
+        pack forget $w
+    }
+    $w.time configure -to [anim_call animator_get_max_time]
+    anim_show_time
+}
+
+proc anim_show_time {} {
+    set ::Anim(time) [expr {double([anim_call animator_get_current_time])}]
+}
+
+# The slider moved: the bones take that moment. Setting the slider from the
+# core's time asks for the time it already is, which changes nothing.
+proc anim_set_time {value} {
+    if {$value != [anim_call animator_get_current_time]} {
+        anim_call animator_set_current_time $value
+        view_redraw 3d
+    }
+}
+
+proc anim_step {} {
+    anim_call animator_advance_animation $::Anim(step)
+    anim_show_time
+    view_redraw 3d
+}
+
+proc anim_play_toggle {} {
+    if {$::Anim(playing)} {
+        anim_stop
+    } else {
+        set ::Anim(playing) 1
+        .anim.play configure -text Stop
+        anim_tick
+    }
+}
+
+proc anim_stop {} {
+    set ::Anim(playing) 0
+    after cancel $::Anim(after)
+    if {[winfo exists .anim]} {
+        .anim.play configure -text Play
+    }
+}
+
+proc anim_tick {} {
+    if {!$::Anim(playing)} {
+        return
+    }
+    anim_step
+    set ::Anim(after) [after $::Anim(delay) anim_tick]
+}

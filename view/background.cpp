@@ -36,6 +36,8 @@ void set_background_image(int view, ZVImageStruct *image)
 
 int load_background_image(const char *path, int view)
 {
+    if (view < 0 || view > 3)
+        return 0;
     ZVImageStruct *image = texture_read(path, path);
     if (!image) {
         message_dialog("Failed to load '%s' as a background image", path ? path : "");

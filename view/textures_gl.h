@@ -32,3 +32,8 @@ void window_clear_and_draw_texture(int id, const char *path, float scale);
 // view, but textures built in the front view's context alone did not show
 // in them here, so each view gets its own build.
 void view_texture_build_for_all_windows(ZVImageStruct *image);
+// Draws texture `id` into the OpenGL widget at `path`, its first row at the
+// bottom of the drawn area, in the widget's top-left corner at `scale`
+// (scale 0 or less: as large as fits the widget). A double-buffered widget
+// is shown at once. Nothing without such an image or widget.
+void window_draw_texture(int id, const char *path, float scale);

@@ -51,6 +51,14 @@ static ZVView *attached_view(int view)
 
 // ---- ZVWin and ZVView ----
 
+Togl *togl_from_path(const char *path)
+{
+    Tk_Window tkwin = interp && tkmainwindow && path ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;
+    if (interp)
+        Tcl_ResetResult(interp);
+    return tkwin ? Togl_TkWindowToTogl(tkwin) : nullptr;
+}
+
 ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0)
 {
     tkwin = interp && tkmainwindow ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;

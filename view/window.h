@@ -44,6 +44,10 @@ class ZVWin {
     int width, height;  // kept only by windows that need them
 };
 
+// The OpenGL widget at a Tk path, or null (the interpreter's result is left
+// empty); nothing is printed.
+Togl *togl_from_path(const char *path);
+
 // One model view: the map from model units to pixels.
 class ZVView : public ZVWin {
   public:

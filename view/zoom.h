@@ -29,7 +29,7 @@ void scale_win2(int view, float f);
 // A view outside 0-3 is refused with a message.
 void zoom_view(int view, int n);
 // Views 0-2 take the scale of this view.
-void zv_sync_zoom(int view);
+extern "C" void zv_sync_zoom(int view);
 // Pans the view's window axes by dx, dy pixels and draws it.
 void move_view(int view, float dx, float dy);
 void home_windows();

@@ -217,6 +217,26 @@ TEST_F(SurfaceTest, SurfacePrintShowsAddressesAsPointers)
     EXPECT_EQ(out, expected);
 }
 
+TEST_F(SurfaceTest, PrintSurfaceListsTheCornersVerticesWithTheirPositions)
+{
+    poly_model m;
+    m.build({{0, 0, 0}, {1, 0.5f, 0}, {0, 1, -2}});
+    surface_t *s = m.face({2, 0, 1});
+    CaptureStdout();
+    print_surface(s);
+    std::string out = GetCapturedStdout();
+    std::string expected;
+    char line[256];
+    snprintf(line, sizeof line, "surface %p numvert 3\n", static_cast<void *>(s));
+    expected += line;
+    for (int i : {2, 0, 1}) {
+        vertex_t *v = m.v[i];
+        snprintf(line, sizeof line, "%p  %f %f %f\n", static_cast<void *>(v), v->x, v->y, v->z);
+        expected += line;
+    }
+    EXPECT_EQ(out, expected);
+}
+
 // ---- corners ----
 
 TEST_F(SurfaceTest, CornersAreAddedAtEitherEnd)

@@ -20,52 +20,26 @@
 #include "core/undo.h"
 #include "core/vertex.h"
 #include "core/world.h"
+#include "support/texture_fixtures.h"
 #include "undo_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A loader of ".tx" files: a 1 x 1 grey image whose value is the file's
-// first byte, so a reload of a changed file shows up.
-ZVImageStruct *load_tx(char *name)
-{
-    std::ifstream in(name, std::ios::binary);
-    char c = 0;
-    if (!in.get(c))
-        return nullptr;
-    ZVImageStruct *image = new_zvimage(name);
-    unsigned char *data = static_cast<unsigned char *>(myalloc(1));
-    data[0] = (unsigned char)c;
-    zv_image_set_dim(image, 1, 1, 1);
-    zv_image_set_data(image, data);
-    return image;
-}
-
 ZVImageStruct *load_none(char *) { return nullptr; }
 
 struct TextureLoaders : testing::Environment {
-    void SetUp() override { zv_register_texture_loader(".tx", "test images", load_tx); }
+    void SetUp() override { zv_register_texture_loader(".tx", "test images", load_one_pixel_image); }
 };
 testing::Environment *const loaders = testing::AddGlobalTestEnvironment(new TextureLoaders);
-
-// The blocks that the texture table owns: images stay for the whole run.
-int table_blocks()
-{
-    int n = 0;
-    for (int i = 0; i < numtextures; i++) {
-        ZVImageStruct *image = texture[i];
-        n += 1 + (image->name != nullptr) + (image->origname != nullptr) + (image->data != nullptr);
-    }
-    return n;
-}
 
 class TextureTest : public UndoWorldTest {
 protected:
     void SetUp() override
     {
         UndoWorldTest::SetUp();
-        blocks_at_start = table_blocks();
+        blocks_at_start = texture_table_blocks();
         char pattern[] = "/tmp/zorv-texture-XXXXXX";
         dir = mkdtemp(pattern);
         saved_home = ZORV_HOME;
@@ -74,7 +48,7 @@ protected:
     {
         ZORV_HOME = saved_home;
         fs::remove_all(dir);
-        allocations_at_start += table_blocks() - blocks_at_start;
+        allocations_at_start += texture_table_blocks() - blocks_at_start;
         UndoWorldTest::TearDown();
     }
     std::string make(const std::string &relative, char value = 'a')

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -412,7 +414,8 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
 {
     ASSERT_EQ(sizeof vocabulary / sizeof vocabulary[0], 193u);
     // The vocabulary's rows come first, in its order; the program's own
-    // commands (the Create menu's create_*) follow them.
+    // commands (the Create menu's create_*, the animation bar's bone count)
+    // follow them.
     int last = -1;
     bool ours = false;
     for (int i = 0; i < num_commands; i++) {
@@ -424,13 +427,50 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
         EXPECT_NE(commands[i].fn, nullptr);
         if (at < 0) {
             ours = true;
-            EXPECT_EQ(strncmp(commands[i].name, "create_", 7), 0) << "not a command of the vocabulary";
+            EXPECT_TRUE(strncmp(commands[i].name, "create_", 7) == 0 ||
+                        strcmp(commands[i].name, "animator_get_num_bones") == 0)
+                << "not a command of the vocabulary";
             continue;
         }
         EXPECT_FALSE(ours) << "a row of the vocabulary after the program's own rows";
         EXPECT_GT(at, last) << "out of order";
         last = at;
     }
+}
+
+// Rows whose commands are built elsewhere and have not arrived yet: hulls
+// and reduction, the tool modes, the 3D viewer and the keyboard.
+const char *const rows_still_to_come[] = {
+    "convexhull", "delaunay", "keypress", "person_get_loc_dir", "person_set_loc_dir", "person_level", "reduce",
+    "set_draw_mode", "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin",
+    "set_walk_viewer", "viewer_flyto",
+};
+
+// `list` names every row of the vocabulary once (but those still to come),
+// each on a line of its own.
+TEST(CommandTable, ListNamesEveryRowOfTheVocabulary)
+{
+    command_result_clear();
+    list_commands();
+    std::string text = command_result_get() ? command_result_get() : "";
+    std::map<std::string, int> listed;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        listed[line.substr(0, line.find(' '))]++;
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    std::set<std::string> to_come(std::begin(rows_still_to_come), std::end(rows_still_to_come));
+    std::vector<std::string> missing, doubled;
+    for (const char *row : vocabulary) {
+        if (!listed.count(row) && !to_come.count(row))
+            missing.push_back(row);
+        if (listed.count(row) && listed[row] != 1)
+            doubled.push_back(row);
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(doubled, std::vector<std::string>{});
+    command_result_clear();
 }
 
 struct row_case {

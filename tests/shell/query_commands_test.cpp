@@ -18,6 +18,7 @@
 #include "core/surface.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
+#include "view/coords.h"
 
 namespace {
 
@@ -400,3 +401,11 @@ TEST_F(Queries, ExecuteRunsTheTextWithTheShell)
 }
 
 }  // namespace
+
+TEST_F(Queries, TheThreeDCursor)
+{
+    point3_t saved = cursor;
+    cursor = {1, 2.5f, -3};
+    EXPECT_EQ(run({"get_3d_cursor"}), "1 2.5 -3");
+    cursor = saved;
+}

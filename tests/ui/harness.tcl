@@ -67,6 +67,15 @@ proc wait_for {condition what {timeout_ms ""}} {
     return 1
 }
 
+# Lets the event loop run for a while: only for a check that something does
+# not happen (a stopped animation stays still), never to wait for something
+# to come.
+proc run_events {ms} {
+    set ::Test(ran) 0
+    after $ms {set ::Test(ran) 1}
+    vwait ::Test(ran)
+}
+
 # Waits until the window is shown on the screen, then until its contents
 # are laid out and shown too.
 proc wait_shown {window what {timeout_ms ""}} {

@@ -95,6 +95,10 @@ void assemble_home(const fs::path &folder, const std::string &script, const ui_o
     write_file(folder / "home" / ".zorvprefs", prefs);
     for (const auto &file : options.files)
         write_file(folder / file.first, file.second);
+    for (const auto &copy : options.copies) {
+        fs::create_directories((folder / copy.first).parent_path());
+        fs::copy_file(copy.second, folder / copy.first);
+    }
 }
 
 pid_t start_program(const fs::path &folder, int display, const std::vector<std::string> &args)

@@ -37,6 +37,9 @@ struct ui_options {
     // Files written into the run's folder before the start, by name; the
     // program starts in that folder.
     std::map<std::string, std::string> files;
+    // Files copied into the run's folder before the start: name there (may
+    // name a folder below it, made as needed) to the file to copy.
+    std::map<std::string, std::string> copies;
     // Words of the command line after the program's name.
     std::vector<std::string> args;
 };

@@ -175,7 +175,16 @@ TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
             EXPECT_TRUE(written.count(file.first)) << "a file besides the exports: " << file.first;
 }
 
-TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
+// With the sample plug-ins loaded, as a user who has them: their entries,
+// the plug-ins window and the animation bar of their bones are walked too.
+TEST(ui, every_listed_command_is_reached_from_the_interface)
+{
+    ui_options options;
+    for (const char *plugin : {"bone_demo.p", "mesh_stats.p", "nudge.p", "off_import.p"})
+        options.copies[std::string("zorv/plugins/") + plugin] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/" + plugin;
+    ui_run run = run_ui_script("commands_reachable.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
 
 TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
 {
@@ -191,6 +200,75 @@ TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
         for (const char *temporary : {".md2.", ".tri."})
             EXPECT_EQ(file.first.find(temporary), std::string::npos) << "a temporary file was left: " << file.first;
     EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
+}
+
+TEST(ui, plugins_window_lists_the_plugins_and_loads_one_whose_command_runs)
+{
+    ui_options options;
+    options.copies["zorv/plugins/nudge.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/nudge.p";
+    options.copies["mesh_stats.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/mesh_stats.p";
+    options.prefs.push_back("nudge_distance 0.5");
+    ui_run run = run_ui_script("plugins_window.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+    EXPECT_NE(run.output.find("loaded plugin " + run.folder + "/zorv/plugins/nudge.p\n"), std::string::npos)
+        << describe(run);
+}
+
+TEST(ui, animation_bar_steps_the_time_of_a_two_bone_arm)
+{
+    ui_options options;
+    options.copies["zorv/plugins/bone_demo.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/bone_demo.p";
+    ui_run run = run_ui_script("bones_animation.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
+
+// A 24-bit BMP of w x h pixels, each given its (r, g, b) by `colour`.
+template <class Colour>
+std::string bmp_of(int w, int h, Colour colour)
+{
+    int row = (w * 3 + 3) / 4 * 4, size = 54 + row * h;
+    std::string b(54, '\0');
+    auto put32 = [&](int at, int v) {
+        for (int i = 0; i < 4; i++)
+            b[at + i] = (char)((v >> (8 * i)) & 0xff);
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    b[26] = 1, b[28] = 24;
+    put32(34, row * h);
+    for (int y = 0; y < h; y++) {
+        std::string line(row, '\0');
+        for (int x = 0; x < w; x++) {
+            int rgb = colour(x, y);
+            line[x * 3 + 0] = (char)(rgb & 0xff);
+            line[x * 3 + 1] = (char)((rgb >> 8) & 0xff);
+            line[x * 3 + 2] = (char)((rgb >> 16) & 0xff);
+        }
+        b += line;
+    }
+    return b;
+}
+
+// A checkerboard of 8-pixel squares, red in the bottom-left square.
+std::string checker_bmp(int w, int h)
+{
+    return bmp_of(w, h, [](int x, int y) {
+        if (x < 8 && y < 8)
+            return 0xff0000;
+        return ((x / 8) + (y / 8)) % 2 ? 0x282828 : 0xdcdcdc;
+    });
+}
+
+TEST(ui, uv_editor_moves_the_coordinates_of_a_textured_box_and_undoes)
+{
+    ui_options options;
+    options.files["checker.bmp"] = checker_bmp(64, 64);
+    ui_run run = run_ui_script("uv_editor.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
 }
 
 TEST(ui, textures_and_background_images_from_the_menus)

@@ -7,6 +7,7 @@
 #include "core/world.h"
 #include "formats/images/images.h"
 #include "native_test_support.h"
+#include "support/texture_fixtures.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ const unsigned char blue_bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0
                                   1,   0,   0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0,  0, 0, 0,
                                   0,   0,   0,  0, 0, 0, 0,  0, 0, 0, 255, 0, 0, 0};
 
-int table_blocks()
-{
-    int n = 0;
-    for (int i = 0; i < numtextures; i++)
-        n += 1 + (texture[i]->name != nullptr) + (texture[i]->origname != nullptr) + (texture[i]->data != nullptr);
-    return n;
-}
-
 class NativeTextureTest : public NativeTest {
 protected:
     void SetUp() override
@@ -30,12 +23,12 @@ protected:
         NativeTest::SetUp();
         if (!zv_get_texture_loader_by_suffix(".bmp"))
             zv_register_builtin_texture_loaders();
-        blocks_at_start = table_blocks();
+        blocks_at_start = texture_table_blocks();
         headless_set_echo(false);
     }
     void TearDown() override
     {
-        allocations_at_start += table_blocks() - blocks_at_start;
+        allocations_at_start += texture_table_blocks() - blocks_at_start;
         NativeTest::TearDown();
     }
     int blocks_at_start = 0;

@@ -195,7 +195,7 @@ proc walk_type_into_fields {widgets} {
     update
 }
 
-# The actions of a window: {menu path index}, {widget path},
+# The actions of a window: {menu path index}, {widget path}, {scale path},
 # {bind tag sequence}, {protocol window}.
 proc walk_actions {top} {
     set actions {}
@@ -216,6 +216,11 @@ proc walk_actions {top} {
             }
             Button - Checkbutton - Radiobutton - TButton - TCheckbutton - TRadiobutton {
                 lappend actions [list widget $w]
+            }
+            Scale - TScale {
+                if {[$w cget -command] ne ""} {
+                    lappend actions [list scale $w]
+                }
             }
         }
         foreach sequence [bind $w] {
@@ -274,6 +279,12 @@ proc walk_run {action} {
         }
         protocol {
             set code [catch {uplevel #0 [wm protocol $w WM_DELETE_WINDOW]} result]
+        }
+        scale {
+            # Dragged to its other end.
+            set to [expr {[$w get] == [$w cget -to] ? [$w cget -from] : [$w cget -to]}]
+            $w set $to
+            set code [catch {uplevel #0 [linsert [$w cget -command] end $to]} result]
         }
         key {
             set code [catch {uplevel #0 [walk_binding_script all $w $detail]} result]

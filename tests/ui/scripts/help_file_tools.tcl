@@ -70,6 +70,7 @@ check_equal $UI(message) "Import by name: no file name given" "an empty name is 
 
 .mbar.file.menu invoke "Model information..."
 check {[string match "*Total objects: 2*\nLights: none\n*" [.info.text get 1.0 end]]} "the information lists no lights"
+check {[string match "*\n3D cursor at 0 0 0\n*" [.info.text get 1.0 end]]} "the information names the 3D cursor"
 
 # Run shell command hands its text to the shell as it was typed.
 set out [file join $folder out.txt]
