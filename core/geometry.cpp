@@ -25,8 +25,7 @@ static const vertex_t *corner_vertex(const listitem *cell)
     return static_cast<const svertex_t *>(cell->data)->vertex;
 }
 
-// (b - a) x (c - a), unnormalised.
-static point3_t cross_at(const point3_t *a, const point3_t *b, const point3_t *c)
+point3_t cross_at(const point3_t *a, const point3_t *b, const point3_t *c)
 {
     point3_t n;
     n.x = (b->y - a->y) * (c->z - a->z) - (c->y - a->y) * (b->z - a->z);

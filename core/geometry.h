@@ -8,6 +8,8 @@
 class vertex_map;
 
 void surface_calc_normal(surface_t *s);
+// (b - a) x (c - a), unnormalised.
+point3_t cross_at(const point3_t *a, const point3_t *b, const point3_t *c);
 void calc_normal(const point3_t *a, const point3_t *b, const point3_t *c, point3_t *out);
 // Unit length; a zero vector becomes (1, 0, 0).
 void normalize_point(point3_t *p);

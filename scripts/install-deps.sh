@@ -11,7 +11,7 @@ packages=(
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libfreetype-dev libx11-dev libxmu-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xfonts-base xfonts-75dpi
-  povray libcoin-dev
+  povray libcoin-dev qhull-bin
 )
 
 missing=()

@@ -12,7 +12,9 @@
 #include "core/undo.h"
 #include "ops/bevel.h"
 #include "ops/clipboard.h"
+#include "ops/convex_hull.h"
 #include "ops/create_surface.h"
+#include "ops/delaunay.h"
 #include "ops/delete.h"
 #include "ops/divide.h"
 #include "ops/extrude.h"
@@ -21,6 +23,7 @@
 #include "ops/object_mirror.h"
 #include "ops/optimize.h"
 #include "ops/primitives.h"
+#include "ops/reduce.h"
 #include "ops/revolve.h"
 #include "ops/scale.h"
 #include "ops/spline.h"
@@ -71,10 +74,12 @@ command_t commands[] = {
     ZV_COMMAND("clone_selection", cmd_clone_selection, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("commit_subdivisions", selected_commit_subdivisions, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("combine_surfaces", selected_combine_surfaces, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("convexhull", selected_make_convex_hull, 0, nullptr, "", ""),
     ZV_COMMAND("copy_3d_win_to_clipboard", copy_3d_win_to_clipboard, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("createsurface", selected_create_surface, 0, nullptr, nullptr,
                "create a surface using selected vertices (order is important)"),
     ZV_COMMAND("create_text", add_text, 1, "s", "<string text>", nullptr),
+    ZV_COMMAND("delaunay", selected_delaunay, 1, "d", "<int axis>", "delaunay"),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
     ZV_COMMAND("exporter_write_file", zv_exporter_write_file, 2, "ss", "<string exporter-name> <filename>", nullptr),
@@ -186,6 +191,7 @@ command_t commands[] = {
     ZV_COMMAND("redraw_all", redraw_all, 0, nullptr, nullptr, "redraw 3D and orthographic windows"),
     ZV_COMMAND("redraw_3d", redraw_3d, 0, nullptr, nullptr, "redraw 3d window"),
     ZV_COMMAND("redraw_orth", redraw_orth, 0, nullptr, nullptr, "redraw orthograpic windows"),
+    ZV_COMMAND("reduce", selected_objects_reduce, 1, "d", "<int target percentage vertex loss>", "reduce polys"),
     ZV_COMMAND("reset_views", reset_views, 0, nullptr, nullptr, "reset window views to initial setup"),
     ZV_COMMAND("remap_textures", cmd_remap_textures, 1, "d", "<int window>", nullptr),
     ZV_COMMAND("removesurface", selected_remove_surfaces, 0, nullptr, nullptr, "remove selected surfaces, vertices remain"),

@@ -1,9 +1,9 @@
 # The Object menu with its transform dialog and the properties dialog of
 # the current object: moving, rotating, scaling and mirroring the
-# selection, object centres, subdivision, grouping, hiding and locking,
-# normals, the materials of the palette and the Texture submenu that the
-# core fills with one entry per loaded texture. Unhide and Unlock can be
-# used only while something is hidden or locked.
+# selection, object centres, subdivision, polygon reduction, grouping,
+# hiding and locking, normals, the materials of the palette and the Texture
+# submenu that the core fills with one entry per loaded texture. Unhide and
+# Unlock can be used only while something is hidden or locked.
 
 # Rows: label, command, help; "-" is a separator.
 set Object(menu) {
@@ -40,6 +40,8 @@ set Object(edits) {
     {"Optimize vertices" {object_run optimize} "merge the vertices of the selected objects that lie on one point"}
     {"Optimize surfaces" {object_run optimize_surfaces}
         "remove repeated surfaces, surfaces of one corner and polygons of two"}
+    {"Reduce polygons..." reduce_open
+        "collapse the least visible edges of the selected objects until they keep a share of their vertices"}
 }
 set Object(mirror_geometry) {
     {"On the +X side" {object_run object_mirror 0} "add a mirrored copy of each selected object beyond its largest X"}
@@ -200,6 +202,57 @@ proc subdivision_set {level} {
     if {!$changed} {
         display_message "Subdivision preview: no polygon objects selected"
     }
+}
+
+# ---- polygon reduction ----
+
+# The share of vertices to keep that the dialog offers: the last one used.
+set Object(reduce_percent) 50
+
+proc reduce_open {} {
+    util_open_dialog .reduce reduce_build reduce_load
+}
+
+proc reduce_build {w} {
+    toplevel $w
+    wm title $w "Reduce polygons"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    label $w.lpercent -text "Vertices to keep (percent):" -anchor w
+    entry $w.percent -textvariable Object(value,reduce_percent) -width 8
+    checkbutton $w.keep -text "Keep the original objects: reduce copies of them" \
+        -variable Object(value,reduce_keep) -anchor w
+    frame $w.buttons
+    button $w.buttons.reduce -text Reduce -width 8 -command reduce_apply
+    button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.reduce $w.buttons.close -side left -padx 4 -pady 4
+    grid $w.lpercent $w.percent -sticky w -padx 6 -pady 2
+    grid $w.keep - -sticky w -padx 6 -pady 2
+    grid $w.buttons - -pady 2
+    bind $w <Return> reduce_apply
+    bind $w <Escape> [list wm withdraw $w]
+    util_place_over_main $w
+}
+
+proc reduce_load {} {
+    set ::Object(value,reduce_percent) $::Object(reduce_percent)
+    set ::Object(value,reduce_keep) $::prefs_reduce_keep_original
+    focus .reduce.percent
+    .reduce.percent selection range 0 end
+}
+
+# The keep choice is the reduce_keep_original setting; the share goes with
+# the command.
+proc reduce_apply {} {
+    set text [string trim $::Object(value,reduce_percent)]
+    if {![util_is_integer $text 0 1000000]} {
+        display_message "Reduce: the share of vertices to keep must be a whole number of percent, 0 or more"
+        return
+    }
+    scan $text %d percent
+    set ::Object(reduce_percent) $percent
+    set ::prefs_reduce_keep_original $::Object(value,reduce_keep)
+    wm withdraw .reduce
+    object_run reduce $percent
 }
 
 # ---- the transform dialog ----

@@ -157,12 +157,20 @@ array set Edits {
         {Smooth smooth_vertices "move the selected vertices towards the middle of the surfaces around them"}
         {Unshare unshare_vertices "give each surface its own copy of the selected vertices it shares"}
         {"Create surface" createsurface "make a surface over the selected vertices, in the order they were picked"}
+        {"Convex hull" convexhull
+            "make a new object wrapping the selected vertices: a polygon when they lie in a plane, else a closed mesh"}
+        {"Delaunay triangulation" cascade "cover the selected vertices with triangles, as seen in one view"}
         -
         {"Align to plane" cascade "put the selected vertices on a plane through the origin"}
         {"Snap to grid" snaptogrid "move the selected vertices to the nearest point of the grid"}
         {"Snap together" snaptogether "move the selected vertices to their middle"}
         {"Snap together by distance..." edits_snap_ask
             "move each group of selected vertices that lie close together to the group's middle"}
+    }
+    "cascade,Delaunay triangulation" {
+        {"In the front view (X, Y)" {delaunay 0} "triangulate the selected vertices as the front view shows them"}
+        {"In the side view (Z, Y)" {delaunay 1} "triangulate the selected vertices as the side view shows them"}
+        {"In the plan view (X, Z)" {delaunay 2} "triangulate the selected vertices as the plan view shows them"}
     }
     "cascade,Align to plane" {
         {"X = 0" {align_vertices_to_axis 0} "set X of the selected vertices to 0"}

@@ -52,6 +52,7 @@ array set Settings {
         {bool recalc_normals "Recalculate normals after changes"}
         {double default_crease_angle "Crease angle (degrees)"}
         {bool extrude_cap_end "Cap extrusions"}
+        {double convexhull_precision "Convex hull: largest distance from a plane counted as flat"}
         {double font_char_offset "Gap between font-model characters"}
     }
     Files {

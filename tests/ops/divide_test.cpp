@@ -16,17 +16,7 @@ protected:
     // A block of nx x ny unit quads facing +z; `skip` leaves quads out.
     object_t *block(int nx, int ny, const std::function<bool(int, int)> &skip = nullptr)
     {
-        std::vector<point3_t> points;
-        for (int j = 0; j <= ny; j++)
-            for (int i = 0; i <= nx; i++)
-                points.push_back({(float)i, (float)j, 0});
-        std::vector<std::vector<int>> faces;
-        for (int j = 0; j < ny; j++)
-            for (int i = 0; i < nx; i++)
-                if (!skip || !skip(i, j))
-                    faces.push_back({j * (nx + 1) + i, j * (nx + 1) + i + 1, (j + 1) * (nx + 1) + i + 1,
-                                     (j + 1) * (nx + 1) + i});
-        return make_polys(world, "block", points, faces);
+        return make_quad_grid(world, "block", nx, ny, skip);
     }
     static void select_all_surfaces_of(object_t *obj)
     {

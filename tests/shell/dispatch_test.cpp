@@ -438,11 +438,10 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
     }
 }
 
-// Rows whose commands are built elsewhere and have not arrived yet: hulls
-// and reduction, the tool modes, the 3D viewer and the keyboard.
+// Rows whose commands are built elsewhere and have not arrived yet: the
+// tool modes, the 3D viewer and the keyboard.
 const char *const rows_still_to_come[] = {
-    "convexhull", "delaunay", "keypress", "person_get_loc_dir", "person_set_loc_dir", "person_level", "reduce",
-    "set_draw_mode", "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin",
+    "keypress", "person_get_loc_dir", "person_set_loc_dir", "person_level", "set_draw_mode", "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin",
     "set_walk_viewer", "viewer_flyto",
 };
 

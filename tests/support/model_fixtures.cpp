@@ -109,6 +109,22 @@ object_t *make_polys(object_t *parent, const char *name, const std::vector<point
     return adopt(parent, obj);
 }
 
+object_t *make_quad_grid(object_t *parent, const char *name, int nx, int ny,
+                         const std::function<bool(int, int)> &skip)
+{
+    std::vector<point3_t> points;
+    for (int j = 0; j <= ny; j++)
+        for (int i = 0; i <= nx; i++)
+            points.push_back({(float)i, (float)j, 0});
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < ny; j++)
+        for (int i = 0; i < nx; i++)
+            if (!skip || !skip(i, j))
+                faces.push_back({j * (nx + 1) + i, j * (nx + 1) + i + 1, (j + 1) * (nx + 1) + i + 1,
+                                 (j + 1) * (nx + 1) + i});
+    return make_polys(parent, name, points, faces);
+}
+
 object_t *make_group_of_two(object_t *parent)
 {
     object_t *group = new_group();

@@ -43,6 +43,11 @@ object_t *make_group_of_two(object_t *parent);
 // point's x and y, and each face has its normal computed.
 object_t *make_polys(object_t *parent, const char *name, const std::vector<point3_t> &points,
                      const std::vector<std::vector<int>> &faces);
+// nx x ny unit quads in the plane z = 0 facing +z, over (nx + 1)(ny + 1)
+// vertices numbered row by row (as make_polys: texture coordinates x and y);
+// `skip` leaves the quads it answers true for out.
+object_t *make_quad_grid(object_t *parent, const char *name, int nx, int ny,
+                         const std::function<bool(int, int)> &skip = nullptr);
 // A point light at `at`, registered in `lights` when it goes under the world.
 object_t *make_light(object_t *parent, point3_t at);
 

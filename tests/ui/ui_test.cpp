@@ -94,6 +94,11 @@ TEST(ui, surface_menu_extrudes_a_selected_surface_and_undo_takes_it_back)
     expect_passed("surface_edits_menu.tcl");
 }
 
+TEST(ui, vertex_menu_hulls_and_triangulates_and_object_menu_reduces)
+{
+    expect_passed("hull_delaunay_reduce_menus.tcl");
+}
+
 TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 {
     ui_options options;

@@ -4,8 +4,6 @@
 // with helpers that run a writer and look at its text.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -21,6 +19,7 @@
 #include "formats/format_fixture.h"
 #include "formats/images/images.h"
 #include "ops/primitives.h"
+#include "support/run_program.h"
 
 // A 1 x 1 blue 24-bit BMP.
 inline const std::string &blue_bmp()
@@ -219,28 +218,6 @@ protected:
         if (!open.empty())
             return ::testing::AssertionFailure() << open.size() << " brackets are not closed";
         return ::testing::AssertionSuccess();
-    }
-
-    struct program_result {
-        int status;
-        std::string output;
-    };
-
-    // Runs a command line (its words already quoted) and collects what it
-    // prints on standard output.
-    static program_result run_program(const std::string &command)
-    {
-        program_result r{-1, ""};
-        FILE *p = popen(command.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
     }
 
     static std::string quoted(const std::string &word) { return "'" + word + "'"; }

@@ -1,0 +1,311 @@
+// The exact incremental convex hull: edges and faces in flat arrays, each
+// edge knowing its two faces. A new point finds the faces it sees by walking
+// out from the one face it waits on, builds the cone over the horizon, and
+// hands the points that waited on the removed faces to the new ones.
+#include "ops/hull3d.h"
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace {
+
+struct hvertex {
+    hull_point p;
+    int duplicate = -1;     // the cone edge made from this vertex by the current insertion
+    int face = -1;          // unprocessed: a face it sees from outside, or -1
+    int next_outside = -1;  // the next point waiting on the same face
+    bool processed = false;
+};
+
+struct hedge {
+    int adjface[2];
+    int endpts[2];
+    int newface;  // the cone face made on this edge by the current insertion
+};
+
+struct hface {
+    int edge[3];
+    int vertex[3];  // counterclockwise seen from outside
+    int outside;    // the first point waiting on this face
+    int visit;      // the insertion that last tested it
+    bool visible;
+    bool alive;
+};
+
+// splitmix64: a fixed, portable sequence for the insertion order.
+uint64_t next_random(uint64_t *state)
+{
+    uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int sign_of(__int128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+class hull_builder {
+public:
+    explicit hull_builder(const std::vector<hull_point> &points)
+    {
+        vertex.resize(points.size());
+        for (size_t i = 0; i < points.size(); i++)
+            vertex[i].p = points[i];
+        edge.reserve(points.size() * 3 + 8);
+        face.reserve(points.size() * 2 + 8);
+    }
+
+    hull_status run(std::vector<hull_face> *faces)
+    {
+        hull_status status = Tetrahedron();
+        if (status != HULL_OK)
+            return status;
+        ConstructHull();
+        faces->clear();
+        for (const hface &f : face)
+            if (f.alive)
+                faces->push_back(hull_face{{f.vertex[0], f.vertex[1], f.vertex[2]}});
+        return HULL_OK;
+    }
+
+private:
+    // The sign of the volume of face f and point p: negative when p sees f.
+    int Volume6(int f, int p) const
+    {
+        const hface &g = face[(size_t)f];
+        return hull_volume_sign(vertex[(size_t)g.vertex[0]].p, vertex[(size_t)g.vertex[1]].p,
+                                vertex[(size_t)g.vertex[2]].p, vertex[(size_t)p].p);
+    }
+
+    int MakeEdge(int a, int b)
+    {
+        edge.push_back(hedge{{-1, -1}, {a, b}, -1});
+        return (int)edge.size() - 1;
+    }
+
+    int MakeFace(int v0, int v1, int v2, int e0, int e1, int e2)
+    {
+        face.push_back(hface{{e0, e1, e2}, {v0, v1, v2}, -1, 0, false, true});
+        return (int)face.size() - 1;
+    }
+
+    hull_status Tetrahedron()
+    {
+        const int n = (int)vertex.size();
+        if (n < 3)
+            return HULL_COLLINEAR;
+        auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
+        int v0 = 0;
+        while (hull_collinear(vertex[(size_t)v0].p, vertex[(size_t)next(v0)].p, vertex[(size_t)next(next(v0))].p)) {
+            v0 = next(v0);
+            if (v0 == 0)
+                return HULL_COLLINEAR;
+        }
+        const int v1 = next(v0), v2 = next(v1);
+        int e0 = MakeEdge(v0, v1), e1 = MakeEdge(v1, v2), e2 = MakeEdge(v2, v0);
+        int f0 = MakeFace(v0, v1, v2, e0, e1, e2);
+        for (int e : {e0, e1, e2})
+            edge[(size_t)e].adjface[0] = f0;
+
+        int v3 = next(v2), vol = 0;
+        for (; v3 != v0; v3 = next(v3))
+            if ((vol = Volume6(f0, v3)) != 0)
+                break;
+        if (v3 == v0)
+            return HULL_COPLANAR;
+        for (int v : {v0, v1, v2, v3})
+            vertex[(size_t)v].processed = true;
+        if (vol < 0) {
+            std::swap(face[(size_t)f0].vertex[1], face[(size_t)f0].vertex[2]);
+            std::swap(face[(size_t)f0].edge[1], face[(size_t)f0].edge[2]);
+        }
+        int sides[3], k = 0;
+        for (int e : {e0, e1, e2})
+            sides[k++] = MakeStructs(e, v3);
+        for (int e : {e0, e1, e2}) {
+            edge[(size_t)e].adjface[1] = edge[(size_t)e].newface;
+            edge[(size_t)e].newface = -1;
+        }
+        for (int v : {v0, v1, v2})
+            vertex[(size_t)v].duplicate = -1;
+
+        // Every other point waits on the first face of the four it sees.
+        const int first[4] = {f0, sides[0], sides[1], sides[2]};
+        for (int p = 0; p < n; p++) {
+            if (vertex[(size_t)p].processed)
+                continue;
+            for (int f : first)
+                if (Volume6(f, p) < 0) {
+                    wait_on(f, p);
+                    break;
+                }
+        }
+        return HULL_OK;
+    }
+
+    void wait_on(int f, int p)
+    {
+        vertex[(size_t)p].face = f;
+        vertex[(size_t)p].next_outside = face[(size_t)f].outside;
+        face[(size_t)f].outside = p;
+    }
+
+    void ConstructHull()
+    {
+        std::vector<int> order;
+        order.reserve(vertex.size());
+        for (size_t i = 0; i < vertex.size(); i++)
+            if (!vertex[i].processed)
+                order.push_back((int)i);
+        uint64_t state = 0x5EEDull ^ (uint64_t)vertex.size();
+        for (size_t i = order.size(); i > 1; i--)
+            std::swap(order[i - 1], order[(size_t)(next_random(&state) % i)]);
+        for (int p : order) {
+            vertex[(size_t)p].processed = true;
+            AddOne(p);
+        }
+    }
+
+    // Adds p when it lies outside the hull: 1 when it did.
+    int AddOne(int p)
+    {
+        const int start = vertex[(size_t)p].face;
+        if (start < 0)
+            return 0;
+        stamp++;
+        visible.clear();
+        face[(size_t)start].visible = true;
+        face[(size_t)start].visit = stamp;
+        visible.push_back(start);
+        for (size_t i = 0; i < visible.size(); i++) {
+            const hface f = face[(size_t)visible[i]];
+            for (int e : f.edge) {
+                const hedge &d = edge[(size_t)e];
+                int g = d.adjface[0] == visible[i] ? d.adjface[1] : d.adjface[0];
+                hface &h = face[(size_t)g];
+                if (h.visit == stamp)
+                    continue;
+                h.visit = stamp;
+                if (Volume6(g, p) < 0) {
+                    h.visible = true;
+                    visible.push_back(g);
+                }
+            }
+        }
+        horizon.clear();
+        cone.clear();
+        for (int f : visible) {
+            const int edges[3] = {face[(size_t)f].edge[0], face[(size_t)f].edge[1], face[(size_t)f].edge[2]};
+            // An edge between two visible faces goes with them.
+            for (int e : edges) {
+                const hedge &d = edge[(size_t)e];
+                if (face[(size_t)d.adjface[0]].visible && face[(size_t)d.adjface[1]].visible)
+                    continue;
+                horizon.push_back(e);
+                cone.push_back(MakeStructs(e, p));
+            }
+        }
+        CleanUp(p);
+        return 1;
+    }
+
+    // The cone face over horizon edge e to p, running along e opposite to
+    // the face that stays.
+    int MakeStructs(int e, int p)
+    {
+        int side[2];
+        for (int k = 0; k < 2; k++) {
+            const int a = edge[(size_t)e].endpts[k];
+            if (vertex[(size_t)a].duplicate < 0)
+                vertex[(size_t)a].duplicate = MakeEdge(a, p);
+            side[k] = vertex[(size_t)a].duplicate;
+        }
+        const hedge &d = edge[(size_t)e];
+        int g = d.adjface[1] >= 0 && face[(size_t)d.adjface[0]].visible ? d.adjface[1] : d.adjface[0];
+        const hface &stays = face[(size_t)g];
+        int i = 0;
+        while (stays.vertex[i] != d.endpts[1])
+            i++;
+        int f;
+        if (stays.vertex[(i + 1) % 3] == d.endpts[0])
+            f = MakeFace(d.endpts[0], d.endpts[1], p, e, side[1], side[0]);
+        else
+            f = MakeFace(d.endpts[1], d.endpts[0], p, e, side[0], side[1]);
+        for (int s : side) {
+            hedge &h = edge[(size_t)s];
+            h.adjface[h.adjface[0] < 0 ? 0 : 1] = f;
+        }
+        edge[(size_t)e].newface = f;
+        return f;
+    }
+
+    void CleanUp(int p)
+    {
+        for (int e : horizon) {
+            hedge &d = edge[(size_t)e];
+            d.adjface[face[(size_t)d.adjface[0]].visible ? 0 : 1] = d.newface;
+            d.newface = -1;
+            vertex[(size_t)d.endpts[0]].duplicate = -1;
+            vertex[(size_t)d.endpts[1]].duplicate = -1;
+        }
+        // Points that waited on a removed face wait on a new one they see;
+        // one that sees none is inside the hull now. A point outside the new
+        // hull that saw a removed face sees a cone face: the segment from it
+        // to that face leaves the hull through the cone.
+        for (int f : visible) {
+            hface &g = face[(size_t)f];
+            g.alive = false;
+            for (int q = g.outside, next; q >= 0; q = next) {
+                hvertex &w = vertex[(size_t)q];
+                next = w.next_outside;
+                w.face = -1;
+                w.next_outside = -1;
+                if (w.processed)
+                    continue;
+                for (int c : cone)
+                    if (Volume6(c, q) < 0) {
+                        wait_on(c, q);
+                        break;
+                    }
+            }
+            g.outside = -1;
+        }
+        vertex[(size_t)p].face = -1;
+    }
+
+    std::vector<hvertex> vertex;
+    std::vector<hedge> edge;
+    std::vector<hface> face;
+    std::vector<int> visible, horizon, cone;
+    int stamp = 0;
+};
+
+}  // namespace
+
+int hull_volume_sign(const hull_point &a, const hull_point &b, const hull_point &c, const hull_point &p)
+{
+    const __int128 ax = a.x - p.x, ay = a.y - p.y, az = a.z - p.z;
+    const __int128 bx = b.x - p.x, by = b.y - p.y, bz = b.z - p.z;
+    const __int128 cx = c.x - p.x, cy = c.y - p.y, cz = c.z - p.z;
+    const __int128 vol = ax * (by * cz - bz * cy) + ay * (bz * cx - bx * cz) + az * (bx * cy - by * cx);
+    return sign_of(vol);
+}
+
+int hull_collinear(const hull_point &a, const hull_point &b, const hull_point &c)
+{
+    const __int128 ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const __int128 wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+    return uy * wz - uz * wy == 0 && uz * wx - ux * wz == 0 && ux * wy - uy * wx == 0;
+}
+
+hull_status hull3d_build(const std::vector<hull_point> &points, std::vector<hull_face> *faces)
+{
+    faces->clear();
+    try {
+        hull_builder builder(points);
+        return builder.run(faces);
+    } catch (const std::bad_alloc &) {
+        faces->clear();
+        return HULL_OUT_OF_MEMORY;
+    }
+}

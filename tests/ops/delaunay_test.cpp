@@ -1,0 +1,246 @@
+// The delaunay command: triangles over one object's own vertices or a new
+// object, undo, the views, the refusals, degenerate grids, and qdelaunay's
+// answers on random sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "core/list.h"
+#include "ops/delaunay.h"
+#include "point_sets.h"
+#include "surface_edit_fixture.h"
+
+namespace {
+
+using tri = std::array<int, 3>;
+
+class DelaunayTest : public SurfaceEditTest {
+protected:
+    static object_t *newest() { return static_cast<object_t *>(list_last_item(world->kids)); }
+
+    // The projected coordinates of a vertex in a view.
+    static std::pair<double, double> projected(const vertex_t *v, int view)
+    {
+        return {view == 1 ? v->z : v->x, view == 2 ? v->z : v->y};
+    }
+
+    // Twice the signed area of a triangle in the view's projection.
+    static double turn(surface_t *s, int view)
+    {
+        std::vector<vertex_t *> c = corner_vertices(s);
+        auto a = projected(c[0], view), b = projected(c[1], view), d = projected(c[2], view);
+        return (b.first - a.first) * (d.second - a.second) - (b.second - a.second) * (d.first - a.first);
+    }
+
+    // The triangles as sorted triples of positions in `order`.
+    static std::set<tri> triples_of(listitem *surfaces, const std::vector<vertex_t *> &order)
+    {
+        std::map<const vertex_t *, int> index;
+        for (size_t i = 0; i < order.size(); i++)
+            index[order[i]] = (int)i;
+        std::set<tri> out;
+        for (surface_t *s : list_items<surface_t>(surfaces)) {
+            tri t{};
+            std::vector<vertex_t *> c = corner_vertices(s);
+            for (int k = 0; k < 3; k++)
+                t[(size_t)k] = index.at(c[(size_t)k]);
+            std::sort(t.begin(), t.end());
+            out.insert(t);
+        }
+        return out;
+    }
+};
+
+// The Part's four points: a triangle and a point inside it.
+const std::vector<point3_t> four = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3f, 0.3f, 0}};
+
+// Exact: > 0 when d lies inside the circle through a, b, c (counterclockwise).
+int incircle(const hull_point &a, const hull_point &b, const hull_point &c, const hull_point &d)
+{
+    const __int128 ax = a.x - d.x, ay = a.y - d.y, bx = b.x - d.x, by = b.y - d.y, cx = c.x - d.x, cy = c.y - d.y;
+    const __int128 det = (ax * ax + ay * ay) * (bx * cy - by * cx) - (bx * bx + by * by) * (ax * cy - ay * cx) +
+                         (cx * cx + cy * cy) * (ax * by - ay * bx);
+    return det > 0 ? 1 : (det < 0 ? -1 : 0);
+}
+
+}  // namespace
+
+TEST_F(DelaunayTest, OneObjectGetsTrianglesOverItsOwnVertices)
+{
+    object_t *obj = make_polys(world, "four", four, {});
+    vertex_t *inner = object_get_vertex_at(obj, 3);
+    select_all_vertices({obj});
+    expect_round_trip("create mesh", [] {
+        selected_delaunay(0);
+        EXPECT_EQ(last_text("display_message"), "delaunay: 3 triangles");
+    });
+    EXPECT_EQ(list_count(world->kids), 1) << "no new object";
+    EXPECT_EQ(obj->numvert, 4);
+    ASSERT_EQ(obj->numsurf, 3);
+    for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
+        std::vector<vertex_t *> c = corner_vertices(s);
+        EXPECT_NE(std::find(c.begin(), c.end(), inner), c.end()) << "every triangle uses the inner vertex";
+        EXPECT_GT(turn(s, 0), 0) << "counterclockwise in (x, y)";
+        EXPECT_FLOAT_EQ(s->normal.z, 1);
+    }
+    EXPECT_EQ(currentselection->num_vertices, 4);
+    UNDO();
+    EXPECT_EQ(obj->numsurf, 0) << "undo takes the triangles out";
+    REDO();
+    EXPECT_EQ(obj->numsurf, 3);
+}
+
+TEST_F(DelaunayTest, VerticesOfTwoObjectsGiveANewObject)
+{
+    object_t *a = make_polys(world, "a", {four[0], four[1]}, {});
+    object_t *b = make_polys(world, "b", {four[2], four[3]}, {});
+    select_all_vertices({a, b});
+    expect_round_trip("create mesh", [] { selected_delaunay(0); });
+    object_t *mesh = newest();
+    ASSERT_NE(mesh, b);
+    EXPECT_TRUE(!mesh->name || !*mesh->name);
+    EXPECT_EQ(mesh->numvert, 4);
+    EXPECT_EQ(mesh->numsurf, 3);
+    EXPECT_EQ(a->numsurf + b->numsurf, 0);
+    EXPECT_EQ(last_text("message_dialog"),
+              "A new object containing copies of the selected vertices was created\n"
+              "because all of the selected vertices were not owned by the same object");
+}
+
+TEST_F(DelaunayTest, EachViewTriangulatesItsOwnPlane)
+{
+    for (int view : {0, 1, 2}) {
+        SCOPED_TRACE(view);
+        std::vector<point3_t> points;
+        for (const point3_t &p : four)
+            points.push_back(view == 0 ? p : view == 1 ? point3_t{5, p.y, p.x} : point3_t{p.x, -2, p.y});
+        object_t *obj = make_polys(world, "plane", points, {});
+        select_all_vertices({obj});
+        selected_delaunay(view);
+        ASSERT_EQ(obj->numsurf, 3);
+        for (surface_t *s : list_items<surface_t>(obj->surfaces))
+            EXPECT_GT(turn(s, view), 0);
+        clear_all_undos();
+        clear_selection();
+        object_delete(obj);
+    }
+}
+
+TEST_F(DelaunayTest, PointsThatMeetWhenQuantisedAreCountedAsLeftOut)
+{
+    std::vector<point3_t> points = four;
+    points.push_back({0.3004f, 0.3001f, 0});  // 300, 300 like the inner point
+    object_t *obj = make_polys(world, "five", points, {});
+    select_all_vertices({obj});
+    selected_delaunay(0);
+    EXPECT_EQ(obj->numsurf, 3);
+    EXPECT_EQ(last_text("display_message"),
+              "delaunay: 3 triangles; 1 selected vertices left out, each at the position of another in the view");
+}
+
+TEST_F(DelaunayTest, Refusals)
+{
+    struct refusal {
+        const char *name;
+        std::vector<point3_t> points;
+        int view;
+        const char *dialog;
+    };
+    const char *const failed =
+        "Unable to perform this function\nbecause one or more points are in the same position or plane";
+    const refusal cases[] = {
+        {"three vertices", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0, "Please select 4 or more vertices."},
+        {"a square's corners share a circle", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, failed},
+        {"points on a line", {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {5, 5, 0}}, 0, failed},
+        {"a line of the view", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3f, 0.3f, 0}}, 1, failed},
+        {"no such view", four, 3, "Delaunay: the view must be 0 (front), 1 (side) or 2 (plan)"},
+        {"a negative view", four, -1, "Delaunay: the view must be 0 (front), 1 (side) or 2 (plan)"},
+        {"far from the origin",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {600000, 0.3f, 0}},
+         0,
+         "Unable to perform this function\nbecause one or more points lie more than 536870 units from the origin in "
+         "the view"},
+    };
+    for (const refusal &c : cases) {
+        SCOPED_TRACE(c.name);
+        object_t *obj = make_polys(world, "pts", c.points, {});
+        select_all_vertices({obj});
+        headless_clear();
+        const int view = c.view;
+        expect_refused([view] { selected_delaunay(view); });
+        EXPECT_EQ(last_text("message_dialog"), c.dialog);
+        clear_selection();
+        object_delete(obj);
+    }
+}
+
+TEST_F(DelaunayTest, GridPointsOnSharedCirclesStillTileTheSquare)
+{
+    // Every cell's corners share a circle: any diagonal will do, but the
+    // cells must be covered once with no circle holding a point inside.
+    std::vector<point3_t> points;
+    const int n = 7;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            points.push_back({(float)i, (float)j, 0});
+    object_t *obj = make_polys(world, "grid", points, {});
+    select_all_vertices({obj});
+    selected_delaunay(0);
+    ASSERT_EQ(obj->numsurf, 2 * (n - 1) * (n - 1));
+    double area = 0;
+    for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
+        EXPECT_GT(turn(s, 0), 0);
+        area += turn(s, 0) / 2;
+        std::vector<vertex_t *> c = corner_vertices(s);
+        auto at = [](const vertex_t *v) { return hull_point{std::llround(v->x), std::llround(v->y), 0}; };
+        for (const point3_t &p : points)
+            EXPECT_LE(incircle(at(c[0]), at(c[1]), at(c[2]), hull_point{std::llround(p.x), std::llround(p.y), 0}), 0);
+    }
+    EXPECT_DOUBLE_EQ(area, (n - 1) * (n - 1));
+}
+
+TEST_F(DelaunayTest, MatchesQdelaunayWithEmptyCircles)
+{
+    for (unsigned seed : {21u, 22u}) {
+        SCOPED_TRACE(seed);
+        object_t *obj = make_polys(world, "cloud", random_in_square(400, 10.0f, seed), {});
+        select_all_vertices({obj});
+        // The order the command numbers the vertices in: the selection list.
+        listitem *selected = zv_selection_get_vertices();
+        std::vector<vertex_t *> order = list_items<vertex_t>(selected);
+        std::vector<hull_point> lifted;
+        ASSERT_EQ(dt_lift_vertices(selected, 0, &lifted), 1);
+        list_free(&selected);
+        selected_delaunay(0);
+
+        std::set<tri> mine = triples_of(obj->surfaces, order);
+        // Every circle is empty: the points are in general position.
+        for (const tri &t : mine)
+            for (const hull_point &p : lifted) {
+                const hull_point &a = lifted[(size_t)t[0]], &b = lifted[(size_t)t[1]], &c = lifted[(size_t)t[2]];
+                const bool corner = (p.x == a.x && p.y == a.y) || (p.x == b.x && p.y == b.y) ||
+                                    (p.x == c.x && p.y == c.y);
+                if (corner)
+                    continue;
+                const int ccw = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0 ? 1 : -1;
+                EXPECT_LT(ccw * incircle(a, b, c, p), 0);
+            }
+
+        std::vector<std::array<double, 2>> q;
+        for (const hull_point &p : lifted)
+            q.push_back({p.x / 1000.0, p.y / 1000.0});
+        std::set<tri> theirs;
+        for (tri t : qhull_index_triples(run_qhull(ZORV_QDELAUNAY, "Qt i", qhull_input(q)))) {
+            std::sort(t.begin(), t.end());
+            theirs.insert(t);
+        }
+        EXPECT_EQ(mine, theirs);
+        clear_all_undos();
+        clear_selection();
+        object_delete(obj);
+    }
+}
