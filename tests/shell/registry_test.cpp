@@ -18,6 +18,7 @@
 #include "core/surface.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -115,8 +116,11 @@ TEST_F(Registry, RecordsKeepCopiesAndDefaultsInRegistrationOrder)
     EXPECT_STREQ(r->description, "-");
     EXPECT_STREQ(r->info, "-");
     EXPECT_EQ(r->settings, nullptr);
-    EXPECT_EQ(zv_register_file_importer(nullptr, ".x", "d", stand_in_import, "i"), nullptr);
-    EXPECT_EQ(zv_register_file_importer("X", nullptr, "d", stand_in_import, "i"), nullptr);
+    const std::string refusal = "zv_register_file_importer: a file format needs an id and a suffix\n";
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(zv_register_file_importer(nullptr, ".x", "d", stand_in_import, "i"), nullptr); }),
+              refusal);
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(zv_register_file_importer("X", nullptr, "d", stand_in_import, "i"), nullptr); }),
+              refusal);
 
     // A repeated suffix is registered all the same; the earlier one is found.
     file_importer_t *again = zv_register_file_importer("PF2", ".pf", "again", stand_in_import, "i");
@@ -555,13 +559,30 @@ TEST_F(Registry, AnExportIntoAFolderThatCannotBeWrittenFails)
     EXPECT_TRUE(exports.empty());
     EXPECT_EQ(texts_of("message_dialog"), strings{"can't open file '" + missing + "' for writing"});
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    // A file anyone may write, in a folder where no new file may be made:
+    // the export runs as an unprivileged user, for whom that holds.
     std::string target = write_file("scene.pov", "old\n");
-    chmod(dir.c_str(), 0555);
-    EXPECT_EQ(zv_exporter_write_file("POV", &target[0]), 0);
-    EXPECT_TRUE(exports.empty());
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    headless_clear();
+    child_options unprivileged;
+    unprivileged.unprivileged = true;
+    child_result run = run_in_child(
+        [&] {
+            if (access(target.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) == 0)
+                return std::string("the file should be writable and its folder not");
+            std::string report = std::to_string(zv_exporter_write_file("POV", &target[0])) + "\n";
+            report += "exporter called " + std::to_string(exports.size()) + " times\n";
+            for (const std::string &dialog : texts_of("message_dialog"))
+                report += dialog + "\n";
+            return report;
+        },
+        unprivileged);
+    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "0\nexporter called 0 times\ncan't open file '" + target + "' for writing\n");
     EXPECT_EQ(read_file(target), "old\n");
+    EXPECT_EQ(folder_names(), strings{"scene.pov"});
 }
 
 TEST_F(Registry, ExportingThroughALinkReplacesTheFileItPointsAt)

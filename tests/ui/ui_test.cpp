@@ -33,6 +33,24 @@ ui_options without_grids()
 
 }  // namespace
 
+// The waiting helpers of the harness: what is met goes on, what is not fails
+// with a line naming what was awaited, and the run ends by itself.
+TEST(ui, harness_waits_fail_with_what_they_awaited_and_never_hang)
+{
+    ui_run run = run_ui_script("harness_waits.tcl");
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_FALSE(run.timed_out) << describe(run);
+    EXPECT_EQ(run.failures(), (std::vector<std::string>{
+                                  "UI-CHECK-FAIL: waited 100 ms for a condition that never holds",
+                                  "UI-CHECK-FAIL: waited 100 ms for a window that is never made",
+                                  "UI-CHECK-FAIL: no message box to press 'ok' showed (a script that shows no box)",
+                                  "UI-CHECK-FAIL: waited 100 ms for a new frame of xy (nothing asked for)",
+                                  "UI-CHECK-FAIL: waited 100 ms for a message box to press 'ok'",
+                                  "UI-CHECK-FAIL: a message box to press 'no' never showed",
+                              }))
+        << describe(run);
+}
+
 TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl", without_grids()); }
 
 TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }
@@ -162,7 +180,16 @@ TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
             EXPECT_TRUE(written.count(file.first)) << "a file besides the exports: " << file.first;
 }
 
-TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
+// With the sample plug-ins loaded, as a user who has them: their entries,
+// the plug-ins window and the animation bar of their bones are walked too.
+TEST(ui, every_listed_command_is_reached_from_the_interface)
+{
+    ui_options options;
+    for (const char *plugin : {"bone_demo.p", "mesh_stats.p", "nudge.p", "off_import.p"})
+        options.copies[std::string("zorv/plugins/") + plugin] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/" + plugin;
+    ui_run run = run_ui_script("commands_reachable.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
 
 TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
 {

@@ -1,20 +1,7 @@
 # A box and a sphere made from the Create menu show in all four views once
 # the model is fitted; the mouse wheel over the front view zooms it, and the
-# box grows there. Waits poll for what they check, with a deadline.
-
-# Polls until the condition holds; a failure says what was awaited.
-proc wait_for {condition message {seconds 10}} {
-    set deadline [expr {[clock milliseconds] + 1000 * $seconds}]
-    while {![uplevel 1 [list expr $condition]]} {
-        if {[clock milliseconds] > $deadline} {
-            check 0 "waited for $message"
-            return 0
-        }
-        update
-        after 20
-    }
-    return 1
-}
+# box grows there. Waits poll for what they check, with a deadline (the
+# harness's wait_for).
 
 # The screen pixel at a place of a view given in its window pixels.
 proc view_pixel {image key x y} {

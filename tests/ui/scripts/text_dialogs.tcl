@@ -56,12 +56,7 @@ proc text_in_every_view {} {
 # Without a selection, so that the selection box's handles count for nothing.
 zorv_core clear_selection
 .mbar.view.menu invoke "Fit model"
-set deadline [expr {[clock milliseconds] + 10000}]
-while {![text_in_every_view] && [clock milliseconds] < $deadline} {
-    update
-    after 50
-}
-check {[text_in_every_view]} "the text drawn in the front, side, plan and 3D views"
+wait_for {[text_in_every_view]} "the text drawn in the front, side, plan and 3D views"
 set shot [screenshot]
 $shot write [file join $env(ZORV_TEST_FOLDER) text.png] -format png
 

@@ -2,20 +2,8 @@
 # name and chosen from the Object > Texture menu colours a box in the 3D view
 # and survives saving and loading the model; the texture window shows it; a
 # background image loaded into the front view shows behind the grid and goes
-# again when cleared. Waits poll for what they check, with a deadline.
-
-proc wait_for {condition message {seconds 10}} {
-    set deadline [expr {[clock milliseconds] + 1000 * $seconds}]
-    while {![uplevel 1 [list expr $condition]]} {
-        if {[clock milliseconds] > $deadline} {
-            check 0 "waited for $message"
-            return 0
-        }
-        update
-        after 20
-    }
-    return 1
-}
+# again when cleared. Waits poll for what they check, with a deadline (the
+# harness's wait_for).
 
 # A width x height 24-bit BMP of one colour.
 proc write_bmp {name width height r g b} {
