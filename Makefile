@@ -4,6 +4,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 20000
+# An input that hangs for ten seconds fails the run; each harness stops
+# after ten minutes at most.
+FUZZ_LIMITS = -timeout=10 -max_total_time=600
 JOBS       ?= $(shell nproc)
 CMAKE_GEN   = -G Ninja
 
@@ -46,7 +49,7 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	set -e; for src in tests/fuzz/*_fuzz.cpp; do \
 	  name=$$(basename $$src .cpp); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./$(FUZZ_BUILD)/tests/fuzz/$$name \
-	    -runs=$(FUZZ_RUNS) $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$${name%_fuzz}; \
+	    -runs=$(FUZZ_RUNS) $(FUZZ_LIMITS) $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$${name%_fuzz}; \
 	done
 
 test: check asan fuzz

@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libx11-dev libxmu-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xfonts-base xfonts-75dpi
   povray libcoin-dev qhull-bin
+  locales
 )
 
 missing=()
@@ -40,4 +41,10 @@ fi
 oracle="$(dirname "$0")/../tests/oracles/three"
 if [ ! -d "$oracle/node_modules/three" ]; then
   (cd "$oracle" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# A locale whose decimal sign is a comma: the readers' tests check that
+# numbers in files are read the same whatever the locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

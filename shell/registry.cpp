@@ -17,13 +17,17 @@
 #include "formats/bsp/bsp.h"
 #include "formats/dive/dive_writer.h"
 #include "formats/dvs/dvs_writer.h"
+#include "formats/dxf/dxf.h"
 #include "formats/lightwave/lightwave.h"
 #include "formats/md2/md2.h"
 #include "formats/massive/massive_writer.h"
 #include "formats/native/native.h"
 #include "formats/pov/pov_writer.h"
 #include "formats/rib/rib_writer.h"
+#include "formats/rwx/rwx.h"
 #include "formats/tri/tri.h"
+#include "formats/vector/vector.h"
+#include "formats/vrml1/vrml1.h"
 #include "formats/vrml1/vrml1_writer.h"
 #include "formats/vrml2/vrml2_writer.h"
 #include "shell/menus.h"
@@ -214,12 +218,16 @@ void zv_register_internal_file_importers()
 {
     zv_register_file_importer("3DS", ".3ds", "3D Studio", zv_import_3ds, "internal, by Halvex");
     zv_register_file_importer("ZV", ".zv", "ZORV", zv_import_zv, "internal, ZVFile version 11.1, by Halvex");
+    zv_register_file_importer("DXF", ".dxf", "Autocad DXF", zv_import_dxf, "internal V1.3, by Halvex");
     zv_register_file_importer("LWO", ".lwo", "Lightwave object", zv_import_lightwave, "internal, by Halvex");
     zv_register_file_importer("LWS", ".lws", "Lightwave scene", zv_import_lightwave, "internal, by Halvex");
     zv_register_file_importer("QUAKEMD2", ".md2", "Quake MD2", zv_import_md2, "Quake MD2 file loader 1.0, By Halvex");
     zv_register_file_importer("QUAKEBSP", ".bsp", "Quake3 BSP", zv_import_quake3bsp,
                               "Quake3 BSP file loader 1.11, By Halvex");
+    zv_register_file_importer("RWX", ".rwx", "Renderware", zv_import_rwx, "internal 1.0, by Halvex");
     zv_register_file_importer("TRI", ".tri", "Alias/Triangle", zv_import_aliastri, "internal, by Halvex");
+    zv_register_file_importer("VEC", ".vec .r2v", "Vector", zv_import_vector, "internal, by Halvex");
+    zv_register_file_importer("VRML1", ".wrl", "VRML 1.0", zv_import_vrml, "internal v1.2, by Halvex");
 }
 
 void zv_register_internal_file_exporters()

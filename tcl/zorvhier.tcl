@@ -116,7 +116,8 @@ proc hier_sync {} {
 # ---- the hierarchy window ----
 
 # Per button: its name, label, the command it sends for the chosen line's
-# object, and its help. marks: the Selected column's box, unticked and
+# object ({ask command prompt}: with a text typed first, which the dialog
+# offers as the object holds it), and its help. marks: the Selected column's box, unticked and
 # ticked. closed,ID: that object's branch is folded.
 array set Hier {
     actions {
@@ -126,6 +127,8 @@ array set Hier {
         unhide Unhide object_unhide "show the chosen object and everything in it again"
         normals "Recalculate normals" object_calc_normals "recalculate the normals of the chosen object"
         head "Move to head" object_move_to_head "make the chosen object the first of its group"
+        data Data... {ask object_set_data object_get_data "Data of the object:"}
+            "type the data string of the chosen object, which exporters and plug-ins read"
     }
     marks {\u2610 \u2611}
     hint "Click a box in the Selected column (or press Space) to select or deselect an\
@@ -240,7 +243,19 @@ proc hier_act {command} {
         display_message "choose an object in the hierarchy first"
         return
     }
+    if {[lindex $command 0] eq "ask"} {
+        lassign $command ask command query prompt
+        util_ask .askhier "[hier_query object_get_name $id] - ZORV hierarchy" $prompt \
+            [hier_query $query $id] [list hier_act_with $command $id]
+        return
+    }
     hier_run $command $id
+    hier_changed
+}
+
+# The typed text goes as one word, whatever it holds.
+proc hier_act_with {command id text} {
+    hier_run $command $id $text
     hier_changed
 }
 

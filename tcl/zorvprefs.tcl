@@ -47,6 +47,7 @@ array set Settings {
         {int num_surface_div "Sphere segments"}
         {int cylinder_segments "Cylinder segments"}
         {int disk_segments "Disk segments"}
+        {int ellipse_segments "Ellipse, circle and arc segments (also DXF files)"}
         {int revolve_segments "Revolve segments"}
         {int spline_steps "Spline steps"}
         {bool recalc_normals "Recalculate normals after changes"}

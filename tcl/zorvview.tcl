@@ -292,12 +292,43 @@ proc view3d_build_menu {mbar} {
     $m add separator
     $m add command -label "Remember this view..." -command view3d_remember
     menu_help $m "Remember this view..." "keep where the 3D view looks from, under a name"
-    $m add cascade -label "Go to view" -menu $m.goto -state disabled
-    $m add cascade -label "Fly to view" -menu $m.fly -state disabled
+    $m add cascade -label "Go to view" -menu $m.goto
+    $m add cascade -label "Fly to view" -menu $m.fly
+    util_menu_entries $m view3d_place {
+        {"Go to a place..." {ask person_set_loc_dir "Go to a place"}
+            "put the viewer at a location, looking along a direction"}
+        {"Fly to a place..." {ask fly "Fly to a place"} "fly the viewer to a location and direction"}
+    }
     $m add command -label "Stop flying" -command view3d_stop -accelerator Esc
     menu_help $m "Stop flying" "end a flight where it is"
     menu $m.goto -tearoff 0
     menu $m.fly -tearoff 0
+    # Where the 3D view starts, to go back to.
+    lappend ::View3d(bookmarks) [list Start "$::prefs_init3d_x $::prefs_init3d_y $::prefs_init3d_z  0 0 -1"]
+    view3d_build_bookmarks
+}
+
+# Asks for a place as the core writes one: the location's three numbers,
+# then the direction's three; the present place to start from.
+proc view3d_place {action command title} {
+    util_ask .askplace $title "Location x y z, then direction x y z:" [view3d_run person_get_loc_dir] \
+        [list view3d_go $command]
+}
+
+proc view3d_go {command where} {
+    set numbers [expr {![catch {llength $where} n] && $n == 6}]
+    foreach word [expr {$numbers ? $where : {}}] {
+        set numbers [expr {$numbers && [util_is_number $word]}]
+    }
+    if {!$numbers} {
+        display_message "a place is six numbers: location x y z, then direction x y z"
+        return
+    }
+    if {$command eq "fly"} {
+        view3d_fly $where
+    } else {
+        view3d_run $command $where
+    }
 }
 
 # Every viewer command of the menu and the pop-up goes through here.
@@ -333,9 +364,6 @@ proc view3d_build_bookmarks {} {
         $m.goto add command -label $name -command [list view3d_run person_set_loc_dir $where]
         $m.fly add command -label $name -command [list view3d_fly $where]
     }
-    set state [expr {[llength $::View3d(bookmarks)] ? "normal" : "disabled"}]
-    $m entryconfigure "Go to view" -state $state
-    $m entryconfigure "Fly to view" -state $state
 }
 
 # Six numbers: where to and which way.

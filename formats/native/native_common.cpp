@@ -1,12 +1,8 @@
 // Pieces the native readers and writers share: the buffered input, the
 // placement of a record in its parent's frame, linear appends, the type
 // words and the name of the current model file.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/filenames.h"
 #include "core/hooks.h"
@@ -100,57 +96,6 @@ std::string native_one_line(const char *s)
 
 // ---- input ----
 
-native_input::~native_input() { close(); }
-
-bool native_input::open(const char *path)
-{
-    close();
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A fifo or a device has no size to check lengths against and may
-    // never end.
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
-        return false;
-    }
-    file_size = st.st_size;
-    have = next = 0;
-    consumed = 0;
-    at_end = read_error = false;
-    return true;
-}
-
-void native_input::close()
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-bool native_input::fill()
-{
-    if (next < have)
-        return true;
-    if (at_end || fd < 0)
-        return false;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            have = n;
-            next = 0;
-            return true;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            read_error = true;
-        at_end = true;
-        return false;
-    }
-}
-
 long native_input::read_line(char *buf, long size)
 {
     long n = 0;
@@ -196,21 +141,6 @@ bool native_input::read_bytes(std::string &out, long long n)
         consumed += take;
     }
     return true;
-}
-
-int native_input::get()
-{
-    if (!fill())
-        return -1;
-    consumed++;
-    return (unsigned char)buffer[next++];
-}
-
-int native_input::peek()
-{
-    if (!fill())
-        return -1;
-    return (unsigned char)buffer[next];
 }
 
 // ---- building ----

@@ -7,6 +7,7 @@
 
 #include "core/list.h"
 #include "core/types.h"
+#include "formats/text_input.h"
 
 // Deeper than any model made by hand; a file nesting further is refused
 // before the recursion can exhaust the stack.
@@ -14,45 +15,18 @@ enum { NATIVE_MAX_DEPTH = 1000 };
 // False, with the message, for a record nested deeper than that.
 bool native_depth_allowed(int depth, int line);
 
-// Reads a regular file through its own buffer, counting the bytes handed
-// out, so that lengths stored in the file can be checked against the rest.
-class native_input {
+// The text input of the formats with what the native readers add: lines
+// cut at a fixed length with their line feed kept, and runs of bytes whose
+// length the file gives, checked against the rest of the file.
+class native_input : public text_input {
 public:
-    native_input() = default;
-    ~native_input();
-    native_input(const native_input &) = delete;
-    native_input &operator=(const native_input &) = delete;
-
-    // False for a file that cannot be opened or is not a regular file.
-    bool open(const char *path);
-    void close();
-
+    using text_input::read_line;
     // Up to size - 1 bytes, stopping after a line feed; the text is
     // terminated. Answers the number of bytes, 0 at the end of the file, -1
     // on a read error.
     long read_line(char *buf, long size);
     // Exactly n bytes into out; false when the file ends first.
     bool read_bytes(std::string &out, long long n);
-    // The next byte, or -1 at the end of the file (or a read error).
-    int get();
-    int peek();
-
-    long long position() const { return consumed; }
-    long long size() const { return file_size; }
-    long long left() const { return file_size > consumed ? file_size - consumed : 0; }
-    bool failed() const { return read_error; }
-
-private:
-    bool fill();
-
-    int fd = -1;
-    char buffer[1 << 16];
-    long have = 0;  // bytes in buffer
-    long next = 0;  // next unread byte in buffer
-    long long consumed = 0;
-    long long file_size = 0;
-    bool at_end = false;
-    bool read_error = false;
 };
 
 // Puts a record read in its parent's frame into world coordinates: the

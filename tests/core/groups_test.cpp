@@ -128,8 +128,7 @@ TEST_F(GroupsTest, UngroupingMovesTheChildrenOutAndUndoBringsTheGroupBackWithIts
     EXPECT_EQ(last_word_of("set_undo_string"), "Ungroup");
     EXPECT_TREE_VALID(world);
 
-    std::string out = stdout_of([] { UNDO(); });
-    EXPECT_NE(out.find("undo group\n"), std::string::npos);
+    EXPECT_EQ(stdout_of(UNDO), "undo group\n");
     EXPECT_EQ(kid_names(world), (Names{"first", "trio", "last"}));
     EXPECT_EQ(object_from_id(gid), g);
     EXPECT_STREQ(g->url, "http://trio");
@@ -144,7 +143,7 @@ TEST_F(GroupsTest, UngroupingMovesTheChildrenOutAndUndoBringsTheGroupBackWithIts
     EXPECT_FALSE(object_exists(g));
     EXPECT_EQ(object_from_id(gid), g);
     EXPECT_TREE_VALID(world);
-    UNDO();
+    EXPECT_EQ(stdout_of(UNDO), "undo group\n");
     EXPECT_EQ(kid_names(world), (Names{"first", "trio", "last"}));
     REDO();
     // Dropped while it holds the group, the record releases it.
@@ -164,7 +163,7 @@ TEST_F(GroupsTest, UngroupKeepsAGroupsOwnGeometry)
     EXPECT_EQ(g->numsurf, 1);
     EXPECT_EQ(g->numkids, 0);
     EXPECT_TREE_VALID(world);
-    UNDO();
+    EXPECT_EQ(stdout_of(UNDO), "undo group\n");
     EXPECT_EQ(kid_names(world), (Names{"body"}));
     EXPECT_EQ(kid_names(g), (Names{"part"}));
     EXPECT_TREE_VALID(world);
@@ -189,7 +188,7 @@ TEST_F(GroupsTest, UndoOfAnUngroupRestoresNestedAndSeveralGroupsExactly)
 
     EXPECT_EQ(kid_names(world), (Names{"between", "a", "b", "c", "d"}));
     EXPECT_TREE_VALID(world);
-    UNDO();
+    EXPECT_EQ(stdout_of(UNDO), "undo group\n");
     EXPECT_EQ(kid_names(world), (Names{"outer", "between", "other"}));
     EXPECT_EQ(kid_names(outer), (Names{"a", "inner"}));
     EXPECT_EQ(kid_names(inner), (Names{"b", "c"}));

@@ -274,13 +274,21 @@ TEST(List, FastIndexAnswersLikePlainIndex)
     list_free(&other);
 }
 
+std::string duplicates_printed_pair_by_pair(listitem *list);
+
 TEST(List, DuplicateCheck)
 {
     listitem *l = make_list({1, 2, 3});
-    EXPECT_EQ(list_check_for_duplicates(l), 0);
+    int found = -1;
+    EXPECT_EQ(stdout_of([&] { found = list_check_for_duplicates(l); }), duplicates_printed_pair_by_pair(l));
+    EXPECT_EQ(found, 0);
     list_add_item(&l, P(2));
-    EXPECT_EQ(list_check_for_duplicates(l), 1);
-    EXPECT_EQ(list_check_for_duplicates(nullptr), 0);
+    std::string printed = stdout_of([&] { found = list_check_for_duplicates(l); });
+    EXPECT_EQ(printed, duplicates_printed_pair_by_pair(l));
+    EXPECT_NE(printed.find("duplicate item"), std::string::npos) << printed;
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(stdout_of([&] { found = list_check_for_duplicates(nullptr); }), "");
+    EXPECT_EQ(found, 0);
     list_free(&l);
 }
 

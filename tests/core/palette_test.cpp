@@ -138,14 +138,15 @@ TEST_F(PaletteTest, OutOfRangeIndicesAreRefused)
 {
     create_palette();
     for (int index : {15, -1, 1000}) {
-        std::string out = stdout_of([&] { EXPECT_EQ(zv_palette_get_material(index), nullptr); });
-        EXPECT_EQ(out, "zv_palette_get_material failed: entry " + std::to_string(index) +
-                           " is bigger than palette size (15)\n");
+        SCOPED_TRACE(index);
+        const std::string refusal =
+            "zv_palette_get_material failed: entry " + std::to_string(index) + " is bigger than palette size (15)\n";
+        EXPECT_EQ(stdout_of([&] { EXPECT_EQ(zv_palette_get_material(index), nullptr); }), refusal);
         headless_clear();
-        EXPECT_EQ(zv_material_get_name_index(index), nullptr);
-        EXPECT_EQ(new_palette_entry(index), -1);
-        edit_palette_entry(index);
-        set_palette_entry(index, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+        EXPECT_EQ(stdout_of([&] { EXPECT_EQ(zv_material_get_name_index(index), nullptr); }), refusal);
+        EXPECT_EQ(stdout_of([&] { EXPECT_EQ(new_palette_entry(index), -1); }), refusal);
+        EXPECT_EQ(stdout_of([&] { edit_palette_entry(index); }), refusal);
+        EXPECT_EQ(stdout_of([&] { set_palette_entry(index, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1); }), refusal);
         EXPECT_EQ(num_palette, 15);
         EXPECT_TRUE(headless_calls().empty());
     }

@@ -22,6 +22,7 @@
 #include "core/prefs.h"
 #include "shell/prefs.h"
 #include "shell/startup.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -1044,17 +1045,30 @@ TEST_F(Prefs, FailedSaveLeavesTheOldFileAndNoTemporary)
                                                   "/gone/.zorvprefs' for writing - settings not saved\n"});
 }
 
+// A settings file anyone may write, in a folder where no new file may be
+// made: the save runs as an unprivileged user, for whom that holds.
 TEST_F(Prefs, FailedSaveInAReadOnlyFolderLeavesTheOldFile)
 {
     const std::string old_text = "ZVPR 12\nfov 20\n";
     write_file(prefs_file(), old_text);
-    chmod(dir.c_str(), 0555);
-    if (access(dir.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "write permission is not enforced for this user";
-    EXPECT_EQ(save(), 0);
+    ASSERT_EQ(chmod(prefs_file().c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    child_options unprivileged;
+    unprivileged.unprivileged = true;
+    child_result run = run_in_child(
+        [&] {
+            if (access(prefs_file().c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) == 0)
+                return std::string("the file should be writable and its folder not");
+            std::string answer = std::to_string(save_prefs()) + "\n";
+            return answer + joined(dialogs());
+        },
+        unprivileged);
+    chmod(dir.c_str(), 0700);
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "0\ncan't open preferences file '" + prefs_file() + "' for writing - settings not saved\n|");
+    EXPECT_EQ(run.printed, "");
     EXPECT_EQ(read_file(prefs_file()), old_text);
-    EXPECT_EQ(dialogs(), std::vector<std::string>{"can't open preferences file '" + prefs_file() +
-                                                  "' for writing - settings not saved\n"});
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{".zorvprefs"});
 }
 
 }  // namespace

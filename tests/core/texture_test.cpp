@@ -100,7 +100,9 @@ TEST_F(TextureTest, AddingANameTwiceGivesOneIdAndOneMenuEntryReloadReplacesTheIm
 
     make("same.tx", 'b');
     int count = numtextures;
-    EXPECT_EQ(add_new_texture_reload(path.c_str(), "again"), id);
+    int reloaded = -1;
+    EXPECT_EQ(stdout_of([&] { reloaded = add_new_texture_reload(path.c_str(), "again"); }), "reloading texture\n");
+    EXPECT_EQ(reloaded, id);
     EXPECT_EQ(numtextures, count);
     EXPECT_EQ(texture_id_to_image(id)->data[0], 'b');
     EXPECT_STREQ(texture_id_to_origname(id), "again");

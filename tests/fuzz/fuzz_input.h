@@ -29,6 +29,8 @@ public:
         prefs.swap_3ds_yz = default_prefs.swap_3ds_yz;
         prefs.optimize_3ds_import = default_prefs.optimize_3ds_import;
         prefs.md2_swap_yz = default_prefs.md2_swap_yz;
+        prefs.ellipse_segments = default_prefs.ellipse_segments;
+        prefs.num_surface_div = default_prefs.num_surface_div;
         fd_ = memfd_create(name, 0);
         path_ = "/proc/self/fd/" + std::to_string(fd_);
         return fd_ >= 0;

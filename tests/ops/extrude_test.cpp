@@ -224,6 +224,14 @@ protected:
         surface_set_type(surface_at(path, 0), SURFACE_LINE);
         return path;
     }
+    // Extrudes the current object along the path; answers what the sweep
+    // printed: the steps it took and, per turning corner, the directions
+    // met there.
+    static std::string extrude_printing(int expected_answer)
+    {
+        return stdout_of([&] { EXPECT_EQ(zv_extrude_along_path(), expected_answer); });
+    }
+
     // Defines the path from the selection, then makes `obj` current.
     void define_path_then_pick(object_t *path, object_t *obj)
     {
@@ -238,7 +246,8 @@ TEST_F(ExtrudePathTest, TwoCornerPathSweepsOnce)
 {
     object_t *sq = unit_square();
     define_path_then_pick(path_through({{5, 5, 0}, {5, 5, 2}}), sq);
-    expect_round_trip("extrude along path", [] { EXPECT_EQ(zv_extrude_along_path(), 1); });
+    expect_round_trip("extrude along path",
+                      [] { EXPECT_EQ(extrude_printing(1), "extrude along path\nextrude along surface\n"); });
     EXPECT_EQ(sq->numvert, 8);
     EXPECT_EQ(sq->numsurf, 1 + 4);
     for (int i = 0; i < 4; i++) {
@@ -255,7 +264,8 @@ TEST_F(ExtrudePathTest, MiddleRingTurnsAndLastRingMoves)
 {
     object_t *sq = unit_square();
     define_path_then_pick(path_through({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}}), sq);
-    EXPECT_EQ(zv_extrude_along_path(), 1);
+    EXPECT_EQ(extrude_printing(1), "extrude along path\nextrude along surface\n"
+                                   "v1 = (1.000000, 0.000000, 0.000000), v2 = (0.000000, 1.000000, 0.000000)\n");
     ASSERT_EQ(sq->numvert, 12);
     // Vertices: ring 2 (4), ring 1 (4), then the square's own, each ring
     // in the square's order but put at the head one by one.
@@ -283,7 +293,8 @@ TEST_F(ExtrudePathTest, ZeroLengthSegmentKeepsThePreviousFrame)
 {
     object_t *sq = unit_square();
     define_path_then_pick(path_through({{0, 0, 0}, {0, 0, 0}, {0, 0, 4}}), sq);
-    EXPECT_EQ(zv_extrude_along_path(), 1);
+    EXPECT_EQ(extrude_printing(1), "extrude along path\nextrude along surface\n"
+                                   "v1 = (0.000000, 0.000000, 0.000000), v2 = (0.000000, 0.000000, 1.000000)\n");
     // The middle ring sits at the first corner, unturned.
     for (int i = 0; i < 4; i++) {
         const vertex_t *middle = vertex_at(sq, 7 - i), *src = vertex_at(sq, 8 + i);
@@ -296,7 +307,7 @@ TEST_F(ExtrudePathTest, RefusalsSayWhy)
     object_t *sq = unit_square();
     object_t *path = path_through({{0, 0, 0}, {0, 0, 1}});
     select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(sq); });
-    expect_refused([] { EXPECT_EQ(zv_extrude_along_path(), 0); });
+    expect_refused([] { EXPECT_EQ(extrude_printing(0), "extrude along path\n"); });
     EXPECT_EQ(last_text("message_dialog"),
               "Extrude along path:\nno path object defined - use object->define path object to set.");
 
@@ -310,7 +321,7 @@ TEST_F(ExtrudePathTest, RefusalsSayWhy)
 
     define_path_then_pick(path, sq);
     object_delete(path);
-    expect_refused([] { EXPECT_EQ(zv_extrude_along_path(), 0); });
+    expect_refused([] { EXPECT_EQ(extrude_printing(0), "extrude along path\n"); });
     EXPECT_EQ(last_text("message_dialog"),
               "Extrude along path:\nthe path object is no longer valid\nDefine a new path (an object containing a single line).");
     EXPECT_EQ(extrude_path_object, nullptr);

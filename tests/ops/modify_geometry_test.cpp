@@ -18,6 +18,7 @@
 #include "core/vertex.h"
 #include "core/world.h"
 #include "ops/modify_geometry.h"
+#include "ops/ops_fixture.h"
 #include "world_dump.h"
 #include "support/model_fixtures.h"
 
@@ -123,6 +124,7 @@ TEST_F(ModifyGeometryTest, UndoRedoUndoRoundTrip)
     UNDO();
     EXPECT_EQ(describe_world(), undone);
     EXPECT_NE(edit->selection_after, nullptr);
+    EXPECT_EQ(history_dropped(), geometry_record_gone);
 }
 
 // The corner list rewritten in place comes back exactly, texture coordinates
@@ -147,6 +149,7 @@ TEST_F(ModifyGeometryTest, BackedUpCornerListsSwapBothWays)
     EXPECT_EQ(face->numvert, 4);
     REDO();
     EXPECT_EQ(corners_of(), edited);
+    EXPECT_EQ(history_dropped(), geometry_record_gone);
 }
 
 // Undone, the record owns what the edit created; a new edit clears the redo
@@ -156,7 +159,7 @@ TEST_F(ModifyGeometryTest, DestroyingAnUndoneRecordFreesTheCreatedGeometry)
     const int blocks = get_total_allocations();
     add_undoable("two object edit", new TwoObjectEdit(cube, quad));
     UNDO();
-    clear_all_redos();
+    EXPECT_EQ(stdout_of(clear_all_redos), geometry_record_gone);
     EXPECT_EQ(get_total_allocations(), blocks);
     EXPECT_TREE_VALID(world);
 }
@@ -167,7 +170,7 @@ TEST_F(ModifyGeometryTest, DestroyingAnAppliedRecordFreesOnlyTheRemovedGeometry)
 {
     add_undoable("two object edit", new TwoObjectEdit(cube, quad));
     const std::string applied = describe_world();
-    clear_all_undos();
+    EXPECT_EQ(stdout_of(clear_all_undos), geometry_record_gone);
     EXPECT_EQ(describe_world(), applied);
     EXPECT_TREE_VALID(world);
 }
@@ -176,7 +179,7 @@ TEST_F(ModifyGeometryTest, RefusedEditRecordsNothing)
 {
     const int blocks = get_total_allocations();
     const std::string before = describe_world();
-    add_undoable("refused", new RefusedEdit());
+    EXPECT_EQ(stdout_of([] { add_undoable("refused", new RefusedEdit()); }), geometry_record_gone) << "dropped at once";
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(describe_world(), before);
     EXPECT_EQ(get_total_allocations(), blocks);

@@ -1,6 +1,7 @@
 // A fresh world for the operations' tests, with the preferences, the
-// selection and the undo history put back afterwards, and small helpers for
-// checking meshes and undo records.
+// selection and the undo history put back afterwards, dialogs recorded and
+// not printed, what a test prints held back and checked, and small helpers
+// for checking meshes and undo records.
 #pragma once
 
 #include <functional>
@@ -19,26 +20,61 @@
 #include "core/world.h"
 #include "support/model_fixtures.h"
 
+// Empties the undo and redo lists; answers what the records printed as they
+// went: a geometry-edit record prints geometry_record_gone.
+inline std::string history_dropped()
+{
+    return stdout_of([] {
+        clear_all_undos();
+        clear_all_redos();
+    });
+}
+const std::string geometry_record_gone = "delting UndoableModifyGeometry DONE\n";
+
 class OpsTest : public WorldTest {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
+        printed.start();
         saved_prefs = prefs;
         clear_all_undos();
         clear_all_redos();
         selectmode = SELECT_MODE_GROUP;
         clear_selection();
+        headless_set_echo(false);
         headless_clear();
     }
     void TearDown() override
     {
         clear_all_undos();
         clear_all_redos();
+        check_printed(printed.finish());
         clear_selection();
         selectmode = SELECT_MODE_GROUP;
         prefs = saved_prefs;
+        headless_set_echo(true);
         WorldTest::TearDown();
+    }
+
+    // What the test printed without capturing it: only the farewell line of
+    // a geometry-edit record, which comes whenever one is dropped (with the
+    // history, or at once when it refuses). A test that failed shows it all.
+    void check_printed(const std::string &text)
+    {
+        if (HasFailure()) {
+            fputs(text.c_str(), stdout);
+            return;
+        }
+        std::string rest;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.compare(at, end - at, geometry_record_gone) != 0)
+                rest += text.substr(at, end - at);
+            at = end;
+        }
+        EXPECT_EQ(rest, "") << "printed and not checked by the test";
     }
 
     // The label `undo` would take, or "" when the list is empty.
@@ -93,6 +129,7 @@ protected:
     }
 
     prefs_t saved_prefs{};
+    stdout_recorder printed;
 };
 
 // The edges of an object's surfaces: a closed, consistently wound surface

@@ -163,13 +163,14 @@ TEST_F(OptimizeTest, BadSurfacesAloneLoseTheirVertices)
     add_surface(obj, {0, 1});
     add_surface(obj, {1, 2}, SURFACE_LINE);
     int deleted = 0;
-    EXPECT_EQ(object_optimize_surfaces(obj, &deleted), 1);
+    const std::string said = "(1 surfaces with 1 or 2 vertices deleted from object bits)\n";
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(object_optimize_surfaces(obj, &deleted), 1); }), said);
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(obj->numvert, 2) << "the vertex only the bad surface used goes";
     EXPECT_TRUE(list_items<surface_t>(obj->surfaces).size() == 1);
     // Once the line goes too, nothing is left and the object is deleted.
     first_surface(obj)->flags = (uint8_t)(first_surface(obj)->flags & ~SURF_TYPE_MASK);
-    EXPECT_EQ(object_optimize_surfaces(obj, &deleted), 1);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(object_optimize_surfaces(obj, &deleted), 1); }), said);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(world->kids, nullptr);
 }

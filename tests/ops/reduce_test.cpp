@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <sstream>
 
 #include "core/list.h"
@@ -34,6 +35,22 @@ protected:
             for (object_t *obj : objects)
                 zv_select_object(obj);
         });
+    }
+
+    // Reduces the selected objects; answers what the reduction printed,
+    // which must be, for each object reduced, what it had with its target
+    // and then what is left.
+    static std::string reduce_printing(int percentage)
+    {
+        const std::string printed = stdout_of([&] { selected_objects_reduce(percentage); });
+        EXPECT_TRUE(is_reduce_report(printed)) << printed;
+        return printed;
+    }
+    static bool is_reduce_report(const std::string &printed)
+    {
+        static const std::regex report("(Object with \\d+ vertices, \\d+ triangles, target vertices = -?\\d+\n"
+                                       "Complete - vertices \\d+, triangles \\d+\n)*");
+        return std::regex_match(printed, report);
     }
 
     // Positions, corners and their texture coordinates, in list order.
@@ -79,7 +96,7 @@ TEST_F(ReduceTest, KeepsThePercentageOfVertices)
         SCOPED_TRACE(c.percentage);
         object_t *strip = make_polys(world, "strip", points, faces);
         select_objects({strip});
-        selected_objects_reduce(c.percentage);
+        reduce_printing(c.percentage);
         EXPECT_EQ(undo_label(), "reduce");
         EXPECT_EQ(strip->numvert, c.vertices);
         EXPECT_EQ(count_with_corners(strip, 3), strip->numsurf);
@@ -98,7 +115,7 @@ TEST_F(ReduceTest, UndoPutsTheWholeModelBack)
     object_t *cube = make_unit_cube(world);
     select_objects({cube});
     const std::string before = describe_world();
-    selected_objects_reduce(0);
+    reduce_printing(0);
     EXPECT_EQ(cube->numvert + cube->numsurf, 0);
     EXPECT_EQ(last_text("display_message"), "vertices removed 8, triangles removed: 12");
     UNDO();
@@ -116,7 +133,7 @@ TEST_F(ReduceTest, TrianglesCarryTheirCoordinatesFlagsAndMaterial)
     zv_surface_set_flags(s, zv_surface_get_flags(s) | 0x20);
     const int flags = zv_surface_get_flags(s);
     select_objects({quad});
-    selected_objects_reduce(100);
+    reduce_printing(100);
     EXPECT_EQ(quad->numvert, 4);
     ASSERT_EQ(quad->numsurf, 2);
     for (surface_t *t : list_items<surface_t>(quad->surfaces)) {
@@ -138,7 +155,7 @@ TEST_F(ReduceTest, KeepingTheOriginalAddsSelectedCopies)
     object_t *cube = make_unit_cube(world);
     select_objects({grid, cube});
     const std::string before = describe_world();
-    selected_objects_reduce(50);
+    reduce_printing(50);
     EXPECT_EQ(undo_label(), "reduce");
     ASSERT_EQ(list_count(world->kids), 4);
     std::vector<object_t *> kids = list_items<object_t>(world->kids);
@@ -180,7 +197,7 @@ TEST_F(ReduceTest, Refusals)
         else
             select_objects({});
         headless_clear();
-        expect_refused([&] { selected_objects_reduce(c.percentage); });
+        expect_refused([&] { reduce_printing(c.percentage); });
         EXPECT_EQ(last_text("display_message"), c.message);
         EXPECT_EQ(undo_label(), "earlier step") << "the history is kept";
     }
@@ -192,7 +209,7 @@ TEST_F(ReduceTest, FlatInteriorGoesBeforeTheBorder)
     // cent (16) leaves the border whole.
     object_t *grid = quad_grid(world, 4);
     select_objects({grid});
-    selected_objects_reduce(64);
+    reduce_printing(64);
     ASSERT_EQ(grid->numvert, 16);
     for (vertex_t *v : list_items<vertex_t>(grid->vertices))
         EXPECT_TRUE(v->x == 0 || v->x == 4 || v->y == 0 || v->y == 4) << v->x << "," << v->y;
@@ -207,7 +224,7 @@ TEST_F(ReduceTest, StatusLineTotalsEveryObjectAndNamesWhatWasDropped)
     ASSERT_EQ(line->numvert, 2);
     zv_surface_set_flags(line, (zv_surface_get_flags(line) & ~0xf) | 2);
     select_objects({a, b});
-    selected_objects_reduce(0);
+    reduce_printing(0);
     EXPECT_EQ(last_text("display_message"),
               "1 line surfaces and 1 unused vertices dropped; vertices removed 13, triangles removed: 9");
 }
@@ -233,7 +250,7 @@ TEST_F(ReduceTest, AChildSelectedWithItsParentIsReducedOnce)
     clear_selection();
     select_parent_object(group);
     zv_select_object(cube);
-    selected_objects_reduce(50);
+    reduce_printing(50);
     EXPECT_EQ(cube->numvert, 4);
     EXPECT_EQ(quad->numvert, 2);
     EXPECT_EQ(last_text("display_message").rfind("vertices removed 6, triangles removed: ", 0), 0u);
@@ -256,10 +273,13 @@ TEST_F(ReduceTest, HeapGivesTheCollapsesOfAFullScan)
     for (object_t *obj : {bumpy, sphere}) {
         for (int percentage : {80, 40, 10, 0}) {
             SCOPED_TRACE(std::string(obj->name ? obj->name : "") + " " + std::to_string(percentage));
+            object_t *scanned = nullptr, *heaped = nullptr;
             reduce_scan_for_minimum = true;
-            object_t *scanned = reduce(obj, percentage);
+            const std::string by_scan = stdout_of([&] { scanned = reduce(obj, percentage); });
             reduce_scan_for_minimum = false;
-            object_t *heaped = reduce(obj, percentage);
+            const std::string by_heap = stdout_of([&] { heaped = reduce(obj, percentage); });
+            EXPECT_TRUE(is_reduce_report(by_scan)) << by_scan;
+            EXPECT_EQ(by_heap, by_scan);
             ASSERT_NE(scanned, nullptr);
             ASSERT_NE(heaped, nullptr);
             EXPECT_EQ(geometry_of(heaped), geometry_of(scanned));

@@ -222,6 +222,8 @@ TEST_F(SelectionHistoryTest, EachModesSelectionSurvivesUndoRedoUndo)
                 REDO();
             EXPECT_EQ(world->numkids, 3);
         }
+        EXPECT_EQ(history_dropped(), geometry_record_gone + geometry_record_gone)
+            << "the two edits' records go with the history";
     }
 }
 
@@ -260,6 +262,7 @@ TEST_F(SelectionHistoryTest, AnEditsSnapshotsComeBackInReorderedLists)
         EXPECT_EQ(selection_now(), after);
         UNDO();
         EXPECT_EQ(selection_now(), before);
+        EXPECT_EQ(history_dropped(), geometry_record_gone);
     }
 }
 

@@ -324,7 +324,8 @@ TEST_F(SubdivideTest, NoPolygonGivesNoObject)
         object_t *out = nullptr;
         EXPECT_EQ(stdout_of([&] { out = zv_object_subdivide(obj); }), "no new object created\n");
         EXPECT_EQ(out, nullptr);
-        EXPECT_EQ(zv_object_subdivide_to_level(obj, 2), nullptr);
+        EXPECT_EQ(stdout_of([&] { out = zv_object_subdivide_to_level(obj, 2); }), "no new object created\n");
+        EXPECT_EQ(out, nullptr);
         object_free(obj);
     }
     object_t *quad = make_quad(nullptr);
@@ -485,7 +486,9 @@ TEST_F(SubdivideTest, SettingTheLevelBuildsAndFreesThePreview)
     EXPECT_EQ(quad->subdivision_level, 0);
 
     object_t *lines = make_object(world, {{0, 0, 0}, {1, 0, 0}}, {{0, 1}}, SURFACE_LINE);
-    EXPECT_EQ(zv_object_set_subdivision_level(lines, 1), -1);
+    int answer = 0;
+    EXPECT_EQ(stdout_of([&] { answer = zv_object_set_subdivision_level(lines, 1); }), "no new object created\n");
+    EXPECT_EQ(answer, -1);
     EXPECT_EQ(lines->subdivision_level, 0);
     EXPECT_EQ(lines->subdivision, nullptr);
 }
@@ -591,7 +594,8 @@ TEST_F(SubdivideTest, LevelRecordRefusalsAndFailures)
     object_t *quad = make_quad(world);
     object_t *lines = make_object(world, {{0, 0, 0}, {1, 0, 0}}, {{0, 1}}, SURFACE_LINE);
     cmd_object_set_subdivision_level(object_id(quad), 256);  // refused: not recorded
-    cmd_object_set_subdivision_level(object_id(lines), 1);   // fails: not recorded
+    EXPECT_EQ(stdout_of([&] { cmd_object_set_subdivision_level(object_id(lines), 1); }),  // fails: not recorded
+              "no new object created\n");
     cmd_object_set_subdivision_level(987654, 1);             // no such object
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(words_of("display_message").back(), "subdivision failed");
@@ -638,7 +642,7 @@ TEST_F(SubdivideTest, SubdivideAndCommitRefuseWithoutWork)
     selected_subdivide_objects();
     selected_commit_subdivisions();
     zv_select_object(make_object(world, {{0, 0, 0}, {1, 0, 0}}, {{0, 1}}, SURFACE_LINE));
-    selected_subdivide_objects();
+    EXPECT_EQ(stdout_of(selected_subdivide_objects), "no new object created\n");
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(words_of("message_dialog"),
               (std::vector<std::string>{"Subdivide: no polygon objects selected.",

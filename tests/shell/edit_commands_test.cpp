@@ -82,6 +82,8 @@ TEST_F(EditCommands, RowsPassTheirArgumentsAndRecordTheirSteps)
         run(r.words);
         EXPECT_EQ(undo_label(), r.label);
         EXPECT_TREE_VALID(world);
+        const std::string gone = history_dropped();
+        EXPECT_TRUE(gone.empty() || gone == geometry_record_gone) << gone;
     }
     EXPECT_EQ(texts_of("message_dialog").back(), "Merge: error - select two or more objects");
 }
@@ -110,7 +112,8 @@ TEST_F(EditCommands, FloatAndIntegerArgumentsArrive)
     ASSERT_EQ(area.substr(0, head.size()), head);
     EXPECT_NEAR(std::stod(area.substr(head.size())), 6.0, 1e-5);
     headless_clear();
-    EXPECT_EQ(run({"copy_3d_win_to_clipboard"}), "");
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(run({"copy_3d_win_to_clipboard"}), ""); }),
+              "copy_3d_win_to_clipboard = only works under windows\n");
     EXPECT_EQ(undo_label(), "");
 }
 
@@ -135,7 +138,7 @@ TEST_F(EditCommands, SaveSelectionWritesOnlyTheSelectedPart)
     object_t *quad = make_quad(world, 3.0f);
     select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(quad); });
     const std::string file = path("part.zv");
-    EXPECT_EQ(run({"save_selection_zv", file}), "1");
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(run({"save_selection_zv", file}), "1"); }), "written file " + file + " OK\n");
     object_t *root = readfile_zv2(file.c_str());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(kid_names(root), std::vector<std::string>{"quad"});

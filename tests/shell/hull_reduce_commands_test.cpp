@@ -40,7 +40,8 @@ TEST_F(HullReduceCommands, WordsReachTheHandlers)
     selectmode = SELECT_MODE_OBJECT;
     clear_selection();
     zv_select_object(hull);
-    run({"reduce", "50"});
+    EXPECT_EQ(stdout_of([] { run({"reduce", "50"}); }),
+              "Object with 4 vertices, 4 triangles, target vertices = 2\nComplete - vertices 2, triangles 0\n");
     EXPECT_EQ(hull->numvert, 2);
     EXPECT_EQ(texts_of("display_message").back().rfind("vertices removed 2, triangles removed: ", 0), 0u);
 }

@@ -312,7 +312,9 @@ TEST_F(PluginsTest, TheOffImporterReadsPolygonsAndLinesAsOneUndoStep)
 {
     ASSERT_EQ(load(sample_copy("off_import")), 1);
     ASSERT_NE(zv_get_file_importer_by_suffix(".off"), nullptr);
-    EXPECT_EQ(run({"load_file", write_file("pyramid.off", off_pyramid)}), "");
+    const std::string file = write_file("pyramid.off", off_pyramid);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(run({"load_file", file}), ""); }),
+              "OFF import: 5 vertices, 6 faces from " + file + "\n");
     ASSERT_EQ(world->numkids, 1);
     object_t *obj = static_cast<object_t *>(world->kids->data);
     EXPECT_TREE_VALID(world);

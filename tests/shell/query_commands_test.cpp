@@ -359,7 +359,7 @@ TEST_F(Queries, SaveThenLoadTheNativeFile)
     zv_register_internal_file_importers();
     std::string file = path("model.zv");
     headless_clear();
-    EXPECT_EQ(run({"save_zv", file}), "1");
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(run({"save_zv", file}), "1"); }), "written file " + file + " OK\n");
     strings shown = texts_of("display_message");
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.front(), "Saving ZORV file...");

@@ -18,6 +18,7 @@
 #include "core/surface.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -115,8 +116,11 @@ TEST_F(Registry, RecordsKeepCopiesAndDefaultsInRegistrationOrder)
     EXPECT_STREQ(r->description, "-");
     EXPECT_STREQ(r->info, "-");
     EXPECT_EQ(r->settings, nullptr);
-    EXPECT_EQ(zv_register_file_importer(nullptr, ".x", "d", stand_in_import, "i"), nullptr);
-    EXPECT_EQ(zv_register_file_importer("X", nullptr, "d", stand_in_import, "i"), nullptr);
+    const std::string refusal = "zv_register_file_importer: a file format needs an id and a suffix\n";
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(zv_register_file_importer(nullptr, ".x", "d", stand_in_import, "i"), nullptr); }),
+              refusal);
+    EXPECT_EQ(stdout_of([] { EXPECT_EQ(zv_register_file_importer("X", nullptr, "d", stand_in_import, "i"), nullptr); }),
+              refusal);
 
     // A repeated suffix is registered all the same; the earlier one is found.
     file_importer_t *again = zv_register_file_importer("PF2", ".pf", "again", stand_in_import, "i");
@@ -138,11 +142,15 @@ TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
     EXPECT_EQ(importers, (std::vector<row>{
                              {"3DS", ".3ds", "3D Studio", "internal, by Halvex"},
                              {"ZV", ".zv", "ZORV", "internal, ZVFile version 11.1, by Halvex"},
+                             {"DXF", ".dxf", "Autocad DXF", "internal V1.3, by Halvex"},
                              {"LWO", ".lwo", "Lightwave object", "internal, by Halvex"},
                              {"LWS", ".lws", "Lightwave scene", "internal, by Halvex"},
                              {"QUAKEMD2", ".md2", "Quake MD2", "Quake MD2 file loader 1.0, By Halvex"},
                              {"QUAKEBSP", ".bsp", "Quake3 BSP", "Quake3 BSP file loader 1.11, By Halvex"},
+                             {"RWX", ".rwx", "Renderware", "internal 1.0, by Halvex"},
                              {"TRI", ".tri", "Alias/Triangle", "internal, by Halvex"},
+                             {"VEC", ".vec .r2v", "Vector", "internal, by Halvex"},
+                             {"VRML1", ".wrl", "VRML 1.0", "internal v1.2, by Halvex"},
                          }));
     EXPECT_EQ(exporters, (std::vector<row>{
                              {"3DS", ".3ds", "3D Studio", "3DS exporter"},
@@ -161,6 +169,28 @@ TEST_F(Registry, TheBuiltInFormatsRegisterInTheirFixedOrder)
     // Each exporter has its Export menu entry.
     EXPECT_EQ(headless_calls_named("add_export_menu_item").size(), exporters.size());
     EXPECT_EQ(zv_get_file_importer_by_suffix(".3DS")->import, zv_get_file_importer_by_suffix(".3ds")->import);
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".r2v")->id, "VEC");
+    EXPECT_STREQ(zv_get_file_importer_by_suffix(".wrl")->id, "VRML1");
+}
+
+TEST_F(Registry, AForeignSceneLoadsItsObjectsIntoTheWorldAsOneStep)
+{
+    zv_register_internal_file_importers();
+    std::string dxf = write_file("two.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\npost\n0\nLINE\n10\n0\n20\n0\n30\n0\n"
+                                            "11\n1\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                                            "0\nINSERT\n2\npost\n10\n5\n20\n0\n30\n0\n0\nINSERT\n2\npost\n10\n9\n20\n0\n"
+                                            "30\n0\n0\nENDSEC\n0\nEOF\n");
+    std::string wrl = write_file("cube.wrl", "#VRML V1.0 ascii\nSeparator { Cube { } }\n");
+    stdout_of([&] {
+        ASSERT_EQ(zv_world_import_file(&dxf[0]), 1);
+        ASSERT_EQ(zv_world_import_file(&wrl[0]), 1);
+    });
+    EXPECT_EQ(kid_names(world), (strings{"post", "post", "Cube"}));
+    EXPECT_EQ(undo_count, 2);
+    UNDO();
+    EXPECT_EQ(kid_names(world), (strings{"post", "post"}));
+    UNDO();
+    EXPECT_EQ(world->kids, nullptr);
 }
 
 TEST_F(Registry, AnExporterAddsItsExportMenuEntryAtOnce)
@@ -529,13 +559,30 @@ TEST_F(Registry, AnExportIntoAFolderThatCannotBeWrittenFails)
     EXPECT_TRUE(exports.empty());
     EXPECT_EQ(texts_of("message_dialog"), strings{"can't open file '" + missing + "' for writing"});
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    // A file anyone may write, in a folder where no new file may be made:
+    // the export runs as an unprivileged user, for whom that holds.
     std::string target = write_file("scene.pov", "old\n");
-    chmod(dir.c_str(), 0555);
-    EXPECT_EQ(zv_exporter_write_file("POV", &target[0]), 0);
-    EXPECT_TRUE(exports.empty());
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    headless_clear();
+    child_options unprivileged;
+    unprivileged.unprivileged = true;
+    child_result run = run_in_child(
+        [&] {
+            if (access(target.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) == 0)
+                return std::string("the file should be writable and its folder not");
+            std::string report = std::to_string(zv_exporter_write_file("POV", &target[0])) + "\n";
+            report += "exporter called " + std::to_string(exports.size()) + " times\n";
+            for (const std::string &dialog : texts_of("message_dialog"))
+                report += dialog + "\n";
+            return report;
+        },
+        unprivileged);
+    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "0\nexporter called 0 times\ncan't open file '" + target + "' for writing\n");
     EXPECT_EQ(read_file(target), "old\n");
+    EXPECT_EQ(folder_names(), strings{"scene.pov"});
 }
 
 TEST_F(Registry, ExportingThroughALinkReplacesTheFileItPointsAt)

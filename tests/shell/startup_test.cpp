@@ -18,6 +18,7 @@
 #include "core/world.h"
 #include "model_commands_fixture.h"
 #include "shell/startup.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -84,7 +85,15 @@ TEST_F(CommandLine, HelpEndsTheProgramWithStatusZero)
 {
     char program[] = "zorv", help[] = "-help";
     char *argv[] = {program, help, nullptr};
-    EXPECT_EXIT(zorv_main(2, argv), testing::ExitedWithCode(0), "");
+    child_result run = run_in_child([&] {
+        zorv_main(2, argv);
+        return std::string("zorv_main returned");
+    });
+    EXPECT_FALSE(run.finished) << run.report;
+    EXPECT_EQ(run.status, 0) << run.problem;
+    EXPECT_EQ(run.printed.rfind("ZORV 4.0f", 0), 0u) << run.printed;
+    EXPECT_NE(run.printed.find("usage: zorv [-debug] [-debugmem] [-dynamic] [file ...] \n\n"), std::string::npos)
+        << run.printed;
 }
 
 TEST(CommandLineFiles, RelativeNamesJoinTheStartupDirectory)
@@ -248,7 +257,12 @@ TEST_F(StartupImports, TheSaveFileNameIsTheLastFileThatLoaded)
     std::string a = write_file("a b.zv", native_file_text({"only"}));
     write_file("empty.zv", "ZORVb\nOBJECT world\nkids 0\n");
     write_file("bad.zv", "not a model\n");
-    import_command_line_files({"a b.zv", "missing.zv", "empty.zv", "bad.zv", "-x.zv"}, dir);
+    std::string printed = stdout_of([&] {
+        import_command_line_files({"a b.zv", "missing.zv", "empty.zv", "bad.zv", "-x.zv"}, dir);
+    });
+    EXPECT_EQ(printed, "importing " + a + "\nimporting " + dir + "/missing.zv\nimporting " + dir +
+                           "/empty.zv\nimport file: " + dir + "/empty.zv holds no objects - nothing was loaded\n"
+                           "importing " + dir + "/bad.zv\nimporting " + dir + "/-x.zv\n");
     EXPECT_EQ(kid_names(world), strings{"only"});
     EXPECT_EQ(undo_count, 1);
     ASSERT_NE(filename, nullptr);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -330,12 +331,24 @@ TEST_F(TclBridge, VariablesAreSetAndReadGlobally)
 
 TEST_F(TclBridge, TimersFireOnceFromTheEventLoop)
 {
-    int fired = 0;
-    tcl_create_timer(1, [](void *data) { ++*static_cast<int *>(data); }, &fired);
-    while (fired == 0)
+    struct timeline {
+        int fired = 0;
+        int fired_when_closed = -1;
+    } t;
+    tcl_create_timer(1, [](void *data) { static_cast<timeline *>(data)->fired++; }, &t);
+    EXPECT_EQ(t.fired, 0) << "a timer waits for the event loop";
+    // A later timer closes the watch: by then the first one has had every
+    // chance to fire again. The loop ends with it, or after five seconds.
+    Tcl_CreateTimerHandler(
+        60, [](ClientData data) { static_cast<timeline *>(data)->fired_when_closed = static_cast<timeline *>(data)->fired; },
+        &t);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (t.fired_when_closed < 0 && std::chrono::steady_clock::now() < deadline)
         Tcl_DoOneEvent(TCL_TIMER_EVENTS);
+    ASSERT_GE(t.fired_when_closed, 0) << "the event loop ran no timer within five seconds";
+    EXPECT_EQ(t.fired_when_closed, 1) << "fired before the later timer";
     eval("update");
-    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(t.fired, 1) << "fired once";
 }
 
 // ---- linked variables ----

@@ -1,6 +1,8 @@
 // Shared test models and the tree invariant checker.
 #include "support/model_fixtures.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <sstream>
 #include <unordered_set>
@@ -267,4 +269,41 @@ std::string stdout_of(const std::function<void()> &fn)
     fn();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+void stdout_recorder::start()
+{
+    finish();
+    fflush(stdout);
+    file = tmpfile();
+    if (!file)
+        return;
+    saved_fd = dup(fileno(stdout));
+    dup2(fileno(file), fileno(stdout));
+}
+
+std::string stdout_recorder::finish()
+{
+    if (!file)
+        return "";
+    fflush(stdout);
+    dup2(saved_fd, fileno(stdout));
+    close(saved_fd);
+    saved_fd = -1;
+    std::string text;
+    rewind(file);
+    char buf[4096];
+    for (size_t got; (got = fread(buf, 1, sizeof buf, file)) > 0;)
+        text.append(buf, got);
+    fclose(file);
+    file = nullptr;
+    return text;
+}
+
+std::string stderr_of(const std::function<void()> &fn)
+{
+    testing::internal::CaptureStderr();
+    fn();
+    fflush(stderr);
+    return testing::internal::GetCapturedStderr();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,8 +71,26 @@ std::vector<std::string> kid_names(const object_t *obj);
 // Corner vertices of a surface in ring order.
 std::vector<vertex_t *> corner_vertices(const surface_t *s);
 
-// What fn printed on standard output.
+// What fn printed on standard output, or on standard error.
 std::string stdout_of(const std::function<void()> &fn);
+std::string stderr_of(const std::function<void()> &fn);
+
+// Standard output sent to a file of its own from start() to finish(), which
+// answers what was printed meanwhile. It may hold a whole test: stdout_of
+// captures nest inside it.
+class stdout_recorder {
+public:
+    stdout_recorder() = default;
+    stdout_recorder(const stdout_recorder &) = delete;
+    stdout_recorder &operator=(const stdout_recorder &) = delete;
+    ~stdout_recorder() { finish(); }
+    void start();
+    std::string finish();
+
+private:
+    int saved_fd = -1;
+    FILE *file = nullptr;
+};
 
 #define EXPECT_POINT_EQ(p, ex, ey, ez) \
     do {                               \

@@ -78,7 +78,8 @@ protected:
         for (const glyph_shape &g : glyphs)
             make_glyph(root, g);
         std::string path = dir + "/" + name;
-        EXPECT_EQ(write_zv_object(path.c_str(), root), 1);
+        std::string printed = stdout_of([&] { EXPECT_EQ(write_zv_object(path.c_str(), root), 1); });
+        EXPECT_EQ(printed, "written file " + path + " OK\n");
         object_free(root);
         return path;
     }
@@ -218,7 +219,7 @@ TEST_F(FontFileTest, TheFirstGlyphOfANameDepthFirstIsTheOneUsed)
     object_t *literal = find_named_object("A", root);
     ASSERT_EQ(literal->parent, group);
     std::string path = dir + "/nested.zv";
-    ASSERT_EQ(write_zv_object(path.c_str(), root), 1);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv_object(path.c_str(), root), 1); }), "written file " + path + " OK\n");
     object_free(root);
     use_font(path);
     object_t *text = nullptr;

@@ -1,40 +1,147 @@
 # Procedures for UI test scripts, which run inside the program once start-up
-# is over: checks, waiting for the views to draw, screenshots and pixels,
-# and counting the frames each view draws.
+# is over: checks, waiting for what a check needs (a dialog, a message box,
+# a new frame of a view), screenshots and pixels, counting the frames each
+# view draws, and recording the commands the scripts send.
+#
+# Nothing here sleeps a fixed time: every wait polls its condition and gives
+# up at a deadline with a failed check naming what it waited for, so a slow
+# machine makes a run slower, never wrong, and a fault never hangs it.
 
-array set Test {failures 0 shots 0}
+array set Test {failures 0 shots 0 wait_ms 10000 poll_ms 10 answerers {}}
 
 # Prints one line per failed check; test_done ends the program.
 proc check {condition message} {
     if {![uplevel 1 [list expr $condition]]} {
-        puts "UI-CHECK-FAIL: $message"
-        incr ::Test(failures)
+        fail $message
     }
 }
 
 proc check_equal {actual expected message} {
     if {$actual ne $expected} {
-        puts "UI-CHECK-FAIL: $message: got '$actual', expected '$expected'"
-        incr ::Test(failures)
+        fail "$message: got '$actual', expected '$expected'"
     }
 }
 
+proc fail {message} {
+    puts "UI-CHECK-FAIL: $message"
+    flush stdout
+    incr ::Test(failures)
+}
+
+# A message box still awaited at the end is a failure too.
 proc test_done {} {
+    foreach id $::Test(answerers) {
+        fail "a message box to press '$::Answer($id,button)' never showed"
+    }
     puts "UI-TEST-DONE failures $::Test(failures)"
     flush stdout
     exit [expr {$::Test(failures) ? 1 : 0}]
 }
 
-# Lets every pending event and idle redraw run, twice over, with a pause for
-# the X server between.
+# ---- waiting ----
+
+# Lets every pending event, redraw and idle task run. Tk's update also waits
+# for the X server to carry out every request sent so far and handles the
+# events that come back (exposures, mapping, resizing), until nothing is
+# left to do.
 proc settle {} {
-    update
-    after 100
     update
 }
 
-# The whole screen as a photo image.
+# Polls the condition (an expression, evaluated in the caller) while events
+# run, until it holds or the deadline passes; then fails naming what was
+# awaited. Answers whether it holds.
+proc wait_for {condition what {timeout_ms ""}} {
+    if {$timeout_ms eq ""} {
+        set timeout_ms $::Test(wait_ms)
+    }
+    set deadline [expr {[clock milliseconds] + $timeout_ms}]
+    while {![uplevel 1 [list expr $condition]]} {
+        if {[clock milliseconds] > $deadline} {
+            fail "waited $timeout_ms ms for $what"
+            return 0
+        }
+        update
+        after $::Test(poll_ms)
+    }
+    return 1
+}
+
+# Lets the event loop run for a while: only for a check that something does
+# not happen (a stopped animation stays still), never to wait for something
+# to come.
+proc run_events {ms} {
+    set ::Test(ran) 0
+    after $ms {set ::Test(ran) 1}
+    vwait ::Test(ran)
+}
+
+# Waits until the window is shown on the screen, then until its contents
+# are laid out and shown too.
+proc wait_shown {window what {timeout_ms ""}} {
+    set shown [wait_for {[winfo exists $window] && [winfo ismapped $window]} $what $timeout_ms]
+    update
+    return $shown
+}
+
+# ---- frames of the views ----
+
+# Every frame a view draws is counted in ::Drawn, by widget path, from the
+# moment the harness is loaded.
+proc frames_install {} {
+    if {[info commands frames_real_display] ne ""} {
+        return
+    }
+    rename zorv_togl_display frames_real_display
+    proc zorv_togl_display {path} {
+        incr ::Drawn($path)
+        frames_real_display $path
+    }
+}
+frames_install
+
+proc frames_drawn {key} {
+    set path $::ToglWinName($key)
+    return [expr {[info exists ::Drawn($path)] ? $::Drawn($path) : 0}]
+}
+
+# Marks now: `frames` counts from here, and `wait_for_frames` waits for
+# frames drawn after it.
+proc mark_frames {} {
+    foreach key {xy zy xz xyz} {
+        set ::FrameMark($key) [frames_drawn $key]
+    }
+}
+
+# The frames a view has drawn since the mark.
+proc frames {key} {
+    return [expr {[frames_drawn $key] - $::FrameMark($key)}]
+}
+
+# Waits until each view named (xy zy xz xyz) has drawn a frame since the
+# mark, then until the X server shows it.
+proc wait_for_frames {keys what {timeout_ms ""}} {
+    set condition {1}
+    foreach key $keys {
+        append condition " && \[frames $key\] > 0"
+    }
+    set drawn [wait_for $condition "a new frame of [join $keys {, }] ($what)" $timeout_ms]
+    update
+    return $drawn
+}
+
+# The older name of mark_frames.
+proc count_frames {} {
+    mark_frames
+}
+mark_frames
+
+# ---- what the screen shows ----
+
+# The whole screen as a photo image, once the X server has carried out
+# everything sent so far.
 proc screenshot {} {
+    update
     set file [file join $::env(ZORV_TEST_FOLDER) shot[incr ::Test(shots)].ppm]
     exec import -window root -display $::env(DISPLAY) $file
     return [image create photo -file $file]
@@ -63,24 +170,7 @@ proc check_view_colour {image key colour} {
     }
 }
 
-# Frames drawn per view from now on: the widgets' display command is wrapped.
-proc count_frames {} {
-    array unset ::Frames
-    foreach key {xy zy xz xyz} {
-        set ::Frames($::ToglWinName($key)) 0
-    }
-    if {[info commands frames_real_display] eq ""} {
-        rename zorv_togl_display frames_real_display
-        proc zorv_togl_display {path} {
-            incr ::Frames($path)
-            frames_real_display $path
-        }
-    }
-}
-
-proc frames {key} {
-    return $::Frames($::ToglWinName($key))
-}
+# ---- commands the scripts send ----
 
 # Every command the scripts send from now on is recorded in ::sent on its way
 # to the core.
@@ -100,16 +190,86 @@ proc sent_named {command} {
     return [lsearch -all -inline -index 0 $::sent $command]
 }
 
-# Presses a button of the message box once it shows, keeping its text in
-# ::prompts.
-proc answer_prompt {button} {
-    set w .__tk__messagebox
-    if {![winfo exists $w] || ![winfo ismapped $w]} {
-        after 100 [list answer_prompt $button]
+# ---- message boxes ----
+
+# The message box (Tk's, over any window) now open, or "".
+proc message_box {} {
+    set pending [list .]
+    while {[llength $pending]} {
+        set w [lindex $pending 0]
+        set pending [lrange $pending 1 end]
+        if {[string match *__tk__messagebox $w]} {
+            return $w
+        }
+        lappend pending {*}[winfo children $w]
+    }
+    return ""
+}
+
+# Presses a button of the next message box as soon as it exists, keeping
+# its text in ::prompts. A message box waits for its answer in an event loop
+# of its own, which is where this runs: the box is pressed whenever it comes.
+# Gives up with a failed check when no box came within the timeout.
+proc answer_prompt {button {timeout_ms ""}} {
+    if {$timeout_ms eq ""} {
+        set timeout_ms $::Test(wait_ms)
+    }
+    set id [incr ::Test(answerer)]
+    set ::Answer($id,button) $button
+    set ::Answer($id,deadline) [expr {[clock milliseconds] + $timeout_ms}]
+    set ::Answer($id,timeout) $timeout_ms
+    lappend ::Test(answerers) $id
+    answer_poll $id
+    return $id
+}
+
+proc answer_poll {id} {
+    if {$id ni $::Test(answerers)} {
         return
     }
-    lappend ::prompts [$w.msg cget -text]
-    $w.$button invoke
+    set w [message_box]
+    if {$w ne ""} {
+        answer_stop $id
+        lappend ::prompts [$w.msg cget -text]
+        set ::Answer($id,text) [$w.msg cget -text]
+        if {[winfo exists $w.$::Answer($id,button)]} {
+            $w.$::Answer($id,button) invoke
+        } else {
+            fail "the message box \"[$w.msg cget -text]\" has no button '$::Answer($id,button)'"
+            destroy $w
+        }
+        return
+    }
+    if {[info exists ::Answer($id,deadline)] && [clock milliseconds] > $::Answer($id,deadline)} {
+        answer_stop $id
+        fail "waited $::Answer($id,timeout) ms for a message box to press '$::Answer($id,button)'"
+        return
+    }
+    set ::Answer($id,after) [after $::Test(poll_ms) [list answer_poll $id]]
+}
+
+proc answer_stop {id} {
+    set i [lsearch -exact $::Test(answerers) $id]
+    set ::Test(answerers) [lreplace $::Test(answerers) $i $i]
+    if {[info exists ::Answer($id,after)]} {
+        after cancel $::Answer($id,after)
+    }
+}
+
+# Runs the script in the caller, pressing the button of the message box it
+# shows; answers the box's text. A script that ends without showing a box
+# fails the check named by `what`. No time limit is needed: the box can only
+# be answered while the script waits for it.
+proc answering {button script {what ""}} {
+    set id [answer_prompt $button]
+    unset ::Answer($id,deadline)
+    uplevel 1 $script
+    if {$id in $::Test(answerers)} {
+        answer_stop $id
+        fail "no message box to press '$button' showed[expr {$what eq "" ? "" : " ($what)"}]"
+        return ""
+    }
+    return $::Answer($id,text)
 }
 
 # A screenshot taken once every view shown has drawn a frame (a view not
@@ -139,18 +299,22 @@ proc drawn_screenshot {} {
     }
 }
 
-# Polls until the condition holds; a failure says what was awaited.
-proc wait_for {condition message {seconds 10}} {
-    set deadline [expr {[clock milliseconds] + 1000 * $seconds}]
-    while {![uplevel 1 [list expr $condition]]} {
-        if {[clock milliseconds] > $deadline} {
-            check 0 "waited for $message"
-            return 0
+# Pixels of a view that show the model: neither background, grid nor axis,
+# sampled every third pixel below the view's label.
+proc model_pixels {image key} {
+    set w $::ToglWinName($key)
+    set bg [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]
+    set plain [list [hex_colour $bg] [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]
+    set n 0
+    for {set y 20} {$y < [winfo height $w] - 2} {incr y 3} {
+        for {set x 2} {$x < [winfo width $w] - 2} {incr x 3} {
+            set c [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + $x}] [expr {[winfo rooty $w] + $y}]]]
+            if {$c ni $plain} {
+                incr n
+            }
         }
-        update
-        after 20
     }
-    return 1
+    return $n
 }
 
 # The screen pixel at a place of a view given in its window pixels.

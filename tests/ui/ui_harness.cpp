@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,13 @@ void write_file(const fs::path &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+// In a child: a test runner killed at its time limit takes the program
+// with it.
+void die_with_parent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 // Waits for a child for at most `seconds`; kills it after that.
@@ -98,6 +106,7 @@ pid_t start_program(const fs::path &folder, int display, const std::vector<std::
     pid_t pid = fork();
     if (pid != 0)
         return pid;
+    die_with_parent();
     std::string out = (folder / "output.txt").string();
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 1);

@@ -33,6 +33,24 @@ ui_options without_grids()
 
 }  // namespace
 
+// The waiting helpers of the harness: what is met goes on, what is not fails
+// with a line naming what was awaited, and the run ends by itself.
+TEST(ui, harness_waits_fail_with_what_they_awaited_and_never_hang)
+{
+    ui_run run = run_ui_script("harness_waits.tcl");
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_FALSE(run.timed_out) << describe(run);
+    EXPECT_EQ(run.failures(), (std::vector<std::string>{
+                                  "UI-CHECK-FAIL: waited 100 ms for a condition that never holds",
+                                  "UI-CHECK-FAIL: waited 100 ms for a window that is never made",
+                                  "UI-CHECK-FAIL: no message box to press 'ok' showed (a script that shows no box)",
+                                  "UI-CHECK-FAIL: waited 100 ms for a new frame of xy (nothing asked for)",
+                                  "UI-CHECK-FAIL: waited 100 ms for a message box to press 'ok'",
+                                  "UI-CHECK-FAIL: a message box to press 'no' never showed",
+                              }))
+        << describe(run);
+}
+
 TEST(ui, views_show_their_background_colour) { expect_passed("views_background.tcl", without_grids()); }
 
 TEST(ui, redraw_requests_coalesce_into_one_frame_per_view) { expect_passed("redraw_coalescing.tcl"); }
@@ -162,7 +180,16 @@ TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
             EXPECT_TRUE(written.count(file.first)) << "a file besides the exports: " << file.first;
 }
 
-TEST(ui, every_listed_command_is_reached_from_the_interface) { expect_passed("commands_reachable.tcl"); }
+// With the sample plug-ins loaded, as a user who has them: their entries,
+// the plug-ins window and the animation bar of their bones are walked too.
+TEST(ui, every_listed_command_is_reached_from_the_interface)
+{
+    ui_options options;
+    for (const char *plugin : {"bone_demo.p", "mesh_stats.p", "nudge.p", "off_import.p"})
+        options.copies[std::string("zorv/plugins/") + plugin] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/" + plugin;
+    ui_run run = run_ui_script("commands_reachable.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
 
 TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
 {
@@ -261,4 +288,22 @@ TEST(ui, uv_editor_moves_the_coordinates_of_a_textured_box_and_undoes)
 TEST(ui, textures_and_background_images_from_the_menus)
 {
     expect_passed("textures_and_backgrounds.tcl");
+}
+
+TEST(ui, file_import_reads_a_dxf_drawing_and_a_vrml_scene)
+{
+    ui_options options;
+    options.files["plan.dxf"] =
+        "0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+        "0\r\n3DFACE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n2\r\n21\r\n0\r\n31\r\n0\r\n"
+        "12\r\n2\r\n22\r\n2\r\n32\r\n0\r\n13\r\n0\r\n23\r\n2\r\n33\r\n0\r\n"
+        "0\r\n3DFACE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n0\r\n21\r\n2\r\n31\r\n0\r\n"
+        "12\r\n0\r\n22\r\n2\r\n32\r\n2\r\n13\r\n0\r\n23\r\n2\r\n33\r\n2\r\n"
+        "0\r\nLINE\r\n8\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n3\r\n21\r\n3\r\n31\r\n3\r\n"
+        "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    options.files["scene.wrl"] = "#VRML V1.0 ascii\nSeparator {\n  Material { diffuseColor 1 0 0 }\n"
+                                 "  Translation { translation 4 0 0 }\n  Cube { width 1 height 1 depth 1 }\n}\n";
+    options.files["later.wrl"] = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+    ui_run run = run_ui_script("import_scenes.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ void xvfb::try_display(int n)
         return;
     pid_t pid = fork();
     if (pid == 0) {
+        // A test runner killed at its time limit takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);

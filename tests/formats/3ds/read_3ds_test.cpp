@@ -229,7 +229,8 @@ TEST_F(Read3ds, VertexSharingFollowsTheOptimizeSetting)
     EXPECT_TREE_VALID(root);
 
     prefs.optimize_3ds_import = 0;
-    root = import(file);
+    printed = stdout_of([&] { root = import(file); });
+    EXPECT_NE(printed.find("bad 3ds triangle indices (non-unique) 0 2 0"), std::string::npos) << printed;
     EXPECT_EQ(object_get_kid_at(root, 0)->numvert, 9);
 }
 
@@ -285,9 +286,12 @@ TEST_F(Read3ds, DamagedFilesAreRefusedWholeAndSayWhy)
         const int palette_before = num_palette;
         std::string p = write_text("bad.3ds", c.bytes);
         headless_clear();
-        object_t *root = zv_import_3ds(&p[0]);
+        object_t *root = nullptr;
+        std::string printed = stdout_of([&] { root = zv_import_3ds(&p[0]); });
         EXPECT_EQ(root, nullptr);
         keep(root);
+        EXPECT_NE(printed.find("3DS import of '" + p + "' failed: "), std::string::npos) << printed;
+        EXPECT_NE(printed.find(c.reason), std::string::npos) << printed;
         EXPECT_EQ(num_palette, palette_before);
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find("3DS import: '" + p + "'"), std::string::npos) << dialogs()[0];
@@ -298,7 +302,9 @@ TEST_F(Read3ds, DamagedFilesAreRefusedWholeAndSayWhy)
 TEST_F(Read3ds, MissingFileSaysSo)
 {
     std::string p = path("none.3ds");
-    EXPECT_EQ(zv_import_3ds(&p[0]), nullptr);
+    std::string printed = stdout_of([&] { EXPECT_EQ(zv_import_3ds(&p[0]), nullptr); });
+    EXPECT_EQ(printed, "Failed to open " + p + "\n3DS import of '" + p +
+                           "' failed: can't open the file: No such file or directory\n");
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_NE(dialogs()[0].find("can't open the file"), std::string::npos);
 }

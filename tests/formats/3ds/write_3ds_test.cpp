@@ -30,11 +30,12 @@ protected:
             zv_palette_append_material(new_material());
     }
 
-    // Writes the world and parses the file back into a scene.
+    // Writes the world and parses the file back into a scene; what the
+    // writer printed is kept in `printed`.
     scene_3ds_t write_and_parse()
     {
         std::string p = path("out.3ds");
-        EXPECT_EQ(write_3ds(&p[0], world), 1);
+        printed = stdout_of([&] { EXPECT_EQ(write_3ds(&p[0], world), 1); });
         bytes = read_file(p);
         binary_reader in(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
         scene_3ds_t scene;
@@ -43,8 +44,16 @@ protected:
     }
 
     std::string bytes;
+    std::string printed;
     int base = 0;
 };
+
+// An object marked textured with no texture loaded under its id: the writer
+// says so and goes on without the name.
+std::string no_texture_named(int id)
+{
+    return "invalid texture id passed to texture_id_to_name (" + std::to_string(id) + ")\n";
+}
 
 std::vector<std::string> mesh_names(const scene_3ds_t &s)
 {
@@ -103,6 +112,7 @@ TEST_F(Write3ds, ATexturedObjectHasThreePointsPerTriangleAndItsOwnMaterial)
     cube->texture = 4;
     cube->texture_repeat_x = 2;
     scene_3ds_t scene = write_and_parse();
+    EXPECT_EQ(printed, no_texture_named(4));
     ASSERT_EQ(scene.meshes.size(), 1u);
     const mesh_3ds_t &m = scene.meshes[0];
     EXPECT_EQ(m.points.size(), 36u);
@@ -137,6 +147,7 @@ TEST_F(Write3ds, NamesAreCutToTheirLengthsAndStayUnique)
     q->has_texture = 1;
     q->texture = 7;
     scene_3ds_t scene = write_and_parse();
+    EXPECT_EQ(printed, no_texture_named(7));
     std::vector<std::string> material_names;
     for (const material_3ds_t &m : scene.materials)
         material_names.push_back(m.name);
@@ -199,7 +210,7 @@ TEST_F(Write3ds, ModelsReadBackIntoTheSameTriangles)
         object_t *textured = make_quad(world, 5);
         textured->has_texture = 1;
         std::string p = path("round.3ds");
-        ASSERT_EQ(write_3ds(&p[0], world), 1);
+        EXPECT_EQ(stdout_of([&] { ASSERT_EQ(write_3ds(&p[0], world), 1); }), no_texture_named(0));
         object_t *back = keep(zv_import_3ds(&p[0]));
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(same_triangles(triangles_of(back), triangles_of(world), 0));

@@ -121,7 +121,10 @@ TEST_F(Bsp, FacesOutsideTheVertexLumpAreSkipped)
 {
     bsp_map m;
     m.faces = {{0, 1, 4, 3}, {0, 1, -1, 3}, {0, 1, 0, 3}, {7, 1, 0, 3}};
-    object_t *root = import(bsp_file(m));
+    object_t *root = nullptr;
+    std::string printed = stdout_of([&] { root = import(bsp_file(m)); });
+    EXPECT_NE(printed.find("BSP: 2 faces use vertices outside the vertex lump - skipped\n"), std::string::npos)
+        << printed;
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(object_get_kid_at(root, 0)->numsurf, 1);
 }
@@ -158,7 +161,9 @@ TEST_F(Bsp, MapsThatCannotBeReadAreRefusedWithAMessage)
         SCOPED_TRACE(c.what);
         headless_clear();
         std::string p = write_bytes("maps/bad.bsp", bsp_file(bsp_map(), c.patch));
-        EXPECT_EQ(keep(zv_import_quake3bsp(&p[0])), nullptr);
+        std::string printed = stdout_of([&] { EXPECT_EQ(keep(zv_import_quake3bsp(&p[0])), nullptr); });
+        EXPECT_EQ(printed.rfind("Quake3 BSP import of '" + p + "' failed: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find(c.reason), std::string::npos) << printed;
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find("Quake3 BSP import: '" + p + "'"), std::string::npos) << dialogs()[0];
         EXPECT_NE(dialogs()[0].find(c.reason), std::string::npos) << dialogs()[0];
@@ -166,7 +171,9 @@ TEST_F(Bsp, MapsThatCannotBeReadAreRefusedWithAMessage)
     bsp_map none;
     none.textures.clear();
     headless_clear();
-    EXPECT_EQ(import(bsp_file(none)), nullptr);
+    std::string printed = stdout_of([&] { EXPECT_EQ(import(bsp_file(none)), nullptr); });
+    EXPECT_EQ(printed, "Quake3 BSP import of '" + path("maps/in.bsp") +
+                           "' failed: the map has no textures, so it has no faces to read\n");
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_NE(dialogs()[0].find("no textures"), std::string::npos);
     headless_clear();

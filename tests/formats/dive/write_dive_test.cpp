@@ -105,8 +105,7 @@ TEST_F(DiveWriter, TexturedCornersCarryRepeatAndOffsetAndLinesTheirOwnViews)
     add_surface(obj, {{0, 0, 2}, {1, 0, 2}, {1, 1, 2}}, SURFACE_CLOSED_LINE, 1);
     for (listitem *c = tri->corners; c; c = c->next)
         static_cast<svertex_t *>(c->data)->u = static_cast<svertex_t *>(c->data)->v = 1;
-    std::string image = write_text("t.bmp", blue_bmp());
-    object_texture_set(obj, add_new_texture_opt(image.c_str(), image.c_str()));
+    object_texture_set(obj, load_blue_texture("t.bmp"));
     object_set_texture_repeat(obj, 2, 3);
     object_set_texture_offset(obj, 0.5f, 0);
     written out = run_writer(write_dive, "tex.vr");

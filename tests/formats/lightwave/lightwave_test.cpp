@@ -124,10 +124,13 @@ protected:
 
 TEST_F(LightWave, PointsPolygonsAndSurfacesMakeOneObject)
 {
-    object_t *obj = import("a.lwo", lwob({srfs({"A", "B"}), pnts(square),
-                                          pols({{{0, 1, 2, 3}, 2}, {{0, 1, 2}, 1}, {{0, 2, 3}, 7}}),
-                                          surf("B", 255, 0, 0, 0x104), surf("A", 32, 192, 255, 0),
-                                          surf("C", 1, 2, 3, 0)}));
+    object_t *obj = nullptr;
+    std::string printed = stdout_of([&] {
+        obj = import("a.lwo", lwob({srfs({"A", "B"}), pnts(square),
+                                    pols({{{0, 1, 2, 3}, 2}, {{0, 1, 2}, 1}, {{0, 2, 3}, 7}}),
+                                    surf("B", 255, 0, 0, 0x104), surf("A", 32, 192, 255, 0), surf("C", 1, 2, 3, 0)}));
+    });
+    EXPECT_EQ(printed, "Surface name 'C' was not in SRFS chunk!\n");
     ASSERT_NE(obj, nullptr);
     EXPECT_TREE_VALID(obj);
     EXPECT_EQ(obj->numvert, 4);
@@ -165,18 +168,21 @@ TEST_F(LightWave, FilesOfOtherKindsAreRefused)
         const char *what;
         byte_buffer bytes;
         const char *dialog;
+        const char *printed;  // part of what the reader prints, "" for nothing
     } cases[] = {
-        {"LightWave 6", lwob({}, "LWO2"), "does not support Lightwave 6 objects"},
-        {"another IFF", lwob({}, "ILBM"), "not a LightWave object"},
-        {"another file", iff_chunk("JUNK", byte_buffer()), "is not a Lightwave file"},
-        {"cut short", lwob({pnts(square), pols({{{0, 1, 2}, 1}})}), "reaches past the end of the file"},
+        {"LightWave 6", lwob({}, "LWO2"), "does not support Lightwave 6 objects",
+         "Cannot import LightWave 6 object file\n"},
+        {"another IFF", lwob({}, "ILBM"), "not a LightWave object", "failed: it is an IFF file but not a LightWave object\n"},
+        {"another file", iff_chunk("JUNK", byte_buffer()), "is not a Lightwave file", ""},
+        {"cut short", lwob({pnts(square), pols({{{0, 1, 2}, 1}})}), "reaches past the end of the file",
+         "failed: a chunk reaches past the end of the file (it is damaged or cut short)\n"},
         {"polygon past its chunk", lwob({pnts(square), iff_chunk("POLS", [] {
                                                             byte_buffer d;
                                                             be16(d, 9);
                                                             be16(d, 0);
                                                             return d;
                                                         }())}),
-         "runs past the end of its chunk"},
+         "runs past the end of its chunk", "failed: a polygon runs past the end of its chunk\n"},
     };
     cases[3].bytes = [&] {
         byte_buffer whole = cases[3].bytes, cut;
@@ -186,7 +192,11 @@ TEST_F(LightWave, FilesOfOtherKindsAreRefused)
     for (const bad &c : cases) {
         SCOPED_TRACE(c.what);
         headless_clear();
-        EXPECT_EQ(import("bad.lwo", c.bytes), nullptr);
+        std::string printed = stdout_of([&] { EXPECT_EQ(import("bad.lwo", c.bytes), nullptr); });
+        if (*c.printed)
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        else
+            EXPECT_EQ(printed, "");
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find(c.dialog), std::string::npos) << dialogs()[0];
     }
@@ -239,7 +249,10 @@ TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
 {
     std::string p = write_text("loop.lws", "LWSC\nAddNullObject a\nParentObject 2\nAddNullObject b\nParentObject 1\n"
                                            "AddNullObject c\nParentObject 40\nAddNullObject d\n");
-    object_t *root = keep(zv_import_lightwave(&p[0]));
+    object_t *root = nullptr;
+    std::string printed = stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    EXPECT_EQ(printed, "lightwave scene: 3 objects name a parent the scene does not have - left out\n"
+                       "*filtering toplevel d\n");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(kid_names(root), std::vector<std::string>{"d"});
 }
@@ -251,7 +264,9 @@ TEST_F(LightWave, SceneAndObjectFilesThatAreNotLightWave)
     EXPECT_EQ(dialogs(), std::vector<std::string>{"'" + p + "' is not a Lightwave file"});
     headless_clear();
     p = write_text("e.lws", "");
-    EXPECT_EQ(zv_import_lightwave(&p[0]), nullptr);
+    std::string printed = stdout_of([&] { EXPECT_EQ(zv_import_lightwave(&p[0]), nullptr); });
+    EXPECT_EQ(printed, "error whilst reading file type\nLightWave import of '" + p +
+                           "' failed: the file is too short to be a LightWave file\n");
     EXPECT_EQ(dialogs().size(), 1u);
 }
 
@@ -275,7 +290,9 @@ TEST_F(LightWave, RealFilesGiveThePolygonsTheirChunksList)
     write_text("move_x.lws", read_file(fixture("lightwave/move_x.lws")));
     write_text("simple_cube.lwo", read_file(lwo));
     std::string lws = path("move_x.lws");
-    object_t *scene = keep(zv_import_lightwave(&lws[0]));
+    object_t *scene = nullptr;
+    std::string printed = stdout_of([&] { scene = keep(zv_import_lightwave(&lws[0])); });
+    EXPECT_EQ(printed, "loading scene object: " + path("simple_cube.lwo") + "\n*filtering toplevel simple_cube.lwo\n");
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(kid_names(scene), std::vector<std::string>{"simple_cube.lwo"});
     EXPECT_EQ(object_get_kid_at(scene, 0)->numsurf, 288);

@@ -75,6 +75,10 @@ byte_buffer md2_file(const md2_source &m, const std::function<void(int32_t *)> &
     return b;
 }
 
+// What the writer prints for a model without a texture.
+const std::string written_without_textures =
+    "Warning: no textures in model, assuming 256x256 texture dimensions\nMD2 export completed\n";
+
 class Md2 : public FormatTest {
 protected:
     void SetUp() override
@@ -161,7 +165,9 @@ TEST_F(Md2, BadHeadersAreRefusedWithAMessage)
         SCOPED_TRACE(c.what);
         headless_clear();
         std::string p = write_bytes("bad.md2", md2_file(md2_source(), c.patch));
-        EXPECT_EQ(keep(zv_import_md2(&p[0])), nullptr);
+        std::string printed = stdout_of([&] { EXPECT_EQ(keep(zv_import_md2(&p[0])), nullptr); });
+        EXPECT_EQ(printed.rfind("MD2 import of '" + p + "' failed: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find(c.reason), std::string::npos) << printed;
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find("MD2 import: '" + p + "' was not loaded"), std::string::npos) << dialogs()[0];
         EXPECT_NE(dialogs()[0].find(c.reason), std::string::npos) << dialogs()[0];
@@ -169,7 +175,9 @@ TEST_F(Md2, BadHeadersAreRefusedWithAMessage)
     for (const char *bytes : {"", "IDP2"}) {
         headless_clear();
         std::string p = write_text("short.md2", bytes);
-        EXPECT_EQ(zv_import_md2(&p[0]), nullptr);
+        std::string printed = stdout_of([&] { EXPECT_EQ(zv_import_md2(&p[0]), nullptr); });
+        EXPECT_EQ(printed, "MD2 import of '" + p + "' failed: " +
+                               (*bytes ? "the file is too short for an MD2 header\n" : "the file is empty\n"));
         EXPECT_EQ(dialogs().size(), 1u);
     }
 }
@@ -179,7 +187,9 @@ TEST_F(Md2, TrianglesNamingMissingVerticesAreSkipped)
     md2_source m;
     m.tris.push_back({0, 1, 60000, 0, 1, 2});
     m.tris.push_back({0, 1, 3, 0, 1, 9});  // a missing pair: (0, 0)
-    object_t *obj = import(md2_file(m));
+    object_t *obj = nullptr;
+    std::string printed = stdout_of([&] { obj = import(md2_file(m)); });
+    EXPECT_EQ(printed, "md2: 1 triangles name vertices the model does not have - skipped\n");
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(obj->numsurf, 3);
     EXPECT_FLOAT_EQ(surface_get_svertex_at(static_cast<surface_t *>(obj->surfaces->data), 2)->v, 1.0f);
@@ -195,7 +205,7 @@ TEST_F(Md2, OneTriangleWritesOneFrameOfThreeVertices)
         v[i] = object_add_new_vertex(obj, &ps[i]);
     zv_object_add_triangle_uv(obj, v[0], v[1], v[2], 0, 0, 1, 0, 0.5f, 0.5f);
     std::string p = path("one.md2");
-    ASSERT_EQ(write_md2(&p[0], world), 1);
+    EXPECT_EQ(stdout_of([&] { ASSERT_EQ(write_md2(&p[0], world), 1); }), written_without_textures);
     std::string bytes = read_file(p);
     std::vector<int32_t> h = header_of(bytes);
     EXPECT_EQ(h[0], 0x32504449);
@@ -238,7 +248,7 @@ TEST_F(Md2, ModelsReadBackWithinTheBytePrecision)
         object_t *group = make_group_of_two(world);
         (void)group;
         std::string p = path("round.md2");
-        ASSERT_EQ(write_md2(&p[0], world), 1);
+        EXPECT_EQ(stdout_of([&] { ASSERT_EQ(write_md2(&p[0], world), 1); }), written_without_textures);
         object_t *back = keep(zv_import_md2(&p[0]));
         ASSERT_NE(back, nullptr);
         // Corners at one position come back as one vertex.
@@ -261,7 +271,11 @@ TEST_F(Md2, TooManyVerticesForSixteenBitIndicesIsRefused)
         zv_object_add_triangle(obj, v[0], v[1], v[2]);
     }
     std::string p = path("big.md2");
-    EXPECT_EQ(write_md2(&p[0], world), 0);
+    std::string printed = stdout_of([&] { EXPECT_EQ(write_md2(&p[0], world), 0); });
+    EXPECT_NE(printed.find("Error: the model has more than 65535 vertices or texture coordinates, more than an MD2 "
+                           "file can index; file not saved.\n"),
+              std::string::npos)
+        << printed;
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_NE(dialogs()[0].find("was not written"), std::string::npos);
     EXPECT_NE(access(p.c_str(), F_OK), 0);

@@ -40,6 +40,7 @@ struct old_case {
     const char *file;
     std::string model;
     std::function<void(object_t *root)> check;
+    std::string errors = "";  // what the texture lookup says on standard error
 };
 
 using floats = std::vector<float>;
@@ -150,7 +151,8 @@ TEST_F(NativeTest, OldVersionsLoadAsTheirLayoutSays)
                  << "version 10 reads the coordinates with the corners";
              EXPECT_EQ(vertex_coords(quad), (floats{3, 0, 0, 4, 0, 0, 4, 1, 0, 3, 1, 0}));
              EXPECT_EQ(quad->has_texture, 0) << "the texture is not found";
-         }},
+         },
+         "can't assign texture bricks.gif\n"},
         {"v3_sphere.zv", "",
          [](object_t *root) {
              EXPECT_EQ(root->type, OBJECT_SPHERE_OLD) << "the object keeps its old type";
@@ -166,6 +168,7 @@ TEST_F(NativeTest, OldVersionsLoadAsTheirLayoutSays)
         SCOPED_TRACE(c.file);
         loaded got = load_path(fixture(c.file));
         ASSERT_NE(got.root, nullptr) << got.printed;
+        EXPECT_EQ(got.errors, c.errors);
         if (!c.model.empty()) {
             EXPECT_EQ(describe(got.root), c.model);
         }
@@ -258,6 +261,7 @@ TEST_F(NativeTest, VersionTenWriterWritesWhatTheReaderLoads)
     object_free(got.root);
 
     std::string skeleton = path("skeleton");
-    EXPECT_EQ(write_SKELETON(skeleton.c_str()), 1);
+    printed = stdout_of([&] { EXPECT_EQ(write_SKELETON(skeleton.c_str()), 1); });
+    EXPECT_EQ(printed, "written file " + skeleton + "\n");
     EXPECT_EQ(read_file(skeleton), "");
 }

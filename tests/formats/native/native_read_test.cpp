@@ -467,7 +467,7 @@ TEST_F(NativeTest, HierarchyUnderRotatedAndTranslatedParentsIsPlacedRight)
         expect_placed(chd, g_child, tolerance);
         expect_placed(gch, g_grandchild, tolerance);
         std::string saved = path("saved.zv");
-        ASSERT_EQ(write_zv_object(saved.c_str(), got.root), 1);
+        ASSERT_TRUE(saves(saved, got.root));
         text = read_file(saved);
         object_free(got.root);
     }

@@ -1,10 +1,7 @@
 // Saving is atomic and honest: a save that cannot be completed answers 0,
 // says so, leaves the old file as it was and leaves no temporary file.
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include "core/atomic_file.h"
 #include "core/world.h"
 #include "native_test_support.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -31,6 +29,16 @@ std::vector<std::string> entries_of(const std::string &dir)
 }
 
 const char old_text[] = "ZORVb\nOBJECT world\nkids 0\n";
+
+// What a save run in a child answered and told the user, one line each.
+std::string save_report(int answer)
+{
+    std::string report = "answer " + std::to_string(answer) + "\n";
+    for (const hook_call &call : headless_calls())
+        if (call[0] == "message_dialog" || call[0] == "display_message")
+            report += (call[0] == "message_dialog" ? "dialog " : "message ") + call.at(1) + "\n";
+    return report;
+}
 
 }  // namespace
 
@@ -72,49 +80,50 @@ TEST_F(NativeSaveTest, SaveOverADirectoryLeavesItAndNoTemporaryFile)
     std::string target = path("model.zv");
     ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
     write_file("model.zv/inside", "kept");
-    EXPECT_EQ(write_zv(target.c_str()), 0);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 0); }),
+              "error writing " + target + ": Is a directory\n");
     expect_failure_reported(target);
     EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
     EXPECT_EQ(read_file(target + "/inside"), "kept");
 }
 
+// A file anyone may write, in a folder where no new file may be made: the
+// temporary file cannot be made, so nothing is written at all. The save runs
+// as an unprivileged user, for whom the folder's permissions hold.
 TEST_F(NativeSaveTest, SaveIntoAReadOnlyFolderKeepsTheOldFile)
 {
     std::string target = write_file("model.zv", old_text);
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-    if (access(dir.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user can write into a read-only folder";
-    EXPECT_EQ(write_zv(target.c_str()), 0);
+    child_options unprivileged;
+    unprivileged.unprivileged = true;
+    child_result run = run_in_child(
+        [&] {
+            if (access(target.c_str(), W_OK) != 0 || access(dir.c_str(), W_OK) == 0)
+                return std::string("the file should be writable and its folder not");
+            return save_report(write_zv(target.c_str()));
+        },
+        unprivileged);
     chmod(dir.c_str(), 0755);
-    expect_failure_reported(target);
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "answer 0\ndialog can't open file '" + target + "' for writing\n");
     EXPECT_EQ(read_file(target), old_text);
     EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
 }
 
 // A disk that fills up half way: the file-size limit makes a write fail in
-// the middle of the file. Run in a child process so that the limit touches
-// nothing else.
+// the middle of the file.
 TEST_F(NativeSaveTest, WriteErrorInTheMiddleKeepsTheOldFile)
 {
     for (int i = 0; i < 40; i++)
         make_unit_cube(world);
     std::string target = write_file("model.zv", old_text);
-    fflush(stdout);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        freopen("/dev/null", "w", stdout);
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {2000, 2000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        int answer = write_zv(target.c_str());
-        bool one_dialog = headless_calls_named("message_dialog").size() == 1;
-        _exit(answer == 0 && one_dialog ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save answered 1, or did not say why it failed";
+    child_options small_disk;
+    small_disk.file_size_limit = 2000;
+    child_result run = run_in_child([&] { return save_report(write_zv(target.c_str())); }, small_disk);
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "answer 0\ndialog An error occured when writing the .zv file \"" + target + "\"\n");
+    EXPECT_EQ(run.printed, "error writing " + target + ": File too large\n");
     EXPECT_EQ(read_file(target), old_text);
     EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
 }
@@ -123,7 +132,7 @@ TEST_F(NativeSaveTest, SuccessfulSaveReplacesTheFileAndKeepsItsPermissions)
 {
     std::string target = write_file("model.zv", old_text);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    EXPECT_EQ(write_zv(target.c_str()), 1);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 1); }), "written file " + target + " OK\n");
     EXPECT_NE(read_file(target), old_text);
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -136,7 +145,7 @@ TEST_F(NativeSaveTest, SaveThroughASymbolicLinkReplacesTheFileItNames)
     std::string real = write_file("real.zv", old_text);
     std::string link = path("link.zv");
     ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-    EXPECT_EQ(write_zv(link.c_str()), 1);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(link.c_str()), 1); }), "written file " + link + " OK\n");
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -70,24 +70,34 @@ protected:
         return s.str();
     }
 
+    // A loaded tree with what the readers printed on standard output and,
+    // for textures that were not found, on standard error.
     struct loaded {
         object_t *root;
         std::string printed;
+        std::string errors;
     };
 
-    loaded load_text(const std::string &text)
-    {
-        std::string p = write_file("in.zv", text);
-        loaded out{nullptr, ""};
-        out.printed = stdout_of([&] { out.root = readfile_zv2(p.c_str()); });
-        return out;
-    }
+    loaded load_text(const std::string &text) { return load_path(write_file("in.zv", text)); }
 
     loaded load_path(const std::string &p)
     {
-        loaded out{nullptr, ""};
-        out.printed = stdout_of([&] { out.root = readfile_zv2(p.c_str()); });
+        loaded out{nullptr, "", ""};
+        out.errors = stderr_of([&] { out.printed = stdout_of([&] { out.root = readfile_zv2(p.c_str()); }); });
         return out;
+    }
+
+    // Writes root to the file: the writer answers 1 and says on standard
+    // output that it wrote the file, and nothing else.
+    static ::testing::AssertionResult saves(const std::string &p, object_t *root)
+    {
+        int answer = 0;
+        std::string printed = stdout_of([&] { answer = write_zv_object(p.c_str(), root); });
+        if (answer != 1)
+            return ::testing::AssertionFailure() << "the writer answered " << answer << ", printing: " << printed;
+        if (printed != "written file " + p + " OK\n")
+            return ::testing::AssertionFailure() << "the writer printed: " << printed;
+        return ::testing::AssertionSuccess();
     }
 
     std::string dir;

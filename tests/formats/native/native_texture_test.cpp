@@ -62,7 +62,7 @@ TEST_F(NativeTextureTest, ATextureLineSurvivesTwoSavesAndLoads)
         EXPECT_EQ(image->data[2], 255);  // blue
         std::string saved = path("saved" + std::to_string(round) + ".zv");
         set_current_file(saved.c_str());
-        ASSERT_EQ(write_zv_object(saved.c_str(), in.root), 1);
+        ASSERT_TRUE(saves(saved, in.root));
         object_free(in.root);
         // Found from the saved model's folder: written as the file's name.
         EXPECT_NE(read_file(saved).find("texture \"blue.bmp\"\n"), std::string::npos) << read_file(saved);
@@ -81,7 +81,7 @@ TEST_F(NativeTextureTest, ATextureOutsideTheModelsFolderIsWrittenWithItsPath)
     ASSERT_NE(in.root, nullptr);
     std::string saved = path("out/model.zv");
     set_current_file(saved.c_str());
-    ASSERT_EQ(write_zv_object(saved.c_str(), in.root), 1);
+    ASSERT_TRUE(saves(saved, in.root));
     object_free(in.root);
     EXPECT_NE(read_file(saved).find("texture \"" + image_path + "\"\n"), std::string::npos) << read_file(saved);
 }

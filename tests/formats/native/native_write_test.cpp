@@ -147,14 +147,14 @@ TEST_F(NativeWriteTest, SaveLoadSaveGivesTheSameFile)
 {
     build_model();
     std::string first = path("first.zv"), second = path("second.zv"), third = path("third.zv");
-    ASSERT_EQ(write_zv_object(first.c_str(), world), 1);
+    ASSERT_TRUE(saves(first, world));
 
     loaded one = load_path(first);
     ASSERT_NE(one.root, nullptr);
-    ASSERT_EQ(write_zv_object(second.c_str(), one.root), 1);
+    ASSERT_TRUE(saves(second, one.root));
     loaded two = load_path(second);
     ASSERT_NE(two.root, nullptr);
-    ASSERT_EQ(write_zv_object(third.c_str(), two.root), 1);
+    ASSERT_TRUE(saves(third, two.root));
 
     EXPECT_EQ(read_file(third), read_file(first));
     EXPECT_EQ(read_file(second), reverse_surface_records(read_file(first)));
@@ -168,7 +168,7 @@ TEST_F(NativeWriteTest, WrittenFileHasTheLayoutOfTheFormat)
 {
     build_model();
     std::string p = path("model.zv");
-    ASSERT_EQ(write_zv_object(p.c_str(), world), 1);
+    ASSERT_TRUE(saves(p, world));
     std::vector<std::string> l = lines_of(read_file(p));
     ASSERT_GE(l.size(), 40u);
     const std::vector<std::string> head = {
@@ -233,7 +233,7 @@ TEST_F(NativeWriteTest, NamesWithQuotesBackslashesAndLineBreaksSurvive)
     object_set_name(broken, "two\nlines\r\n");
 
     std::string file = path("names.zv");
-    ASSERT_EQ(write_zv_object(file.c_str(), world), 1);
+    ASSERT_TRUE(saves(file, world));
     loaded got = load_path(file);
     ASSERT_NE(got.root, nullptr);
     object_t *back = object_get_kid_at(got.root, 0);
@@ -258,7 +258,7 @@ TEST_F(NativeWriteTest, MaterialsAreWrittenInPaletteOrderAndNumberedByPosition)
     add_surface(o, {0, 1, 2}, 7, 0);
     add_surface(o, {2, 1, 0}, 3, 0);
     std::string file = path("mats.zv");
-    ASSERT_EQ(write_zv_object(file.c_str(), world), 1);
+    ASSERT_TRUE(saves(file, world));
     std::vector<std::string> l = lines_of(read_file(file));
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(l[1].substr(0, 9), "MATERIAL ");

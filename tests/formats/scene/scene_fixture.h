@@ -53,6 +53,17 @@ protected:
         FormatTest::TearDown();
     }
 
+    // The texture of one blue pixel, from a BMP file written under the
+    // name; the reader's description of the header it read is checked.
+    int load_blue_texture(const std::string &name)
+    {
+        std::string image = write_text(name, blue_bmp());
+        int id = -1;
+        std::string described = stderr_of([&] { id = add_new_texture_opt(image.c_str(), image.c_str()); });
+        EXPECT_NE(described.find("BMP file 1x1\nbits per pixel 24\n"), std::string::npos) << described;
+        return id;
+    }
+
     // The texture table keeps its images for the whole run.
     static int texture_blocks()
     {
@@ -103,8 +114,7 @@ protected:
         point3_t radii{1, 1, 1}, centre{4, 0, 0};
         sc.sphere = add_sphere_size_centre(&radii, &centre);
         object_add_child(world, sc.sphere);
-        std::string image = write_text("blue.bmp", blue_bmp());
-        int id = add_new_texture_opt(image.c_str(), image.c_str());
+        int id = load_blue_texture("blue.bmp");
         EXPECT_GE(id, 0);
         object_texture_set(sc.sphere, id);
         object_set_texture_repeat(sc.sphere, 2, 3);

@@ -67,19 +67,27 @@ TEST_F(Tri, EachLineIsReadWhole)
 
 TEST_F(Tri, AMalformedFileImportsNothing)
 {
-    const char *files[] = {
-        "0 0 0 1 0 0 1 1\n",                          // eight numbers
-        "0 0 0 1 0 0 1 1 0 0xff 3\n",                  // eleven words
-        "0 0 0 1 0 0 1 1 0 0xff0000\n0 0 0 1 0 0 x\n",  // a good line, then a bad one
-        "0 0 0 1 0 0 1 1 0 red\n",
-        "",
-        "\n\n",
+    struct malformed {
+        const char *text;
+        const char *reason;
+    } files[] = {
+        {"0 0 0 1 0 0 1 1\n", "line 1 is not nine numbers and a 0xRRGGBB colour"},  // eight numbers
+        {"0 0 0 1 0 0 1 1 0 0xff 3\n", "line 1 is not nine numbers and a 0xRRGGBB colour"},  // eleven words
+        {"0 0 0 1 0 0 1 1 0 0xff0000\n0 0 0 1 0 0 x\n",  // a good line, then a bad one
+         "line 2 is not nine numbers and a 0xRRGGBB colour"},
+        {"0 0 0 1 0 0 1 1 0 red\n", "line 1 is not nine numbers and a 0xRRGGBB colour"},
+        {"", "the file holds no triangles"},
+        {"\n\n", "the file holds no triangles"},
     };
-    for (const char *text : files) {
+    for (const malformed &f : files) {
+        const char *text = f.text;
         SCOPED_TRACE(text);
         const int palette_before = num_palette;
         headless_clear();
-        EXPECT_EQ(import_text(text), nullptr);
+        std::string printed;
+        std::string errors = stderr_of([&] { printed = stdout_of([&] { EXPECT_EQ(import_text(text), nullptr); }); });
+        EXPECT_EQ(printed, "TRI import of '" + path("in.tri") + "' failed: " + f.reason + "\n");
+        EXPECT_EQ(errors.rfind("Error whilst loading triangle file.\nformat of triangle file is:\n", 0), 0u) << errors;
         EXPECT_EQ(num_palette, palette_before);  // the good line's colour did not get in
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find("TRI import: '" + path("in.tri") + "'"), std::string::npos);
@@ -133,7 +141,7 @@ TEST_F(Tri, AFailedWriteLeavesTheOldFile)
     std::string p = path("old.tri");
     ASSERT_EQ(mkdir(p.c_str(), 0700), 0);
     write_text("old.tri/inside", "kept\n");
-    EXPECT_EQ(write_tri(&p[0], world), 0);
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_tri(&p[0], world), 0); }), "poly with 4 vertices triangulated\n");
     EXPECT_EQ(read_file(p + "/inside"), "kept\n");
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_NE(dialogs()[0].find("could not be written"), std::string::npos);
@@ -252,7 +260,9 @@ TEST_F(Tri, DamagedAliasFilesAreRefused)
         SCOPED_TRACE(c.what);
         headless_clear();
         std::string p = write_text("bad.tri", c.bytes);
-        EXPECT_EQ(keep(zv_import_aliastri(&p[0])), nullptr);
+        std::string printed = stdout_of([&] { EXPECT_EQ(keep(zv_import_aliastri(&p[0])), nullptr); });
+        EXPECT_EQ(printed.rfind("Alias triangle import of '" + p + "' failed: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find(c.reason), std::string::npos) << printed;
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find("Alias triangle import: '" + p + "'"), std::string::npos) << dialogs()[0];
         EXPECT_NE(dialogs()[0].find(c.reason), std::string::npos) << dialogs()[0];

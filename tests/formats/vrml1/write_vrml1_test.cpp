@@ -7,6 +7,7 @@
 #include "core/material.h"
 #include "core/prefs.h"
 #include "formats/scene/scene_fixture.h"
+#include "formats/vrml1/vrml1.h"
 #include "formats/vrml1/vrml1_writer.h"
 
 namespace {
@@ -155,9 +156,6 @@ TEST_F(Vrml1Writer, AFileThatCannotBeMadeIsReportedAndNothingIsWritten)
     EXPECT_EQ(dialogs().size(), 1u);
 }
 
-#if __has_include("formats/vrml1/vrml1.h")
-#include "formats/vrml1/vrml1.h"
-
 // The program's own reader takes back what the writer wrote: polygons,
 // lines and the colours of both.
 TEST_F(Vrml1Writer, TheProgramsOwnReaderReadsTheFileBack)
@@ -170,8 +168,10 @@ TEST_F(Vrml1Writer, TheProgramsOwnReaderReadsTheFileBack)
     std::vector<triangle> before = triangles_of(world);
     ASSERT_EQ(run_writer(write_vrml1, "round.wrl").result, 1);
     std::string p = path("round.wrl");
-    object_t *back = keep(zv_import_vrml(&p[0]));
+    object_t *back = nullptr;
+    std::string printed = stdout_of([&] { back = keep(zv_import_vrml(&p[0])); });
     ASSERT_NE(back, nullptr);
+    EXPECT_EQ(printed, "VRML Parsing " + p + "VRML Objectification in " + p);
     EXPECT_TRUE(same_triangles(triangles_of(back), before, 1e-6f));
     auto colour = [](int m) { return std::to_string(rgb_floatv_to_long(palette[m]->rgb)); };
     std::vector<std::string> kinds;
@@ -191,4 +191,3 @@ TEST_F(Vrml1Writer, TheProgramsOwnReaderReadsTheFileBack)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(kinds, expected);
 }
-#endif

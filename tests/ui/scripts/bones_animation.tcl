@@ -49,13 +49,10 @@ check {$elbow_at_30 ne "" && $elbow_at_30 ne $elbow_at_1} "the arm has moved: $e
 
 .anim.play invoke
 check_equal [.anim.play cget -text] Stop "Play becomes Stop while playing"
-after 400
-update
+wait_for {[zorv animator_get_current_time] > 30} "playing to move the time on"
 .anim.play invoke
 set stopped [zorv animator_get_current_time]
-check {$stopped > 30} "playing moves the time on: $stopped"
-after 200
-update
+run_events 200
 check_equal [zorv animator_get_current_time] $stopped "Stop stops it"
 check_equal [.anim.play cget -text] Play "and shows Play again"
 

@@ -1,6 +1,7 @@
 # A box and a sphere made from the Create menu show in all four views once
 # the model is fitted; the mouse wheel over the front view zooms it, and the
-# box grows there. Waits poll for what they check, with a deadline.
+# box grows there. Waits poll for what they check, with a deadline (the
+# harness's wait_for).
 
 # Where a model point lies in a flat view after the fit below: the model
 # spans 2.5 units across x and z and 2 in y, centred on (0.75, 0.5, -0.75).

@@ -15,11 +15,8 @@ foreach {entry setting value} {
 } {
     set kept [set prefs_$setting]
     set prefs_$setting $value
-    after 300 {answer_prompt ok}
-    $m invoke $entry
-    settle
-    check {[string match "$setting $value* would make *at most *" [lindex $prompts end]]} \
-        "Create > $entry says why: [lindex $prompts end]"
+    set box [answering ok {$m invoke $entry} "Create > $entry with $setting $value"]
+    check {[string match "$setting $value* would make *at most *" $box]} "Create > $entry says why: $box"
     check_equal [kids] 1 "Create > $entry adds nothing"
     check_equal $undo_count $steps "Create > $entry records nothing"
     check_equal $UI(undo) "add box" "the undo label still names the box"

@@ -69,19 +69,14 @@ check_labels "hide selected" "" "a disabled Unhide all does nothing"
 check_labels "lock unselected" "" "after Object > Lock unselected"
 
 # Group with nothing selected is refused in a message box.
-after 500 {
-    set ::box [.__tk__messagebox.msg cget -text]
-    .__tk__messagebox.ok invoke
-}
-.mbar.object.menu invoke Group
+set box [answering ok {.mbar.object.menu invoke Group} "Object > Group with nothing selected"]
 check_equal $box "Group - select two or more objects" "Object > Group runs group"
 check_labels "lock unselected" "" "a refused Group records nothing"
 
 # A name with Tcl's special characters reaches the core as it was typed.
 set touched [file join $env(ZORV_TEST_FOLDER) touched]
 .mbar.select.menu invoke "Select by name..."
-update
-check {[winfo ismapped .askname]} "Select by name asks for the name"
+wait_shown .askname "Select by name to ask for the name"
 set Ask(value,.askname) "\[exec touch $touched\] \$x \"q\" \\"
 .askname.buttons.ok invoke
 check {![winfo ismapped .askname]} "OK closes the dialog"

@@ -14,16 +14,14 @@ zorv create_box
 settle
 check_equal $unsaved_changes 1 "a new box is unsaved"
 
-after 300 {answer_prompt cancel}
-.mbar.file.menu invoke New
+answering cancel {.mbar.file.menu invoke New} "File > New with unsaved changes"
 check_equal [llength $prompts] 1 "New asked"
 check [string match "*not been saved*Save them before you start a new model?" [lindex $prompts 0]] \
     "the question: [lindex $prompts 0]"
 check_equal [kids] 1 "Cancel keeps the model"
 check_equal $unsaved_changes 1 "and its changes stay unsaved"
 
-after 300 {answer_prompt no}
-.mbar.file.menu invoke New
+answering no {.mbar.file.menu invoke New} "File > New again"
 check_equal [llength $prompts] 2 "New asked again"
 check_equal [kids] 0 "No empties the model"
 check_equal $unsaved_changes 0 "an empty new model has nothing unsaved"
@@ -43,12 +41,10 @@ zorv new_cube
 check_equal $unsaved_changes 1 "new_cube is an unsaved change"
 
 # Open and Quit ask too; Cancel keeps the model and the program.
-after 300 {answer_prompt cancel}
-.mbar.file.menu invoke Open...
+answering cancel {.mbar.file.menu invoke Open...} "File > Open with unsaved changes"
 check_equal [llength $prompts] 3 "Open asked"
 check_equal $fsBox(asked) {} "cancelled before the open dialog"
-after 300 {answer_prompt cancel}
-.mbar.file.menu invoke Quit
+answering cancel {.mbar.file.menu invoke Quit} "File > Quit with unsaved changes"
 check_equal [llength $prompts] 4 "Quit asked"
 check [string match "*Save them before you quit?" [lindex $prompts 3]] "the question on Quit"
 
@@ -59,8 +55,7 @@ check [string match "*Object*v 8, s 6*Total objects: 2*" [.info.text get 1.0 end
 # Yes saves first (a model without a file asks for a name), then goes on.
 set kept [file join $env(ZORV_TEST_FOLDER) kept.zv]
 set fsBox(answers) [list $kept]
-after 300 {answer_prompt yes}
-.mbar.file.menu invoke New
+answering yes {.mbar.file.menu invoke New} "File > New, saving first"
 check_equal $fsBox(asked) {{Save the model as}} "Yes asked for a file name"
 check [file exists $kept] "the changes were saved"
 check_equal [kids] 0 "then the model was emptied"

@@ -70,8 +70,9 @@ set bad [file join $folder bad.zv]
 set f [open $bad w]
 puts $f "not a model"
 close $f
-after 300 {.__tk__messagebox.ok invoke}
-check_equal [file_load $bad] 0 "a bad file does not load"
+set box [answering ok {set loaded [file_load $bad]} "opening a file that is not a model"]
+check_equal $loaded 0 "a bad file does not load"
+check_equal $box "The file '$bad' is not a valid ZORV file." "the message box says why"
 check_equal [object_names] {left right box} "the model is kept"
 
 test_done

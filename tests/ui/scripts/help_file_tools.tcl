@@ -10,8 +10,7 @@ proc kids {} {
 }
 
 .mbar.help.menu invoke "About ZORV..."
-settle
-check {[winfo ismapped .about]} "Help > About opens its window"
+wait_shown .about "Help > About to open its window"
 check_equal [.about.name cget -text] "ZORV 4.0f" "About shows the version string"
 check_equal [.about.name cget -text] [zorv get_version_string] "as the core answers it"
 check {[string match "Version number 4\nRunning on Linux with Tcl/Tk 8.*" [.about.text cget -text]]} \
@@ -26,8 +25,7 @@ check {[string match "*Exporters:\n\n.3ds\t\t3D Studio\t\t*" $formats]} "and the
 check {![string match "*No exporters are registered yet*" $formats]} "without saying there are none"
 
 .mbar.file.menu invoke Export...
-settle
-check {[winfo ismapped .export]} "File > Export... opens the export dialog"
+wait_shown .export "File > Export... to open the export dialog"
 check_equal [.export.list get 0 end] [list {3D Studio (3DS)} {Dive (DIVE)} {DVS (DVS)} {Inventor (INVENTOR)} \
     {Massive (MASSIVE)} {Povray (POV)} {Quake MD2 (QUAKEMD2)} {Renderman (RENDERMAN)} {Triangle (TRI)} \
     {VRML 1 (VRML1)} {VRML 2 (VRML2)} {VRML 2 Proto (VRML2PROTO)}] \
@@ -64,8 +62,7 @@ import_named $model
 check_equal [kids] 1 "Import by name adds the box of the file"
 check_equal $UI(undo) "load file" "as one undo step"
 check {![file exists $touched]} "nothing in the file name ran"
-after 300 {answer_prompt ok}
-import_named [file join $folder missing.zv]
+answering ok {import_named [file join $folder missing.zv]} "Import by name of a missing file"
 check_equal [kids] 1 "a missing file adds nothing"
 check {[string match "can't read the file*missing.zv'" [lindex $prompts end]]} "and says so: [lindex $prompts end]"
 import_named ""
@@ -78,8 +75,7 @@ check {[string match "*\n3D cursor at 0 0 0\n*" [.info.text get 1.0 end]]} "the 
 # Run shell command hands its text to the shell as it was typed.
 set out [file join $folder out.txt]
 .mbar.tools.menu invoke "Run shell command..."
-settle
-check {[winfo ismapped .shell]} "Tools > Run shell command... opens its dialog"
+wait_shown .shell "Tools > Run shell command... to open its dialog"
 check {[string match "*system shell*waits until it ends*" [.shell.explain cget -text]]} "the dialog says what it does"
 set Tools(command) "printf '%s' '\$HOME \[x\] \"q\"' > '$out'"
 .shell.buttons.run invoke
@@ -99,7 +95,6 @@ set before [$surface index end]
 add_surface_menu_item "Spikes" "zorv execute_surface_filter surface_filter_7" "spike the surfaces"
 check_equal [$surface index end] [expr {$before + 1}] "a filter goes after the edits"
 check_equal [$surface entrycget end -label] Spikes "the filter's entry comes last"
-after 300 {answer_prompt ok}
-$surface invoke Spikes
+answering ok {$surface invoke Spikes} "the Spikes entry without its filter"
 check_equal [lindex $prompts end] "No surface filter named 'surface_filter_7' found." "the entry runs the core's command"
 test_done

@@ -43,8 +43,7 @@ settle
 check_equal $UI(selcount) "Sel 1 obj, 0 surf, 0 vert" "selection counts with the new sphere selected"
 
 .mbar.object.menu invoke Hierarchy...
-settle
-check {[winfo ismapped .hier]} "Object > Hierarchy... opens the window"
+wait_shown .hier "Object > Hierarchy... to open the window"
 set boxname [zorv_core object_get_name $box]
 set spherename [zorv_core object_get_name $sphere]
 check {$boxname ne "" && $spherename ne ""} "the new objects have names"
@@ -98,6 +97,26 @@ check_equal [lsort -unique [lmap line [lines] {lindex $line 1}]] [lsort [list $b
     "both objects are still listed"
 check_equal [lindex [lines] 0 1] $spherename "the sphere's line comes first"
 check_equal [hier_chosen] $sphere "the chosen line is kept over a refresh"
+
+# Data... asks for the chosen object's data, offering what it holds, and
+# sends the text typed as one word; the other objects keep theirs.
+zorv_core object_set_data $sphere "old data"
+set touched [file join $env(ZORV_TEST_FOLDER) touched]
+set text "new \[exec touch $touched\] \"q\" \$HOME \\"
+.hier.buttons.data invoke
+wait_shown .askhier "Data... to ask for the data"
+check_equal $Ask(value,.askhier) "old data" "Data... offers the chosen object's data"
+set Ask(value,.askhier) $text
+set sent {}
+.askhier.buttons.ok invoke
+check_equal [sent_named object_set_data] [list [list object_set_data $sphere $text]] "OK sends the chosen object and the text"
+check_equal [zorv_core object_get_data $sphere] $text "the sphere holds the text as typed"
+check_equal [zorv_core object_get_data $box] "" "the box keeps its data"
+check {![file exists $touched]} "nothing in the data ran"
+.hier.buttons.data invoke
+set Ask(value,.askhier) changed
+.askhier.buttons.cancel invoke
+check_equal [zorv_core object_get_data $sphere] $text "Cancel sends nothing"
 
 # Groups show as branches; in group mode a click on a child's box selects
 # and deselects the whole group.

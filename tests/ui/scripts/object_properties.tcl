@@ -22,8 +22,7 @@ check {$box > 0} "the new box is the current object"
 set name [zorv_core object_get_name $box]
 set crease [zorv_core object_get_crease_angle $box]
 .mbar.object.menu invoke Properties...
-settle
-check {[winfo ismapped .props]} "Object > Properties... opens the dialog"
+wait_shown .props "Object > Properties... to open the dialog"
 check_equal [list $Props(name) $Props(url) $Props(data) $Props(level)] [list $name "" "" 0] \
     "name, url, data and level of the box"
 check {$Props(crease) == $crease} "crease angle $Props(crease) shown for $crease"

@@ -15,8 +15,7 @@ foreach colour $defaults {
 
 # The right button opens the editor with the material's values.
 event generate [palette_button 3] <ButtonRelease-3>
-update
-check {[winfo ismapped .colour]} "the right button opens the colour editor"
+wait_shown .colour "the right button to open the colour editor"
 check_equal [wm title .colour] "Material 3" "editor title"
 foreach {part colour} {diffuse #ff0000 ambient #333333 emissive #000000 specular #808080} {
     check_equal $Colour($part) $colour "$part of material 3"
@@ -51,8 +50,9 @@ check {[lindex $sent 13] == 40} "shininess in the core"
 
 # A field that is not a colour is refused: nothing reaches the core.
 set Colour(diffuse) red
-after 500 {.colour.__tk__messagebox.ok invoke}
-check {![colour_apply]} "Apply refuses a colour that is not #rrggbb"
+set box [answering ok {set applied [colour_apply]} "Apply with a colour that is not #rrggbb"]
+check {!$applied} "Apply refuses a colour that is not #rrggbb"
+check_equal $box "diffuse must be a colour like #ff8000" "the message box names the field"
 check_equal [[palette_button 3] cget -background] #123456 "button 3 after a refused Apply"
 
 # The Object menu edits the current material.

@@ -44,8 +44,7 @@ puts $f "not a plug-in"
 close $f
 set fsBox(answers) [list $bad]
 set prompts {}
-after 300 {answer_prompt ok}
-.plugins.buttons.load invoke
+answering ok {.plugins.buttons.load invoke} "loading a file that is not a plug-in"
 check {[string match "The plug-in '$bad' could not be loaded.*" [lindex $prompts end]]} \
     "a file that is not a plug-in is refused: $prompts"
 check_equal [llength [.plugins.list get 0 end]] 2 "the list is unchanged"

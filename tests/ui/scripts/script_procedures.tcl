@@ -54,14 +54,14 @@ add_palette_button #00ff00 1
 check_equal [[palette_button 1] cget -background] #00ff00 "palette button colour"
 
 edit_colour_ui 3 1 0.5 0 0.1 0.1 0.1 0 0 0 1 1 1 64 0.25
-check {[winfo ismapped .colour]} "the colour editor opens"
+wait_shown .colour "edit_colour_ui to open the colour editor"
 check_equal $Colour(diffuse) #ff8000 "diffuse colour"
 check_equal $Colour(specular) #ffffff "specular colour"
 check_equal [lmap c [colour_components #ff8000] {format %.3f $c}] {1.000 0.502 0.000} "colour back to numbers"
 destroy .colour
 
 show_tip
-check {[winfo ismapped .tip]} "show_tip opens the tip window"
+wait_shown .tip "show_tip to open the tip window"
 set first [.tip.text cget -text]
 tips_next
 check {[.tip.text cget -text] ne $first} "Next tip shows another tip"

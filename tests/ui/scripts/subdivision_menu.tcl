@@ -19,8 +19,7 @@ set object .mbar.object.menu
 set box [lindex [zorv get_selected_objects] 0]
 
 .mbar.object.menu invoke "Subdivision preview level..."
-update
-check {[winfo ismapped .asklevel]} "the entry asks for a level"
+wait_shown .asklevel "the entry to ask for a level"
 check_equal $Ask(value,.asklevel) 0 "the current object's level is offered"
 set Ask(value,.asklevel) 2
 .asklevel.buttons.ok invoke

@@ -25,15 +25,13 @@ check_equal [zorv selection_get_num_surfaces] 6 "the box's six faces selected"
 
 # The dialog: the vector and the wall settings.
 $surface invoke "Extrude..."
-update
-check {[winfo ismapped .surfeditextrude]} "Extrude... opens its dialog"
+wait_shown .surfeditextrude "Extrude... to open its dialog"
 set SurfEdit(value,x) 0
 set SurfEdit(value,y) 0
 set SurfEdit(value,z) 2
 set count $undo_count
-after 300 {answer_prompt ok}
-.surfeditextrude.buttons.run invoke
-check_equal [lindex $prompts end] "Extrude failed: There are no external surface edges." "a closed box is refused"
+set said [answering ok {.surfeditextrude.buttons.run invoke} "Extrude of a closed box"]
+check_equal $said "Extrude failed: There are no external surface edges." "a closed box is refused"
 check_equal $undo_count $count "the refusal records nothing"
 check_equal [surfaces $box] 6 "the box is unchanged"
 

@@ -41,23 +41,7 @@ foreach view {xy zy xz xyz} {
     check {[frames $view] > 0} "view $view draws again"
 }
 
-# Fitted, the text shows in every view: pixels that are neither background,
-# grid nor axis, sampled every third pixel.
-proc model_pixels {image key} {
-    set w $::ToglWinName($key)
-    set bg [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]
-    set plain [list [hex_colour $bg] [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]
-    set n 0
-    for {set y 20} {$y < [winfo height $w] - 2} {incr y 3} {
-        for {set x 2} {$x < [winfo width $w] - 2} {incr x 3} {
-            set c [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + $x}] [expr {[winfo rooty $w] + $y}]]]
-            if {$c ni $plain} {
-                incr n
-            }
-        }
-    }
-    return $n
-}
+# Fitted, the text shows in every view (model_pixels of the harness).
 proc text_in_every_view {} {
     set shot [screenshot]
     set ok 1
@@ -72,12 +56,7 @@ proc text_in_every_view {} {
 # Without a selection, so that the selection box's handles count for nothing.
 zorv_core clear_selection
 .mbar.view.menu invoke "Fit model"
-set deadline [expr {[clock milliseconds] + 10000}]
-while {![text_in_every_view] && [clock milliseconds] < $deadline} {
-    update
-    after 50
-}
-check {[text_in_every_view]} "the text drawn in the front, side, plan and 3D views"
+wait_for {[text_in_every_view]} "the text drawn in the front, side, plan and 3D views"
 set shot [screenshot]
 $shot write [file join $env(ZORV_TEST_FOLDER) text.png] -format png
 

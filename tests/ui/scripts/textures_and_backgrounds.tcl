@@ -2,7 +2,8 @@
 # name and chosen from the Object > Texture menu colours a box in the 3D view
 # and survives saving and loading the model; the texture window shows it; a
 # background image loaded into the front view shows behind the grid and goes
-# again when cleared. Waits poll for what they check, with a deadline.
+# again when cleared. Waits poll for what they check, with a deadline (the
+# harness's wait_for).
 
 # A width x height 24-bit BMP of one colour.
 proc write_bmp {name width height r g b} {

@@ -16,8 +16,7 @@ proc check_undo {label what} {
 .mbar.create.menu invoke Box
 
 .mbar.object.menu invoke Move...
-update
-check {[winfo ismapped .transform]} "Object > Move opens the dialog"
+wait_shown .transform "Object > Move to open the dialog"
 check_equal $Transform(op) move "the dialog opens on the entry's operation"
 check {[winfo ismapped .transform.fields.move]} "the move fields are shown"
 check {![winfo ismapped .transform.fields.scale]} "the scale fields are hidden"
@@ -111,11 +110,7 @@ check_undo "object recenter" "after Object > Recentre"
 check_undo "object min-center" "after Object > Min-centre"
 
 # Snapping needs two selected vertices: the core says so in a message box.
-after 500 {
-    set ::box [.__tk__messagebox.msg cget -text]
-    .__tk__messagebox.ok invoke
-}
-.mbar.object.menu invoke "Snap together by vertices"
+set box [answering ok {.mbar.object.menu invoke "Snap together by vertices"} "Object > Snap together"]
 check_equal $box "select two vertices - both of diff objects\n" "Object > Snap together runs its command"
 check_undo "object min-center" "a refused snap records nothing"
 test_done

@@ -55,6 +55,22 @@ proc near {a b} {
 }
 wait_for {[near [zorv person_get_loc_dir] $here]} "the flight back to the remembered view"
 
+# A place typed in: six numbers, or nothing happens.
+.mbar.view3d.menu invoke "Go to a place..."
+wait_shown .askplace "the place dialog"
+set Ask(value,.askplace) "1 2 3  0 0 -1"
+.askplace.buttons.ok invoke
+check_equal [zorv person_get_loc_dir] "1.000000 2.000000 3.000000  0.000000 0.000000 -1.000000" "Go to a place"
+.mbar.view3d.menu invoke "Go to a place..."
+wait_shown .askplace "the place dialog again"
+set Ask(value,.askplace) "1 2 3 \[exec touch gone\]"
+.askplace.buttons.ok invoke
+check_equal [lindex [zorv person_get_loc_dir] 0] 1.000000 "text that is not six numbers changes nothing"
+check {![file exists gone]} "and runs nothing"
+.mbar.view3d.menu.goto invoke Start
+check_equal [zorv person_get_loc_dir] "0.000000 0.000000 5.000000  0.000000 0.000000 -1.000000" \
+    "the start view is always there to go back to"
+
 .mbar.view3d.menu invoke "Spin the model"
 check_equal $person_walk_vehicle 0 "back to spinning"
 check_equal [zorv person_get_loc_dir] $where "spin mode comes back as it was left"

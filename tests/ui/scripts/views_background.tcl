@@ -9,8 +9,9 @@ check_view_colour $shot xyz [hex_colour $prefs_col_3dbackground]
 
 set prefs_col_background 0x336699
 set prefs_col_3dbackground 0x996633
+mark_frames
 zorv redraw_all
-settle
+wait_for_frames {xy zy xz xyz} "redraw_all after new colours"
 set shot [screenshot]
 foreach key {xy zy xz} {
     check_view_colour $shot $key #336699

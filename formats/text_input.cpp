@@ -1,0 +1,225 @@
+// The shared input of the text model formats and their C-locale numbers.
+#include "formats/text_input.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const long BUFFER_SIZE = 1 << 16;
+
+locale_t c_locale()
+{
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    return loc;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+text_input::~text_input() { close(); }
+
+bool text_input::open(const char *path)
+{
+    close();
+    if (!path)
+        return false;
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        return false;
+    }
+    file_size = (long long)st.st_size;
+    buffer = static_cast<char *>(malloc(BUFFER_SIZE));
+    if (!buffer) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void text_input::close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    free(buffer);
+    buffer = nullptr;
+    have = next = 0;
+    consumed = file_size = 0;
+    at_end = read_error = skip_lf = false;
+}
+
+bool text_input::fill()
+{
+    if (next < have)
+        return true;
+    if (at_end || fd < 0)
+        return false;
+    for (;;) {
+        ssize_t n = read(fd, buffer, (size_t)BUFFER_SIZE);
+        if (n > 0) {
+            have = (long)n;
+            next = 0;
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            read_error = true;
+        at_end = true;
+        return false;
+    }
+}
+
+bool text_input::read_line(std::string &line)
+{
+    line.clear();
+    if (skip_lf) {
+        skip_lf = false;
+        if (fill() && buffer[next] == '\n') {
+            next++;
+            consumed++;
+        }
+    }
+    bool any = false;
+    while (fill()) {
+        any = true;
+        const char *start = buffer + next;
+        long avail = have - next;
+        // The first LF or CR ends the line.
+        const char *end = start;
+        const char *stop = start + avail;
+        while (end < stop && *end != '\n' && *end != '\r')
+            end++;
+        line.append(start, (size_t)(end - start));
+        long take = (long)(end - start);
+        if (end < stop) {
+            skip_lf = (*end == '\r');
+            take++;
+            next += take;
+            consumed += take;
+            return true;
+        }
+        next += take;
+        consumed += take;
+    }
+    return any;
+}
+
+int text_input::get()
+{
+    if (!fill())
+        return -1;
+    consumed++;
+    return (unsigned char)buffer[next++];
+}
+
+int text_input::peek()
+{
+    if (!fill())
+        return -1;
+    return (unsigned char)buffer[next];
+}
+
+void text_input::unget()
+{
+    if (next > 0) {
+        next--;
+        consumed--;
+    }
+}
+
+std::string text_trim(const std::string &s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && is_blank(s[a]))
+        a++;
+    while (b > a && is_blank(s[b - 1]))
+        b--;
+    return s.substr(a, b - a);
+}
+
+std::string text_first_word(const std::string &s)
+{
+    size_t a = 0;
+    while (a < s.size() && is_blank(s[a]))
+        a++;
+    size_t b = a;
+    while (b < s.size() && !is_blank(s[b]))
+        b++;
+    return s.substr(a, b - a);
+}
+
+double c_strtod(const char *s, char **end) { return strtod_l(s, end, c_locale()); }
+
+float c_strtof(const char *s, char **end) { return strtof_l(s, end, c_locale()); }
+
+bool text_lead_float(const char *s, float *out, const char **end)
+{
+    while (is_blank(*s))
+        s++;
+    char *e = nullptr;
+    float f = c_strtof(s, &e);
+    if (e == s)
+        return false;
+    *out = f;
+    if (end)
+        *end = e;
+    return true;
+}
+
+bool text_lead_int(const char *s, int *out, const char **end)
+{
+    while (is_blank(*s))
+        s++;
+    char *e = nullptr;
+    errno = 0;
+    long long v = strtoll(s, &e, 10);
+    if (e == s || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    *out = (int)v;
+    if (end)
+        *end = e;
+    return true;
+}
+
+// Only blanks and tabs may follow the number.
+static bool rest_is_blank(const char *p)
+{
+    while (is_blank(*p))
+        p++;
+    return *p == '\0';
+}
+
+bool text_to_float(const std::string &s, float *out)
+{
+    const char *end = nullptr;
+    float f;
+    if (!text_lead_float(s.c_str(), &f, &end) || !rest_is_blank(end))
+        return false;
+    *out = f;
+    return true;
+}
+
+bool text_to_int(const std::string &s, int *out)
+{
+    const char *end = nullptr;
+    int v;
+    if (!text_lead_int(s.c_str(), &v, &end) || !rest_is_blank(end))
+        return false;
+    *out = v;
+    return true;
+}

@@ -1,0 +1,71 @@
+// Reading the text model formats: a buffered file input that hands out
+// lines of any length (ended by LF, CR LF or CR) or single bytes, knows its
+// size and position for progress bars, and numbers read in the C locale
+// whatever the process locale says.
+#pragma once
+
+#include <string>
+
+class text_input {
+public:
+    text_input() = default;
+    ~text_input();
+    text_input(const text_input &) = delete;
+    text_input &operator=(const text_input &) = delete;
+
+    // False for a path that does not open or is not a regular file.
+    bool open(const char *path);
+    void close();
+
+    // The next line without its end into `line`; false at the end of the
+    // file. A last line without an end is still a line.
+    bool read_line(std::string &line);
+    // The next byte, or -1 at the end of the file (or on a read error).
+    int get();
+    // The next byte without taking it, or -1.
+    int peek();
+    // Gives the byte just read back; only one byte can be given back.
+    void unget();
+
+    long long position() const { return consumed; }
+    long long size() const { return file_size; }
+    // Bytes of the file not handed out yet (as its size was at the start).
+    long long left() const { return file_size > consumed ? file_size - consumed : 0; }
+    // A read of the file failed (as opposed to its end).
+    bool failed() const { return read_error; }
+
+protected:
+    // Some bytes in the buffer; false at the end of the file.
+    bool fill();
+
+    int fd = -1;
+    char *buffer = nullptr;
+    long have = 0;  // bytes in buffer
+    long next = 0;  // next unread byte in buffer
+    long long consumed = 0;
+    long long file_size = 0;
+    bool at_end = false;
+    bool read_error = false;
+
+private:
+    bool skip_lf = false;  // the last line ended with CR: a LF right after it belongs to it
+};
+
+// Blanks and tabs cut from both ends.
+std::string text_trim(const std::string &s);
+// The first word of s (blanks and tabs separate words); empty when none.
+std::string text_first_word(const std::string &s);
+
+// strtod and strtof in the C locale: a point is the decimal sign whatever
+// LC_NUMERIC says. Leading white space is skipped, as strtod does.
+double c_strtod(const char *s, char **end);
+float c_strtof(const char *s, char **end);
+
+// The whole text, blanks and tabs around it aside, is one number that fits
+// its type; *out is untouched otherwise.
+bool text_to_float(const std::string &s, float *out);
+bool text_to_int(const std::string &s, int *out);
+// The number at the start of s (blanks and tabs first skipped), whatever
+// follows it; false when s does not start with one.
+bool text_lead_float(const char *s, float *out, const char **end);
+bool text_lead_int(const char *s, int *out, const char **end);

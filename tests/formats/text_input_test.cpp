@@ -1,0 +1,155 @@
+// The shared input of the text formats: lines of any length with any of
+// the three line ends, bytes with one given back, and numbers read the same
+// whatever the process locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "formats/text_input.h"
+
+namespace {
+
+class TextInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/zorv-text-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << dir;
+    }
+    std::string write(const std::string &text)
+    {
+        std::string p = dir + "/f.txt";
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    std::vector<std::string> lines_of(const std::string &text)
+    {
+        text_input in;
+        EXPECT_TRUE(in.open(write(text).c_str()));
+        std::vector<std::string> out;
+        for (std::string line; in.read_line(line);)
+            out.push_back(line);
+        return out;
+    }
+    std::string dir;
+};
+
+TEST_F(TextInputTest, every_line_end_ends_one_line_and_blank_lines_stay)
+{
+    struct row {
+        const char *label;
+        std::string text;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"mixed", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}},
+        {"no end on the last line", "0\nEOF", {"0", "EOF"}},
+        {"blanks and tabs are kept", " \t10 \r\n", {" \t10 "}},
+        {"empty file", "", {}},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(lines_of(r.text), r.lines) << r.label;
+}
+
+TEST_F(TextInputTest, a_line_longer_than_any_buffer_is_one_line)
+{
+    // Past the 255 and 511 bytes of old fixed buffers, and across the
+    // input's own block, with the CR LF split between two blocks.
+    std::string longer(70000, 'x');
+    std::string edge(65535, 'y');
+    std::vector<std::string> lines = lines_of(longer + "\r\n1\r\n" + edge + "\r\n2");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], longer);
+    EXPECT_EQ(lines[1], "1");
+    EXPECT_EQ(lines[2], edge);
+    EXPECT_EQ(lines[3], "2");
+}
+
+TEST_F(TextInputTest, bytes_come_one_by_one_and_one_can_be_given_back)
+{
+    text_input in;
+    ASSERT_TRUE(in.open(write("ab").c_str()));
+    EXPECT_EQ(in.size(), 2);
+    EXPECT_EQ(in.get(), 'a');
+    in.unget();
+    EXPECT_EQ(in.position(), 0);
+    EXPECT_EQ(in.get(), 'a');
+    EXPECT_EQ(in.get(), 'b');
+    EXPECT_EQ(in.get(), -1);
+}
+
+TEST_F(TextInputTest, a_folder_or_a_missing_file_does_not_open)
+{
+    text_input in;
+    EXPECT_FALSE(in.open(dir.c_str()));
+    EXPECT_FALSE(in.open((dir + "/missing").c_str()));
+    EXPECT_FALSE(in.open(nullptr));
+}
+
+TEST(TextNumbers, whole_fields_and_leading_numbers)
+{
+    struct row {
+        const char *text;
+        bool is_float;
+        float f;
+        bool is_int;
+        int i;
+    } rows[] = {
+        {"1.5", true, 1.5f, false, 0},
+        {"  -2\t", true, -2.0f, true, -2},
+        {"1e3", true, 1000.0f, false, 0},
+        {"7 8", false, 0, false, 0},
+        {"", false, 0, false, 0},
+        {"abc", false, 0, false, 0},
+        {"99999999999", true, 99999999999.0f, false, 0},
+    };
+    for (const row &r : rows) {
+        float f = -99.0f;
+        int i = -99;
+        EXPECT_EQ(text_to_float(r.text, &f), r.is_float) << r.text;
+        if (r.is_float) {
+            EXPECT_FLOAT_EQ(f, r.f) << r.text;
+        }
+        EXPECT_EQ(text_to_int(r.text, &i), r.is_int) << r.text;
+        if (r.is_int) {
+            EXPECT_EQ(i, r.i) << r.text;
+        }
+    }
+    const char *end = nullptr;
+    float f = 0.0f;
+    EXPECT_TRUE(text_lead_float(" 2.25abc", &f, &end));
+    EXPECT_FLOAT_EQ(f, 2.25f);
+    EXPECT_STREQ(end, "abc");
+    EXPECT_EQ(text_first_word("  first second"), "first");
+    EXPECT_EQ(text_trim(" \t x y \t"), "x y");
+}
+
+TEST(TextNumbers, a_point_is_the_decimal_sign_whatever_the_locale)
+{
+    std::string saved = setlocale(LC_NUMERIC, nullptr);
+    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps.sh makes one)";
+    // In this locale strtod itself stops at the point.
+    EXPECT_DOUBLE_EQ(strtod("1.5", nullptr), 1.0);
+    float f = 0.0f;
+    EXPECT_TRUE(text_to_float("1.5", &f));
+    EXPECT_FLOAT_EQ(f, 1.5f);
+    EXPECT_DOUBLE_EQ(c_strtod("-0.25", nullptr), -0.25);
+    EXPECT_FALSE(text_to_float("1,5", &f));
+    setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace

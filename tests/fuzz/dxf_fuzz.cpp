@@ -1,0 +1,9 @@
+// Feeds arbitrary bytes to the DXF reader as a file; whatever it
+// answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/dxf/dxf.h"
+#include "fuzz_input.h"
+
+ZV_FUZZ_READER("dxf-input", zv_import_dxf)

@@ -1,0 +1,9 @@
+// Feeds arbitrary bytes to the RWX reader as a file; whatever it
+// answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/rwx/rwx.h"
+#include "fuzz_input.h"
+
+ZV_FUZZ_READER("rwx-input", zv_import_rwx)

@@ -1,0 +1,9 @@
+// Feeds arbitrary bytes to the VRML 1.0 importer (parser and builder) as a file; whatever it
+// answers is freed again.
+#include <cstdint>
+
+#include "core/object.h"
+#include "formats/vrml1/vrml1.h"
+#include "fuzz_input.h"
+
+ZV_FUZZ_READER("vrml1-input", zv_import_vrml)
