@@ -98,7 +98,10 @@ TEST_F(KeysTest, shift_turns_letters_off_but_reaches_characters_and_control_turn
     EXPECT_EQ(handle_key_press(0, "M", SHIFT), 0);
     EXPECT_EQ(handle_key_press(0, "m", CONTROL), 0);
     EXPECT_EQ(mode, MODE_SPHERE);
-    EXPECT_EQ(handle_key_press(0, "?", SHIFT), 1);
+    // "?" lists the objects on standard output.
+    int used = 0;
+    EXPECT_NE(stdout_of([&] { used = handle_key_press(0, "?", SHIFT); }), "");
+    EXPECT_EQ(used, 1);
     EXPECT_EQ(handle_key_press(0, "?", CONTROL), 0);
     EXPECT_EQ(handle_key_press(0, "q", 0), 0);
     EXPECT_EQ(handle_key_press(0, "", 0), 0);
@@ -106,7 +109,8 @@ TEST_F(KeysTest, shift_turns_letters_off_but_reaches_characters_and_control_turn
     EXPECT_EQ(handle_key_press(3, "m", SHIFT), 1);
     EXPECT_EQ(handle_key_press(3, "r", CONTROL), 1);
     EXPECT_EQ(mode, MODE_SPHERE);
-    EXPECT_EQ(handle_key_press(3, "?", SHIFT), 1);
+    EXPECT_NE(stdout_of([&] { used = handle_key_press(3, "?", SHIFT); }), "");
+    EXPECT_EQ(used, 1);
 }
 
 TEST_F(KeysTest, only_the_escape_character_clears_the_selection)
@@ -340,8 +344,10 @@ TEST_F(KeysTest, escape_ends_a_flight_where_it_is)
 {
     const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
     viewer_flyto_start(4, &to, &ahead);
-    viewer_fly_frame();
-    viewer_fly_frame();
+    stdout_of([] {
+        viewer_fly_frame();
+        viewer_fly_frame();
+    });
     ASSERT_EQ(viewer_flying, 1);
     point3_t where = person.location;
     EXPECT_EQ(handle_key_press(1, "\x1b", 0), 1);

@@ -360,7 +360,9 @@ TEST_F(ToolTest, a_press_turns_the_mode_by_button_modifier_and_place)
         EXPECT_EQ(lockaxis, r.lock);
         EXPECT_EQ(symetricalresize, r.symmetric);
         EXPECT_EQ(lastmode, r.mode);
-        release(0, at[0], at[1], r.button);
+        // The end of a paint selection is said on standard output.
+        std::string said = stdout_of([&] { release(0, at[0], at[1], r.button); });
+        EXPECT_EQ(said, r.paint ? "dragselect end\n" : "");
         EXPECT_EQ(down, 0);
         EXPECT_EQ(mode, r.mode_after_release < 0 ? r.mode : r.mode_after_release);
     }

@@ -394,13 +394,13 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     person_set_direction(&person, &slightly_off);
     const point3_t same = person.dir;
     ASSERT_GT(same.x * same.x + same.y * same.y + same.z * same.z, 1.0f);
-    person_flyto(2, 0, 0, 0, same.x, same.y, same.z);
+    stdout_of([&] { person_flyto(2, 0, 0, 0, same.x, same.y, same.z); });
     EXPECT_EQ(viewer_flying, 1);
     EXPECT_FLOAT_EQ(fly_dir_vector_angle, 0);
     // A new flight ends the one running.
-    person_flyto(10, 9, 9, 9, 1, 0, 0);
+    stdout_of([&] { person_flyto(10, 9, 9, 9, 1, 0, 0); });
     ASSERT_EQ(viewer_flying, 1);
-    person_flyto(1, 0, 0, 1, 1, 0, 0);
+    stdout_of([&] { person_flyto(1, 0, 0, 1, 1, 0, 0); });
     EXPECT_POINT_EQ(fly_dest_pos, 0, 0, 1);
     stdout_of([] {
         while (viewer_fly_frame()) {
@@ -593,7 +593,7 @@ TEST_F(ViewerTimerTest, one_timer_at_a_time_while_the_pointer_is_in_the_3d_view)
 
 TEST_F(ViewerTimerTest, a_flight_runs_from_the_event_loop_a_frame_at_a_time)
 {
-    person_flyto(3, 0, 0, 1, 0, 0, -1);
+    stdout_of([&] { person_flyto(3, 0, 0, 1, 0, 0, -1); });
     ASSERT_EQ(viewer_flying, 1);
     // The command returned after its first frame; the rest come from the
     // loop.
