@@ -47,8 +47,12 @@
 #include "view/animator.h"
 #include "view/background.h"
 #include "view/fit.h"
+#include "view/keys.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
+#include "view/tools.h"
+#include "view/viewer3d.h"
+#include "view/viewer_mouse.h"
 #include "view/zoom.h"
 
 #define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
@@ -126,6 +130,7 @@ command_t commands[] = {
     ZV_COMMAND("hide_unselected", hide_unselected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("insert_vertex", selected_insert_vertex, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("inituv", cmd_inituv, 1, "s", nullptr, nullptr),
+    ZV_COMMAND("keypress", cmd_keypress, 3, "dsd", "<win> <key> <qual>", "handle keypress"),
     ZV_COMMAND("list", list_commands, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("load_zv", cmd_load_zv, 1, "s", "<filename>", "load an ZORV format file"),
     ZV_COMMAND("load_file", zv_world_import_file, 1, "s", "<filename>",
@@ -185,6 +190,10 @@ command_t commands[] = {
     ZV_COMMAND("optimize", optimize_selected, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("optimize_surfaces", selected_optimize_surfaces, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("quad_from_triangle_pair", selected_quad_from_triangle_pair, 0, nullptr, nullptr, nullptr),
+    ZV_COMMAND("person_get_loc_dir", cmd_person_get_loc_dir, 0, nullptr, nullptr, "get the person location and direction"),
+    ZV_COMMAND("person_set_loc_dir", person_set_loc_dir_string, 1, "s", "<string - 6 floats>",
+               "set the person location and direction"),
+    ZV_COMMAND("person_level", viewer_level, 0, nullptr, nullptr, "set the viewpoint to be level"),
     ZV_COMMAND("plugin_load", cmd_plugin_load, 1, "s", "<filename>", "load and initialise a plugin"),
     ZV_COMMAND("recalc_normals_all", recalc_normals_all, 0, nullptr, nullptr, "recalculate all normals"),
     ZV_COMMAND("redo", REDO, 0, nullptr, nullptr, "redo last undo"),
@@ -222,6 +231,7 @@ command_t commands[] = {
     ZV_COMMAND("set_current_object_data", cmd_set_current_object_data, 1, "s", "<string new-data>", nullptr),
     ZV_COMMAND("set_current_object_name", cmd_set_current_object_name, 1, "s", "<string new-name>", nullptr),
     ZV_COMMAND("set_current_object_url", cmd_set_current_object_url, 1, "s", "<string new-url>", nullptr),
+    ZV_COMMAND("set_draw_mode", set_new_draw_mode_string, 1, "s", "<string draw-mode-num>", nullptr),
     ZV_COMMAND("set_palette_entry", set_palette_entry, 15, "dffffffffffffff",
                "<int entrynum> <float red> <float green> <float blue>  <float ambient-red> <float ambient-green> "
                "<float ambient-blue> <float emissive-red> <float emissive-green> <float emissive-blue> "
@@ -229,10 +239,15 @@ command_t commands[] = {
                "<float transp>",
                nullptr),
     ZV_COMMAND("set_select_mode", set_new_select_mode, 1, "d", "<int select-mode-num>", nullptr),
+    ZV_COMMAND("set_spin_viewer", person_set_spin, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("set_texture", selected_texture_set, 1, "d", "<int texture-num>", nullptr),
     ZV_COMMAND("set_texture_repeats", selected_set_texture_repeats, 2, "ff", "<float rx> <float ry>", nullptr),
     ZV_COMMAND("set_texture_offsets", selected_set_texture_offsets, 2, "ff", "<float rx> <float ry>", nullptr),
     ZV_COMMAND("set_surface_type", selected_set_surface_type, 1, "d", "<int surfacetype>", nullptr),
+    ZV_COMMAND("set_view_3d_selection", set_3d_view_selection, 0, nullptr, nullptr, "centre view about selection"),
+    ZV_COMMAND("set_view_3d_cursor", set_3d_view_cursor, 0, nullptr, nullptr, "centre view about cursor"),
+    ZV_COMMAND("set_view_3d_origin", set_3d_view_origin, 0, nullptr, nullptr, "centre view about origin"),
+    ZV_COMMAND("set_walk_viewer", person_set_walk, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("size_to", selection_size_to_f, 3, "fff", "<float x> <float y> <float z>", nullptr),
     ZV_COMMAND("smooth_vertices", selected_smooth_vertices, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("snaptogether", selected_snap_together, 0, nullptr, nullptr, nullptr),
@@ -270,6 +285,7 @@ command_t commands[] = {
                "remove objects with this name from the selection"),
     ZV_COMMAND("unshare_vertices", selected_unshare_vertices, 0, nullptr, nullptr,
                "ensure each selected vertex is owned by one surface only"),
+    ZV_COMMAND("viewer_flyto", person_flyto, 7, "dffffff", "<steps> (pos x y x> <dir x y z>", "fly viewer to this pos/dir"),
     ZV_COMMAND("window_draw_texture", cmd_window_draw_texture, 2, "ds", "<texture id> <window>",
                "draw a texture in a window"),
     ZV_COMMAND("zoom_in", zoom_in, 0, nullptr, nullptr, nullptr),

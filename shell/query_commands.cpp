@@ -21,6 +21,7 @@
 #include "shell/registry.h"
 #include "shell/startup.h"
 #include "view/coords.h"
+#include "view/viewer3d.h"
 
 object_t *object_in_world(int id)
 {
@@ -298,6 +299,8 @@ void cmd_get_lights()
 }
 
 // ---- texture, version and registries ----
+
+void cmd_person_get_loc_dir() { command_result_set(person_get_loc_dir_string()); }
 
 void cmd_get_texture_repoff()
 {

@@ -76,6 +76,10 @@ void cmd_set_current_object_url(char *url);
 void cmd_set_current_object_data(char *data);
 void cmd_get_lights();
 
+// ---- the viewer ----
+
+void cmd_person_get_loc_dir();  // "x y z  dx dy dz"
+
 // ---- materials ----
 
 // Sets a property (name, type word, value text) of the palette material of

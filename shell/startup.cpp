@@ -29,6 +29,7 @@
 #include "shell/registry.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
+#include "shell/tool_operations.h"
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/window.h"
@@ -150,6 +151,7 @@ void zorv_main(int argc, char **argv)
     init_view3d();
 
     create_palette();
+    install_tool_operations();
     set_new_select_mode(0);
     set_new_draw_mode(0);
 

@@ -221,9 +221,17 @@ void handle_tcl_events()
         ;
 }
 
-void tcl_create_timer(int milliseconds, void (*fn)(void *), void *data)
+void *tcl_create_timer(int milliseconds, void (*fn)(void *), void *data)
 {
-    Tcl_CreateTimerHandler(milliseconds, fn, data);
+    if (!interp)
+        return nullptr;
+    return Tcl_CreateTimerHandler(milliseconds, fn, data);
+}
+
+void tcl_delete_timer(void *token)
+{
+    if (token)
+        Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(token));
 }
 
 void tcl_set_string(const char *name, const char *value)

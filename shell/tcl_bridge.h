@@ -26,7 +26,11 @@ void tcl_trace_error(const char *where);
 const char *tcl_eval_file(const char *path);  // the interpreter's result
 void tcl_update();
 void handle_tcl_events();
-void tcl_create_timer(int milliseconds, void (*fn)(void *), void *data);
+// A timer of the event loop calling fn(data) once; answers its token, or
+// null when there is no interpreter (nothing is scheduled then).
+void *tcl_create_timer(int milliseconds, void (*fn)(void *), void *data);
+// A token of a timer that has not run yet; null does nothing.
+void tcl_delete_timer(void *token);
 void tcl_set_string(const char *name, const char *value);  // null sets ""
 const char *tcl_get_string(const char *name);              // null when unset
 void tcl_set_int(const char *name, int value);

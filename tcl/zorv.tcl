@@ -16,12 +16,15 @@ proc main_build {} {
     main_build_file_menu .mbar
     main_build_edit_menu .mbar
     view_build_menu .mbar
+    view3d_build_menu .mbar
     hier_build_menu .mbar
     object_build_menu .mbar
     ops_build_menus .mbar
+    tool_build_menu .mbar.tools.menu
     main_build_help_menu .mbar
     frame .main
     pack [palette_build .main] -side right -fill y
+    pack [tool_build_palette .main] -side left -fill y
     pack [view_build .main] -side left -fill both -expand 1
     main_build_status .status
     anim_build .anim

@@ -1,5 +1,7 @@
-# Keyboard shortcuts of the main window. Keys pressed over a view reach the
-# views' own key handling; these are the application-wide ones.
+# Keyboard shortcuts of the main window, and the keys of the views: the
+# keyboard follows the pointer into a view, and every key pressed there goes
+# to the core, which knows the view's shortcuts. A key the core uses goes
+# no further; the others reach the application-wide ones below.
 
 # The Edit keys that would also edit text: in a text field they are the
 # field's own (cut, copy, paste and delete of the text typed there).
@@ -29,4 +31,36 @@ proc keys_edit {w command} {
         return
     }
     edit_run $command
+}
+
+# Characters that name their key: letters, digits, "?" and the BackSpace,
+# Escape and Delete characters. Any other key goes by its key name (Up,
+# bracketright, plus, ...).
+proc keys_word {char keysym} {
+    if {[string length $char] == 1 && ([string is alnum $char] || $char in [list ? \b \033 \177])} {
+        return $char
+    }
+    return $keysym
+}
+
+proc keys_bind_view {widget number} {
+    bind $widget <Enter> [list keys_follow_pointer %W]
+    bind $widget <KeyPress> [list keys_press $number %A %K %s]
+}
+
+# A dialog being typed in keeps the keyboard.
+proc keys_follow_pointer {widget} {
+    set focus [focus]
+    if {$focus eq "" || [winfo toplevel $focus] eq [winfo toplevel $widget]} {
+        focus $widget
+    }
+}
+
+proc keys_press {number char keysym state} {
+    if {[regexp {_[LR]$|_Lock$} $keysym]} {
+        return
+    }
+    if {[zorv keypress $number [keys_word $char $keysym] $state] eq "1"} {
+        return -code break
+    }
 }

@@ -1,6 +1,8 @@
 # The four OpenGL views in a 2x2 layout (or one of them alone), the View
-# menu with zooming, fitting and centring, the mouse wheel, the tool mode
-# shown in the status area and the 3D view's pop-up menu.
+# menu with zooming, fitting and centring, the mouse wheel, the palette of
+# tool modes with the mode shown in the status area, the 3D menu of the
+# viewer (spin or walk, centring, saved views and flights) and the 3D view's
+# pop-up menu.
 
 package require Togl 2.0
 
@@ -49,6 +51,7 @@ proc view_build {parent} {
     }
     foreach key {xy zy xz xyz} {
         view_bind_wheel $::ToglWinName($key) $::View(number,$key)
+        keys_bind_view $::ToglWinName($key) $::View(number,$key)
     }
     view_layout
     return $parent.views
@@ -181,13 +184,196 @@ proc view_run {args} {
     util_run {*}$args
 }
 
+# ---- the tool modes ----
+
+# The palette's rows: the mode's name (as the core knows it), its label and
+# its help. The drags of each tool happen in the front, side and plan views.
+set Tool(modes) {
+    {move Move "drag the selection to move it, a handle to resize it; elsewhere drag to select"}
+    {rotate Rotate "drag the selection sideways to turn it in the view's plane"}
+    {extrude Extrude "drag the selected surfaces out into new walls"}
+    -
+    {polygon Polygon "click the corners of a polygon; the middle or right button ends it"}
+    {polyline "Closed line" "click the corners of a closed line; the middle or right button ends it"}
+    {line Line "click the points of a line; the middle or right button ends it"}
+    -
+    {circle Circle "drag out a circle outline (shift: round)"}
+    {disk Disk "drag out a disk (shift: round)"}
+    {rect Rectangle "drag out a rectangle (shift: square)"}
+    {grid Grid "drag out a grid of lines"}
+    {mesh Mesh "drag out a mesh of quads"}
+    {box Box "drag out a box (shift: cube)"}
+    {cylinder Cylinder "drag out a cylinder standing out of the view"}
+    {sphere Sphere "drag out a sphere (shift: round)"}
+    {light Light "click where a new light goes"}
+    {zoom Zoom "the right button zooms, the middle one pans"}
+}
+
 # The core reports the tool mode by name.
 proc set_draw_mode_ui {name} {
     set ::UI(drawmode) $name
 }
 
+# Every choice of a tool goes through here.
+proc tool_choose {name} {
+    zorv set_draw_mode $name
+}
+
+# A column of buttons beside the views, the current tool pressed in, and
+# whether a tool stays chosen after it has made something.
+proc tool_build_palette {parent} {
+    set f [frame $parent.tools -relief raised -borderwidth 1]
+    label $f.title -text Tools -anchor w
+    pack $f.title -side top -fill x
+    set n 0
+    foreach row $::Tool(modes) {
+        if {$row eq "-"} {
+            frame $f.gap[incr n] -height 6
+            pack $f.gap$n -side top
+            continue
+        }
+        lassign $row name label help
+        radiobutton $f.$name -text $label -variable UI(drawmode) -value $name -indicatoron 0 \
+            -anchor w -padx 4 -pady 1 -borderwidth 1 -command [list tool_choose $name]
+        pack $f.$name -side top -fill x
+        balloon_help $f.$name $help
+    }
+    checkbutton $f.keep -text "Keep tool" -variable drawmode_preserve -anchor w
+    pack $f.keep -side top -fill x -pady {6 0}
+    balloon_help $f.keep "keep the drawing tool after making a shape, instead of going back to Move"
+    return $f
+}
+
+# The same choice from the menu bar, for the keyboard.
+proc tool_build_menu {m} {
+    foreach row $::Tool(modes) {
+        if {$row eq "-"} {
+            continue
+        }
+        lassign $row name label help
+        $m add radiobutton -label "$label tool" -variable UI(drawmode) -value $name \
+            -command [list tool_choose $name]
+        menu_help $m "$label tool" $help
+    }
+    $m add checkbutton -label "Keep the tool after making a shape" -variable drawmode_preserve
+    $m add separator
+}
+
 proc view_build_status {parent} {
     return [util_status_field $parent.drawmode UI(drawmode) 7 "tool mode"]
+}
+
+# ---- the 3D viewer ----
+
+# Views remembered by name (location and direction as the core gives them),
+# and the steps a flight to one of them takes.
+array set View3d {
+    bookmarks {}
+    fly_steps 40
+    menu {
+        {"Level the view" person_level "no tilt and no roll: the horizon straight"}
+        {"Look at the selection" set_view_3d_selection "turn about (or walk back from) the selection's centre"}
+        {"Centre on the 3D cursor" set_view_3d_cursor "turn about the 3D cursor (alt-click in a flat view places it)"}
+        {"Centre on the origin" set_view_3d_origin "turn about the origin"}
+        {"Where is the 3D cursor?" get_3d_cursor "the 3D cursor's position on the status line"}
+    }
+}
+
+proc view3d_build_menu {mbar} {
+    set m [util_menubar_menu $mbar view3d 3D]
+    $m add radiobutton -label "Spin the model" -variable person_walk_vehicle -value 0 \
+        -command [list view3d_run set_spin_viewer]
+    menu_help $m "Spin the model" "the 3D view turns the model: drag to spin, middle button pans, right zooms"
+    $m add radiobutton -label "Walk through the model" -variable person_walk_vehicle -value 1 \
+        -command [list view3d_run set_walk_viewer]
+    menu_help $m "Walk through the model" "the 3D view walks: drag to go and turn, arrow keys step"
+    $m add separator
+    util_menu_entries $m view3d_run $::View3d(menu)
+    $m add separator
+    $m add command -label "Remember this view..." -command view3d_remember
+    menu_help $m "Remember this view..." "keep where the 3D view looks from, under a name"
+    $m add cascade -label "Go to view" -menu $m.goto
+    $m add cascade -label "Fly to view" -menu $m.fly
+    util_menu_entries $m view3d_place {
+        {"Go to a place..." {ask person_set_loc_dir "Go to a place"}
+            "put the viewer at a location, looking along a direction"}
+        {"Fly to a place..." {ask fly "Fly to a place"} "fly the viewer to a location and direction"}
+    }
+    $m add command -label "Stop flying" -command view3d_stop -accelerator Esc
+    menu_help $m "Stop flying" "end a flight where it is"
+    menu $m.goto -tearoff 0
+    menu $m.fly -tearoff 0
+    # Where the 3D view starts, to go back to.
+    lappend ::View3d(bookmarks) [list Start "$::prefs_init3d_x $::prefs_init3d_y $::prefs_init3d_z  0 0 -1"]
+    view3d_build_bookmarks
+}
+
+# Asks for a place as the core writes one: the location's three numbers,
+# then the direction's three; the present place to start from.
+proc view3d_place {action command title} {
+    util_ask .askplace $title "Location x y z, then direction x y z:" [view3d_run person_get_loc_dir] \
+        [list view3d_go $command]
+}
+
+proc view3d_go {command where} {
+    set numbers [expr {![catch {llength $where} n] && $n == 6}]
+    foreach word [expr {$numbers ? $where : {}}] {
+        set numbers [expr {$numbers && [util_is_number $word]}]
+    }
+    if {!$numbers} {
+        display_message "a place is six numbers: location x y z, then direction x y z"
+        return
+    }
+    if {$command eq "fly"} {
+        view3d_fly $where
+    } else {
+        view3d_run $command $where
+    }
+}
+
+# Every viewer command of the menu and the pop-up goes through here.
+proc view3d_run {command args} {
+    set answer [zorv $command {*}$args]
+    if {$command eq "get_3d_cursor"} {
+        display_message "the 3D cursor is at $answer"
+    }
+    return $answer
+}
+
+proc view3d_remember {} {
+    util_ask .askview "Remember this view" "Name of the view:" "view [expr {[llength $::View3d(bookmarks)] + 1}]" \
+        view3d_add_bookmark
+}
+
+proc view3d_add_bookmark {name} {
+    if {[string trim $name] eq ""} {
+        display_message "Remember this view: no name given"
+        return
+    }
+    lappend ::View3d(bookmarks) [list $name [view3d_run person_get_loc_dir]]
+    view3d_build_bookmarks
+    display_message "view \"$name\" remembered"
+}
+
+proc view3d_build_bookmarks {} {
+    set m .mbar.view3d.menu
+    $m.goto delete 0 end
+    $m.fly delete 0 end
+    foreach bookmark $::View3d(bookmarks) {
+        lassign $bookmark name where
+        $m.goto add command -label $name -command [list view3d_run person_set_loc_dir $where]
+        $m.fly add command -label $name -command [list view3d_fly $where]
+    }
+}
+
+# Six numbers: where to and which way.
+proc view3d_fly {where} {
+    view3d_run viewer_flyto $::View3d(fly_steps) {*}$where
+}
+
+# Escape in the 3D view does the same.
+proc view3d_stop {} {
+    zorv keypress 3 \033 0
 }
 
 # A pop-up menu of the views' layout and redraws, at screen position x y.
@@ -199,6 +385,12 @@ proc popup_3d_menu {x y} {
             $m add radiobutton -label $::View(label,$key) -variable viewsetting -value $key \
                 -command [list view_show $key]
         }
+        $m add separator
+        $m add radiobutton -label "Spin the model" -variable person_walk_vehicle -value 0 \
+            -command [list view3d_run set_spin_viewer]
+        $m add radiobutton -label "Walk through the model" -variable person_walk_vehicle -value 1 \
+            -command [list view3d_run set_walk_viewer]
+        $m add command -label "Look at the selection" -command [list view3d_run set_view_3d_selection]
         $m add separator
         $m add command -label "Redraw all" -command {view_redraw all}
     }

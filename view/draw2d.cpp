@@ -49,6 +49,8 @@ void show_xor()
 
 void frame_drawing(int on) { in_frame = on != 0; }
 
+void show_drawing() { show_xor(); }
+
 void set_draw_win(int view)
 {
     if (view < 0 || view > 3)

@@ -21,6 +21,9 @@ enum {
 // On while a frame is drawn: XOR shapes are then part of it. Between frames
 // each XOR shape is shown as soon as it is drawn.
 void frame_drawing(int on);
+// Shows at once what was drawn between frames into the drawing window
+// (XOR shapes show themselves).
+void show_drawing();
 // Makes the view's context current and sets a projection in window pixels:
 // origin at the top left, y down.
 void set_draw_win(int view);

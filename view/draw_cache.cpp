@@ -1,7 +1,10 @@
 // The per-object drawing of a frame, kept between frames as a display list.
 // An entry is used again only while a hash of everything its drawing reads
 // is the same: the object's geometry, materials, selection and flags, and the
-// view's mode settings. Picking and live manipulation draw directly.
+// view's mode settings. Picking draws directly, and so does a live move,
+// resize or turn for an object whose own vertices it moves (selected
+// surfaces or vertices); objects it moves whole go by the matrix around
+// their drawing.
 #include "view/draw_cache.h"
 
 #include <GL/gl.h>
@@ -95,6 +98,8 @@ uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
         h.add((uint32_t)f);
     h.add_double(prefs.surface_line_width);
     h.add_double(prefs.size_show_normals);
+    // A live drag leaves the normals out.
+    h.add(manipulation && (view == 3 ? prefs.show_3d_normals : prefs.show_normals_orth));
     return h.h;
 }
 
@@ -134,6 +139,10 @@ struct known_hash {
     int serial = 0;
     unsigned generation = 0;
     uint64_t hash = 0;
+    // Whether a live drag moves some of the object's vertices, as taken in
+    // moving_generation.
+    unsigned moving_generation = 0;
+    bool moving = false;
 };
 std::unordered_map<const object_t *, known_hash> hashes;
 unsigned generation = 1;
@@ -142,12 +151,36 @@ uint64_t current_object_hash(const object_t *obj)
 {
     known_hash &k = hashes[obj];
     if (k.serial != obj->serial || k.generation != generation) {
+        if (k.serial != obj->serial)
+            k.moving_generation = 0;
         k.serial = obj->serial;
         k.generation = generation;
         k.hash = object_hash(obj);
     }
     return k.hash;
 }
+
+// The vertices vertex_draw_position moves during a live drag: the marked
+// ones in surface mode, the selected ones in vertex mode.
+bool has_moving_vertices(const object_t *obj)
+{
+    int flag = selectmode == SELECT_MODE_SURFACE ? VERTEX_MARK : selectmode == SELECT_MODE_VERTEX ? VERTEX_SELECTED : 0;
+    if (!flag)
+        return false;
+    known_hash &k = hashes[obj];
+    if (k.serial != obj->serial || k.moving_generation != generation) {
+        k.moving = false;
+        for (listitem *l = obj->vertices; l && !k.moving; l = l->next)
+            k.moving = (static_cast<vertex_t *>(l->data)->flags & flag) != 0;
+        k.moving_generation = generation;
+        if (k.serial != obj->serial) {
+            k.serial = obj->serial;
+            k.generation = 0;  // the hash belongs to another object
+        }
+    }
+    return k.moving;
+}
+
 int group_of_view[4] = {-1, -1, -1, -1};
 
 // The views whose contexts share display lists with the front view draw
@@ -219,8 +252,8 @@ void draw_object_direct(object_t *obj, int view, draw_kind kind, int selected, i
 
 void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, int filled)
 {
-    if (!draw_cache_enabled || render_mode == GL_SELECT || manipulation || view < 0 || view > 3 ||
-        !view_has_widget(view)) {
+    if (!draw_cache_enabled || render_mode == GL_SELECT || view < 0 || view > 3 || !view_has_widget(view) ||
+        (manipulation && has_moving_vertices(obj))) {
         draw_object_direct(obj, view, kind, selected, filled);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/matrix.h"
 #include "core/selection.h"
 #include "core/prefs.h"
 #include "view/coords.h"
@@ -68,35 +69,37 @@ int bounding_box_rect(int view, int *left, int *top, int *width, int *height)
     return 1;
 }
 
+const int handle_codes[8] = {5, 9, 6, 10, 17, 18, 20, 24};
+
+int selection_handle_rects(int view, irect_t out[8])
+{
+    if (!currentselection->valid || view < 0 || view > 2)
+        return 0;
+    int x1 = 0, y1 = 0, x0 = 0, y0 = 0;
+    point2xy(&currentselection->bbmax, &x1, &y1, view);
+    point2xy(&currentselection->bbmin, &x0, &y0, view);
+    const int space = boundbox_space, a = prefs.handle_size;
+    const int L = (x0 < x1 ? x0 : x1) - space, R = (x0 < x1 ? x1 : x0) + space;
+    const int T = (y0 < y1 ? y0 : y1) - space, B = (y0 < y1 ? y1 : y0) + space;
+    const int cx = (R - L) / 2 + L - a / 2, cy = (B - T) / 2 + T - a / 2;
+    const int places[8][2] = {{L, T},      {R - a, T},     {L, B - a},  {R - a, B - a},
+                              {cx, T},     {cx, B - a},    {L, cy},     {R - a, cy}};
+    for (int i = 0; i < 8; i++)
+        out[i] = irect_t{places[i][0], places[i][1], a, a};
+    return 1;
+}
+
 void draw_bounding_box(int view)
 {
     int l, t, w, h;
     if (!bounding_box_rect(view, &l, &t, &w, &h))
         return;
     draw_rect(view, l, t, w, h);
-    if (!currentselection->view_extent[view])
+    irect_t handles[8];
+    if (!currentselection->view_extent[view] || !selection_handle_rects(view, handles))
         return;
-    if (w < 0) {
-        l += w;
-        w = -w;
-    }
-    if (h < 0) {
-        t += h;
-        h = -h;
-    }
-    const int a = prefs.handle_size;
-    const int corners[8][2] = {
-        {l, t},
-        {l, t + h - a},
-        {l + w - a, t + h - a},
-        {l + w - a, t},
-        {l + w / 2 - a / 2, t},
-        {l + w / 2 - a / 2, t + h - a},
-        {l, t + h / 2 - a / 2},
-        {l + w - a, t + h / 2 - a / 2},
-    };
-    for (const auto &c : corners)
-        fill_rect(view, c[0], c[1], a, a);
+    for (const irect_t &r : handles)
+        fill_rect(view, r.x, r.y, r.width, r.height);
 }
 
 // ---- XOR shapes of the mouse tools ----
@@ -118,8 +121,10 @@ static void window_axes(const point3_t *p, int view, float *a, float *b)
 static void xor_box_in_view(int view, const point3_t *p, const point3_t *q, int margin, bool stipple,
                             bool cross_when_empty)
 {
+    if (!view_has_widget(view))
+        return;
+    set_draw_win(view);  // the colour is the context's: set it after
     set_col(COL_FOREGROUND);
-    set_draw_win(view);
     float a, b, c, d;
     window_axes(p, view, &a, &b);
     window_axes(q, view, &c, &d);
@@ -143,21 +148,26 @@ static void xor_box_in_view(int view, const point3_t *p, const point3_t *q, int 
         xor_rect(view, x, y, w, h);
 }
 
-void xor_3d_box(const point3_t *p, const point3_t *q, int margin)
+void xor_2d_box(int view, const point3_t *p, const point3_t *q, int margin)
 {
-    for (int view : {1, 2, 0})
-        xor_box_in_view(view, p, q, margin, false, true);
-}
-
-void xor_3d_box_stipple(const point3_t *p, const point3_t *q, int margin)
-{
-    for (int view : {1, 2, 0})
-        xor_box_in_view(view, p, q, margin, true, true);
+    xor_box_in_view(view, p, q, margin, false, true);
 }
 
 void xor_2d_box_stipple(int view, const point3_t *p, const point3_t *q, int margin)
 {
     xor_box_in_view(view, p, q, margin, true, true);
+}
+
+void xor_3d_box(const point3_t *p, const point3_t *q, int margin)
+{
+    for (int view : {1, 2, 0})
+        xor_2d_box(view, p, q, margin);
+}
+
+void xor_3d_box_stipple(const point3_t *p, const point3_t *q, int margin)
+{
+    for (int view : {1, 2, 0})
+        xor_2d_box_stipple(view, p, q, margin);
 }
 
 void xor_bounding_box() { xor_3d_box(&currentselection->bbmin, &currentselection->bbmax, 0); }
@@ -168,16 +178,22 @@ void xor_drag_box() { xor_3d_box(&dragstart, &dragend, 0); }
 
 void xor_drag_2d_box_stipple(int view) { xor_2d_box_stipple(view, &dragstart, &dragend, 0); }
 
+void xor_2d_circle(int view, const point3_t *p, const point3_t *q, int margin)
+{
+    if (!view_has_widget(view))
+        return;
+    xor_box_in_view(view, p, q, margin, false, false);
+    float a, b, c, d;
+    window_axes(p, view, &a, &b);
+    window_axes(q, view, &c, &d);
+    int dx = (int)std::floor((c - a) / 2), dy = (int)std::floor((d - b) / 2);
+    xor_ellipse(view, (int)(a + dx), (int)(b + dy), std::abs(dx), std::abs(dy));
+}
+
 void xor_3d_circle(const point3_t *p, const point3_t *q, int margin)
 {
-    for (int view : {0, 1, 2}) {
-        xor_box_in_view(view, p, q, margin, false, false);
-        float a, b, c, d;
-        window_axes(p, view, &a, &b);
-        window_axes(q, view, &c, &d);
-        int dx = (int)std::floor((c - a) / 2), dy = (int)std::floor((d - b) / 2);
-        xor_ellipse(view, (int)(a + dx), (int)(b + dy), std::abs(dx), std::abs(dy));
-    }
+    for (int view : {0, 1, 2})
+        xor_2d_circle(view, p, q, margin);
 }
 
 void xor_drag_circle() { xor_3d_circle(&dragstart, &dragend, 0); }
@@ -203,31 +219,45 @@ void xor_cursor(int view) { xor_cross_point(view, &cursor, cursorsize); }
 
 void xor_cross_all(const point3_t *p, int half)
 {
+    for (int view : {0, 2, 1})
+        xor_2d_cross(view, p, half);
+}
+
+void xor_2d_cross(int view, const point3_t *p, int half)
+{
+    if (!view_has_widget(view))
+        return;
+    set_draw_win(view);
     set_col(COL_FOREGROUND);
-    for (int view : {0, 2, 1}) {
-        set_draw_win(view);
-        xor_cross_point(view, p, half);
-    }
+    xor_cross_point(view, p, half);
 }
 
 void xor_cursor_all() { xor_cross_all(&cursor, cursorsize); }
 
 void xor_selected(int view, const point3_t *amount) {}
 
+void xor_2d_line(int view, const point3_t *p, const point3_t *q)
+{
+    if (!view_has_widget(view))
+        return;
+    set_draw_win(view);
+    set_col(COL_FOREGROUND);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    point2xy(p, &x1, &y1, view);
+    point2xy(q, &x2, &y2, view);
+    xor_line(view, x1, y1, x2, y2);
+}
+
 void xor_3dline(const point3_t *p, const point3_t *q)
 {
-    set_col(COL_FOREGROUND);
-    for (int view : {0, 2, 1}) {
-        set_draw_win(view);
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        point2xy(p, &x1, &y1, view);
-        point2xy(q, &x2, &y2, view);
-        xor_line(view, x1, y1, x2, y2);
-    }
+    for (int view : {0, 2, 1})
+        xor_2d_line(view, p, q);
 }
 
 void draw_rotated_rect(int view, const point3_t *a, const point3_t *b, const point3_t *c, const point3_t *d)
 {
+    if (!view_has_widget(view))
+        return;
     set_draw_win(view);
     float h[4], v[4];
     const point3_t *corners[4] = {a, b, c, d};
@@ -236,6 +266,66 @@ void draw_rotated_rect(int view, const point3_t *a, const point3_t *b, const poi
     for (int i = 0; i < 4; i++) {
         int j = (i + 1) % 4;
         xor_line(view, (int)h[i], (int)v[i], (int)h[j], (int)v[j]);
+    }
+}
+
+void xor_rotated_box(int view, const point3_t *min, const point3_t *max, const point3_t *centre, float degrees)
+{
+    int across = view_axis_across(view), down = view_axis_down(view);
+    if (across < 0)
+        return;
+    float radians = (float)(degrees * M_PI / 180.0);
+    switch (view) {
+    case 0: set_global_matrix_rotate(0, 0, -radians); break;
+    case 1: set_global_matrix_rotate(radians, 0, 0); break;
+    default: set_global_matrix_rotate(0, -radians, 0); break;
+    }
+    // The corners in the view's plane at depth 0, in the order (min, min),
+    // (min, max), (max, max), (max, min).
+    const float lo[3] = {min->x, min->y, min->z}, hi[3] = {max->x, max->y, max->z};
+    const float c[3] = {centre->x, centre->y, centre->z};
+    const int pick[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    point3_t screen[4];
+    for (int i = 0; i < 4; i++) {
+        float q[3] = {0, 0, 0};
+        q[across] = (pick[i][0] ? hi : lo)[across] - c[across];
+        q[down] = (pick[i][1] ? hi : lo)[down] - c[down];
+        point3_t turned = {q[0], q[1], q[2]};
+        rotate_point_3d(&turned);
+        turned.x += c[0];
+        turned.y += c[1];
+        turned.z += c[2];
+        point2screen(&turned, &screen[i], view);
+    }
+    if (!view_has_widget(view))
+        return;
+    set_draw_win(view);
+    set_col(COL_FOREGROUND);
+    draw_rotated_rect(view, &screen[0], &screen[1], &screen[2], &screen[3]);
+}
+
+void xor_stretched_rect(int view, const point3_t *min, const point3_t *max, const point3_t *p, int handle)
+{
+    if (!view_has_widget(view))
+        return;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, px = 0, py = 0;
+    point2xy(min, &x0, &y0, view);
+    point2xy(max, &x1, &y1, view);
+    point2xy(p, &px, &py, view);
+    // Corners top-left, top-right, bottom-right, bottom-left; the top is the
+    // maximum in views 0 and 1 (y up) and the minimum in view 2 (z down).
+    int top = view == 2 ? y0 : y1, bottom = view == 2 ? y1 : y0;
+    int xs[4] = {x0, x1, x1, x0}, ys[4] = {top, top, bottom, bottom};
+    int corner = handle == 5 ? 0 : handle == 9 ? 1 : handle == 10 ? 2 : handle == 6 ? 3 : -1;
+    if (corner >= 0) {
+        xs[corner] = px;
+        ys[corner] = py;
+    }
+    set_draw_win(view);
+    set_col(COL_FOREGROUND);
+    for (int i = 0; i < 4; i++) {
+        int j = (i + 1) % 4;
+        xor_line(view, xs[i], ys[i], xs[j], ys[j]);
     }
 }
 

@@ -19,12 +19,15 @@
 #include "view/animator.h"
 #include "view/background.h"
 #include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
 #include "view/overlays.h"
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/textures_gl.h"
+#include "view/tool_overlay.h"
+#include "view/tools.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
@@ -404,8 +407,10 @@ static void redraw_manipulated(bool flush)
 {
     manipulation = 1;
     push_interactive();
+    // One change for the four frames: each object is hashed once.
+    draw_cache_note_change();
     for (int view : {3, 0, 1, 2})
-        redraw_view(view);
+        draw_view_now(view);
     pop_interactive();
     if (flush)
         glFlush();
@@ -587,6 +592,7 @@ void redisplay_orth(int view)
         glLineWidth(1);
     }
     xor_cursor(view);
+    draw_tool_feedback(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
     frame_drawing(0);
@@ -697,6 +703,10 @@ void redraw_3d_real()
         }
         glAccum(GL_RETURN, 1);
     }
-    if (!picking())
+    if (!picking()) {
+        frame_drawing(1);
+        overlay_frame(3);
+        frame_drawing(0);
         present_frame(3);
+    }
 }

@@ -20,6 +20,8 @@
 #include "view/draw_cache.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
+#include "view/tools.h"
+#include "view/viewer_mouse.h"
 #include "view/zoom.h"
 
 window_geom_t window_geom[5];
@@ -205,17 +207,71 @@ int qualifier_alt(int state) { return (state >> 3) & 1; }
 
 // ---- events ----
 
-void enter_window(int view) { current_window = view; }
+void enter_window(int view)
+{
+    current_window = view;
+    if (view == VIEW_3D)
+        handle_enter_3d();
+}
 
-void leave_window(int view) { current_window = -1; }
+void leave_window(int view)
+{
+    if (view == VIEW_3D)
+        handle_leave_3d();
+    current_window = -1;
+}
 
-// The mouse tools are not built yet: presses, releases and motion reach no
-// tool. Whatever they will do may change the model.
-static void button_press(ClientData, XEvent *) { draw_cache_note_change(); }
+// A drag whose button is no longer held lost its release to a grab
+// elsewhere: it is dropped before the event goes on. state holds the buttons
+// held before the event.
+static void drop_lost_drags(unsigned int state)
+{
+    const int held = (int)(state >> 8) & 7;  // Button1Mask is 1 << 8
+    if (down && press_button >= 1 && press_button <= 3 && !(held & (1 << (press_button - 1))))
+        cancel_mouse_drag();
+    if (buttons3d & ~held & 7)
+        cancel_mouse_drag_3d();
+}
 
-static void button_release(ClientData, XEvent *) { draw_cache_note_change(); }
+// Buttons 4 and 5 are the wheel, which the scripts bind; the tools take 1-3.
+static void button_press(ClientData data, XEvent *event)
+{
+    draw_cache_note_change();
+    const XButtonEvent &e = event->xbutton;
+    if (e.button < 1 || e.button > 3)
+        return;
+    drop_lost_drags(e.state);
+    int view = view_of(data);
+    if (view == VIEW_3D)
+        handle_mouse_down_3d(e.x, e.y, (int)e.button, (int)e.state, (int)e.time);
+    else
+        handle_mouse_down(view, e.x, e.y, (int)e.button, (int)e.state);
+}
 
-static void pointer_motion(ClientData, XEvent *) { draw_cache_note_change(); }
+static void button_release(ClientData data, XEvent *event)
+{
+    draw_cache_note_change();
+    const XButtonEvent &e = event->xbutton;
+    if (e.button < 1 || e.button > 3)
+        return;
+    int view = view_of(data);
+    if (view == VIEW_3D)
+        handle_mouse_up_3d(e.x, e.y, (int)e.button, (int)e.time);
+    else
+        handle_mouse_up(view, e.x, e.y, (int)e.button);
+}
+
+static void pointer_motion(ClientData data, XEvent *event)
+{
+    draw_cache_note_change();
+    const XMotionEvent &e = event->xmotion;
+    drop_lost_drags(e.state);
+    int view = view_of(data);
+    if (view == VIEW_3D)
+        handle_mouse_move_3d(e.x, e.y, (int)e.time);
+    else
+        handle_mouse_move(view, e.x, e.y);
+}
 
 static void on_enter(ClientData data, XEvent *) { enter_window(view_of(data)); }
 
@@ -237,7 +293,7 @@ void platform_make_window_current(int view)
         v->set_current();
 }
 
-static void draw_view(int view)
+void draw_view_now(int view)
 {
     if (view == VIEW_3D)
         redraw_3d_real();
@@ -249,12 +305,12 @@ static void draw_view(int view)
 void redraw_view(int view)
 {
     draw_cache_note_change();
-    draw_view(view);
+    draw_view_now(view);
 }
 
 // The widget's own frames (after requests, exposes and resizes) follow no
 // change of their own.
-static void redisplay(Togl *togl) { draw_view(view_of(Togl_GetClientData(togl))); }
+static void redisplay(Togl *togl) { draw_view_now(view_of(Togl_GetClientData(togl))); }
 
 static void reshape(Togl *togl)
 {

@@ -84,6 +84,9 @@ void platform_make_window_current(int view);
 void request_redisplay(int view);
 // Draws the view at once (mouse drags).
 void redraw_view(int view);
+// The same for a caller that has noted its change of the model already
+// (draw_cache_note_change), once for several views.
+void draw_view_now(int view);
 // Shows the view's back buffer, where its finished frame is drawn. The GL
 // library here presents by copying the back buffer to the window and keeps
 // it, so XOR drawing between frames goes to the back buffer too and is shown

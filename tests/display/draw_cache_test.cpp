@@ -6,6 +6,7 @@
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
+#include "view/renderer.h"
 
 namespace {
 
@@ -144,5 +145,48 @@ TEST_F(DrawCacheTest, kept_drawings_of_deleted_objects_are_not_used_for_new_ones
     object_t *other = add_surface_object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, mats.yellow);
     (void)other;
     expect_same_pictures(&draw_cache_enabled, "after a delete and a new object");
+    draw_cache_enabled = 1;
+}
+
+// A live drag draws the objects it moves whole by a matrix around their kept
+// drawings, and the ones whose own vertices move directly: the pictures are
+// those of drawing everything directly.
+TEST_F(DrawCacheTest, live_drags_show_the_same_pixels_from_kept_drawings)
+{
+    // Still frames first, then two steps of the drag: nothing kept from an
+    // earlier frame may show.
+    const point3_t first = {0.1f, 0.1f, 0}, by = {0.3f, -0.2f, 0.1f};
+    auto live_frames = [&](int kept) {
+        draw_cache_enabled = kept;
+        for (int view = 0; view < 4; view++)
+            redraw_view(view);
+        redraw_with_move(0, &first);
+        redraw_with_move(0, &by);
+        std::vector<view_pixels> out;
+        for (int view = 0; view < 4; view++)
+            out.push_back(read_view(view));
+        return out;
+    };
+    const struct {
+        const char *what;
+        int mode;
+    } cases[] = {{"a whole object", SELECT_MODE_GROUP}, {"one surface", SELECT_MODE_SURFACE}};
+    prefs.show_normals_orth = 1;
+    for (const auto &c : cases) {
+        select_in_mode(c.mode, [&] {
+            if (c.mode == SELECT_MODE_GROUP)
+                zv_select_object(sphere);
+            else
+                select_surfaces({static_cast<surface_t *>(sphere->surfaces->data)});
+        });
+        if (c.mode == SELECT_MODE_SURFACE)
+            object_mark_vertices_of_selected_surfaces(world);
+        std::vector<view_pixels> direct = live_frames(0), kept = live_frames(1);
+        for (int view = 0; view < 4; view++)
+            EXPECT_EQ(kept[view].differences(direct[view]), 0) << c.what << ", view " << view;
+        // The drag moved something: the picture is not the still one.
+        redraw_view(0);
+        EXPECT_GT(read_view(0).differences(direct[0]), 0) << c.what;
+    }
     draw_cache_enabled = 1;
 }

@@ -438,14 +438,7 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
     }
 }
 
-// Rows whose commands are built elsewhere and have not arrived yet: the
-// tool modes, the 3D viewer and the keyboard.
-const char *const rows_still_to_come[] = {
-    "keypress", "person_get_loc_dir", "person_set_loc_dir", "person_level", "set_draw_mode", "set_spin_viewer", "set_view_3d_selection", "set_view_3d_cursor", "set_view_3d_origin",
-    "set_walk_viewer", "viewer_flyto",
-};
-
-// `list` names every row of the vocabulary once (but those still to come),
+// `list` names every row of the vocabulary once,
 // each on a line of its own.
 TEST(CommandTable, ListNamesEveryRowOfTheVocabulary)
 {
@@ -459,10 +452,9 @@ TEST(CommandTable, ListNamesEveryRowOfTheVocabulary)
         listed[line.substr(0, line.find(' '))]++;
         at = end == std::string::npos ? text.size() : end + 1;
     }
-    std::set<std::string> to_come(std::begin(rows_still_to_come), std::end(rows_still_to_come));
     std::vector<std::string> missing, doubled;
     for (const char *row : vocabulary) {
-        if (!listed.count(row) && !to_come.count(row))
+        if (!listed.count(row))
             missing.push_back(row);
         if (listed.count(row) && listed[row] != 1)
             doubled.push_back(row);

@@ -316,3 +316,73 @@ proc model_pixels {image key} {
     }
     return $n
 }
+
+# The screen pixel at a place of a view given in its window pixels.
+proc view_pixel {image key x y} {
+    set w $::ToglWinName($key)
+    return [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + int($x)}] [expr {[winfo rooty $w] + int($y)}]]]
+}
+
+# Neither background nor grid: something of the model is drawn there.
+proc model_at {image key x y} {
+    set c [view_pixel $image $key $x $y]
+    set bg [hex_colour [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]]
+    return [expr {$c ni [list $bg [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]}]
+}
+
+# A drag with a mouse button over a view, as X delivers it: the pointer
+# enters, the button goes down at the first point, the pointer moves through
+# the others with the button held, and the button comes up at the last.
+# modifiers: X state bits (1 shift, 4 control, 8 alt).
+proc mouse_drag {key button points {modifiers 0}} {
+    set w $::ToglWinName($key)
+    set held [expr {$modifiers | (128 << $button)}]
+    lassign [lindex $points 0] x y
+    event generate $w <Enter> -x $x -y $y
+    event generate $w <ButtonPress-$button> -x $x -y $y -state $modifiers
+    foreach point [lrange $points 1 end] {
+        lassign $point x y
+        event generate $w <Motion> -x $x -y $y -state $held
+        update idletasks
+    }
+    event generate $w <ButtonRelease-$button> -x $x -y $y -state $held
+    update idletasks
+}
+
+# A key pressed over a view that has the keyboard.
+proc view_key {key keysym {modifiers 0}} {
+    set w $::ToglWinName($key)
+    event generate $w <Enter> -x 10 -y 10
+    focus -force $w
+    update
+    event generate $w <KeyPress> -keysym $keysym -state $modifiers
+    update idletasks
+}
+
+# The window pixel of a model point in a flat view at its start zoom (100
+# pixels a unit, the origin in the middle).
+proc flat_pixel {key point} {
+    set w [winfo width $::ToglWinName($key)]
+    set h [winfo height $::ToglWinName($key)]
+    lassign $point x y z
+    switch $key {
+        xy {set across $x; set down [expr {-$y}]}
+        zy {set across $z; set down [expr {-$y}]}
+        xz {set across $x; set down $z}
+    }
+    return [list [expr {int(round($w / 2.0 + 100 * $across))}] [expr {int(round($h / 2.0 + 100 * $down))}]]
+}
+
+# How many of a view's sampled pixels differ between two screenshots.
+proc view_changes {before after key {step 4}} {
+    set w $::ToglWinName($key)
+    set changed 0
+    for {set y 2} {$y < [winfo height $w] - 2} {incr y $step} {
+        for {set x 2} {$x < [winfo width $w] - 2} {incr x $step} {
+            if {[view_pixel $before $key $x $y] ne [view_pixel $after $key $x $y]} {
+                incr changed
+            }
+        }
+    }
+    return $changed
+}

@@ -207,6 +207,15 @@ TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
     EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
 }
 
+TEST(ui, the_box_tool_drags_out_a_box_and_a_rubber_band_selects_objects_that_a_drag_moves)
+{
+    expect_passed("mouse_box_rubber_band.tcl", without_grids());
+}
+
+TEST(ui, a_handle_drag_resizes_and_the_rotate_tool_turns_the_selection) { expect_passed("mouse_resize_rotate.tcl"); }
+
+TEST(ui, the_3d_view_spins_by_mouse_and_walks_by_keys) { expect_passed("view3d_spin_walk.tcl"); }
+
 TEST(ui, plugins_window_lists_the_plugins_and_loads_one_whose_command_runs)
 {
     ui_options options;

@@ -17,11 +17,15 @@ protected:
     {
         SceneTest::SetUp();
         prefs.num_surface_div = 4;
-        walk_before = person_walk_vehicle;
+        // The viewer as the 3D view starts after a reset: spinning, the eye
+        // at (0, 0, 5) looking down -z.
+        person_before = person;
+        person.walk = 0;
+        person_reset();
     }
     void TearDown() override
     {
-        person_walk_vehicle = walk_before;
+        person = person_before;
         SceneTest::TearDown();
     }
 
@@ -32,7 +36,7 @@ protected:
                            " +W32 +H24 -D +FN -V 2>&1");
     }
 
-    int walk_before = 0;
+    Person_t person_before{};
 };
 
 }  // namespace
@@ -41,7 +45,7 @@ TEST_F(PovWriter, PovRayParsesAndRendersTheSceneInSpinAndWalkMode)
 {
     make_scene();
     for (int walk : {0, 1}) {
-        person_walk_vehicle = walk;
+        person.walk = walk;
         written out = run_writer(write_POV, "scene.pov");
         ASSERT_EQ(out.result, 1);
         EXPECT_TRUE(balanced(out.text, "//")) << out.text;
@@ -101,7 +105,7 @@ TEST_F(PovWriter, UntexturedObjectsGiveAUnionPerMaterialAndTexturedOnesAMesh2)
 TEST_F(PovWriter, InWalkModeTheLightsComeFirstAndNothingTurnsTheModel)
 {
     make_scene();
-    person_walk_vehicle = 1;
+    person.walk = 1;
     std::string text = run_writer(write_POV, "walk.pov").text;
     EXPECT_NE(text.find("look_at < 0.000000, 0.000000, 4.000000 >\n}\n\nlight_source {<1, 2, 3> color rgb < 1 1 1 >}\n\n"
                         "#declare zorv_col_0"),

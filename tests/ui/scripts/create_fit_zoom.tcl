@@ -3,19 +3,6 @@
 # box grows there. Waits poll for what they check, with a deadline (the
 # harness's wait_for).
 
-# The screen pixel at a place of a view given in its window pixels.
-proc view_pixel {image key x y} {
-    set w $::ToglWinName($key)
-    return [format #%02x%02x%02x {*}[$image get [expr {[winfo rootx $w] + int($x)}] [expr {[winfo rooty $w] + int($y)}]]]
-}
-
-# Neither background nor grid: something of the model is drawn there.
-proc model_at {image key x y} {
-    set c [view_pixel $image $key $x $y]
-    set bg [hex_colour [expr {$key eq "xyz" ? $::prefs_col_3dbackground : $::prefs_col_background}]]
-    return [expr {$c ni [list $bg [hex_colour $::prefs_col_grid] [hex_colour $::prefs_col_axis]]}]
-}
-
 # Where a model point lies in a flat view after the fit below: the model
 # spans 2.5 units across x and z and 2 in y, centred on (0.75, 0.5, -0.75).
 proc fitted_pixel {key point} {

@@ -1,0 +1,114 @@
+// The mouse tools on real views: their outlines stay on screen through
+// redraws and leave nothing behind, the polygon being drawn shows in every
+// frame, and a rubber band or a click picks what it covers.
+#include <gtest/gtest.h>
+
+#include "display_fixture.h"
+#include "shell/tool_operations.h"
+#include "view/tool_overlay.h"
+#include "view/tools.h"
+
+namespace {
+
+class ToolDisplayTest : public DisplayTest {
+  protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        if (!ready)
+            return;
+        install_tool_operations();
+        prefs.gridsnap = 0;
+        prefs.snap_near = 0;
+        prefs.col_line = 0xffff00;
+        mode = lastmode = MODE_MOVE;
+        down = 0;
+        drawmode_preserve = 0;
+    }
+    void TearDown() override
+    {
+        if (ready) {
+            cancel_mouse_drag();
+            cancel_draw_object();
+            overlay_forget_all();
+            mode = MODE_MOVE;
+        }
+        DisplayTest::TearDown();
+    }
+};
+
+TEST_F(ToolDisplayTest, an_outline_stays_through_redraws_and_goes_with_the_release)
+{
+    add_box(mats.red);
+    clear_selection();
+    view_pixels still = draw(0);
+    handle_mouse_down(0, 20, 20, 1, 0);
+    handle_mouse_move(0, 60, 50);
+    handle_mouse_move(0, 80, 60);
+    view_pixels dragging = read_view(0);
+    EXPECT_GT(dragging.differences(still), 40) << "the rubber band is on screen";
+    // A frame in the middle of the drag (an expose, a redraw request) draws
+    // the outline again where it was.
+    EXPECT_EQ(draw(0).differences(dragging), 0);
+    handle_mouse_move(0, 90, 70);
+    handle_mouse_up(0, 90, 70, 1);
+    EXPECT_EQ(read_view(0).differences(still), 0) << "nothing of the outline is left";
+}
+
+TEST_F(ToolDisplayTest, the_polygon_being_drawn_shows_in_every_frame)
+{
+    mode = MODE_POLYGON;
+    cursor = point3_t{0, 0, 0};  // the depth of points the mouse gives
+    const point3_t a = {-0.6f, 0.4f, 0}, b = {0.5f, 0.4f, 0};
+    int ax, ay, bx, by;
+    pixel_of(a, 0, &ax, &ay);
+    pixel_of(b, 0, &bx, &by);
+    for (auto [x, y] : {std::pair<int, int>{ax, ay}, {bx, by}}) {
+        handle_mouse_down(0, x, y, 1, 0);
+        handle_mouse_up(0, x, y, 1);
+    }
+    ASSERT_NE(drawnobject, nullptr);
+    view_pixels pic = draw(0);
+    EXPECT_TRUE(colour_near(pic, (ax + bx) / 2, ay, 1, rgb_of(prefs.col_line))) << "the edge drawn so far";
+    // The plan view sees it edge on, as a line along x.
+    int px, py;
+    pixel_of(point3_t{0, 0.4f, 0}, 2, &px, &py);
+    EXPECT_TRUE(colour_near(draw(2), px, py, 1, rgb_of(prefs.col_line)));
+    set_new_draw_mode(MODE_MOVE);
+    EXPECT_FALSE(colour_near(draw(0), (ax + bx) / 2, ay, 1, rgb_of(prefs.col_line))) << "dropped with the tool";
+}
+
+TEST_F(ToolDisplayTest, a_rubber_band_picks_what_it_covers_and_a_click_the_nearest)
+{
+    object_t *left = add_surface_object({{-0.9f, -0.2f, 0}, {-0.5f, -0.2f, 0}, {-0.5f, 0.2f, 0}}, mats.green);
+    object_t *right = add_surface_object({{0.5f, -0.2f, 0}, {0.9f, -0.2f, 0}, {0.9f, 0.2f, 0}}, mats.blue);
+    draw(0);
+    // A band over the left one only.
+    int x0, y0, x1, y1;
+    pixel_of(point3_t{-1, 0.3f, 0}, 0, &x0, &y0);
+    pixel_of(point3_t{-0.3f, -0.3f, 0}, 0, &x1, &y1);
+    handle_mouse_down(0, x0, y0, 1, 0);
+    handle_mouse_move(0, x1, y1);
+    handle_mouse_up(0, x1, y1, 1);
+    EXPECT_TRUE(left->flags & OBJECT_SELECTED);
+    EXPECT_FALSE(right->flags & OBJECT_SELECTED);
+    // Shift and a band over both adds the right one.
+    pixel_of(point3_t{1, 0.3f, 0}, 0, &x1, &y1);
+    handle_mouse_down(0, x0, y0, 1, 1);
+    handle_mouse_move(0, x1, y1 + 30);
+    handle_mouse_up(0, x1, y1 + 30, 1);
+    EXPECT_TRUE(left->flags & OBJECT_SELECTED);
+    EXPECT_TRUE(right->flags & OBJECT_SELECTED);
+    // A click off the selection's box picks the nearest thing there.
+    clear_selection();
+    find_bounding_box();
+    int cx, cy;
+    pixel_of(point3_t{0.75f, -0.1f, 0}, 0, &cx, &cy);
+    handle_mouse_down(0, cx, cy, 1, 0);
+    handle_mouse_up(0, cx, cy, 1);
+    EXPECT_FALSE(left->flags & OBJECT_SELECTED);
+    EXPECT_TRUE(right->flags & OBJECT_SELECTED);
+    EXPECT_EQ(mode, MODE_MOVE);
+}
+
+}  // namespace
