@@ -43,16 +43,27 @@ const char *file_select_texture_name(const char *title)
     return zv_get_open_texturefilename(title, filters.data());
 }
 
-void file_select_texture()
+namespace {
+
+// 1 when a texture was chosen, loaded and put on the selection.
+int select_texture_for_selection()
 {
     const char *chosen = file_select_texture_name("Load a texture");
     if (!chosen || !*chosen)
-        return;
+        return 0;
     std::string name = chosen;
     int id = add_new_texture_reload(name.c_str(), name.c_str());
-    if (id != -1)
-        selected_texture_set(id);
+    if (id == -1)
+        return 0;
+    selected_texture_set(id);
+    return 1;
 }
+
+}  // namespace
+
+void file_select_texture() { select_texture_for_selection(); }
+
+void cmd_file_select_texture() { command_result_append_int(select_texture_for_selection()); }
 
 void file_select_background_image(int window)
 {
