@@ -13,8 +13,10 @@ settle
 # filter's name (help_file_tools.tcl runs such an entry).
 set fed_by_core {execute_surface_filter}
 # Rows that are another name of a row the interface sends (one handler in
-# the command table): reached when that one is.
-set same_as {create_text add_text set_texture texture_set}
+# the command table), or whose whole work such a row does (File > Open's
+# open_zv reads the file as load_zv does, then replaces the model): reached
+# when that one is.
+set same_as {create_text add_text set_texture texture_set load_zv open_zv}
 
 set commands {}
 foreach line [split [zorv list] \n] {

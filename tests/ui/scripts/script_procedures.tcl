@@ -70,7 +70,7 @@ destroy .tip
 uv_do_sensitivity
 
 check_equal [fsbox_filetypes "{ { Geometry files } { .zv } } { { DXF } { *.dxf *.DXF } } "] \
-    {{{Geometry files} .zv} {DXF {*.dxf *.DXF}} {{All files} *}} "file types of the dialogs"
+    {{{Geometry files} {*.[zZ][vV]}} {DXF {*.[dD][xX][fF]}} {{All files} *}} "file types of the dialogs"
 check_equal [fsbox_filetypes ""] {{{All files} *}} "file types of an empty list"
 
 check {![file exists $touched]} "nothing in the texts ran"
