@@ -99,7 +99,7 @@ command_t commands[] = {
     ZV_COMMAND("divide_edge", selected_divide_edges, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("do_perspective", recalc_perspective, 0, nullptr, nullptr, "reconfigure the perspective of the 3D window"),
     ZV_COMMAND("duplicate", selected_duplicate, 0, nullptr, nullptr, "clone selected and translate by one grid cell"),
-    ZV_COMMAND("file_select_texture", cmd_file_select_texture, 0, nullptr, nullptr,
+    ZV_COMMAND("file_select_texture", file_select_texture, 0, nullptr, nullptr,
                "open a texture file dialog and load a texture"),
     ZV_COMMAND("file_select_background_image", file_select_background_image, 1, "d", "<windownum>",
                "open a texture file dialog and load as a background image"),

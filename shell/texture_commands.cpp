@@ -43,27 +43,16 @@ const char *file_select_texture_name(const char *title)
     return zv_get_open_texturefilename(title, filters.data());
 }
 
-namespace {
-
-// 1 when a texture was chosen, loaded and put on the selection.
-int select_texture_for_selection()
+void file_select_texture()
 {
     const char *chosen = file_select_texture_name("Load a texture");
     if (!chosen || !*chosen)
-        return 0;
+        return;
     std::string name = chosen;
     int id = add_new_texture_reload(name.c_str(), name.c_str());
-    if (id == -1)
-        return 0;
-    selected_texture_set(id);
-    return 1;
+    if (id != -1)
+        selected_texture_set(id);
 }
-
-}  // namespace
-
-void file_select_texture() { select_texture_for_selection(); }
-
-void cmd_file_select_texture() { command_result_append_int(select_texture_for_selection()); }
 
 void file_select_background_image(int window)
 {

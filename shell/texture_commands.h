@@ -8,9 +8,6 @@
 // the empty string when the user cancelled.
 const char *file_select_texture_name(const char *title);
 void file_select_texture();
-// Handler of file_select_texture: answers 1 when the chosen texture went on
-// the selection, 0 when the dialog was cancelled or the image not loaded.
-void cmd_file_select_texture();
 void file_select_background_image(int window);
 void cmd_add_new_texture(const char *name);
 void cmd_search_and_set_new_texture(const char *model_path, const char *texture_name);

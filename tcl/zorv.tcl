@@ -325,14 +325,14 @@ set File(unsaved_exempt) {
 set File(import_name) ""
 set File(export_name) ""
 set File(export_formats) {}
-# Commands that change the model without an undo step; and those that do
-# only when they answer 1 (a texture chosen in a dialog, or found).
+# Commands that change the model without an undo step. The texture chooser
+# changes it unless the user cancelled its dialog.
 set File(direct_changes) {
     new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
     set_current_object_name set_current_object_url set_current_object_data set_palette_entry
     set_texture_repeats set_texture_offsets set_no_texture selected_texture_off set_texture texture_set
+    search_and_set_new_texture file_select_texture
 }
-set File(changes_when_done) {file_select_texture search_and_set_new_texture}
 
 # Every step that is recorded, undone or redone sets a label; a label that
 # names a change of the model marks it unsaved.
@@ -344,12 +344,13 @@ proc file_note_step {name element op} {
 }
 
 proc file_note_command {command code result op} {
-    if {[catch {lindex $command 1} word]} {
+    if {[catch {lindex $command 1} word] || $word ni $::File(direct_changes)} {
         return
     }
-    if {$word in $::File(direct_changes) || ($word in $::File(changes_when_done) && $result eq "1")} {
-        set ::unsaved_changes 1
+    if {$word eq "file_select_texture" && $::fsBox(chosen,texture) eq ""} {
+        return
     }
+    set ::unsaved_changes 1
 }
 
 trace add variable ::UI(undo) write file_note_step

@@ -8,6 +8,8 @@
 # title to fsBox(asked).
 
 array set fsBox {currentfilter 0 answers {} asked {}}
+# The answer each kind of dialog gave last ("" when it was cancelled).
+array set fsBox {chosen,load "" chosen,import "" chosen,texture "" chosen,save "" chosen,export ""}
 
 # The core's list "{ { description } { pattern } } ..." as Tk file types;
 # "All files" comes last. A suffix matches in any case (MODEL.3DS, Scene.Dxf).
@@ -115,10 +117,7 @@ proc fsbox_ask {kind mode title filters} {
         if {$name ne "" && [file extension $name] eq ""} {
             append name $suffix
         }
-        if {$name ne ""} {
-            fsbox_remember $kind $name
-        }
-        return $name
+        return [fsbox_chosen $kind $name]
     }
     set types [fsbox_filetypes $filters]
     set index $::fsBox(currentfilter)
@@ -138,6 +137,11 @@ proc fsbox_ask {kind mode title filters} {
             set ::fsBox(currentfilter) $i
         }
     }
+    return [fsbox_chosen $kind $name]
+}
+
+proc fsbox_chosen {kind name} {
+    set ::fsBox(chosen,$kind) $name
     if {$name ne ""} {
         fsbox_remember $kind $name
     }
