@@ -33,7 +33,7 @@ check {[llength $commands] >= 100 && "undo" in $commands} "zorv list names the c
 # the current object). Every file dialog is answered with a copy of that
 # file, made again before each action, so Open, Import, Save as and the
 # exports go ahead; the shell-command and export dialogs have their text
-# typed.
+# typed (the export's name without a suffix, which the format gives it).
 set Walk(model) [file join $env(ZORV_TEST_FOLDER) walk-model.zv]
 set Walk(file) [file join $env(ZORV_TEST_FOLDER) walk.zv]
 zorv create_box
@@ -42,7 +42,7 @@ zorv save_zv $Walk(model)
 set Walk(fields) [list \
     ::Tools(command) true \
     ::File(import_name) $Walk(file) \
-    ::File(export_name) [file join $env(ZORV_TEST_FOLDER) walk.out] \
+    ::File(export_name) [file join $env(ZORV_TEST_FOLDER) walk-export] \
     ::prefs_web_browser ""]
 
 # What the walk itself sends to set the model up is not counted.
