@@ -34,6 +34,20 @@ foreach {id typed written} {
     check_equal $UI(message) "model exported as $desc to [file tail $written]" "the status line says where $typed went"
 }
 
+# The suffix a format gives: its first, from a suffix or a pattern; none
+# from what names no single suffix.
+foreach {patterns suffix} {
+    .pov .pov
+    ".vec .r2v" .vec
+    *.md2 .md2
+    * ""
+    ".a[1] .b" .b
+    "" ""
+} {
+    check_equal [fsbox_suffix $patterns] $suffix "the suffix of '$patterns'"
+}
+check_equal [fsbox_suffix "\{.x"] "" "no suffix from a text that is no list"
+
 # The exporter's own dialog: a name chosen without a suffix gets it too.
 choose_format TRI
 set fsBox(answers) [list [file join $folder chosen]]

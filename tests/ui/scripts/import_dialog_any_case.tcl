@@ -37,4 +37,23 @@ check {[string match "Geometry files (*" $filter]} "the dialog shows the model f
 check_equal [lsort $listed] [lsort {MODEL.3DS SCENE.DXF Mixed.Zv plain.zv Walls.Lwo}] \
     "the model files are listed whatever their case"
 check_equal [zorv object_get_children [zorv get_world]] "" "Cancel imports nothing"
+
+# Suffixes become patterns of any case; characters that glob reads stand
+# for themselves, and what is a pattern already stays one.
+foreach {pattern glob matches misses} {
+    .3ds {*.3[dD][sS]} {a.3ds B.3DS c.3Ds} {a.3ds.bak a.3d}
+    *.md2 {*.[mM][dD]2} {x.MD2} {x.md}
+    .a[1] {*.[aA]\[1\]} {x.A[1]} {x.a1}
+    .r{2} {*.[rR]\{2\}} {x.R{2}} {x.r2}
+    * * {x.y} {}
+    *.t?t *.t?t {a.txt} {a.TXT}
+} {
+    check_equal [fsbox_any_case $pattern] $glob "the pattern of $pattern"
+    foreach name $matches {
+        check {[string match $glob $name]} "$glob matches $name"
+    }
+    foreach name $misses {
+        check {![string match $glob $name]} "$glob does not match $name"
+    }
+}
 test_done
