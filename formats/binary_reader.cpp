@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/file_data.h"
 #include "core/hooks.h"
@@ -214,4 +215,23 @@ void report_import_failure(const char *format, const char *path, const std::stri
 {
     printf("%s import of '%s' failed: %s\n", format, path ? path : "", why.c_str());
     message_dialog("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
+}
+
+namespace {
+std::vector<std::string> &import_notes()
+{
+    static std::vector<std::string> notes;
+    return notes;
+}
+}  // namespace
+
+void import_note(const std::string &what) { import_notes().push_back(what); }
+
+std::string import_notes_take()
+{
+    std::string text;
+    for (const std::string &note : import_notes())
+        text += (text.empty() ? "" : "\n") + note;
+    import_notes().clear();
+    return text;
 }

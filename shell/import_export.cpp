@@ -22,6 +22,7 @@
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
+#include "formats/binary_reader.h"
 #include "shell/menus.h"
 #include "shell/registry.h"
 #include "view/fit.h"
@@ -133,6 +134,7 @@ int export_through_temporary(file_exporter_t *e, char *filename)
 
 object_t *zv_import_file(char *filename)
 {
+    import_notes_take();  // what an earlier import left out is not this file's
     if (!filename)
         return nullptr;
     std::string suffix = file_suffix(filename);
@@ -197,10 +199,13 @@ int zv_world_import_file(char *filename)
 {
     debugf("zv_world_import_file\n");
     object_t *result = import_file_checked(filename);
-    if (!result)
-        return 0;
-    world_add_imported(result);
-    return 1;
+    if (result)
+        world_add_imported(result);
+    // A file read in part says so, whether or not something came of it.
+    std::string notes = import_notes_take();
+    if (!notes.empty())
+        message_dialog("Not all of '%s' could be loaded:\n%s", filename, notes.c_str());
+    return result ? 1 : 0;
 }
 
 const char *zv_file_select_import_name(const char *title)

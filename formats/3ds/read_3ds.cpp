@@ -290,9 +290,12 @@ object_t *convert_group(const mesh_3ds_t &mesh, const std::vector<point3_t> &poi
         }
         object_add_surface_head(obj, s);
     }
-    if (skipped)
+    if (skipped) {
         printf("3ds mesh '%s': %d faces name points or faces the mesh does not have - skipped\n",
                mesh.name.c_str(), skipped);
+        import_note("3DS mesh '" + mesh.name + "': " + std::to_string(skipped) +
+                    " faces name points or faces the mesh does not have - left out");
+    }
     return obj;
 }
 

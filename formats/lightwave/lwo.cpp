@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filenames.h"
 #include "core/geometry.h"
 #include "core/hooks.h"
 #include "core/normals.h"
@@ -205,8 +206,11 @@ object_t *read_lightwave_object(const char *file, bool report)
         return refuse(!ok ? "a polygon runs past the end of its chunk"
                           : "a chunk reaches past the end of the file (it is damaged or cut short)");
     }
-    if (skipped)
+    if (skipped) {
         printf("lightwave: %d polygons name points the file does not have - skipped\n", skipped);
+        import_note("LightWave object '" + filename_get_file(file) + "': " + std::to_string(skipped) +
+                    " polygons name points the file does not have - left out");
+    }
     // Each surface record's material once; a surface number without a record
     // keeps the default material.
     std::vector<int> material(surfaces.size());

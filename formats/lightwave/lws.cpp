@@ -204,6 +204,9 @@ object_t *load_lightwave_scene(const char *file)
             std::string path = folder + "/" + e.name;
             printf("loading scene object: %s\n", path.c_str());
             e.obj = read_lightwave_object(path.c_str(), false);
+            if (!e.obj)
+                import_note("LightWave scene: the object file '" + e.name +
+                            "' could not be read - an empty object stands in its place");
         }
         if (!e.obj)
             e.obj = new_object(OBJECT_POLY);
@@ -227,8 +230,11 @@ object_t *load_lightwave_scene(const char *file)
             object_add_child(entries[(size_t)e.parent - 1].obj, e.obj);
         }
     }
-    if (dropped)
+    if (dropped) {
         printf("lightwave scene: %d objects name a parent the scene does not have - left out\n", dropped);
+        import_note("LightWave scene: " + std::to_string(dropped) +
+                    " objects name a parent the scene does not have - left out");
+    }
     for (size_t i = 0; i < entries.size(); i++) {
         if (placed[i] && entries[i].parent == 0) {
             printf("*filtering toplevel %s\n", entries[i].name.c_str());

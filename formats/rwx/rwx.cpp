@@ -13,6 +13,7 @@
 #include "core/object.h"
 #include "core/surface.h"
 #include "core/vertex.h"
+#include "formats/binary_reader.h"
 #include "formats/text_input.h"
 
 namespace {
@@ -141,6 +142,8 @@ object_t *zv_import_rwx(char *file)
     }
     if (r.faulty > MESSAGES_NAMED)
         printf("RWX import: %d statements skipped in all\n", r.faulty);
+    if (r.faulty)
+        import_note("RWX: " + std::to_string(r.faulty) + " statements could not be used (see the standard output) - left out");
     // Clumps the file never closed are not part of the model.
     for (clump &c : r.open)
         object_free(c.obj);

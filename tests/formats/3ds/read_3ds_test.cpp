@@ -243,6 +243,8 @@ TEST_F(Read3ds, IndicesOutsideTheListsSkipTheFace)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(object_get_kid_at(root, 0)->numsurf, 1);
     EXPECT_NE(printed.find("2 faces name points or faces the mesh does not have"), std::string::npos) << printed;
+    // The user hears of it once the import is over.
+    EXPECT_EQ(import_notes_take(), "3DS mesh 'm': 2 faces name points or faces the mesh does not have - left out");
 }
 
 TEST_F(Read3ds, DamagedFilesAreRefusedWholeAndSayWhy)

@@ -8,6 +8,7 @@
 
 #include "core/palette.h"
 #include "formats/format_fixture.h"
+#include "formats/binary_reader.h"
 #include "formats/lightwave/lightwave.h"
 #include "support/model_fixtures.h"
 
@@ -160,6 +161,7 @@ TEST_F(LightWave, PolygonsOutsideThePointsAndDetailPolygons)
     // The negative number announces one detail polygon, which follows.
     EXPECT_EQ(obj->numsurf, 2);
     EXPECT_NE(printed.find("1 polygons name points the file does not have"), std::string::npos) << printed;
+    EXPECT_EQ(import_notes_take(), "LightWave object 'b.lwo': 1 polygons name points the file does not have - left out");
 }
 
 TEST_F(LightWave, FilesOfOtherKindsAreRefused)
@@ -243,6 +245,10 @@ TEST_F(LightWave, ASceneLoadsParentsAndPlacesItsObjects)
     EXPECT_EQ(object_get_kid_at(root, 2)->numvert, 0);
     EXPECT_NE(printed.find("loading scene object: " + dir + "/missing.lwo"), std::string::npos);
     EXPECT_TRUE(dialogs().empty());
+    // The model is not what the scene meant: that is told once the import is
+    // over.
+    EXPECT_EQ(import_notes_take(),
+              "LightWave scene: the object file 'missing.lwo' could not be read - an empty object stands in its place");
 }
 
 TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
@@ -253,6 +259,7 @@ TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
     std::string printed = stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
     EXPECT_EQ(printed, "lightwave scene: 3 objects name a parent the scene does not have - left out\n"
                        "*filtering toplevel d\n");
+    EXPECT_EQ(import_notes_take(), "LightWave scene: 3 objects name a parent the scene does not have - left out");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(kid_names(root), std::vector<std::string>{"d"});
 }
