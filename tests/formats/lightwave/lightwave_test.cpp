@@ -251,6 +251,43 @@ TEST_F(LightWave, ASceneLoadsParentsAndPlacesItsObjects)
               "LightWave scene: the object file 'missing.lwo' could not be read - an empty object stands in its place");
 }
 
+// Newer scenes keep the motion in channel envelopes, angles in radians: the
+// first key of each places the object as the older motion line does.
+TEST_F(LightWave, ANewerSceneTakesItsPlacesFromTheFirstKeyOfEachChannel)
+{
+    write_bytes("one.lwo", lwob({srfs({"A"}), pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), pols({{{0, 1, 2}, 1}})}));
+    auto channel = [](int c, const char *first_key) {
+        return "Channel " + std::to_string(c) + "\n{ Envelope\n  2\n  Key " + first_key +
+               " 0 0 0 0 0 0 0 0\n  Key 99 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
+    };
+    std::string newer = "LWSC\n5\n\nLoadObjectLayer 1 10000000 one.lwo\nChangeObject 0\nObjectMotion\nNumChannels 9\n" +
+                        channel(0, "5") + channel(1, "-2") + channel(2, "0.5") + channel(3, "1.5707963267948966") +
+                        channel(4, "0") + channel(5, "0") + channel(6, "1") + channel(7, "1") + channel(8, "1") +
+                        "ShadowOptions 7\n\nAddLight 20000000\nLightMotion\nNumChannels 9\n" + channel(0, "40");
+    std::string older = "LWSC\n1\n\nLoadObject one.lwo\nObjectMotion (unnamed)\n 9\n 1\n 5 -2 0.5 90 0 0 1 1 1 0 0\n"
+                        "ShadowOptions 7\n";
+    std::vector<std::array<float, 3>> placed[2];
+    int k = 0;
+    for (const std::string &scene : {newer, older}) {
+        std::string p = write_text("s.lws", scene);
+        object_t *root = nullptr;
+        stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(kid_names(root), std::vector<std::string>{"one.lwo"});
+        for (listitem *v = object_get_kid_at(root, 0)->vertices; v; v = v->next) {
+            vertex_t *x = static_cast<vertex_t *>(v->data);
+            placed[k].push_back({x->x, x->y, x->z});
+        }
+        k++;
+    }
+    ASSERT_EQ(placed[0].size(), 3u);
+    for (size_t i = 0; i < 3; i++)
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(placed[0][i][c], placed[1][i][c], 1e-5) << "vertex " << i << " axis " << c;
+    // The object is not where it was modelled: the scene moved it.
+    EXPECT_GT(std::fabs(placed[0][0][0]) + std::fabs(placed[0][0][1]) + std::fabs(placed[0][0][2]), 1.0f);
+}
+
 TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
 {
     std::string p = write_text("loop.lws", "LWSC\nAddNullObject a\nParentObject 2\nAddNullObject b\nParentObject 1\n"
