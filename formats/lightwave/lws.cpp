@@ -240,10 +240,11 @@ object_t *load_lightwave_scene(const char *file)
         if (!e.null_object) {
             std::string path = folder + "/" + e.name;
             printf("loading scene object: %s\n", path.c_str());
-            e.obj = read_lightwave_object(path.c_str(), false);
+            std::string why;
+            e.obj = read_lightwave_object(path.c_str(), false, &why);
             if (!e.obj)
-                import_note("LightWave scene: the object file '" + e.name +
-                            "' could not be read - an empty object stands in its place");
+                import_note("LightWave scene: the object file '" + e.name + "' could not be read (" + why +
+                            ") - an empty object stands in its place");
         }
         if (!e.obj)
             e.obj = new_object(OBJECT_POLY);

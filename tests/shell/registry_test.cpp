@@ -209,7 +209,9 @@ TEST_F(Registry, WhatAReaderLeftOutIsToldOnceTheImportIsOver)
     } rows[] = {
         {dxf, 1, "DXF: the INSERT at line 30 names the unknown block 'ghost' - left out"},
         // Nothing came of the scene; the box says why.
-        {scene, 0, "LightWave scene: the object file 'gone.lwo' could not be read - an empty object stands in its place"},
+        {scene, 0,
+         "LightWave scene: the object file 'gone.lwo' could not be read (can't open the file: No such file or "
+         "directory) - an empty object stands in its place"},
         {good, 1, ""},
     };
     for (row &r : rows) {

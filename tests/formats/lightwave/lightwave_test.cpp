@@ -248,7 +248,8 @@ TEST_F(LightWave, ASceneLoadsParentsAndPlacesItsObjects)
     // The model is not what the scene meant: that is told once the import is
     // over.
     EXPECT_EQ(import_notes_take(),
-              "LightWave scene: the object file 'missing.lwo' could not be read - an empty object stands in its place");
+              "LightWave scene: the object file 'missing.lwo' could not be read (can't open the file: No such file or "
+              "directory) - an empty object stands in its place");
 }
 
 // Newer scenes keep the motion in channel envelopes, angles in radians: the
@@ -286,6 +287,25 @@ TEST_F(LightWave, ANewerSceneTakesItsPlacesFromTheFirstKeyOfEachChannel)
             EXPECT_NEAR(placed[0][i][c], placed[1][i][c], 1e-5) << "vertex " << i << " axis " << c;
     // The object is not where it was modelled: the scene moved it.
     EXPECT_GT(std::fabs(placed[0][0][0]) + std::fabs(placed[0][0][1]) + std::fabs(placed[0][0][2]), 1.0f);
+}
+
+// A scene of objects this reader does not read shows no box per object: the
+// reason of each comes with the import's one message.
+TEST_F(LightWave, ASceneTellsWhyEachObjectFileWasNotRead)
+{
+    write_text("six.lwo", std::string("FORM\0\0\0\x04LWO2", 12));
+    write_text("text.lwo", "not an object at all\n");
+    std::string p = write_text("s.lws", "LWSC\n1\nLoadObject six.lwo\nLoadObject six.lwo\nLoadObject text.lwo\n");
+    object_t *root = nullptr;
+    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(kid_names(root), (std::vector<std::string>{"six.lwo", "six.lwo", "text.lwo"}));
+    EXPECT_TRUE(dialogs().empty());
+    const std::string six = "LightWave scene: the object file 'six.lwo' could not be read (it is a LightWave 6 object, "
+                            "which this reader does not read) - an empty object stands in its place";
+    EXPECT_EQ(import_notes_take(), six + "\n" + six + "\n" +
+                                       "LightWave scene: the object file 'text.lwo' could not be read (it is not an IFF "
+                                       "file) - an empty object stands in its place");
 }
 
 TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
