@@ -24,6 +24,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/tokens.h"
+#include "formats/binary_reader.h"
 #include "core/vertex.h"
 #include "formats/native/native.h"
 #include "formats/native/native_internal.h"
@@ -51,6 +52,10 @@ struct zv_reader {
     listitem *lights_tail = nullptr;
     object_t *root = nullptr;  // the top-level object made so far
     bool fatal = false;        // the whole read is abandoned
+    // What the user hears of once the import is over: the first object that
+    // could not be read, and the corners dropped.
+    bool told_missing_object = false;
+    int dropped_corners = 0;
 };
 
 // The object being read, and what is kept so that nothing in the record is
@@ -166,6 +171,7 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
     }
     if (index < 0 || index >= (long)rec.vertices.size()) {
         printf("ERROR in file line %d - surface's vertex index invalid (%ld)\n", st.line_no, index);
+        st.dropped_corners++;
         return 1;
     }
     native_append_corner(s, tail, rec.vertices[(size_t)index], uv[0], uv[1]);
@@ -582,6 +588,12 @@ object_t *read_kids(zv_reader &st, record &rec, object_t *parent, const point3_t
             return nullptr;
         if (!child) {
             printf("error reading expected child object %d of %d at line: %d\n", i, n, st.line_no);
+            // Each enclosing record ends here too; the innermost says it.
+            if (!st.told_missing_object)
+                import_note("ZORV file: the file is damaged or cut short at line " + std::to_string(st.line_no) +
+                            ", inside object " + std::to_string(i) + " of " + std::to_string(n) +
+                            " - that object is incomplete and the ones after it are missing");
+            st.told_missing_object = true;
             break;
         }
     }
@@ -694,6 +706,9 @@ object_t *readfile_zv2(const char *path)
             object_free(st.root);
         root = nullptr;
     }
+    if (root && st.dropped_corners)
+        import_note("ZORV file: " + std::to_string(st.dropped_corners) +
+                    " surface corners name vertices their object does not have - left out");
     if (root) {
         display_message("calculating normals...");
         object_calc_normals_force(root);
