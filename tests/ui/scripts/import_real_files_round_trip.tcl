@@ -57,19 +57,27 @@ foreach key {xy zy xz} {
 }
 image delete $shot
 
-# Each real file: what it holds once imported (vertices, surfaces), and the
+# Each real file: what it holds once imported (vertices, surfaces), the
 # counts it reads back with from a 3D Studio and a triangle file (polygons
-# become triangles, lines are left out).
+# become triangles, lines are left out), and the texture files it names
+# that are not beside it, which a box lists.
 set files {
-    test1.3ds                       {72 108}  {72 108}
-    cube_with_diffuse_texture.3DS   {8 12}    {8 12}
-    faerie.md2                      {366 654} {366 654}
-    sphere_with_mat_gloss_10pc.lwo  {266 288} {266 528}
-    lineTest.dxf                    {6 3}     {5 3}
+    test1.3ds                       {72 108}  {72 108}  {IMAGE1.JPG CWALL02.JPG IMAGE2.JPG}
+    cube_with_diffuse_texture.3DS   {8 12}    {8 12}    {TEST.PNG}
+    faerie.md2                      {366 654} {366 654} {}
+    sphere_with_mat_gloss_10pc.lwo  {266 288} {266 528} {}
+    lineTest.dxf                    {6 3}     {5 3}     {}
 }
-foreach {name holds triangles} $files {
+foreach {name holds triangles textures} $files {
     fresh_model
-    import_menu $name
+    if {[llength $textures]} {
+        set told [answering ok [list import_menu $name] "the texture files of $name"]
+        foreach texture $textures {
+            check {[string match "*'$texture' was not found*" $told]} "$name: the box names $texture: $told"
+        }
+    } else {
+        import_menu $name
+    }
     check_equal [model_counts] $holds "$name: the vertices and surfaces of the file"
     check_equal $UI(undo) "load file" "$name: the import is one undo step"
     set base [file rootname $name]
