@@ -33,9 +33,20 @@ void toggle(int *pref, const char *on, const char *off)
     display_message("%s", *pref ? on : off);
 }
 
+// A key that edits the model or the selection while a drag of a flat view
+// is held ends the drag first, its box back where it was: the edit then
+// records the selection as it stands, and the release has nothing left to
+// commit.
+void end_held_drag()
+{
+    if (flat_drag_held())
+        cancel_mouse_drag();
+}
+
 // The edits the keys share with the menus; a build without one says so.
 void run(void (*op)(), const char *what)
 {
+    end_held_drag();
     if (op)
         op();
     else
@@ -44,6 +55,7 @@ void run(void (*op)(), const char *what)
 
 void move_surfaces_forward(float distance)
 {
+    end_held_drag();
     if (tool_ops.selected_move_surfaces_forward)
         tool_ops.selected_move_surfaces_forward(distance);
     else
@@ -59,6 +71,7 @@ void tool_mode(int m, const char *message)
 
 void select_mode(int m)
 {
+    end_held_drag();
     set_new_select_mode(m);
     redraw_all();
 }
@@ -79,6 +92,7 @@ int shared_special_key(const char *key, bool redraw_after)
     };
     for (const auto &s : scales) {
         if (strcmp(key, s.name) == 0) {
+            end_held_drag();
             if (redraw_after)
                 tcl_command("%s ; zorv redraw_all", s.command);
             else
@@ -164,10 +178,19 @@ int handle_key_press(int view, const char *key, int qualifiers)
 {
     if (!key || !key[0])
         return 0;
-    // Escape ends a flight of the 3D viewer, whichever view has the pointer.
-    if (viewer_flying && (strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0)) {
-        viewer_flyto_stop();
-        redraw_3d();
+    // Escape ends a flight of the 3D viewer, whichever view has the pointer,
+    // and a drag held in any view, which then commits nothing.
+    const bool escape = strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0;
+    const bool drag_3d = buttons3d != 0 || selecting3d;
+    if (escape && (viewer_flying || down || drag_3d)) {
+        if (viewer_flying) {
+            viewer_flyto_stop();
+            redraw_3d();
+        }
+        if (down)
+            cancel_mouse_drag();
+        if (drag_3d)
+            cancel_mouse_drag_3d();
         return 1;
     }
     if (view == 3)
@@ -182,6 +205,7 @@ int handle_key_press(int view, const char *key, int qualifiers)
     case 8:
     case 127: run(tool_ops.delete_all_selected, "deleting"); break;
     case 27:
+        end_held_drag();
         clear_selection();
         redraw_all();
         break;
@@ -198,7 +222,10 @@ int handle_key_press(int view, const char *key, int qualifiers)
         toggle(&prefs.show_drawgrid, "grid ON", "grid OFF");
         redraw_orth();
         break;
-    case 'H': hide_selected(); break;
+    case 'H':
+        end_held_drag();
+        hide_selected();
+        break;
     case 'I': run(tool_ops.selected_surfaces_indent, "indent"); break;
     case 'L':
         toggle(&prefs.orth_headlight, "headlight ON", "headlight OFF");

@@ -117,6 +117,10 @@ static void switch_to_row(const draw_mode_t *row)
 
 void set_new_draw_mode(int number)
 {
+    // A drag held while the tool changes ends first: its release would act
+    // in the new tool with the state of the old one.
+    if (flat_drag_held())
+        cancel_mouse_drag();
     if (drawing_mode(mode)) {
         overlay_erase_all();
         cancel_draw_object();
@@ -825,24 +829,54 @@ void handle_mouse_up(int view, int x, int y, int button)
     gl_flush();
 }
 
+// Ends a drag of the flat views without committing it. restore_box puts the
+// selection box back where it was at the press; a drag dropped because the
+// selection changed keeps the new selection's box.
+static void drop_flat_drag(bool restore_box)
+{
+    down = 0;
+    press_view = -1;
+    overlay_erase_all();
+    positioncursor = dragselect = 0;
+    if (restore_box) {
+        currentselection->bbmax = boundmaxstart;
+        currentselection->bbmin = boundminstart;
+        recalc_bb_info();
+    }
+    if (!drawing_mode(mode) && !(mode >= MODE_CIRCLE && mode <= MODE_ZOOM))
+        set_new_draw_mode(lastmode);
+    redraw_all();
+}
+
 void cancel_mouse_drag()
 {
     if (!down)
         return;
-    down = 0;
     if (press_view == 3) {
+        down = 0;
         press_view = -1;
         cancel_mouse_drag_3d();
         return;
     }
-    press_view = -1;
-    overlay_erase_all();
-    positioncursor = dragselect = 0;
     // Nothing of the drag is kept: the box goes back to where it was.
-    currentselection->bbmax = boundmaxstart;
-    currentselection->bbmin = boundminstart;
-    recalc_bb_info();
-    if (!drawing_mode(mode) && !(mode >= MODE_CIRCLE && mode <= MODE_ZOOM))
-        set_new_draw_mode(lastmode);
-    redraw_all();
+    drop_flat_drag(true);
+}
+
+int flat_drag_held() { return down && press_view >= 0 && press_view <= 2; }
+
+// The selection changed under a drag that edits it (an undo by key, a menu,
+// a script): the drag was aimed at what was selected at its press, so it
+// ends there, and its release does nothing.
+static void selection_changed_under_drag(const char *, void *)
+{
+    if (flat_drag_held() && ((mode >= MODE_SUBMOVE && mode <= MODE_SUBEXTRUDE) || mode == MODE_SUBSTRETCH))
+        drop_flat_drag(false);
+}
+
+void watch_selection_under_drags()
+{
+    static bool watching = false;
+    if (!watching)
+        zv_add_selection_changed_callback(selection_changed_under_drag, nullptr);
+    watching = true;
 }

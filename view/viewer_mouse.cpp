@@ -175,6 +175,10 @@ static void end_of_chord()
 
 void handle_mouse_up_3d(int x, int y, int button, int time)
 {
+    // The release of a drag that was cancelled (Escape, a lost grab) ends
+    // nothing more: it would set the spin going from a stale motion.
+    if (!(buttons3d & button_bit(button)))
+        return;
     buttons3d &= ~button_bit(button);
     if (selecting3d) {
         overlay_erase(OVERLAY_SLOT_SHAPE);
@@ -241,8 +245,10 @@ void timer_func()
 {
     timerid = nullptr;  // this run is the pending timer
     if (person.rotinc.x != 0 || person.rotinc.y != 0) {
-        person.rot.x -= person.rotinc.x;
-        person.rot.y -= person.rotinc.y;
+        // A spin left running for hours would otherwise grow the angles
+        // until a float can no longer take a step and the model stops.
+        person.rot.x = std::fmod(person.rot.x, 360.0f) - person.rotinc.x;
+        person.rot.y = std::fmod(person.rot.y, 360.0f) - person.rotinc.y;
         redraw_3d();
     }
     bool walked = false;

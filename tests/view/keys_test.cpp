@@ -356,4 +356,66 @@ TEST_F(KeysTest, escape_ends_a_flight_where_it_is)
     EXPECT_POINT_EQ(person.location, where.x, where.y, where.z);
 }
 
+// Escape while a button is held ends the drag in either kind of view:
+// nothing of it is committed and the selection stays.
+TEST_F(KeysTest, escape_mid_drag_cancels_the_drag_and_keeps_the_selection)
+{
+    for (const char *key : {"\x1b", "Escape"}) {
+        SCOPED_TRACE(key[0] == 27 ? "the character" : key);
+        object_t *obj = make_unit_cube(world);
+        select_only(obj);
+        clear_all_undos();
+        press(0, 250, 100);
+        drag(0, 300, 100);
+        EXPECT_EQ(handle_key_press(0, key, 0), 1);
+        EXPECT_EQ(down, 0);
+        release(0, 300, 100);
+        EXPECT_EQ(undo_label(), "");
+        EXPECT_EQ(currentselection->num_objects, 1);
+        EXPECT_POINT_EQ(bounds_of(obj).min, 0, 0, 0);
+        EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+        EXPECT_EQ(mode, MODE_MOVE);
+
+        // A spin: the release after the Escape sets nothing turning.
+        prefs.antialias_3d = 1;
+        handle_mouse_down_3d(100, 100, 1, 0, 10);
+        handle_mouse_move_3d(110, 100, 11);
+        EXPECT_EQ(handle_key_press(3, key, 0), 1);
+        EXPECT_EQ(spinning3d, 0);
+        EXPECT_EQ(prefs.antialias_3d, 1);
+        handle_mouse_up_3d(110, 100, 1, 11);
+        EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);
+
+        // The 3D rubber band selects nothing.
+        handle_mouse_down_3d(0, 0, 1, 4, 20);
+        handle_mouse_move_3d(390, 290, 21);
+        EXPECT_EQ(handle_key_press(3, key, 0), 1);
+        EXPECT_EQ(overlay_get(OVERLAY_SLOT_SHAPE).kind, OVERLAY_NONE);
+        clear_selection();
+        handle_mouse_up_3d(390, 290, 1, 22);
+        EXPECT_EQ(currentselection->num_objects, 0);
+        object_delete(obj);
+        person.rot = point3_t{0, 0, 0};
+    }
+}
+
+// A key that edits while a drag is held ends the drag first, so that the
+// edit records the selection's own box, not the one the drag had moved.
+TEST_F(KeysTest, an_edit_key_mid_drag_ends_the_drag_before_it_edits)
+{
+    object_t *obj = make_unit_cube(world);
+    select_only(obj);
+    clear_all_undos();
+    press(0, 250, 100);
+    drag(0, 300, 100);
+    EXPECT_EQ(handle_key_press(0, "Delete", 0), 1);
+    EXPECT_EQ(down, 0);
+    release(0, 300, 100);
+    EXPECT_EQ(undo_label(), "delete");
+    UNDO();
+    EXPECT_EQ(currentselection->num_objects, 1);
+    EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+    EXPECT_POINT_EQ(currentselection->bbmax, 1, 1, 1);
+}
+
 }  // namespace

@@ -542,6 +542,27 @@ TEST_F(ViewerTest, chorded_buttons_leave_the_saved_settings_as_they_were)
     EXPECT_EQ(prefs.view3dmode, 0);
 }
 
+// A coasting spin left on for hours: the angles stay within a turn, so each
+// tick still turns the model by its step instead of freezing once a float
+// can no longer hold the step.
+TEST_F(ViewerTest, a_coasting_spin_keeps_turning_by_its_step_however_long_it_runs)
+{
+    person.rot = point3_t{16777216.0f, -16777216.0f, 0};  // where a step of 1 is lost
+    person.rotinc = point3_t{-1, 3, 0};
+    timer_func();
+    const float x1 = person.rot.x, y1 = person.rot.y;
+    timer_func();
+    EXPECT_NEAR(person.rot.x - x1, 1, 1e-3);
+    EXPECT_NEAR(person.rot.y - y1, -3, 1e-3);
+    for (int i = 0; i < 100000; i++)
+        timer_func();
+    EXPECT_LT(std::fabs(person.rot.x), 720);
+    EXPECT_LT(std::fabs(person.rot.y), 720);
+    // 100002 steps of 1 degree from 16777216, which is 46603 turns and 136
+    // degrees.
+    EXPECT_NEAR(std::fmod(person.rot.x + 3600, 360.0f), std::fmod(136.0f + 100002.0f, 360.0f), 1e-2);
+}
+
 // ---- the timer ----
 
 // The timers need an interpreter's event loop; the scripts' procedures are
