@@ -63,6 +63,10 @@ point3_t lastlineend = {0, 0, 0};
 int drawmode_preserve = 0;
 int press_view = -1, press_button = 0;
 
+// A paint selection records the selection it starts from once, at its first
+// stroke, so that undo takes the whole paint back.
+static int paint_recorded = 0;
+
 // ---- the mode table ----
 
 static const draw_mode_t *row_of_mode(int number)
@@ -289,6 +293,7 @@ void handle_mouse_down(int view, int x, int y, int button, int qualifiers)
     const int alt = qualifier_alt(qualifiers);
     if (control && shift) {
         dragselect = 1;
+        paint_recorded = 0;
     } else if (control && button == 1) {
         // a locked move or extrude, or a symmetric resize: below
     } else if (alt) {
@@ -547,6 +552,9 @@ void handle_mouse_move(int view, int x, int y)
             point3_t a, b;
             mouse_to_point(x + c, y + c, view, &a);
             mouse_to_point(x - c, y - c, view, &b);
+            if (!paint_recorded)
+                add_undoable_change_selection("change selection");
+            paint_recorded = 1;
             select_all_inside(&a, &b, view, multiselect, negateselect);
             if (view_has_widget(view)) {
                 set_draw_win(view);

@@ -488,6 +488,29 @@ TEST_F(ToolTest, a_selection_changed_under_a_drag_ends_it_uncommitted)
     }
 }
 
+// A paint selection (control and shift) is one step of the history, taken
+// at its first stroke: undo gives back the selection it started from.
+TEST_F(ToolTest, a_paint_selection_is_one_undoable_step)
+{
+    object_t *obj = make_unit_cube(world);
+    selectmode = SELECT_MODE_VERTEX;
+    clear_selection();
+    clear_all_undos();
+    const int CONTROL_SHIFT = 4 | 1;
+    std::string said = stdout_of([&] {
+        click(0, 200, 150, 1, CONTROL_SHIFT);
+        EXPECT_EQ(undo_count, 0);  // no stroke, no step
+        drag_path(0, {{200, 150}, {200, 150}, {250, 150}, {300, 150}}, 1, CONTROL_SHIFT);
+    });
+    EXPECT_EQ(said, "dragselect end\ndragselect end\n");
+    EXPECT_EQ(currentselection->num_vertices, 4);
+    EXPECT_EQ(undo_count, 1);
+    EXPECT_EQ(undo_label(), "change selection");
+    UNDO();
+    EXPECT_EQ(currentselection->num_vertices, 0);
+    object_delete(obj);
+}
+
 // ---- drags and what they leave ----
 
 TEST_F(ToolTest, a_move_drag_moves_the_selection_by_the_drag_and_a_click_changes_nothing)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/object.h"
 #include "core/selection.h"
@@ -407,6 +408,40 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
         }
     });
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
+}
+
+// A flight ends where it is when the viewer switches mode, goes to a place
+// or is reset: carried on, its steps would land on the record put in place.
+TEST_F(ViewerTest, switching_going_or_resetting_ends_a_flight)
+{
+    const point3_t to = {0, 0, -10}, ahead = {1, 0, 0};
+    const std::vector<std::pair<const char *, std::function<void()>>> interruptions = {
+        {"spin", [] { person_set_spin(); }},
+        {"go to", [] { stdout_of([] { person_set_loc_dir_string("1 2 3  0 0 -1"); }); }},
+        {"reset", [] { person_reset(); }},
+    };
+    for (const auto &interruption : interruptions) {
+        SCOPED_TRACE(interruption.first);
+        person_set_walk();
+        viewer_flyto_start(4, &to, &ahead);
+        stdout_of([] {
+            viewer_fly_frame();
+            viewer_fly_frame();
+        });
+        ASSERT_EQ(viewer_flying, 1);
+        interruption.second();
+        EXPECT_EQ(viewer_flying, 0);
+        const point3_t where = person.location, dir = person.dir;
+        stdout_of([] {
+            for (int i = 0; i < 6; i++)
+                viewer_fly_frame();
+        });
+        EXPECT_POINT_EQ(person.location, where.x, where.y, where.z);
+        EXPECT_POINT_EQ(person.dir, dir.x, dir.y, dir.z);
+    }
+    // The spin record came back as it was left, flight or not.
+    person_set_spin();
+    EXPECT_POINT_EQ(person.location, 0, 0, 5);
 }
 
 // ---- the 3D mouse ----
