@@ -316,7 +316,11 @@ void set_3d_view_selection()
     if (person.walk) {
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        int half_fov = clamped_fov() / 2;
+        // Whole degrees, as the field is set; a field of 1 degree has a half
+        // of 0 that way, which would put the eye at infinity.
+        double half_fov = clamped_fov() / 2;
+        if (half_fov < 1)
+            half_fov = clamped_fov() / 2.0;
         double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
         viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
     } else {

@@ -296,6 +296,12 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
     EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(25 * M_PI / 180), 1e-4);
     EXPECT_NEAR(person.location.z, 3.714, 1e-3);
     EXPECT_NEAR(person.location.x, 0, 1e-6);
+
+    // The narrowest field, 1 degree, has a half of half a degree, not of
+    // none, which would put the eye at infinity.
+    prefs.fov = 1;
+    set_3d_view_selection();
+    EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(0.5 * M_PI / 180), 1e-1);
 }
 
 // ---- location and direction as text ----
