@@ -33,20 +33,9 @@ void toggle(int *pref, const char *on, const char *off)
     display_message("%s", *pref ? on : off);
 }
 
-// A key that edits the model or the selection while a drag of a flat view
-// is held ends the drag first, its box back where it was: the edit then
-// records the selection as it stands, and the release has nothing left to
-// commit.
-void end_held_drag()
-{
-    if (flat_drag_held())
-        cancel_mouse_drag();
-}
-
 // The edits the keys share with the menus; a build without one says so.
 void run(void (*op)(), const char *what)
 {
-    end_held_drag();
     if (op)
         op();
     else
@@ -55,7 +44,6 @@ void run(void (*op)(), const char *what)
 
 void move_surfaces_forward(float distance)
 {
-    end_held_drag();
     if (tool_ops.selected_move_surfaces_forward)
         tool_ops.selected_move_surfaces_forward(distance);
     else
@@ -71,12 +59,25 @@ void tool_mode(int m, const char *message)
 
 void select_mode(int m)
 {
-    end_held_drag();
     set_new_select_mode(m);
     redraw_all();
 }
 
 bool is_letter(const char *key) { return std::isalpha((unsigned char)key[0]) != 0; }
+
+// Keys that only change how the views look or where they look from: the
+// arrows (pan, zoom, turn, walk, the background image), the display
+// switches, zooming and fitting, and the 3D viewer's modes.
+bool look_only_key(const char *key, int qualifiers)
+{
+    static const char *const arrows[] = {"Up", "Down", "Left", "Right"};
+    for (const char *arrow : arrows)
+        if (strcmp(key, arrow) == 0)
+            return true;
+    if (strlen(key) != 1 || qualifier_control(qualifiers))
+        return false;
+    return strchr("DdGgLlNnTtWwXxZzFf12Pp", key[0]) != nullptr;
+}
 
 // The keys both kinds of view read the same way: the size brackets, plus
 // and minus, Delete and BackSpace. The flat views redraw after scaling.
@@ -92,7 +93,6 @@ int shared_special_key(const char *key, bool redraw_after)
     };
     for (const auto &s : scales) {
         if (strcmp(key, s.name) == 0) {
-            end_held_drag();
             if (redraw_after)
                 tcl_command("%s ; zorv redraw_all", s.command);
             else
@@ -193,6 +193,14 @@ int handle_key_press(int view, const char *key, int qualifiers)
             cancel_mouse_drag_3d();
         return 1;
     }
+    // Any other key pressed while a button is held in a flat view ends that
+    // drag first, its box back where it was, unless the key only changes the
+    // look of the views: it may edit, choose a tool or the select mode, or be
+    // a shortcut of the program that the views pass on (undo, paste). The
+    // edit then records the selection as it stands, and the release has
+    // nothing left to commit.
+    if (flat_drag_held() && !look_only_key(key, qualifiers))
+        cancel_mouse_drag();
     if (view == 3)
         return handle_key_3d(key, qualifier_shift(qualifiers), qualifier_control(qualifiers),
                              qualifier_alt(qualifiers));
@@ -205,7 +213,6 @@ int handle_key_press(int view, const char *key, int qualifiers)
     case 8:
     case 127: run(tool_ops.delete_all_selected, "deleting"); break;
     case 27:
-        end_held_drag();
         clear_selection();
         redraw_all();
         break;
@@ -222,10 +229,7 @@ int handle_key_press(int view, const char *key, int qualifiers)
         toggle(&prefs.show_drawgrid, "grid ON", "grid OFF");
         redraw_orth();
         break;
-    case 'H':
-        end_held_drag();
-        hide_selected();
-        break;
+    case 'H': hide_selected(); break;
     case 'I': run(tool_ops.selected_surfaces_indent, "indent"); break;
     case 'L':
         toggle(&prefs.orth_headlight, "headlight ON", "headlight OFF");

@@ -399,23 +399,50 @@ TEST_F(KeysTest, escape_mid_drag_cancels_the_drag_and_keeps_the_selection)
     }
 }
 
-// A key that edits while a drag is held ends the drag first, so that the
-// edit records the selection's own box, not the one the drag had moved.
-TEST_F(KeysTest, an_edit_key_mid_drag_ends_the_drag_before_it_edits)
+// A key that may edit (or a shortcut the views pass on, such as control-z)
+// pressed while a drag is held ends the drag first, so that what it does
+// records the selection's own box, not the one the drag had moved. Keys
+// that only change the look of the views leave the drag going.
+TEST_F(KeysTest, a_key_mid_drag_ends_the_drag_unless_it_only_changes_the_look)
 {
-    object_t *obj = make_unit_cube(world);
-    select_only(obj);
-    clear_all_undos();
-    press(0, 250, 100);
-    drag(0, 300, 100);
-    EXPECT_EQ(handle_key_press(0, "Delete", 0), 1);
-    EXPECT_EQ(down, 0);
-    release(0, 300, 100);
-    EXPECT_EQ(undo_label(), "delete");
-    UNDO();
-    EXPECT_EQ(currentselection->num_objects, 1);
-    EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
-    EXPECT_POINT_EQ(currentselection->bbmax, 1, 1, 1);
+    const struct {
+        const char *key;
+        int qualifiers;
+        bool ends;
+    } rows[] = {
+        {"Delete", 0, true}, {"z", CONTROL, true}, {"o", 0, true}, {"r", 0, true},   {"bracketright", 0, true},
+        {"g", 0, false},     {"Up", 0, false},     {"z", 0, false}, {"Left", ALT, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.qualifiers));
+        delete winview[0];
+        winview[0] = new ZVView();  // the look keys pan and zoom it
+        size_views(400, 300);
+        object_t *obj = make_unit_cube(world);
+        select_only(obj);
+        clear_all_undos();
+        press(0, 250, 100);
+        drag(0, 300, 100);
+        EXPECT_POINT_EQ(currentselection->bbmin, 0.5f, 0, 0);
+        stdout_of([&] { handle_key_press(0, r.key, r.qualifiers); });
+        EXPECT_EQ(down, r.ends ? 0 : 1);
+        if (r.ends)
+            EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+        release(0, 300, 100);
+        cancel_mouse_drag();
+        if (strcmp(r.key, "Delete") == 0) {
+            EXPECT_EQ(undo_label(), "delete");
+            UNDO();
+            EXPECT_EQ(currentselection->num_objects, 1);
+            EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+            EXPECT_POINT_EQ(currentselection->bbmax, 1, 1, 1);
+        }
+        clear_selection();
+        while (world->kids)
+            object_delete(static_cast<object_t *>(world->kids->data));
+        set_new_draw_mode(MODE_MOVE);
+        set_new_select_mode(SELECT_MODE_GROUP);
+    }
 }
 
 }  // namespace
