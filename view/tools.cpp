@@ -699,7 +699,10 @@ static void release_rubber_band(int view, int x, int y, const point3_t &p)
         hx = r / 2;
     if (hy == 0)
         hy = r / 2;
-    select_orth((int)(startmousex + hx), (int)(startmousey + hy), (int)std::fabs(2 * hx), (int)std::fabs(2 * hy),
+    // A region without width is no region to the pick matrix, which then
+    // takes the whole view: a click picks at least the pixel it is on.
+    int width = (int)std::fabs(2 * hx), height = (int)std::fabs(2 * hy);
+    select_orth((int)(startmousex + hx), (int)(startmousey + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
                 view, multiselect, negateselect, click);
 }
 

@@ -183,7 +183,10 @@ void handle_mouse_up_3d(int x, int y, int button, int time)
     if (selecting3d) {
         overlay_erase(OVERLAY_SLOT_SHAPE);
         int click = x == pressx && y == pressy;
-        int cx = x, cy = y, width = prefs.pick_pixel_range, height = prefs.pick_pixel_range;
+        // At least the pixel clicked: a region without width would be the
+        // whole view to the pick matrix.
+        int range = prefs.pick_pixel_range < 1 ? 1 : prefs.pick_pixel_range;
+        int cx = x, cy = y, width = range, height = range;
         if (!click) {
             cx = (pressx + x) / 2;
             cy = (pressy + y) / 2;

@@ -7,6 +7,7 @@
 #include "shell/tool_operations.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
+#include "view/viewer_mouse.h"
 
 namespace {
 
@@ -109,6 +110,31 @@ TEST_F(ToolDisplayTest, a_rubber_band_picks_what_it_covers_and_a_click_the_neare
     EXPECT_FALSE(left->flags & OBJECT_SELECTED);
     EXPECT_TRUE(right->flags & OBJECT_SELECTED);
     EXPECT_EQ(mode, MODE_MOVE);
+}
+
+// A pick range of 0 pixels still picks at the pixel clicked, never the
+// whole view: a click beside the box selects nothing, in a flat view and in
+// the 3D view.
+TEST_F(ToolDisplayTest, a_click_with_no_pick_range_picks_only_where_it_is)
+{
+    prefs.pick_pixel_range = 0;
+    prefs.vert_size = 0;
+    object_t *box = add_box(mats.red);
+    for (int select_mode : {SELECT_MODE_OBJECT, SELECT_MODE_VERTEX}) {
+        SCOPED_TRACE(select_mode);
+        selectmode = select_mode;
+        clear_selection();
+        find_bounding_box();
+        draw(0);
+        handle_mouse_down(0, 8, 8, 1, 0);
+        handle_mouse_up(0, 8, 8, 1);
+        EXPECT_EQ(currentselection->num_objects + currentselection->num_vertices, 0);
+        EXPECT_FALSE(box->flags & OBJECT_SELECTED);
+        draw(3);
+        handle_mouse_down_3d(8, 8, 1, 4, 1);
+        handle_mouse_up_3d(8, 8, 1, 2);
+        EXPECT_EQ(currentselection->num_objects + currentselection->num_vertices, 0);
+    }
 }
 
 }  // namespace
