@@ -693,7 +693,12 @@ static void release_light(const point3_t &p)
 static void release_rubber_band(int view, int x, int y, const point3_t &p)
 {
     int click = same_point(p, startpoint);
-    float hx = (x - startmousex) / 2.0f, hy = (y - startmousey) / 2.0f;
+    // The band starts where its first corner is on screen now, as its
+    // outline shows it: a pan, a zoom or a new window size during the drag
+    // takes that corner along with the model.
+    int sx = startmousex, sy = startmousey;
+    point2xy(&startpoint, &sx, &sy, view);
+    float hx = (x - sx) / 2.0f, hy = (y - sy) / 2.0f;
     float r = (float)(selectmode == SELECT_MODE_VERTEX ? prefs.vert_size : prefs.pick_pixel_range);
     if (hx == 0)
         hx = r / 2;
@@ -702,7 +707,7 @@ static void release_rubber_band(int view, int x, int y, const point3_t &p)
     // A region without width is no region to the pick matrix, which then
     // takes the whole view: a click picks at least the pixel it is on.
     int width = (int)std::fabs(2 * hx), height = (int)std::fabs(2 * hy);
-    select_orth((int)(startmousex + hx), (int)(startmousey + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
+    select_orth((int)(sx + hx), (int)(sy + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
                 view, multiselect, negateselect, click);
 }
 
