@@ -4,6 +4,7 @@
 #include "view/keys.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "core/command_result.h"
@@ -129,6 +130,13 @@ void zoom_flat(int view, float factor, bool in)
 // with shift scale it.
 void nudge_background(int view, int dx, int dy, int zoom)
 {
+    const double factor = prefs.background_image_zoom_factor;
+    if (zoom != 0 && !(factor > 0 && std::isfinite(factor))) {
+        // A factor of 0 would shrink the image to nothing, and the way back
+        // divide by it.
+        display_message("the background image zoom factor %g is not a positive number", factor);
+        return;
+    }
     if (zoom > 0)
         background_image_scale[view] *= (float)prefs.background_image_zoom_factor;
     else if (zoom < 0)

@@ -317,7 +317,7 @@ void viewer_flyto_start(int steps, const point3_t *pos, const point3_t *dir)
     fly_steps = steps;
     fly_count = 0;
     fly_steps_remaining = steps;
-    float parts = steps >= 1 ? (float)(steps + 1) : 1.0f;
+    float parts = steps >= 1 ? (float)steps + 1 : 1.0f;  // in float: the most steps an int holds, and one
     fly_step_move = point3_t{(fly_dest_pos.x - fly_start_pos.x) / parts, (fly_dest_pos.y - fly_start_pos.y) / parts,
                              (fly_dest_pos.z - fly_start_pos.z) / parts};
     const point3_t &a = fly_start_dir, &b = fly_dest_dir;

@@ -178,6 +178,15 @@ TEST_F(KeysTest, alt_arrows_nudge_the_background_image_and_shift_scales_it)
     EXPECT_FLOAT_EQ(background_image_scale[2], 1);
     EXPECT_EQ(background_image_xoffset[2], 0);
     EXPECT_EQ(background_image_yoffset[2], -2);
+    // A factor that is not a positive number is refused, and the scale kept.
+    for (double factor : {0.0, -2.0, (double)NAN}) {
+        prefs.background_image_zoom_factor = factor;
+        headless_clear();
+        handle_key_press(2, "Up", ALT | SHIFT);
+        handle_key_press(2, "Down", ALT | SHIFT);
+        EXPECT_FLOAT_EQ(background_image_scale[2], 1) << factor;
+        EXPECT_EQ(texts_of("display_message").size(), 2u) << factor;
+    }
 }
 
 TEST_F(KeysTest, brackets_scale_the_selection_through_the_command_word)

@@ -3,6 +3,7 @@
 // text, the flight, the 3D mouse with its chords, and the timer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -414,6 +415,17 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
         }
     });
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
+}
+
+// The most steps the command's number holds still fly towards the target,
+// in steps too small to see.
+TEST_F(ViewerTest, a_flight_of_the_most_steps_an_int_holds_heads_for_its_target)
+{
+    const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
+    viewer_flyto_start(INT_MAX, &to, &ahead);
+    EXPECT_EQ(viewer_flying, 1);
+    EXPECT_LT(fly_step_move.z, 0);
+    EXPECT_GT(fly_step_move.z, -1e-8);
 }
 
 // A flight ends where it is when the viewer switches mode, goes to a place
