@@ -201,7 +201,9 @@ void handle_mouse_up_3d(int x, int y, int button, int time)
     }
     if (button == 1) {
         debugf("last pos %d %d, release pos %d %d\n", lastmovex, lastmovey, x, y);
-        if (time == lasttime) {
+        // Only a spin coasts on: a walking viewer does not show the turn,
+        // and would be drawn again every tick for nothing.
+        if (time == lasttime && !person.walk) {
             person.rotinc.y = (float)(lastmovex - x);
             person.rotinc.x = (float)(lastmovey - y);
         } else {

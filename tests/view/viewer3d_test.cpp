@@ -543,8 +543,9 @@ TEST_F(ViewerTest, walking_by_mouse_sets_speeds_that_the_timer_applies)
     EXPECT_FLOAT_EQ(walkvel_turn, 0);
     timer_func();
     EXPECT_NEAR(person.location.z, 5 - 0.05, 1e-6);
-    handle_mouse_up_3d(100, 50, 1, 3);
+    handle_mouse_up_3d(100, 50, 1, 2);  // with the last motion's time stamp
     EXPECT_FLOAT_EQ(walkvel_forward, 0);
+    EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);  // walking does not coast
     timer_func();
     EXPECT_NEAR(person.location.z, 5 - 0.05, 1e-6);
 
