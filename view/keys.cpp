@@ -66,18 +66,29 @@ void select_mode(int m)
 
 bool is_letter(const char *key) { return std::isalpha((unsigned char)key[0]) != 0; }
 
-// Keys that only change how the views look or where they look from: the
-// arrows (pan, zoom, turn, walk, the background image), the display
-// switches, zooming and fitting, and the 3D viewer's modes.
-bool look_only_key(const char *key, int qualifiers)
+// Whether a key may change the model, the selection or the tool: every
+// character but those that only change the look of the views (the display
+// switches, zooming and fitting, the 3D viewer's modes and printout), the
+// named keys that edit, and any key with control or alt, which may be a
+// shortcut of the program that the views pass on (undo, paste). The arrows
+// only pan, zoom, turn or walk; other named keys (F5, a key without a
+// character) are not the views' to judge.
+bool key_may_edit(const char *key, int qualifiers)
 {
     static const char *const arrows[] = {"Up", "Down", "Left", "Right"};
     for (const char *arrow : arrows)
         if (strcmp(key, arrow) == 0)
+            return false;
+    if (qualifier_control(qualifiers) || qualifier_alt(qualifiers))
+        return true;
+    if (strlen(key) == 1)
+        return strchr("DdGgLlNnTtWwXxZzFf12Pp", key[0]) == nullptr;
+    static const char *const editing[] = {"Delete",    "BackSpace",  "bracketright", "bracketleft",
+                                          "braceright", "braceleft", "plus",         "minus"};
+    for (const char *name : editing)
+        if (strcmp(key, name) == 0)
             return true;
-    if (strlen(key) != 1 || qualifier_control(qualifiers))
-        return false;
-    return strchr("DdGgLlNnTtWwXxZzFf12Pp", key[0]) != nullptr;
+    return false;
 }
 
 // The keys both kinds of view read the same way: the size brackets, plus
@@ -201,13 +212,11 @@ int handle_key_press(int view, const char *key, int qualifiers)
             cancel_mouse_drag_3d();
         return 1;
     }
-    // Any other key pressed while a button is held in a flat view ends that
-    // drag first, its box back where it was, unless the key only changes the
-    // look of the views: it may edit, choose a tool or the select mode, or be
-    // a shortcut of the program that the views pass on (undo, paste). The
-    // edit then records the selection as it stands, and the release has
-    // nothing left to commit.
-    if (flat_drag_held() && !look_only_key(key, qualifiers))
+    // A key that may edit, pressed while a button is held in a flat view,
+    // ends that drag first, its box back where it was: the edit then records
+    // the selection as it stands, and the release has nothing left to
+    // commit.
+    if (flat_drag_held() && key_may_edit(key, qualifiers))
         cancel_mouse_drag();
     if (view == 3)
         return handle_key_3d(key, qualifier_shift(qualifiers), qualifier_control(qualifiers),

@@ -420,7 +420,8 @@ TEST_F(KeysTest, a_key_mid_drag_ends_the_drag_unless_it_only_changes_the_look)
         bool ends;
     } rows[] = {
         {"Delete", 0, true}, {"z", CONTROL, true}, {"o", 0, true}, {"r", 0, true},   {"bracketright", 0, true},
-        {"g", 0, false},     {"Up", 0, false},     {"z", 0, false}, {"Left", ALT, false},
+        {"g", 0, false},     {"Up", 0, false},     {"z", 0, false}, {"Left", ALT, false},   {"F5", 0, false},
+        {"g", ALT, true},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.qualifiers));
