@@ -382,6 +382,14 @@ void viewer_flyto_stop()
 
 void person_flyto(int steps, float x, float y, float z, float dx, float dy, float dz)
 {
+    // A place that is not a number ("inf", "nan" as the command reads them)
+    // would leave the viewer nowhere, with no way back by steps.
+    for (float v : {x, y, z, dx, dy, dz}) {
+        if (!std::isfinite(v)) {
+            display_message("viewer_flyto: the location and direction must be six finite numbers");
+            return;
+        }
+    }
     viewer_flyto_stop();
     const point3_t pos = {x, y, z}, dir = {dx, dy, dz};
     viewer_flyto_start(steps, &pos, &dir);

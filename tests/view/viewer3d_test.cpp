@@ -417,6 +417,23 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
 }
 
+// A place or direction that is not a finite number flies nowhere and says
+// so; a flight under way goes on.
+TEST_F(ViewerTest, a_flight_to_a_place_that_is_not_a_number_is_refused)
+{
+    const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
+    viewer_flyto_start(4, &to, &ahead);
+    for (float bad : {INFINITY, -INFINITY, NAN}) {
+        headless_clear();
+        person_flyto(3, 0, bad, 0, 0, 0, -1);
+        person_flyto(3, 0, 0, 0, 0, 0, bad);
+        EXPECT_EQ(texts_of("display_message").size(), 2u);
+    }
+    EXPECT_EQ(viewer_flying, 1);
+    EXPECT_POINT_EQ(fly_dest_pos, 0, 0, 0);
+    EXPECT_POINT_EQ(person.location, 0, 0, 5);
+}
+
 // The most steps the command's number holds still fly towards the target,
 // in steps too small to see.
 TEST_F(ViewerTest, a_flight_of_the_most_steps_an_int_holds_heads_for_its_target)
