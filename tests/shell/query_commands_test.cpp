@@ -300,9 +300,10 @@ TEST_F(Queries, VersionPlatformAndRegistries)
 
     auto write = [](char *, object_t *) { return 1; };
     zv_register_file_exporter("POV", ".pov", "Povray", write, nullptr);
-    zv_register_file_exporter("Q\"X", ".q", "say \"hi\" \\", write, nullptr);
+    zv_register_file_exporter("Q\"X", ".q .\"r", "say \"hi\" \\", write, nullptr);
     EXPECT_EQ(run({"exporters_get_names"}), "\"POV\" \"Q\\\"X\" ");
     EXPECT_EQ(run({"exporters_get_descs"}), "\" Povray\" \" say \\\"hi\\\" \\\\\" ");
+    EXPECT_EQ(run({"exporters_get_suffixes"}), "\".pov\" \".q .\\\"r\" ");
 }
 
 TEST_F(Queries, SubdivisionRowsReachTheirHandlers)

@@ -119,6 +119,33 @@ TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 
 TEST(ui, file_new_asks_before_dropping_unsaved_changes) { expect_passed("file_new_asks_first.tcl"); }
 
+TEST(ui, file_open_refuses_a_file_no_reader_reads_and_keeps_the_model) { expect_passed("file_open_refusals.tcl"); }
+
+// The bones come from the sample plug-in, as a user who has it gets them.
+TEST(ui, file_new_drops_the_bones_and_resets_the_views)
+{
+    ui_options options;
+    options.copies["zorv/plugins/bone_demo.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/bone_demo.p";
+    expect_passed("file_new_starts_afresh.tcl", options);
+}
+
+TEST(ui, file_save_selection_refuses_nothing_and_the_texture_chooser_marks_changes)
+{
+    expect_passed("file_save_selection_texture_marks.tcl");
+}
+
+TEST(ui, file_keys_work_over_the_views_and_not_in_a_dialogs_text_field) { expect_passed("file_keys.tcl"); }
+
+TEST(ui, import_dialog_lists_model_files_whatever_the_case_of_their_suffixes)
+{
+    expect_passed("import_dialog_any_case.tcl");
+}
+
+TEST(ui, export_dialog_adds_suffixes_reports_and_takes_exporter_texts_as_they_stand)
+{
+    expect_passed("export_suffix_status_texts.tcl");
+}
+
 TEST(ui, destroying_the_main_window_ends_the_program_with_status_0)
 {
     ui_run run = run_ui_script("destroy_main_window.tcl");
