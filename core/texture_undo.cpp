@@ -4,6 +4,7 @@
 #include "core/texture_undo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_set>
 
@@ -31,8 +32,21 @@ object_texture_state state_of(object_t *o)
 // still counts as a change and comes back exactly.
 bool same_settings(const object_texture_state &a, const object_texture_state &b)
 {
+    static_assert(offsetof(object_texture_state, offset_y) ==
+                      offsetof(object_texture_state, repeat_x) + 3 * sizeof(float),
+                  "the four floats lie together");
     return a.has_texture == b.has_texture && a.texture == b.texture &&
            memcmp(&a.repeat_x, &b.repeat_x, 4 * sizeof(float)) == 0;
+}
+
+void set_settings(object_t *o, const object_texture_state &s)
+{
+    o->has_texture = s.has_texture;
+    o->texture = s.texture;
+    o->texture_repeat_x = s.repeat_x;
+    o->texture_repeat_y = s.repeat_y;
+    o->texture_offset_x = s.offset_x;
+    o->texture_offset_y = s.offset_y;
 }
 
 // The previews are rebuilt from their objects now and then, so a step never
@@ -40,12 +54,7 @@ bool same_settings(const object_texture_state &a, const object_texture_state &b)
 void copy_to_previews(object_t *preview, const object_texture_state &s)
 {
     for (; preview; preview = preview->subdivision) {
-        preview->has_texture = s.has_texture;
-        preview->texture = s.texture;
-        preview->texture_repeat_x = s.repeat_x;
-        preview->texture_repeat_y = s.repeat_y;
-        preview->texture_offset_x = s.offset_x;
-        preview->texture_offset_y = s.offset_y;
+        set_settings(preview, s);
         for (listitem *k = preview->kids; k; k = k->next)
             copy_to_previews(static_cast<object_t *>(k->data), s);
     }
@@ -54,14 +63,8 @@ void copy_to_previews(object_t *preview, const object_texture_state &s)
 void write_settings(const std::vector<object_texture_state> &states)
 {
     for (const object_texture_state &s : states) {
-        object_t *o = s.obj;
-        o->has_texture = s.has_texture;
-        o->texture = s.texture;
-        o->texture_repeat_x = s.repeat_x;
-        o->texture_repeat_y = s.repeat_y;
-        o->texture_offset_x = s.offset_x;
-        o->texture_offset_y = s.offset_y;
-        copy_to_previews(o->subdivision, s);
+        set_settings(s.obj, s);
+        copy_to_previews(s.obj->subdivision, s);
     }
 }
 
