@@ -285,7 +285,9 @@ TEST_F(TextureTest, TextureStepsCarryThePreviewsWithTheirObjects)
     EXPECT_EQ(step->before.size(), 3u) << "the group and its two children, each once";
     EXPECT_EQ(cube->subdivision->has_texture, 1);
 
+    // The preview rebuilt after the step.
     object_free(cube->subdivision);
+    cube->subdivision = nullptr;
     cube->subdivision = object_clone(cube);
     UNDO();
     EXPECT_EQ(cube->has_texture, 0);
