@@ -736,7 +736,8 @@ proc revolve_settings_ok {} {
 }
 
 # Repeat and offset of the selected objects' textures, and the texture they
-# use by its number. Not undo steps.
+# use by its number. Each change is an undo step (repeat and offset one
+# each).
 proc texture_settings_open {} {
     util_open_dialog .texture texture_settings_build texture_settings_load
 }
