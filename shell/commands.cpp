@@ -305,6 +305,9 @@ command_t commands[] = {
     ZV_COMMAND("create_icosahedron", cmd_create_icosahedron, 0, nullptr, nullptr, "add an icosahedron at the origin"),
     // Ours: the animation bar shows only while there are bones.
     ZV_COMMAND("animator_get_num_bones", cmd_animator_get_num_bones, 0, nullptr, nullptr, "returns the number of bones"),
+    // Ours: the hierarchy window tells hidden objects from locked ones.
+    ZV_COMMAND("object_get_hide_lock", cmd_object_get_hide_lock, 1, "d", "<int object_id>",
+               "returns hidden, locked, both or neither"),
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

@@ -428,7 +428,8 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
         if (at < 0) {
             ours = true;
             EXPECT_TRUE(strncmp(commands[i].name, "create_", 7) == 0 ||
-                        strcmp(commands[i].name, "animator_get_num_bones") == 0)
+                        strcmp(commands[i].name, "animator_get_num_bones") == 0 ||
+                        strcmp(commands[i].name, "object_get_hide_lock") == 0)
                 << "not a command of the vocabulary";
             continue;
         }
