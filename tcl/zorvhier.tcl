@@ -190,10 +190,18 @@ proc hier_chosen {} {
     return [expr {[string match o* $item] ? [string range $item 1 end] : ""}]
 }
 
+# The buttons act on the chosen line: Hide only while its object is shown,
+# Unhide only while it is hidden.
 proc hier_show_buttons {} {
-    set state [expr {[hier_chosen] eq "" ? "disabled" : "normal"}]
+    set id [hier_chosen]
+    set state [expr {$id eq "" ? "disabled" : "normal"}]
     foreach {name label command help} $::Hier(actions) {
         .hier.buttons.$name configure -state $state
+    }
+    if {$id ne ""} {
+        set hidden [expr {"hidden" in [hier_query object_get_hide_lock $id]}]
+        .hier.buttons.hide configure -state [expr {$hidden ? "disabled" : "normal"}]
+        .hier.buttons.unhide configure -state [expr {$hidden ? "normal" : "disabled"}]
     }
 }
 
@@ -295,14 +303,18 @@ proc hier_refresh {} {
 
 # One line: the name (line breaks shown as blanks), the type, the Selected
 # box and whether the object is hidden (not drawn), locked (drawn but not
-# selectable) or both; hidden lines are greyed.
+# selectable) or both, asked only of an object out of reach; hidden lines
+# are greyed.
 proc hier_insert_line {t parent id} {
     set name [string map {\n " "} [hier_query object_get_name $id]]
     if {$name eq ""} {
         set name "(no name)"
     }
     set selected [expr {[hier_query object_is_selected $id] eq "true"}]
-    set state [hier_query object_get_hide_lock $id]
+    set state {}
+    if {[hier_query object_is_visible $id] eq "true"} {
+        set state [hier_query object_get_hide_lock $id]
+    }
     set values [list [hier_query object_get_type $id] [lindex $::Hier(marks) $selected] [join $state " and "]]
     $t insert $parent end -id o$id -text $name -values $values -open [expr {![info exists ::Hier(closed,$id)]}] \
         -tags [expr {"hidden" in $state ? "hidden" : ""}]

@@ -81,10 +81,14 @@ check_equal [zorv_core object_is_visible $box] true "Hide hides the box"
 check_equal [zorv_core object_is_selected $box] false "hiding takes the box out of the selection"
 check_equal [lindex [lines] 0 4] hidden "the box's line says it is hidden"
 check {"hidden" in [$t item o$box -tags]} "the hidden box's line is greyed"
+check_equal [list [.hier.buttons.hide cget -state] [.hier.buttons.unhide cget -state]] {disabled normal} \
+    "a hidden object can be unhidden, not hidden again"
 .hier.buttons.unhide invoke
 settle
 check_equal [zorv_core object_is_visible $box] false "Unhide shows the box again"
 check_equal [lindex [lines] 0 4] "" "the box's line after Unhide"
+check_equal [list [.hier.buttons.hide cget -state] [.hier.buttons.unhide cget -state]] {normal disabled} \
+    "a shown object can be hidden, not unhidden"
 
 # The column's title says what it shows, and locked is told apart from
 # hidden: a locked line is not greyed, since a locked object is drawn.
