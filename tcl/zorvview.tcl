@@ -144,7 +144,7 @@ proc view_build_background_menu {m} {
     $m add command -label "Load by file name..." -command view_background_open
     $m add separator
     foreach {number label} $views {
-        $m add command -label "Remove from $label" -command [list view_run clear_background_image $number]
+        $m add command -label "Clear $label" -command [list view_run clear_background_image $number]
     }
 }
 
