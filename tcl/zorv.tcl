@@ -145,14 +145,18 @@ proc main_build_status {s} {
     pack $s.message -in $s.line1 -side left -fill x -expand 1
     set column 0
     foreach w [list [hier_build_status $s] [view_build_status $s] [hier_build_counts $s]] {
-        grid $w -in $s.line2 -row 0 -column $column -padx 1 -sticky w
+        grid $w -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
         incr column
     }
+    # The counts take room for twenty digits at least, so that they do not
+    # shift the labels beside them at every change of a small selection.
+    set digit [font measure [$s.selcount cget -font] 0]
+    grid columnconfigure $s.line2 [expr {$column - 1}] -minsize [expr {20 * $digit}]
     foreach {word help} {undo "what Undo will take back" redo "what Redo will do again"} {
         label $s.$word -anchor w -width 1 -relief sunken
         util_elide_label $s.$word
         grid $s.$word -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
-        grid columnconfigure $s.line2 $column -weight 1 -uniform undoredo
+        grid columnconfigure $s.line2 $column -weight 1 -uniform undoredo -minsize [expr {6 * $digit}]
         incr column
         balloon_help $s.$word $help
         trace add variable ::UI($word) write [list main_status_label_changed $s.$word]

@@ -92,8 +92,9 @@ proc hier_select_material {number} {
 
 set UI(selcount) ""
 
+# As wide as the counts need: a large selection's counts are never cut.
 proc hier_build_counts {parent} {
-    return [util_status_field $parent.selcount UI(selcount) 26 \
+    return [util_status_field $parent.selcount UI(selcount) 0 \
         "selected objects, surfaces and vertices"]
 }
 
