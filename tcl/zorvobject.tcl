@@ -892,8 +892,12 @@ proc texview_show {} {
     set number [string trim $::Texview(number)]
     set loaded [texture_loaded]
     if {![util_is_integer $number 0 999999999] || ![dict exists $loaded [scan $number %d]]} {
-        set have [expr {[dict size $loaded] ? "textures 0 to [expr {[dict size $loaded] - 1}] are loaded"
-            : "no texture is loaded yet"}]
+        switch -- [dict size $loaded] {
+            0 {set have "no texture is loaded yet"}
+            1 {set have "texture [dict keys $loaded] is the only one loaded"}
+            default {set have "textures [tcl::mathfunc::min {*}[dict keys $loaded]] to\
+                [tcl::mathfunc::max {*}[dict keys $loaded]] are loaded"}
+        }
         set text "There is no texture \"$number\": $have."
         $w.message configure -text $text -foreground red3
         wm title $w "Texture"

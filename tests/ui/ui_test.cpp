@@ -298,6 +298,16 @@ TEST(ui, textures_and_background_images_from_the_menus)
     expect_passed("textures_and_backgrounds.tcl");
 }
 
+TEST(ui, texture_window_names_a_texture_that_is_not_loaded)
+{
+    ui_options options;
+    options.files["checker.bmp"] = checker_bmp(64, 64);
+    options.files["other.bmp"] = checker_bmp(16, 16);
+    expect_passed("texture_window_names_missing_textures.tcl", options);
+}
+
+TEST(ui, tips_go_round_in_order) { expect_passed("tips_in_order.tcl"); }
+
 TEST(ui, file_import_reads_a_dxf_drawing_and_a_vrml_scene)
 {
     ui_options options;
