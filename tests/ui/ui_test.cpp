@@ -308,6 +308,8 @@ TEST(ui, texture_window_names_a_texture_that_is_not_loaded)
 
 TEST(ui, tips_go_round_in_order) { expect_passed("tips_in_order.tcl"); }
 
+TEST(ui, operation_dialogs_refuse_counts_out_of_range) { expect_passed("operation_dialogs_refuse_counts.tcl"); }
+
 TEST(ui, file_import_reads_a_dxf_drawing_and_a_vrml_scene)
 {
     ui_options options;
