@@ -155,7 +155,7 @@ proc hier_build_window {w} {
     scrollbar $w.ys -command [list $t yview]
     $t heading #0 -text Name -anchor w
     $t column #0 -width 200
-    foreach {column label width} {type Type 60 selected Selected 70 state "Hidden or locked" 130} {
+    foreach {column label width} {type Type 60 selected Selected 70 state "Hidden or locked" 150} {
         $t heading $column -text $label -anchor w
         $t column $column -width $width -stretch 0 -anchor w
     }
