@@ -8,7 +8,7 @@
 # the row ends with the number-word pairs). The numbers a setting takes are
 # in Settings(ranges), which the operation dialogs use too.
 array set Settings {
-    tabs {General Views Colours Modelling Files Advanced}
+    tabs {General Views Colours Modelling Files Formats Advanced}
     General {
         {bool show_startup_tips "Show tips at start-up"}
         {bool save_settings_on_exit "Save settings on exit"}
@@ -68,6 +68,8 @@ array set Settings {
         {string ttfont_path "TrueType fonts"}
         {string fontpath "Font model for text"}
         {string object_library_path "Object library"}
+    }
+    Formats {
         {bool swap_3ds_yz "3DS files: swap the Y and Z axes"}
         {bool optimize_3ds_import "3DS import: share vertices at equal positions"}
         {bool md2_swap_yz "MD2 files: swap the Y and Z axes"}

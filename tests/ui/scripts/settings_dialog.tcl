@@ -6,6 +6,8 @@
 settle
 .mbar.file.menu invoke Settings...
 wait_shown .prefs "File > Settings to open the dialog"
+check {[winfo reqwidth .prefs] <= 800 && [winfo reqheight .prefs] <= 600} \
+    "the dialog fits an 800x600 screen: [winfo reqwidth .prefs]x[winfo reqheight .prefs]"
 check_equal $Settings(value,col_background) [hex_colour $prefs_col_background] "the colour field"
 check_equal $Settings(value,show_window_labels) $prefs_show_window_labels "the label switch"
 
