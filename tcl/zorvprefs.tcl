@@ -172,6 +172,10 @@ proc prefs_build_row {f row type name label {extra {}}} {
     if {$type in {int double} && [llength $extra] == 2} {
         dict set ::Settings(ranges) $name $extra
     }
+    if {$type in {int double} && [prefs_range $name] ne ""} {
+        balloon_help $f.v$name "[expr {$type eq "int" ? "a whole number" : "a number"}]\
+            from [join [prefs_range $name] " to "]"
+    }
     set ::Settings(type,$name) $type
     set ::Settings(label,$name) $label
     set ::Settings(tab,$name) $f
