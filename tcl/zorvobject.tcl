@@ -736,9 +736,10 @@ proc texture_settings_open {} {
 }
 
 # Per field: its name, label and the numbers it takes (a repeat is a count
-# of copies across the surface; {} for any number).
+# of copies across the surface, negative for a mirrored texture, never 0;
+# {} for any number).
 set Texture(fields) {
-    rx "Repeat X" {0.001 100000} ry "Repeat Y" {0.001 100000} ox "Offset X" {} oy "Offset Y" {}
+    rx "Repeat X" nonzero ry "Repeat Y" nonzero ox "Offset X" {} oy "Offset Y" {}
 }
 set Texture(number) 0
 
@@ -778,7 +779,18 @@ proc texture_settings_load {} {
 proc texture_settings_apply {} {
     foreach {name label range} $::Texture(fields) {
         set text [string trim $::Texture($name)]
-        if {[catch {util_field_value double $text {*}$range} wanted]} {
+        if {$range eq "nonzero"} {
+            set failed [catch {util_field_value double $text} wanted]
+            if {!$failed && $wanted == 0} {
+                set failed 1
+                set wanted "a number other than 0"
+            } elseif {$failed} {
+                set wanted "a number other than 0"
+            }
+        } else {
+            set failed [catch {util_field_value double $text {*}$range} wanted]
+        }
+        if {$failed} {
             util_dialog_message .texture "Texture settings: $label must be $wanted, not \"$text\""
             focus .texture.v$name
             return

@@ -28,9 +28,9 @@ set cases {
     {.mbar.object.menu invoke "Reduce polygons..."} .reduce Object(value,reduce_percent) 101 buttons.reduce
         {Reduce: the vertices to keep must be a whole number from 1 to 100 percent, not "101"}
     {.mbar.object.menu.texture invoke "Texture settings..."} .texture Texture(rx) 0 buttons.apply
-        {Texture settings: Repeat X must be a number from 0.001 to 100000, not "0"}
-    {.mbar.object.menu.texture invoke "Texture settings..."} .texture Texture(ry) -1 buttons.apply
-        {Texture settings: Repeat Y must be a number from 0.001 to 100000, not "-1"}
+        {Texture settings: Repeat X must be a number other than 0, not "0"}
+    {.mbar.object.menu.texture invoke "Texture settings..."} .texture Texture(ry) 1,5 buttons.apply
+        {Texture settings: Repeat Y must be a number other than 0, not "1,5"}
 }
 set settings {extrude_num hole_percent revolve_segments revolve_degs}
 foreach {open w variable text button said} $cases {
