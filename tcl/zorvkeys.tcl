@@ -4,9 +4,11 @@
 # no further; the others reach the application-wide ones below.
 
 # The Edit keys that would also edit text: in a text field they are the
-# field's own (cut, copy, paste and delete of the text typed there).
+# field's own (undo and redo, cut, copy, paste and delete of the text typed
+# there), never the model's.
 array set Keys {
     edit {
+        <Control-z> undo <Control-y> redo <Control-Z> redo
         <Control-x> clipboard_cut <Control-c> clipboard_copy <Control-v> clipboard_paste
         <Delete> delete <Control-d> duplicate
     }
@@ -18,9 +20,6 @@ proc keys_bind {} {
     bind all <Control-comma> prefs_open
     bind all <F5> {view_redraw all}
     bind all <F1> help_list_commands
-    bind all <Control-z> {edit_run undo}
-    bind all <Control-y> {edit_run redo}
-    bind all <Control-Z> {edit_run redo}
     foreach {key command} $::Keys(edit) {
         bind all $key [list keys_edit %W $command]
     }
