@@ -314,6 +314,9 @@ command_t commands[] = {
                "forget every bone and set the animation's times back to their start"),
     // Ours: the export dialog adds a format's suffix to a name typed without one.
     ZV_COMMAND("exporters_get_suffixes", cmd_exporters_get_suffixes, 0, nullptr, nullptr, nullptr),
+    // Ours: the hierarchy window tells hidden objects from locked ones.
+    ZV_COMMAND("object_get_hide_lock", cmd_object_get_hide_lock, 1, "d", "<int object_id>",
+               "returns hidden, locked, both or neither"),
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

@@ -289,6 +289,17 @@ void cmd_object_is_visible(int id)
     answer(out_of_reach ? "true" : "false");
 }
 
+void cmd_object_get_hide_lock(int id)
+{
+    object_t *obj = object_in_world(id);
+    std::string out;
+    if (obj && !(obj->flags & OBJECT_VISIBLE))
+        out = "hidden";
+    if (obj && (obj->flags & OBJECT_LOCKED))
+        out += out.empty() ? "locked" : " locked";
+    answer(out);
+}
+
 void cmd_get_lights()
 {
     listitem *found = find_lights();

@@ -73,6 +73,8 @@ void cmd_object_is_selected(int id);
 // "true" when the object is hidden or locked, "false" when it is visible and
 // unlocked (the answer is about being out of reach, not about being seen).
 void cmd_object_is_visible(int id);
+// Which of the two it is: "hidden", "locked", "hidden locked", or empty.
+void cmd_object_get_hide_lock(int id);
 void cmd_object_hide(int id);
 void cmd_object_unhide(int id);
 void cmd_object_select(int id);

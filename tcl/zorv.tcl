@@ -128,28 +128,48 @@ proc main_build_help_menu {mbar} {
     }
 }
 
-# Two lines: the message with the pointer position and size above; the
-# modes, the progress bar and the undo and redo labels below.
+# Two lines: the message, the progress bar, the pointer position and size
+# above; the modes, the selection counts and the undo and redo labels below.
+# The undo and redo labels share what room is left equally and ask for none
+# of their own, so that a narrow window cuts their texts (marked with an
+# ellipsis) instead of pushing either of them out.
 proc main_build_status {s} {
     frame $s -relief raised -borderwidth 1
     frame $s.line1
     frame $s.line2
     pack $s.line1 $s.line2 -side top -fill x
     label $s.message -textvariable UI(message) -anchor w -width 10
+    ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 60
     label $s.coors -textvariable coors -anchor w -width 22 -relief sunken
     label $s.size -textvariable size -anchor w -width 22 -relief sunken
-    pack $s.size $s.coors -in $s.line1 -side right -padx 1
+    pack $s.size $s.coors $s.progress -in $s.line1 -side right -padx 1
     pack $s.message -in $s.line1 -side left -fill x -expand 1
-    ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 80
-    label $s.undo -anchor w -width 20 -relief sunken
-    label $s.redo -anchor w -width 20 -relief sunken
-    pack [hier_build_status $s] [view_build_status $s] [hier_build_counts $s] $s.progress -in $s.line2 \
-        -side left -padx 1
-    pack $s.undo $s.redo -in $s.line2 -side left -padx 1 -fill x -expand 1
+    set column 0
+    foreach w [list [hier_build_status $s] [view_build_status $s] [hier_build_counts $s]] {
+        grid $w -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
+        incr column
+    }
+    # The counts take room for twenty digits at least, so that they do not
+    # shift the labels beside them at every change of a small selection.
+    set digit [font measure [$s.selcount cget -font] 0]
+    grid columnconfigure $s.line2 [expr {$column - 1}] -minsize [expr {20 * $digit}]
+    foreach {word help} {undo "what Undo will take back" redo "what Redo will do again"} {
+        label $s.$word -anchor w -width 1 -relief sunken
+        util_elide_label $s.$word
+        grid $s.$word -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
+        grid columnconfigure $s.line2 $column -weight 1 -uniform undoredo -minsize [expr {6 * $digit}]
+        incr column
+        balloon_help $s.$word $help
+        trace add variable ::UI($word) write [list main_status_label_changed $s.$word]
+    }
     balloon_help $s.coors "pointer position"
     balloon_help $s.size "size of what is being drawn or moved"
-    balloon_help $s.undo "what Undo will take back"
-    balloon_help $s.redo "what Redo will do again"
+}
+
+# The label's text is set after the variable, in the same call: its
+# ellipsis follows once that is done.
+proc main_status_label_changed {w args} {
+    util_when_idle [list util_elide_check $w]
 }
 
 # Exporters add their entries under File, Export as.
@@ -201,9 +221,7 @@ proc help_about_build {w} {
     pack $w.text -padx 24 -pady 4
     pack $w.plugins -padx 24 -pady 4
     pack $w.close -pady 10
-    bind $w <Escape> [list wm withdraw $w]
     bind $w <Return> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 proc help_about_show {} {

@@ -100,7 +100,7 @@ TEST_F(Queries, IdsThatNameNoObjectOfTheWorld)
         {"object_get_children"}, {"object_get_type"},    {"object_get_name"},
         {"object_get_surfaces"}, {"object_get_vertices"}, {"object_get_centre"},
         {"object_get_url"},      {"object_get_data"},    {"object_get_crease_angle"},
-        {"object_get_subdivision_level"}, {"object_get_value", "name"},
+        {"object_get_subdivision_level"}, {"object_get_value", "name"}, {"object_get_hide_lock"},
     };
     const std::vector<strings> setters = {
         {"object_set_data", "x"},  {"object_set_crease_angle", "10"}, {"object_set_subdivision_level", "1"},
@@ -244,6 +244,21 @@ TEST_F(Queries, HidingAndTheOutOfReachQuestion)
     object_set_locked(quad, 1);
     EXPECT_EQ(run({"object_is_visible", id(quad)}), "true");
     EXPECT_EQ(undo_count, 0);
+    reset_hide_lock();
+}
+
+// The hierarchy window's question: hidden and locked told apart, hiding a
+// group hiding what it holds.
+TEST_F(Queries, HiddenAndLockedToldApart)
+{
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "");
+    run({"object_hide", id(group)});
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "hidden");
+    object_set_locked(cube, 1);
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "hidden locked");
+    run({"object_unhide", id(group)});
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "locked");
+    EXPECT_EQ(run({"object_get_hide_lock", id(quad)}), "");
     reset_hide_lock();
 }
 

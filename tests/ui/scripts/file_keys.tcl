@@ -64,6 +64,14 @@ ctrl_key xy z
 check_equal $UI(undo) "" "Ctrl+Z over a view still undoes (the opening)"
 ctrl_key xy y
 check_equal [kids] 3 "and Ctrl+Y redoes it"
+# Over the 3D view too, though its own key table takes every control key.
+.mbar.create.menu invoke Box
+check_equal [kids] 4 "a box to undo"
+ctrl_key xyz z
+check_equal [kids] 3 "Ctrl+Z over the 3D view undoes"
+ctrl_key xyz y
+check_equal [kids] 4 "and Ctrl+Y over it redoes"
+ctrl_key xyz z
 view_key xy s
 settle
 check_equal $UI(selectmode) surface "S over a view still sets the surface select mode"
