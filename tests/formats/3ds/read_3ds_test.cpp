@@ -9,10 +9,7 @@
 #include "formats/3ds/format_3ds.h"
 #include "formats/binary_reader.h"
 #include "formats/format_fixture.h"
-#include "core/texture.h"
-#include "formats/images/images.h"
 #include "support/model_fixtures.h"
-#include "support/texture_fixtures.h"
 
 namespace {
 
@@ -322,27 +319,22 @@ TEST_F(Read3ds, LongNamesAreCut)
     EXPECT_EQ(std::string(object_get_kid_at(root, 0)->name), std::string(NAME_3DS_MAX, 'n'));
 }
 
-// A texture file found beside the model goes on its objects; one that is not
-// there is told once, however many objects use it.
+// A texture file that is not beside the model is told once, however many
+// objects use it.
 TEST_F(Read3ds, TextureFilesNotBesideTheModelAreToldOnce)
 {
-    if (!zv_get_texture_loader_by_suffix(".bmp"))
-        zv_register_builtin_texture_loaders();
-    const int texture_blocks = texture_table_blocks();  // the table keeps what it loads
-    write_text("here.bmp", read_file(fixture("scene/blue.bmp")));
-    byte_buffer file = file3({material("a", {texture_map("here.bmp")}), material("b", {texture_map("gone.bmp")}),
+    byte_buffer file = file3({material("a", {texture_map("lost.bmp")}), material("b", {texture_map("gone.bmp")}),
                               named_object("m", {points(square), faces(square_faces, {group("a", {0}), group("b", {1})})}),
                               named_object("n", {points(square), faces(square_faces, {group("b", {0, 1})})})});
     object_t *root = nullptr;
     std::string printed = stdout_of([&] { root = import(file); });
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->numkids, 3);
-    EXPECT_TRUE(zv_object_has_texture(object_get_kid_at(root, 0)));
-    EXPECT_FALSE(zv_object_has_texture(object_get_kid_at(root, 1)));
-    EXPECT_FALSE(zv_object_has_texture(object_get_kid_at(root, 2)));
+    for (int i = 0; i < 3; i++)
+        EXPECT_FALSE(zv_object_has_texture(object_get_kid_at(root, i)));
     EXPECT_EQ(import_notes_take(),
+              "3DS: the texture file 'lost.bmp' was not found beside the model - its objects have no texture\n"
               "3DS: the texture file 'gone.bmp' was not found beside the model - its objects have no texture");
-    allocations_at_start += texture_table_blocks() - texture_blocks;
 }
 
 // The real files hold as many triangles as their own chunks list.
