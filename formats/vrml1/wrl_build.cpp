@@ -274,7 +274,8 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     finish_face();
     if (out_of_range) {
         printf("VRML import: %d faces name points the Coordinate3 does not have - left out\n", out_of_range);
-        import_note("VRML: " + std::to_string(out_of_range) + " faces name points the Coordinate3 does not have - left out");
+        import_note("VRML: " + std::to_string(out_of_range) +
+                    " faces name points the Coordinate3 does not have - left out");
     }
     if (degenerate)
         printf("VRML import: %d faces have too few distinct corners - left out\n", degenerate);

@@ -22,6 +22,8 @@
 // kept, since it is the one that says why a parse that fails gave up.
 static std::string last_problem;
 
+static void problem(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 static void problem(const char *format, ...)
 {
     char text[512];

@@ -104,9 +104,8 @@ TEST_F(FileCommands, OpenOfAFileCutShortSaysWhatIsMissing)
     EXPECT_EQ(kid_names(world), (strings{"left"}));
     strings boxes = texts_of("message_dialog");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("Not all of '" + file + "' could be loaded:\nZORV file: the file is damaged or cut short", 0),
-              0u)
-        << boxes[0];
+    const std::string told = "Not all of '" + file + "' could be loaded:\nZORV file: the file is damaged or cut short";
+    EXPECT_EQ(boxes[0].rfind(told, 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find("inside object 2 of 2"), std::string::npos) << boxes[0];
 }
 

@@ -323,9 +323,10 @@ TEST_F(Read3ds, LongNamesAreCut)
 // objects use it.
 TEST_F(Read3ds, TextureFilesNotBesideTheModelAreToldOnce)
 {
-    byte_buffer file = file3({material("a", {texture_map("lost.bmp")}), material("b", {texture_map("gone.bmp")}),
-                              named_object("m", {points(square), faces(square_faces, {group("a", {0}), group("b", {1})})}),
-                              named_object("n", {points(square), faces(square_faces, {group("b", {0, 1})})})});
+    byte_buffer file =
+        file3({material("a", {texture_map("lost.bmp")}), material("b", {texture_map("gone.bmp")}),
+               named_object("m", {points(square), faces(square_faces, {group("a", {0}), group("b", {1})})}),
+               named_object("n", {points(square), faces(square_faces, {group("b", {0, 1})})})});
     object_t *root = nullptr;
     std::string printed = stdout_of([&] { root = import(file); });
     ASSERT_NE(root, nullptr);

@@ -161,7 +161,8 @@ TEST_F(LightWave, PolygonsOutsideThePointsAndDetailPolygons)
     // The negative number announces one detail polygon, which follows.
     EXPECT_EQ(obj->numsurf, 2);
     EXPECT_NE(printed.find("1 polygons name points the file does not have"), std::string::npos) << printed;
-    EXPECT_EQ(import_notes_take(), "LightWave object 'b.lwo': 1 polygons name points the file does not have - left out");
+    EXPECT_EQ(import_notes_take(),
+              "LightWave object 'b.lwo': 1 polygons name points the file does not have - left out");
 }
 
 TEST_F(LightWave, FilesOfOtherKindsAreRefused)
