@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/hierarchy.h"
@@ -57,6 +58,10 @@ struct zv_reader {
     // could not be read, and the corners dropped.
     bool told_missing_object = false;
     int dropped_corners = 0;
+    // Texture files not found, each once and in the order met: a model
+    // saved again without them would lose them for good.
+    std::vector<std::string> missing_textures;
+    std::unordered_set<std::string> missing_seen;
 };
 
 // The object being read, and what is kept so that nothing in the record is
@@ -513,9 +518,10 @@ bool read_value_line(zv_reader &st, record &rec)
                 printf("subdiv: level %d at line %d is out of range (0 to 255)\n", level, st.line_no);
         }
     } else if (keyword_is(st, "texture")) {
-        if (st.ntok == 2)
-            search_and_set_texture(obj, st.path, t[1]);
-        else
+        if (st.ntok == 2) {
+            if (!search_and_set_texture(obj, st.path, t[1]) && st.missing_seen.insert(t[1]).second)
+                st.missing_textures.push_back(t[1]);
+        } else
             printf("expected quoted texture name at line %d\n", st.line_no);
     } else if (keyword_is(st, "texrep")) {
         if (st.ntok == 3)
@@ -726,6 +732,10 @@ object_t *readfile_zv2(const char *path)
             object_free(st.root);
         root = nullptr;
     }
+    for (const std::string &name : st.missing_textures)
+        if (root)
+            import_note("ZORV file: the texture file '" + name +
+                        "' was not found - its objects have no texture (saving the model now drops it)");
     if (root && st.dropped_corners)
         import_note("ZORV file: " + std::to_string(st.dropped_corners) +
                     " surface corners name vertices their object does not have - left out");
