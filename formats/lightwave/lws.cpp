@@ -123,6 +123,16 @@ std::vector<scene_entry> read_entries(const std::vector<word> &words)
             const std::string &n = words[++i].text;
             if (open_entry)
                 entries.back().parent = atoi(n.c_str());
+        } else if (w == "ParentItem" && i + 1 < words.size()) {
+            // Newer scenes name the parent by item id: eight hexadecimal
+            // digits, the first the kind (1 for an object), the rest the
+            // object's number from 0. Under a parent of another kind (a
+            // light, a bone) the object stays at the top level.
+            const std::string &n = words[++i].text;
+            char *end;
+            unsigned long id = strtoul(n.c_str(), &end, 16);
+            if (open_entry && n.size() == 8 && *end == 0)
+                entries.back().parent = (id >> 28) == 1 ? (int)(id & 0x0fffffff) + 1 : 0;
         } else if (w == "ObjectMotion" && i + 1 < words.size() && words[i + 1].text == "NumChannels") {
             float values[MOTION_NUMBERS] = {};
             i = read_channels(words, i + 1, values);

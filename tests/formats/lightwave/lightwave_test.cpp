@@ -292,6 +292,27 @@ TEST_F(LightWave, ANewerSceneTakesItsPlacesFromTheFirstKeyOfEachChannel)
 
 // A scene of objects this reader does not read shows no box per object: the
 // reason of each comes with the import's one message.
+// Newer scenes name parents by item id: objects are 1 followed by their
+// number from 0 in seven hexadecimal digits.
+TEST_F(LightWave, ANewerSceneNamesParentsByItemId)
+{
+    std::string p = write_text("s.lws", "LWSC\n5\nAddNullObject a\nShadowOptions 7\n"
+                                        "AddNullObject b\nParentItem 10000000\nShadowOptions 7\n"
+                                        "AddNullObject c\nParentItem 10000001\nShadowOptions 7\n"
+                                        "AddNullObject d\nParentItem 20000000\nShadowOptions 7\n"
+                                        "AddNullObject e\nParentItem 1000000a\nShadowOptions 7\n");
+    object_t *root = nullptr;
+    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    ASSERT_NE(root, nullptr);
+    // d hangs under a light, which is no object here: it stays on top; e
+    // names an object the scene does not have.
+    EXPECT_EQ(kid_names(root), (std::vector<std::string>{"a", "d"}));
+    object_t *a = object_get_kid_at(root, 0);
+    ASSERT_EQ(kid_names(a), std::vector<std::string>{"b"});
+    EXPECT_EQ(kid_names(object_get_kid_at(a, 0)), std::vector<std::string>{"c"});
+    EXPECT_EQ(import_notes_take(), "LightWave scene: 1 objects name a parent the scene does not have - left out");
+}
+
 TEST_F(LightWave, ASceneTellsWhyEachObjectFileWasNotRead)
 {
     write_text("six.lwo", std::string("FORM\0\0\0\x04LWO2", 12));
