@@ -14,6 +14,7 @@
 #include "view/renderer.h"
 #include "view/viewer3d.h"
 #include "view/zoom.h"
+#include "shell/tcl_interp.h"
 
 namespace {
 
@@ -446,4 +447,18 @@ TEST_F(DisplayTest, reset_views_shows_a_ground_plane_model_from_above_as_at_star
     // Seen exactly level, the square is an edge at most a pixel or two high.
     person_reset();
     EXPECT_LT(square_pixels(), 3 * VIEW_W);
+}
+
+TEST_F(DisplayTest, a_view_that_cannot_be_seen_is_not_drawn_and_draws_when_shown_again)
+{
+    add_box(mats.red);
+    Tcl_Eval(interp, "grid remove .zy; update");
+    EXPECT_FALSE(view_is_shown(1));
+    draw_cache_clear();
+    redraw_view(1);
+    EXPECT_EQ(draw_cache_size(), 0) << "nothing drawn";
+    Tcl_Eval(interp, "grid .zy; update");
+    EXPECT_TRUE(view_is_shown(1));
+    view_pixels pic = read_view(1);
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000)) << "drawn when shown again";
 }
