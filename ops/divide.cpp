@@ -220,6 +220,8 @@ void UndoableDivideEdges::execute()
     list_free(&surfaces);
     if (!divided)
         abort();
+    else
+        object_calc_normals(a->owner);  // the new triangles' corners
     clear_selection();
     if (selectmode == SELECT_MODE_VERTEX)
         zv_selection_select_vertexlist(added_vertices);

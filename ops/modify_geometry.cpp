@@ -6,10 +6,13 @@
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/normals.h"
+#include "core/prefs.h"
 #include "core/object.h"
 #include "core/selection_bounds.h"
 #include "core/surface.h"
 #include "core/vertex.h"
+
+#include <unordered_set>
 
 UndoableModifyGeometry::~UndoableModifyGeometry()
 {
@@ -70,6 +73,30 @@ void UndoableModifyGeometry::free_svlists()
     list_free(&svlist_backups);
 }
 
+// The corner normals at a vertex depend on every surface there, so the
+// objects whose surfaces came or went, or changed corners, get theirs again,
+// as the edit itself did; the corner copies alone would leave stale normals
+// beside surfaces that came back or went.
+void UndoableModifyGeometry::refresh_normals()
+{
+    if (!prefs.recalc_normals)
+        return;
+    std::unordered_set<object_t *> seen;
+    std::vector<object_t *> owners;
+    auto note = [&](surface_t *s) {
+        if (s->owner && seen.insert(s->owner).second)
+            owners.push_back(s->owner);
+    };
+    for (listitem *p = added_surfaces; p; p = p->next)
+        note(static_cast<surface_t *>(p->data));
+    for (listitem *p = removed_surfaces; p; p = p->next)
+        note(static_cast<surface_t *>(p->data));
+    for (listitem *p = svlist_backups; p; p = p->next)
+        note(static_cast<svlist_backup *>(p->data)->surface);
+    for (object_t *obj : owners)
+        object_calc_normals_only(obj);
+}
+
 void UndoableModifyGeometry::refresh_views()
 {
     selected_refresh_subdivisions();
@@ -90,6 +117,7 @@ void UndoableModifyGeometry::undo()
     vertexlist_put_back(removed_vertices);
     surfacelist_put_back(removed_surfaces);
     zv_selection_restore_from_snapshot(selection_before);
+    refresh_normals();
     refresh_views();
     done = 0;
 }
@@ -103,6 +131,7 @@ void UndoableModifyGeometry::redo()
     vertexlist_put_back(added_vertices);
     surfacelist_put_back(added_surfaces);
     zv_selection_restore_from_snapshot(selection_after);
+    refresh_normals();
     refresh_views();
     done = 1;
 }

@@ -60,6 +60,7 @@ public:
     listitem *svlist_backups = nullptr;  // svlist_backup
 
 private:
+    void refresh_normals();
     void refresh_views();
 };
 

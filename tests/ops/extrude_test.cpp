@@ -82,6 +82,16 @@ TEST_F(ExtrudeTest, AdjacentQuadsShareTheirMiddleWallVertices)
     EXPECT_TRUE(census_of(obj).closed);
 }
 
+// A smooth object: the quad left beside the extruded one blends the walls
+// into its corner normals, and undo must give it back the ones it had.
+TEST_F(ExtrudeTest, UndoGivesTheNeighbourItsSmoothNormalsBack)
+{
+    object_t *obj = two_quads();
+    obj->crease = 180;
+    select_only({surface_at(obj, 0)});
+    expect_round_trip("extrude", [] { selected_extrude_dist(0, 0, 1); });
+}
+
 TEST_F(ExtrudeTest, ClosedBoxHasNoOuterEdgeAndIsRefused)
 {
     object_t *cube = make_unit_cube(world);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/surface.h"
@@ -27,7 +28,8 @@ namespace {
 // Adds an apex and a triangle to each of two objects, takes the second
 // object's quad and its last vertex out, reverses the corners of the first
 // object's first face with new texture coordinates, and leaves the new
-// triangles selected.
+// triangles selected; the two objects' normals are refreshed, as every edit
+// does.
 class TwoObjectEdit : public UndoableModifyGeometry {
 public:
     TwoObjectEdit(object_t *a, object_t *b) : a(a), b(b) {}
@@ -64,6 +66,8 @@ public:
         list_add_item(&removed_surfaces, quad);
         list_add_item(&removed_vertices, last);
 
+        object_calc_normals_only(a);
+        object_calc_normals_only(b);
         clear_selection();
         zv_selection_select_surfacelist(added_surfaces);
     }
@@ -84,6 +88,7 @@ protected:
         UndoWorldTest::SetUp();
         cube = make_unit_cube(world);
         quad = make_quad(world, 2.0f);
+        object_calc_normals_only(world);
         set_new_select_mode(SELECT_MODE_SURFACE);
         zv_selection_select_by_surface(static_cast<surface_t *>(list_last_item(cube->surfaces)));
         clear_all_undos();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/surface.h"
@@ -65,25 +66,28 @@ protected:
     }
 
     // Runs the command, which must record one step named `name`, then
-    // undoes, redoes and undoes it again, comparing the model field by field.
+    // undoes, redoes and undoes it again, comparing the model field by field,
+    // corner normals included (the model starts with its normals in place, as
+    // a loaded or made one has them).
     void expect_round_trip(const std::string &name, const std::function<void()> &command)
     {
-        const std::string before = describe_world(false);
+        object_calc_normals_only(world);
+        const std::string before = describe_world();
         const int records = undo_count;
         command();
         ASSERT_EQ(undo_count, records + 1) << "no step recorded";
         EXPECT_EQ(undo_label(), name);
         EXPECT_TREE_VALID(world);
-        const std::string applied = describe_world(false);
+        const std::string applied = describe_world();
         UNDO();
-        const std::string undone = describe_world(false);
+        const std::string undone = describe_world();
         EXPECT_EQ(lines_sorted(undone), lines_sorted(before));
         EXPECT_TREE_VALID(world);
         REDO();
-        EXPECT_EQ(lines_sorted(describe_world(false)), lines_sorted(applied));
+        EXPECT_EQ(lines_sorted(describe_world()), lines_sorted(applied));
         EXPECT_TREE_VALID(world);
         UNDO();
-        EXPECT_EQ(describe_world(false), undone);
+        EXPECT_EQ(describe_world(), undone);
         REDO();
     }
 
