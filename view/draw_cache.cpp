@@ -112,13 +112,13 @@ uint64_t state_hash(int view, draw_kind kind, int selected, int filled, int segm
     h.add((uint64_t)proj << 8 | (uint64_t)(view == 3));
     h.add((uint64_t)selectmode << 8 | (uint64_t)nothing_is_selected());
     h.add(palette_generation());
-    const int flags[] = {draw_edges_as_segments, prefs.filled_orth,       prefs.view3dmode,        prefs.orth_textures,
+    const int flags[] = {prefs.filled_orth,       prefs.view3dmode,        prefs.orth_textures,
                          prefs.view3dtextures,    prefs.triangulate_quads, prefs.use_rgb_for_orth,
                          prefs.vert_size,         prefs.show_vertices,     prefs.show_vertices_3d,
                          prefs.show_surfaces,     prefs.show_surfaces_3d,  prefs.polygon_offset,
                          prefs.show_normals_orth, prefs.show_3d_normals,   prefs.col_line,
                          prefs.col_selline,       prefs.col_vert,          prefs.col_selvert,
-                         draw_outlines_batched};
+                         draw_outlines_batched,   draw_edges_as_segments};
     for (int f : flags)
         h.add((uint32_t)f);
     h.add_double(prefs.surface_line_width);

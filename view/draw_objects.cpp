@@ -157,8 +157,10 @@ point3_t corners_primitive(const surface_t *s, GLenum mode)
 // same directed segments, clipped the same way, as the primitive it names:
 // a line strip or loop becomes separate segments; a triangle or quad in
 // line mode becomes one of a run of triangles or quads (GL draws a polygon
-// in line mode as the ring of its edges). Anything else, and every surface
-// while batching is off, is drawn as the primitive it names.
+// in line mode as the ring of its edges), or, in a drawing that may send
+// edges as segments (edge_segments_view), the ring itself as segments when
+// the polygon faces that view. Anything else, and every surface while
+// batching is off, is drawn as the primitive it names.
 class segment_batch {
   public:
     explicit segment_batch(bool allowed)
