@@ -4,7 +4,8 @@
 // view's mode settings. Picking draws directly, and so does a live move,
 // resize or turn for an object whose own vertices it moves (selected
 // surfaces or vertices); objects it moves whole go by the matrix around
-// their drawing.
+// their drawing. The edges a flat view draws over an object that lies wholly
+// inside it are kept for that view alone, sent to GL as segments.
 #include "view/draw_cache.h"
 
 #include <GL/gl.h>
