@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/c_locale.h"
+
 std::string atomic_file_resolve_target(const char *path)
 {
     struct stat st;
@@ -82,6 +84,8 @@ bool atomic_file::printf(const char *fmt, ...)
 {
     if (!ok())
         return false;
+    // What goes into a file is read back in the C locale.
+    c_locale_scope c_numbers;
     va_list ap;
     va_start(ap, fmt);
     int n = vfprintf(file, fmt, ap);

@@ -20,6 +20,7 @@ public:
     bool open(const char *target);
 
     // Each answers false once any write has failed; later writes are skipped.
+    // printf formats numbers in the C locale, whatever the process locale.
     bool write(const char *data, size_t n);
     bool puts(const char *s);
     bool printf(const char *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/c_locale.h"
 #include "core/home.h"
 #include "core/hooks.h"
 #include "core/prefs.h"
@@ -126,7 +127,7 @@ static int split_words(const std::string &line, std::vector<std::string> &words)
 static bool parse_double(const char *text, double &out)
 {
     char *end;
-    double v = strtod(text, &end);
+    double v = c_strtod(text, &end);
     if (end == text || *end || !std::isfinite(v))
         return false;
     out = v;
@@ -360,6 +361,7 @@ static std::string value_text(const prefspec *spec)
 
 static std::string prefs_file_text()
 {
+    c_locale_scope c_numbers;
     std::string text = strprintf("ZVPR %d\n", ZV_PREFS_VERSION);
     for (listitem *item = pref_list; item; item = item->next) {
         const prefspec *spec = static_cast<const prefspec *>(item->data);

@@ -1,10 +1,155 @@
-// Undo of texture-coordinate changes: coordinate records keep a corner and
-// its u and v, written back on undo and redo.
+// Undo of texture changes: the texture settings of objects, kept only for
+// the objects a step changed, and texture coordinates, whose records keep a
+// corner and its u and v; both are written back on undo and redo.
 #include "core/texture_undo.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <unordered_set>
 
 #include "core/hooks.h"
 #include "core/memory.h"
+#include "core/selection.h"
 #include "core/surface.h"
+
+// ---- texture settings of objects ----
+
+namespace {
+
+object_texture_state state_of(object_t *o)
+{
+    return {o,
+            o->has_texture,
+            o->texture,
+            o->texture_repeat_x,
+            o->texture_repeat_y,
+            o->texture_offset_x,
+            o->texture_offset_y};
+}
+
+// Bit for bit, so that a step from -0.0 to 0.0 or from one NaN to another
+// still counts as a change and comes back exactly.
+bool same_settings(const object_texture_state &a, const object_texture_state &b)
+{
+    static_assert(offsetof(object_texture_state, offset_y) ==
+                      offsetof(object_texture_state, repeat_x) + 3 * sizeof(float),
+                  "the four floats lie together");
+    return a.has_texture == b.has_texture && a.texture == b.texture &&
+           memcmp(&a.repeat_x, &b.repeat_x, 4 * sizeof(float)) == 0;
+}
+
+void set_settings(object_t *o, const object_texture_state &s)
+{
+    o->has_texture = s.has_texture;
+    o->texture = s.texture;
+    o->texture_repeat_x = s.repeat_x;
+    o->texture_repeat_y = s.repeat_y;
+    o->texture_offset_x = s.offset_x;
+    o->texture_offset_y = s.offset_y;
+}
+
+// The previews are rebuilt from their objects now and then, so a step never
+// keeps them: they take their object's settings, as the setters give them.
+void copy_to_previews(object_t *preview, const object_texture_state &s)
+{
+    for (; preview; preview = preview->subdivision) {
+        set_settings(preview, s);
+        for (listitem *k = preview->kids; k; k = k->next)
+            copy_to_previews(static_cast<object_t *>(k->data), s);
+    }
+}
+
+void write_settings(const std::vector<object_texture_state> &states)
+{
+    for (const object_texture_state &s : states) {
+        set_settings(s.obj, s);
+        copy_to_previews(s.obj->subdivision, s);
+    }
+}
+
+// Every object of the trees, each once, parents before their children.
+std::vector<object_t *> objects_of_trees(const std::vector<object_t *> &roots)
+{
+    std::vector<object_t *> out, stack;
+    std::unordered_set<object_t *> seen;
+    for (object_t *root : roots) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            object_t *o = stack.back();
+            stack.pop_back();
+            if (!o || !seen.insert(o).second)
+                continue;
+            out.push_back(o);
+            size_t first = stack.size();
+            for (listitem *k = o->kids; k; k = k->next)
+                stack.push_back(static_cast<object_t *>(k->data));
+            std::reverse(stack.begin() + (long)first, stack.end());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+UndoableObjectTextures::UndoableObjectTextures(listitem *objects, change_fn fn) : change(std::move(fn))
+{
+    for (listitem *p = objects; p; p = p->next)
+        roots.push_back(static_cast<object_t *>(p->data));
+}
+
+void UndoableObjectTextures::execute()
+{
+    std::vector<object_t *> all = objects_of_trees(roots);
+    std::vector<object_texture_state> was;
+    was.reserve(all.size());
+    for (object_t *o : all)
+        was.push_back(state_of(o));
+    if (change)
+        for (object_t *o : roots)
+            change(o);
+    // The change ran once and for all: redo writes what it left.
+    change = nullptr;
+    roots.clear();
+    for (size_t i = 0; i < all.size(); i++) {
+        object_texture_state now = state_of(all[i]);
+        if (!same_settings(was[i], now)) {
+            before.push_back(was[i]);
+            after.push_back(now);
+        }
+    }
+    if (before.empty())
+        abort();
+}
+
+void UndoableObjectTextures::undo()
+{
+    write_settings(before);
+    redraw_all();
+    selection_changed("undo");
+}
+
+void UndoableObjectTextures::redo()
+{
+    write_settings(after);
+    redraw_all();
+    selection_changed("redo");
+}
+
+int add_undoable_object_textures(const char *name, listitem *objects, UndoableObjectTextures::change_fn change)
+{
+    if (!objects)
+        return 0;
+    int done = 0;
+    add_undoable(name, new UndoableObjectTextures(objects, [&done, &change](object_t *o) {
+                     int r = change ? change(o) : 0;
+                     done += r ? 1 : 0;
+                     return r;
+                 }));
+    return done;
+}
+
+// ---- texture coordinates ----
 
 static void add_coord(listitem **list, svertex_t *corner)
 {

@@ -2,7 +2,6 @@
 #include "formats/text_input.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,12 +14,6 @@
 namespace {
 
 const long BUFFER_SIZE = 1 << 16;
-
-locale_t c_locale()
-{
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-    return loc;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -162,10 +155,6 @@ std::string text_first_word(const std::string &s)
         b++;
     return s.substr(a, b - a);
 }
-
-double c_strtod(const char *s, char **end) { return strtod_l(s, end, c_locale()); }
-
-float c_strtof(const char *s, char **end) { return strtof_l(s, end, c_locale()); }
 
 bool text_lead_float(const char *s, float *out, const char **end)
 {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/c_locale.h"
+
 class text_input {
 public:
     text_input() = default;
@@ -55,11 +57,6 @@ private:
 std::string text_trim(const std::string &s);
 // The first word of s (blanks and tabs separate words); empty when none.
 std::string text_first_word(const std::string &s);
-
-// strtod and strtof in the C locale: a point is the decimal sign whatever
-// LC_NUMERIC says. Leading white space is skipped, as strtod does.
-double c_strtod(const char *s, char **end);
-float c_strtof(const char *s, char **end);
 
 // The whole text, blanks and tabs around it aside, is one number that fits
 // its type; *out is untouched otherwise.

@@ -3,6 +3,7 @@
 // world as one undo step; and the new_cube command.
 #include "core/command_result.h"
 #include "core/hierarchy.h"
+#include "core/hooks.h"
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/undo.h"
@@ -18,8 +19,10 @@ const point3_t origin = {0.0f, 0.0f, 0.0f};
 // A maker's null answer adds nothing and records nothing.
 void add_to_world(const char *undo_name, object_t *obj)
 {
-    if (obj)
-        add_undoable_world_add_object(undo_name, obj);
+    if (!obj)
+        return;
+    add_undoable_world_add_object(undo_name, obj);
+    redraw_all();  // the views show it at once, as undo and redo do
 }
 
 // The flat makers sized by a drag, given a drag without extent: a unit

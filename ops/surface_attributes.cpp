@@ -16,6 +16,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "core/texture_undo.h"
 #include "core/undo.h"
 #include "ops/transform.h"
 
@@ -275,42 +276,46 @@ void selected_move_surfaces_forward(float d)
 
 // ---- texture settings of the selected objects ----
 
-// They change the model without a record: the older records no longer lead
-// back to states the model was in, so they go.
-template <class Fn>
-static void change_selected_objects(Fn fn)
+// One undoable step over the selected objects and their trees; nothing is
+// recorded when no object is selected or nothing changes.
+static void change_selected_objects(const char *label, UndoableObjectTextures::change_fn fn)
 {
     listitem *objects = zv_selection_get_objects();
-    for (listitem *p = objects; p; p = p->next)
-        fn(static_cast<object_t *>(p->data));
-    if (objects)
-        forget_history();
+    add_undoable_object_textures(label, objects, std::move(fn));
     list_free(&objects);
 }
 
-template <class Fn>
-static void each_selected_object(Fn fn)
+static void each_selected_object(const char *label, UndoableObjectTextures::change_fn fn)
 {
     if (currentselection->num_objects == 0) {
         printf("No objects selected\n");
         return;
     }
-    change_selected_objects(fn);
+    change_selected_objects(label, std::move(fn));
 }
 
 void selected_set_texture_repeats(float rx, float ry)
 {
-    each_selected_object([&](object_t *o) { object_set_texture_repeat(o, rx, ry); });
+    each_selected_object("set texture repeats", [=](object_t *o) {
+        object_set_texture_repeat(o, rx, ry);
+        return 1;
+    });
 }
 
 void selected_set_texture_offsets(float ox, float oy)
 {
-    each_selected_object([&](object_t *o) { object_set_texture_offset(o, ox, oy); });
+    each_selected_object("set texture offsets", [=](object_t *o) {
+        object_set_texture_offset(o, ox, oy);
+        return 1;
+    });
 }
 
 void selected_texture_off()
 {
-    change_selected_objects(object_texture_clear);
+    change_selected_objects("clear texture", [](object_t *o) {
+        object_texture_clear(o);
+        return 1;
+    });
     redraw_all();
     selection_changed("clear texture");
 }
@@ -321,7 +326,7 @@ void selected_texture_set(int index)
         display_message("no texture with id %d", index);
         return;
     }
-    change_selected_objects([index](object_t *o) { object_texture_set(o, index); });
+    change_selected_objects("set texture", [index](object_t *o) { return object_texture_set(o, index); });
     redraw_all();
     selection_changed("set texture");
 }

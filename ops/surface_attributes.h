@@ -161,8 +161,10 @@ void selected_calc_area();
 // normals, as the undoable "move selection".
 void selected_move_surfaces_forward(float d);
 
-// The texture settings of the selected objects; not undoable, so a change
-// empties the undo and redo lists.
+// The texture settings of the selected objects and their descendants, each
+// call one undo step ("set texture repeats", "set texture offsets", "clear
+// texture", "set texture") that keeps only the objects it changed; with no
+// object selected nothing is recorded.
 // set_texture_repeats, set_texture_offsets.
 void selected_set_texture_repeats(float rx, float ry);
 void selected_set_texture_offsets(float ox, float oy);

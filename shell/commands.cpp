@@ -86,7 +86,7 @@ command_t commands[] = {
     ZV_COMMAND("delaunay", selected_delaunay, 1, "d", "<int axis>", "delaunay"),
     ZV_COMMAND("edit_palette_entry", edit_palette_entry, 1, "d", "<entrynum>", nullptr),
     ZV_COMMAND("execute", cmd_execute, 1, "s", "<string system-command>", nullptr),
-    ZV_COMMAND("exporter_write_file", zv_exporter_write_file, 2, "ss", "<string exporter-name> <filename>", nullptr),
+    ZV_COMMAND("exporter_write_file", cmd_exporter_write_file, 2, "ss", "<string exporter-name> <filename>", nullptr),
     ZV_COMMAND("exporter_select_file", zv_exporter_select_file, 1, "s", "<string exporter-name>", nullptr),
     ZV_COMMAND("exporters_get_names", cmd_exporters_get_names, 0, nullptr, nullptr, nullptr),
     ZV_COMMAND("exporters_get_descs", cmd_exporters_get_descs, 0, nullptr, nullptr, nullptr),
@@ -305,6 +305,18 @@ command_t commands[] = {
     ZV_COMMAND("create_icosahedron", cmd_create_icosahedron, 0, nullptr, nullptr, "add an icosahedron at the origin"),
     // Ours: the animation bar shows only while there are bones.
     ZV_COMMAND("animator_get_num_bones", cmd_animator_get_num_bones, 0, nullptr, nullptr, "returns the number of bones"),
+    // Ours: File > Open replaces the model only with what a reader made of
+    // the file, and File > New starts without the bones of the old model.
+    ZV_COMMAND("open_zv", cmd_open_zv, 1, "s", "<filename>",
+               "replace the model with the one in a file (any format a reader reads); a file that cannot be read "
+               "leaves the model as it was"),
+    ZV_COMMAND("animator_clear_bones", cmd_animator_clear_bones, 0, nullptr, nullptr,
+               "forget every bone and set the animation's times back to their start"),
+    // Ours: the export dialog adds a format's suffix to a name typed without one.
+    ZV_COMMAND("exporters_get_suffixes", cmd_exporters_get_suffixes, 0, nullptr, nullptr, nullptr),
+    // Ours: the hierarchy window tells hidden objects from locked ones.
+    ZV_COMMAND("object_get_hide_lock", cmd_object_get_hide_lock, 1, "d", "<int object_id>",
+               "returns hidden, locked, both or neither"),
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

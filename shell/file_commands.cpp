@@ -1,5 +1,5 @@
-// The commands that replace, load and save the whole model, and the one that
-// runs a shell command.
+// The commands that replace, load and save the whole model, forget the
+// bones of the old one, and run a shell command.
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +13,7 @@
 #include "ops/clone_selected.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
+#include "view/animator.h"
 
 // Not undoable: the old world and every record made on it are gone
 // together, so no record can later reach into a model it was not made on.
@@ -42,6 +43,31 @@ void cmd_load_zv(char *filename)
     zv_world_import_file(filename);
 }
 
+// The file is read before anything of the model is dropped: a file that no
+// reader reads, or that holds nothing, costs the user nothing.
+void cmd_open_zv(char *filename)
+{
+    if (!filename)
+        return;
+    display_message("Loading ZORV file...");
+    object_t *read = import_file_checked(filename);
+    if (!read) {
+        command_result_set("0");
+        return;
+    }
+    cmd_clear_all();
+    world_add_imported(read);
+    command_result_set("1");
+}
+
+// The bones are not freed: they live for the run, and a plug-in may still
+// hold them.
+void cmd_animator_clear_bones()
+{
+    animator = Animator();
+    tcl_call({"anim_bones_changed"});
+}
+
 // The answer lets the scripts keep the unsaved-changes mark when the save
 // failed.
 void cmd_save_zv(char *filename)
@@ -60,8 +86,13 @@ void cmd_save_selection_zv(char *filename)
 {
     if (!filename)
         return;
-    display_message("Saving ZORV file...");
     listitem *copies = clone_selected(0);
+    if (!copies) {
+        display_message("save selection: nothing is selected");
+        command_result_set("0");
+        return;
+    }
+    display_message("Saving ZORV file...");
     object_t *root = new_world();
     object_add_children(root, copies);
     int written = write_zv_object(filename, root);

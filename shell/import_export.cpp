@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/command_result.h"
 #include "core/filenames.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
@@ -156,22 +157,26 @@ object_t *zv_import_file(char *filename)
     return r->import(filename);
 }
 
-int zv_world_import_file(char *filename)
+object_t *import_file_checked(char *filename)
 {
-    debugf("zv_world_import_file\n");
     object_t *result = zv_import_file(filename);
     if (!result)
-        return 0;
+        return nullptr;
     if (result == world || result->parent) {
         printf("import file: the importer of %s answered an object that is already in use\n", filename);
-        return 0;
+        return nullptr;
     }
     if (!yields_geometry(result)) {
         printf("import file: %s holds no objects - nothing was loaded\n", filename);
         display_message("%s holds no objects - nothing was loaded", filename);
         object_free(result);
-        return 0;
+        return nullptr;
     }
+    return result;
+}
+
+void world_add_imported(object_t *result)
+{
     clear_selection();
     if (result->type == OBJECT_WORLD) {
         listitem *kids = list_clone(result->kids);
@@ -186,6 +191,15 @@ int zv_world_import_file(char *filename)
         fit_selected_all();
     redraw_all();
     display_status();
+}
+
+int zv_world_import_file(char *filename)
+{
+    debugf("zv_world_import_file\n");
+    object_t *result = import_file_checked(filename);
+    if (!result)
+        return 0;
+    world_add_imported(result);
     return 1;
 }
 
@@ -235,9 +249,16 @@ int zv_exporter_write_file(const char *id, char *filename)
         printf("exporter_write_file: the %s exporter has no export function\n", e->id);
         return 0;
     }
-    if (e->saves_atomically)
-        return e->export_fn(filename, world);
-    return export_through_temporary(e, filename);
+    int result = e->saves_atomically ? e->export_fn(filename, world) : export_through_temporary(e, filename);
+    // A failure has said why; a success says where the model went.
+    if (result > 0)
+        display_message("model exported as %s to %s", e->description, filename_get_file(filename).c_str());
+    return result;
+}
+
+void cmd_exporter_write_file(const char *id, char *filename)
+{
+    command_result_set(zv_exporter_write_file(id, filename) > 0 ? "1" : "0");
 }
 
 void zv_exporter_select_file(const char *id)

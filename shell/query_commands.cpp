@@ -289,6 +289,17 @@ void cmd_object_is_visible(int id)
     answer(out_of_reach ? "true" : "false");
 }
 
+void cmd_object_get_hide_lock(int id)
+{
+    object_t *obj = object_in_world(id);
+    std::string out;
+    if (obj && !(obj->flags & OBJECT_VISIBLE))
+        out = "hidden";
+    if (obj && (obj->flags & OBJECT_LOCKED))
+        out += out.empty() ? "locked" : " locked";
+    answer(out);
+}
+
 void cmd_get_lights()
 {
     listitem *found = find_lights();
@@ -337,18 +348,27 @@ void cmd_get_exporter_info()
         myfree(text);
 }
 
-void cmd_exporters_get_names()
+// One quoted word per exporter, in registration order.
+template <typename F>
+void answer_exporter_words(F word)
 {
     std::string out;
     for (listitem *p = zv_file_exporter_list; p; p = p->next)
-        out += quoted(static_cast<file_exporter_t *>(p->data)->id) + " ";
+        out += quoted(word(static_cast<file_exporter_t *>(p->data)).c_str()) + " ";
     answer(out);
+}
+
+void cmd_exporters_get_names()
+{
+    answer_exporter_words([](file_exporter_t *e) { return std::string(e->id); });
 }
 
 void cmd_exporters_get_descs()
 {
-    std::string out;
-    for (listitem *p = zv_file_exporter_list; p; p = p->next)
-        out += quoted((std::string(" ") + static_cast<file_exporter_t *>(p->data)->description).c_str()) + " ";
-    answer(out);
+    answer_exporter_words([](file_exporter_t *e) { return std::string(" ") + e->description; });
+}
+
+void cmd_exporters_get_suffixes()
+{
+    answer_exporter_words([](file_exporter_t *e) { return std::string(e->suffix); });
 }

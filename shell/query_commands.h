@@ -24,11 +24,19 @@ object_t *current_object_in_world();
 void cmd_clear_all();
 // Imports the file into the world through the importer its suffix chooses.
 void cmd_load_zv(char *filename);
+// Reads the file through the importer its suffix chooses and, only when it
+// holds something, replaces the model with it (as clear_all and load_zv
+// would); answers "1" then, else "0" with the model untouched.
+void cmd_open_zv(char *filename);
+// The animator forgets its bones (which live on for any plug-in holding
+// them) and its times start again; the scripts hear of it.
+void cmd_animator_clear_bones();
 // Writes the whole model as a native file; answers "1" when the file was
 // written and put in place, "0" when not (the old file is then untouched).
 void cmd_save_zv(char *filename);
 // Writes the copies of the selection as a native file of their own; answers
-// "1" or "0" as save_zv does.
+// "1" or "0" as save_zv does. With nothing selected it writes nothing and
+// answers "0".
 void cmd_save_selection_zv(char *filename);
 // The copies of the selection added to the world as one undo step.
 void cmd_clone_selection();
@@ -65,6 +73,8 @@ void cmd_object_is_selected(int id);
 // "true" when the object is hidden or locked, "false" when it is visible and
 // unlocked (the answer is about being out of reach, not about being seen).
 void cmd_object_is_visible(int id);
+// Which of the two it is: "hidden", "locked", "hidden locked", or empty.
+void cmd_object_get_hide_lock(int id);
 void cmd_object_hide(int id);
 void cmd_object_unhide(int id);
 void cmd_object_select(int id);
@@ -102,3 +112,5 @@ void cmd_get_exporter_info();
 // "\"ID\" " per exporter; "\" DESCRIPTION\" " per exporter.
 void cmd_exporters_get_names();
 void cmd_exporters_get_descs();
+// Like the names: each exporter's suffix string quoted, in registration order.
+void cmd_exporters_get_suffixes();

@@ -115,13 +115,26 @@ int zv_world_import_file(char *filename);
 const char *zv_file_select_import_name(const char *title);
 // Handler of load_file_select: asks for a name and imports it.
 void zv_file_select_import(const char *title);
-// Handler of exporter_write_file: the export function's result (0 when the
-// id finds no exporter or the settings function cancelled). The file is
-// replaced only when the exporter succeeded; otherwise it is left as it was.
+// The export function's result (0 when the id finds no exporter or the
+// settings function cancelled). The file is replaced only when the exporter
+// succeeded; otherwise it is left as it was. A success is shown on the
+// status line.
 int zv_exporter_write_file(const char *id, char *filename);
 // Handler of exporter_select_file: asks for a name and exports to it.
 void zv_exporter_select_file(const char *id);
 }
+
+// The reader's result for the file when it holds something to add (a vertex
+// or a light); null otherwise, with the reason said. Nothing is added to the
+// model: the caller hands the result to world_add_imported.
+object_t *import_file_checked(char *filename);
+// Adds such a result to the world as one undoable "load file" step, fitting
+// the views to it when the settings ask for that.
+void world_add_imported(object_t *result);
+
+// Handler of exporter_write_file: zv_exporter_write_file, answering "1" when
+// the file was written and "0" when not.
+void cmd_exporter_write_file(const char *id, char *filename);
 
 // Handler of execute_surface_filter: runs the filter whose command name is
 // exactly `command`.

@@ -82,8 +82,12 @@ void cmd_search_and_set_new_texture(const char *model_path, const char *texture_
         command_result_append_int(0);
         return;
     }
-    int done = search_and_set_texture(obj, model_path, texture_name);
-    command_result_append_int(done);
+    // A texture that is not found changes nothing, and records nothing.
+    listitem one = {obj, nullptr};
+    int done = add_undoable_object_textures("set texture", &one, [=](object_t *o) {
+        return search_and_set_texture(o, model_path, texture_name);
+    });
+    command_result_append_int(done ? 1 : 0);
     if (done)
         redraw_all();
 }

@@ -12,6 +12,7 @@
 #include "ops/transform.h"
 #include "ops/uvmap.h"
 #include "view/tool_ops.h"
+#include "view/tools.h"
 
 void install_tool_operations()
 {
@@ -41,4 +42,5 @@ void install_tool_operations()
     t.selected_surfaces_indent = selected_surfaces_indent;
     t.selected_combine_surfaces = selected_combine_surfaces;
     t.selected_move_surfaces_forward = selected_move_surfaces_forward;
+    watch_selection_under_drags();
 }

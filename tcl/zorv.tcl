@@ -32,6 +32,7 @@ proc main_build {} {
     pack .status -side bottom -fill x
     pack .main -side top -fill both -expand 1
     keys_bind
+    file_bind_keys
 }
 
 # New, Open, Save and Save as work on native model files; Import adds the
@@ -127,28 +128,48 @@ proc main_build_help_menu {mbar} {
     }
 }
 
-# Two lines: the message with the pointer position and size above; the
-# modes, the progress bar and the undo and redo labels below.
+# Two lines: the message, the progress bar, the pointer position and size
+# above; the modes, the selection counts and the undo and redo labels below.
+# The undo and redo labels share what room is left equally and ask for none
+# of their own, so that a narrow window cuts their texts (marked with an
+# ellipsis) instead of pushing either of them out.
 proc main_build_status {s} {
     frame $s -relief raised -borderwidth 1
     frame $s.line1
     frame $s.line2
     pack $s.line1 $s.line2 -side top -fill x
     label $s.message -textvariable UI(message) -anchor w -width 10
+    ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 60
     label $s.coors -textvariable coors -anchor w -width 22 -relief sunken
     label $s.size -textvariable size -anchor w -width 22 -relief sunken
-    pack $s.size $s.coors -in $s.line1 -side right -padx 1
+    pack $s.size $s.coors $s.progress -in $s.line1 -side right -padx 1
     pack $s.message -in $s.line1 -side left -fill x -expand 1
-    ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 80
-    label $s.undo -anchor w -width 20 -relief sunken
-    label $s.redo -anchor w -width 20 -relief sunken
-    pack [hier_build_status $s] [view_build_status $s] [hier_build_counts $s] $s.progress -in $s.line2 \
-        -side left -padx 1
-    pack $s.undo $s.redo -in $s.line2 -side left -padx 1 -fill x -expand 1
+    set column 0
+    foreach w [list [hier_build_status $s] [view_build_status $s] [hier_build_counts $s]] {
+        grid $w -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
+        incr column
+    }
+    # The counts take room for twenty digits at least, so that they do not
+    # shift the labels beside them at every change of a small selection.
+    set digit [font measure [$s.selcount cget -font] 0]
+    grid columnconfigure $s.line2 [expr {$column - 1}] -minsize [expr {20 * $digit}]
+    foreach {word help} {undo "what Undo will take back" redo "what Redo will do again"} {
+        label $s.$word -anchor w -width 1 -relief sunken
+        util_elide_label $s.$word
+        grid $s.$word -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
+        grid columnconfigure $s.line2 $column -weight 1 -uniform undoredo -minsize [expr {6 * $digit}]
+        incr column
+        balloon_help $s.$word $help
+        trace add variable ::UI($word) write [list main_status_label_changed $s.$word]
+    }
     balloon_help $s.coors "pointer position"
     balloon_help $s.size "size of what is being drawn or moved"
-    balloon_help $s.undo "what Undo will take back"
-    balloon_help $s.redo "what Redo will do again"
+}
+
+# The label's text is set after the variable, in the same call: its
+# ellipsis follows once that is done.
+proc main_status_label_changed {w args} {
+    util_when_idle [list util_elide_check $w]
 }
 
 # Exporters add their entries under File, Export as.
@@ -200,9 +221,7 @@ proc help_about_build {w} {
     pack $w.text -padx 24 -pady 4
     pack $w.plugins -padx 24 -pady 4
     pack $w.close -pady 10
-    bind $w <Escape> [list wm withdraw $w]
     bind $w <Return> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 proc help_about_show {} {
@@ -324,12 +343,13 @@ set File(unsaved_exempt) {
 set File(import_name) ""
 set File(export_name) ""
 set File(export_formats) {}
-# Commands that change the model without an undo step.
+# Commands that change the model without an undo step. The texture chooser
+# changes it unless the user cancelled its dialog.
 set File(direct_changes) {
     new_cube object_set_data object_set_crease_angle object_set_value object_move_to_head
     set_current_object_name set_current_object_url set_current_object_data set_palette_entry
     set_texture_repeats set_texture_offsets set_no_texture selected_texture_off set_texture texture_set
-    search_and_set_new_texture
+    search_and_set_new_texture file_select_texture
 }
 
 # Every step that is recorded, undone or redone sets a label; a label that
@@ -342,9 +362,13 @@ proc file_note_step {name element op} {
 }
 
 proc file_note_command {command code result op} {
-    if {![catch {lindex $command 1} word] && $word in $::File(direct_changes)} {
-        set ::unsaved_changes 1
+    if {[catch {lindex $command 1} word] || $word ni $::File(direct_changes)} {
+        return
     }
+    if {$word eq "file_select_texture" && $::fsBox(chosen,texture) eq ""} {
+        return
+    }
+    set ::unsaved_changes 1
 }
 
 trace add variable ::UI(undo) write file_note_step
@@ -376,10 +400,13 @@ proc file_new {} {
     if {![file_may_discard "start a new model"]} {
         return
     }
+    # A new model starts as the program does: no bones, the views at their
+    # first zoom and place.
     file_call clear_all
+    file_call animator_clear_bones
+    file_call reset_views
     file_set_name ""
     set ::unsaved_changes 0
-    file_call redraw_all
     sync_ui
     display_message "new model"
 }
@@ -417,23 +444,23 @@ proc file_check_loadable {name} {
 }
 
 # Replaces the model with the one in the file; answers 1 when it loaded.
+# The core reads the file before it drops anything: a file that cannot be
+# read leaves the model, its name and its unsaved changes as they were.
 proc file_load {name} {
     set problem [file_check_loadable $name]
     if {$problem ne ""} {
         tk_messageBox -parent . -title "Open a model" -icon error -message $problem
         return 0
     }
-    file_call clear_all
-    file_call load_zv $name
-    set loaded [expr {[file_call object_get_children [file_call get_world]] ne ""}]
-    file_set_name [expr {$loaded ? $name : ""}]
-    set ::unsaved_changes 0
-    if {$loaded} {
-        file_remember $name
+    if {[file_call open_zv $name] ne "1"} {
+        display_message "Open: nothing in [file tail $name] could be read - the model is as it was"
+        return 0
     }
-    file_call redraw_all
+    file_set_name $name
+    set ::unsaved_changes 0
+    file_remember $name
     sync_ui
-    return $loaded
+    return 1
 }
 
 # Save writes native files only: a model read from another format is saved
@@ -445,14 +472,10 @@ proc file_save {} {
     return [file_write $::UI(savefile)]
 }
 
-# A native file name asked for, with the suffix added when none was typed;
-# empty when the user cancelled.
+# A native file name asked for (the dialog adds the suffix when none was
+# typed); empty when the user cancelled.
 proc file_ask_native_name {title} {
-    set name [get_savefilename $title $::File(native_types)]
-    if {$name ne "" && [file extension $name] eq ""} {
-        append name .zv
-    }
-    return $name
+    return [get_savefilename $title $::File(native_types)]
 }
 
 proc file_save_as {} {
@@ -476,8 +499,16 @@ proc file_write {name} {
 }
 
 # The selection goes to a file of its own; the model keeps its own name and
-# its unsaved changes.
+# its unsaved changes. With nothing selected there is nothing to ask for.
 proc file_save_selection {} {
+    set count 0
+    foreach what {objects surfaces vertices} {
+        incr count [file_call selection_get_num_$what]
+    }
+    if {$count == 0} {
+        display_message "save selection: nothing is selected"
+        return 0
+    }
     set name [file_ask_native_name "Save the selection as"]
     if {$name eq "" || [file_call save_selection_zv $name] ne "1"} {
         return 0
@@ -529,21 +560,44 @@ proc file_show_info {} {
 
 # The exporters as {id description} pairs, in the order they were
 # registered. The core quotes each word: ids and descriptions come as
-# separate lists, each description led by a blank.
+# separate lists, each description led by a blank. Their texts are the
+# exporters' own and are only ever handled as strings.
 proc file_export_formats {} {
     set ids [file_quoted_words [file_call exporters_get_names]]
     set descs [file_quoted_words [file_call exporters_get_descs]]
     set formats {}
     foreach id $ids desc $descs {
-        if {$id ne ""} {
-            lappend formats [list $id [expr {$desc eq "" ? $id : [string range $desc 1 end]}]]
+        if {$id eq ""} {
+            continue
         }
+        set desc [string range $desc 1 end]
+        if {$desc eq ""} {
+            set desc $id
+        }
+        lappend formats [list $id $desc]
     }
     return $formats
 }
 
+# The core's answer is a list of double-quoted words with backslashes before
+# quotes and backslashes: read as a Tcl list, which substitutes nothing else.
 proc file_quoted_words {text} {
-    return [lmap {whole word} [regexp -all -inline {"([^"]*)" } $text] {set word}]
+    if {[catch {lrange $text 0 end} words]} {
+        return {}
+    }
+    return $words
+}
+
+# The suffix the exporter with this id writes (its first, when it has
+# several), or "".
+proc file_export_suffix {id} {
+    set ids [file_quoted_words [file_call exporters_get_names]]
+    set suffixes [file_quoted_words [file_call exporters_get_suffixes]]
+    set index [lsearch -exact $ids $id]
+    if {$index < 0} {
+        return ""
+    }
+    return [fsbox_suffix [lindex $suffixes $index]]
 }
 
 proc file_export_open {} {
@@ -555,7 +609,10 @@ proc file_export_build {w} {
     wm title $w "Export the model"
     wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
     label $w.note -anchor w -justify left -wraplength 380
-    listbox $w.list -height 8 -width 44 -exportselection 0
+    frame $w.formats
+    listbox $w.list -height 8 -width 44 -exportselection 0 -yscrollcommand [list file_export_scrolled $w]
+    scrollbar $w.scroll -command [list $w.list yview]
+    pack $w.list -in $w.formats -side left -fill both -expand 1
     bind $w.list <<ListboxSelect>> file_export_show_buttons
     frame $w.file
     label $w.file.label -text "File:"
@@ -568,11 +625,23 @@ proc file_export_build {w} {
     button $w.buttons.close -text Close -command [list wm withdraw $w]
     pack $w.buttons.choose $w.buttons.write $w.buttons.close -side left -padx 4 -pady 4
     pack $w.note -fill x -padx 8 -pady {8 4}
-    pack $w.list -fill both -expand 1 -padx 8
+    pack $w.formats -fill both -expand 1 -padx 8
     pack $w.file -fill x -padx 8 -pady 4
     pack $w.buttons
     bind $w <Escape> [list wm withdraw $w]
     util_place_over_main $w
+}
+
+# The list's scrollbar shows only while some formats are out of sight.
+proc file_export_scrolled {w first last} {
+    $w.scroll set $first $last
+    if {$first > 0 || $last < 1} {
+        if {[winfo manager $w.scroll] eq ""} {
+            pack $w.scroll -in $w.formats -side right -fill y -before $w.list
+        }
+    } elseif {[winfo manager $w.scroll] ne ""} {
+        pack forget $w.scroll
+    }
 }
 
 proc file_export_refresh {} {
@@ -602,7 +671,10 @@ proc file_export_show_buttons {} {
 # The id of the chosen format, or "".
 proc file_export_chosen {} {
     set index [lindex [.export.list curselection] 0]
-    return [expr {$index eq "" ? "" : [lindex $::File(export_formats) $index 0]}]
+    if {$index eq ""} {
+        return ""
+    }
+    return [lindex $::File(export_formats) $index 0]
 }
 
 # The exporter asks for the file name itself.
@@ -613,6 +685,8 @@ proc file_export_choose {} {
     }
 }
 
+# A name typed without a suffix gets the format's; the core says on the
+# status line where the model went, or in a message box why it did not.
 proc file_export_write {} {
     set id [file_export_chosen]
     set name $::File(export_name)
@@ -620,12 +694,49 @@ proc file_export_write {} {
         display_message "Export: choose a format and give a file name"
         return 0
     }
+    if {[file extension $name] eq ""} {
+        append name [file_export_suffix $id]
+        set ::File(export_name) $name
+    }
     if {[file exists $name] && [tk_messageBox -parent .export -title "Export the model" -icon warning \
             -type yesno -default no -message "The file '$name' exists. Replace it?"] ne "yes"} {
         return 0
     }
-    file_call exporter_write_file $id $name
-    return 1
+    return [string equal [file_call exporter_write_file $id $name] 1]
+}
+
+# ---- the keys of the File menu, and Select all ----
+
+# Rows: key, the accelerator the menu shows, the menu and the entry the key
+# invokes. They act over the main window and its views, not in other
+# windows, and leave a text field its own keys.
+set File(keys) {
+    <Control-n> Ctrl+N .mbar.file.menu New
+    <Control-o> Ctrl+O .mbar.file.menu Open...
+    <Control-s> Ctrl+S .mbar.file.menu Save
+    <Control-S> Ctrl+Shift+S .mbar.file.menu "Save as..."
+    <Control-a> Ctrl+A .mbar.select.menu "Select all"
+}
+
+# The views hand every key to the core, and the 3D view's key table takes
+# any key with control held: the FileKeys tag goes before theirs.
+proc file_bind_keys {} {
+    foreach {key accelerator menu label} $::File(keys) {
+        $menu entryconfigure $label -accelerator $accelerator
+        bind . $key [list file_key %W $menu $label]
+        bind FileKeys $key "[list file_key %W $menu $label]; break"
+    }
+    foreach key {xy zy xz xyz} {
+        set view $::ToglWinName($key)
+        bindtags $view [linsert [bindtags $view] 0 FileKeys]
+    }
+}
+
+proc file_key {w menu label} {
+    if {[winfo exists $w] && [winfo class $w] in $::Keys(text_classes)} {
+        return
+    }
+    $menu invoke $label
 }
 
 # ---- recent files: the settings recentfiles0 (newest) to recentfiles3 ----

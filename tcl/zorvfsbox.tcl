@@ -8,23 +8,67 @@
 # title to fsBox(asked).
 
 array set fsBox {currentfilter 0 answers {} asked {}}
+# The answer each kind of dialog gave last ("" when it was cancelled).
+array set fsBox {chosen,load "" chosen,import "" chosen,texture "" chosen,save "" chosen,export ""}
 
 # The core's list "{ { description } { pattern } } ..." as Tk file types;
-# "All files" comes last.
+# "All files" comes last. A suffix matches in any case (MODEL.3DS, Scene.Dxf).
 proc fsbox_filetypes {filters} {
     set types {}
     foreach pair $filters {
         lassign $pair description patterns
         set description [string trim $description]
-        set patterns [list {*}$patterns]
-        if {$description ne "" && [llength $patterns]} {
-            lappend types [list $description $patterns]
+        set globs {}
+        foreach pattern $patterns {
+            set glob [fsbox_any_case $pattern]
+            if {$glob ni $globs} {
+                lappend globs $glob
+            }
+        }
+        if {$description ne "" && [llength $globs]} {
+            lappend types [list $description $globs]
         }
     }
     if {[lsearch -exact -index 1 $types *] < 0} {
         lappend types {{All files} *}
     }
     return $types
+}
+
+# A suffix (".3ds" or "*.3ds") as a glob pattern that matches it in any
+# case: "*.3[dD][sS]". Other patterns ("*") stay as they are; characters
+# that glob would read are matched as themselves.
+proc fsbox_any_case {pattern} {
+    if {![regexp {^\*?(\..+)$} $pattern -> suffix] || [string match {*[*?]*} $suffix]} {
+        return $pattern
+    }
+    set glob *
+    foreach char [split $suffix ""] {
+        set lower [string tolower $char]
+        set upper [string toupper $char]
+        if {$lower ne $upper} {
+            append glob "\[$lower$upper\]"
+        } elseif {$char in {[ ] \\ \{ \}}} {
+            append glob "\\$char"
+        } else {
+            append glob $char
+        }
+    }
+    return $glob
+}
+
+# The suffix a file of a type list's format gets: the first of its
+# patterns that names one (".vec" of ".vec .r2v", ".md2" of "*.md2"), else "".
+proc fsbox_suffix {patterns} {
+    if {[catch {lrange $patterns 0 end} patterns]} {
+        return ""
+    }
+    foreach pattern $patterns {
+        if {[regexp {^\*?(\.[^*?\[\]\\{}\s]+)$} $pattern -> suffix]} {
+            return $suffix
+        }
+    }
+    return ""
 }
 
 # The next queued answer, if there is one.
@@ -62,12 +106,18 @@ proc fsbox_remember {kind name} {
 }
 
 # One dialog: open or save, of a kind (load, import, texture, save, export).
+# A save dialog writes one format, its first type: a name given without a
+# suffix gets that format's.
 proc fsbox_ask {kind mode title filters} {
+    set suffix ""
+    if {$mode eq "save" && ![catch {lindex $filters 0 1} patterns]} {
+        set suffix [fsbox_suffix $patterns]
+    }
     if {[fsbox_queued_answer $title name]} {
-        if {$name ne ""} {
-            fsbox_remember $kind $name
+        if {$name ne "" && [file extension $name] eq ""} {
+            append name $suffix
         }
-        return $name
+        return [fsbox_chosen $kind $name]
     }
     set types [fsbox_filetypes $filters]
     set index $::fsBox(currentfilter)
@@ -75,14 +125,23 @@ proc fsbox_ask {kind mode title filters} {
         set index 0
     }
     set ::fsBox(typename) [lindex $types $index 0]
-    set command [expr {$mode eq "save" ? "tk_getSaveFile" : "tk_getOpenFile"}]
-    set name [$command -parent . -title $title -filetypes $types \
+    if {$mode eq "save"} {
+        set command [list tk_getSaveFile -defaultextension $suffix]
+    } else {
+        set command tk_getOpenFile
+    }
+    set name [{*}$command -parent . -title $title -filetypes $types \
         -typevariable fsBox(typename) -initialdir [fsbox_folder $kind]]
     for {set i 0} {$i < [llength $types]} {incr i} {
         if {[lindex $types $i 0] eq $::fsBox(typename)} {
             set ::fsBox(currentfilter) $i
         }
     }
+    return [fsbox_chosen $kind $name]
+}
+
+proc fsbox_chosen {kind name} {
+    set ::fsBox(chosen,$kind) $name
     if {$name ne ""} {
         fsbox_remember $kind $name
     }

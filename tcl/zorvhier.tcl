@@ -92,8 +92,9 @@ proc hier_select_material {number} {
 
 set UI(selcount) ""
 
+# As wide as the counts need: a large selection's counts are never cut.
 proc hier_build_counts {parent} {
-    return [util_status_field $parent.selcount UI(selcount) 26 \
+    return [util_status_field $parent.selcount UI(selcount) 0 \
         "selected objects, surfaces and vertices"]
 }
 
@@ -132,7 +133,8 @@ array set Hier {
     }
     marks {\u2610 \u2611}
     hint "Click a box in the Selected column (or press Space) to select or deselect an\
-        object; the buttons act on the chosen line."
+        object; the buttons act on the chosen line. A hidden object is not drawn; a locked\
+        one is drawn but cannot be selected."
 }
 
 proc hier_open {} {
@@ -153,7 +155,7 @@ proc hier_build_window {w} {
     scrollbar $w.ys -command [list $t yview]
     $t heading #0 -text Name -anchor w
     $t column #0 -width 200
-    foreach {column label width} {type Type 60 selected Selected 70 state State 130} {
+    foreach {column label width} {type Type 60 selected Selected 70 state "Hidden or locked" 150} {
         $t heading $column -text $label -anchor w
         $t column $column -width $width -stretch 0 -anchor w
     }
@@ -170,8 +172,6 @@ proc hier_build_window {w} {
     grid $w.buttons - -sticky ew
     grid rowconfigure $w 0 -weight 1
     grid columnconfigure $w 0 -weight 1
-    bind $w <Escape> hier_close
-    util_place_over_main $w
 }
 
 proc hier_build_buttons {f} {
@@ -191,10 +191,18 @@ proc hier_chosen {} {
     return [expr {[string match o* $item] ? [string range $item 1 end] : ""}]
 }
 
+# The buttons act on the chosen line: Hide only while its object is shown,
+# Unhide only while it is hidden.
 proc hier_show_buttons {} {
-    set state [expr {[hier_chosen] eq "" ? "disabled" : "normal"}]
+    set id [hier_chosen]
+    set state [expr {$id eq "" ? "disabled" : "normal"}]
     foreach {name label command help} $::Hier(actions) {
         .hier.buttons.$name configure -state $state
+    }
+    if {$id ne ""} {
+        set hidden [expr {"hidden" in [hier_query object_get_hide_lock $id]}]
+        .hier.buttons.hide configure -state [expr {$hidden ? "disabled" : "normal"}]
+        .hier.buttons.unhide configure -state [expr {$hidden ? "normal" : "disabled"}]
     }
 }
 
@@ -295,17 +303,20 @@ proc hier_refresh {} {
 }
 
 # One line: the name (line breaks shown as blanks), the type, the Selected
-# box and whether the object is hidden or locked (the core answers the two
-# together).
+# box and whether the object is hidden (not drawn), locked (drawn but not
+# selectable) or both, asked only of an object out of reach; hidden lines
+# are greyed.
 proc hier_insert_line {t parent id} {
     set name [string map {\n " "} [hier_query object_get_name $id]]
     if {$name eq ""} {
         set name "(no name)"
     }
     set selected [expr {[hier_query object_is_selected $id] eq "true"}]
-    set hidden [expr {[hier_query object_is_visible $id] eq "true"}]
-    set values [list [hier_query object_get_type $id] [lindex $::Hier(marks) $selected] \
-        [expr {$hidden ? "hidden or locked" : ""}]]
+    set state {}
+    if {[hier_query object_is_visible $id] eq "true"} {
+        set state [hier_query object_get_hide_lock $id]
+    }
+    set values [list [hier_query object_get_type $id] [lindex $::Hier(marks) $selected] [join $state " and "]]
     $t insert $parent end -id o$id -text $name -values $values -open [expr {![info exists ::Hier(closed,$id)]}] \
-        -tags [expr {$hidden ? "hidden" : ""}]
+        -tags [expr {"hidden" in $state ? "hidden" : ""}]
 }

@@ -4,9 +4,11 @@
 # no further; the others reach the application-wide ones below.
 
 # The Edit keys that would also edit text: in a text field they are the
-# field's own (cut, copy, paste and delete of the text typed there).
+# field's own (undo and redo, cut, copy, paste and delete of the text typed
+# there), never the model's.
 array set Keys {
     edit {
+        <Control-z> undo <Control-y> redo <Control-Z> redo
         <Control-x> clipboard_cut <Control-c> clipboard_copy <Control-v> clipboard_paste
         <Delete> delete <Control-d> duplicate
     }
@@ -18,12 +20,27 @@ proc keys_bind {} {
     bind all <Control-comma> prefs_open
     bind all <F5> {view_redraw all}
     bind all <F1> help_list_commands
-    bind all <Control-z> {edit_run undo}
-    bind all <Control-y> {edit_run redo}
-    bind all <Control-Z> {edit_run redo}
     foreach {key command} $::Keys(edit) {
         bind all $key [list keys_edit %W $command]
+        # Over a view the edit keys with control go before the view's own
+        # keys: the 3D view takes every key with control held and does
+        # nothing with it.
+        if {[string match <Control-* $key]} {
+            bind ViewEditKeys $key "[list keys_view_edit %W %A %K %s [list keys_edit %W $command]]; break"
+        }
     }
+    foreach key {<Control-q> <Control-comma>} {
+        bind ViewEditKeys $key "[list keys_view_edit %W %A %K %s [bind all $key]]; break"
+    }
+}
+
+# The view still hears the key first (a key that may edit ends a drag held
+# there), whatever it answers.
+proc keys_view_edit {widget char keysym state script} {
+    if {[info exists ::Keys(view,$widget)]} {
+        zorv keypress $::Keys(view,$widget) [keys_word $char $keysym] $state
+    }
+    uplevel #0 $script
 }
 
 proc keys_edit {w command} {
@@ -44,6 +61,8 @@ proc keys_word {char keysym} {
 }
 
 proc keys_bind_view {widget number} {
+    set ::Keys(view,$widget) $number
+    bindtags $widget [linsert [bindtags $widget] 0 ViewEditKeys]
     bind $widget <Enter> [list keys_follow_pointer %W]
     bind $widget <KeyPress> [list keys_press $number %A %K %s]
 }

@@ -227,13 +227,14 @@ proc reduce_build {w} {
     pack $w.buttons.reduce $w.buttons.close -side left -padx 4 -pady 4
     grid $w.lpercent $w.percent -sticky w -padx 6 -pady 2
     grid $w.keep - -sticky w -padx 6 -pady 2
+    label $w.message -anchor w -justify left -foreground red3 -wraplength 360
+    grid $w.message - -sticky w -padx 6
     grid $w.buttons - -pady 2
     bind $w <Return> reduce_apply
-    bind $w <Escape> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 proc reduce_load {} {
+    .reduce.message configure -text ""
     set ::Object(value,reduce_percent) $::Object(reduce_percent)
     set ::Object(value,reduce_keep) $::prefs_reduce_keep_original
     focus .reduce.percent
@@ -244,11 +245,11 @@ proc reduce_load {} {
 # the command.
 proc reduce_apply {} {
     set text [string trim $::Object(value,reduce_percent)]
-    if {![util_is_integer $text 0 1000000]} {
-        display_message "Reduce: the share of vertices to keep must be a whole number of percent, 0 or more"
+    if {[catch {util_field_value int $text 1 100} percent]} {
+        util_dialog_message .reduce "Reduce: the vertices to keep must be $percent percent, not \"$text\""
+        focus .reduce.percent
         return
     }
-    scan $text %d percent
     set ::Object(reduce_percent) $percent
     set ::prefs_reduce_keep_original $::Object(value,reduce_keep)
     wm withdraw .reduce
@@ -296,8 +297,6 @@ proc transform_build {w} {
     grid $w.buttons - -sticky e
     grid columnconfigure $w 1 -weight 1
     bind $w <Return> transform_ok
-    bind $w <Escape> transform_close
-    util_place_over_main $w
 }
 
 proc transform_build_fields {f op} {
@@ -421,8 +420,6 @@ proc props_build {w} {
     foreach {name label check} $::Props(fields) {
         bind $f.v$name <Return> props_ok
     }
-    bind $w <Escape> props_close
-    util_place_over_main $w
 }
 
 # A named value of the object read or set by its resource name.
@@ -676,11 +673,12 @@ proc explode_run {text} {
     object_run object_explode $text
 }
 
-# Fields of the revolve settings: setting, label, check.
+# Fields of the revolve settings: setting, label, kind (the numbers each
+# takes are the setting's range).
 set Revolve(fields) {
-    revolve_degs "Angle (degrees, above 0)" degrees
-    revolve_segments "Rings (1 or more)" rings
-    revolve_offset "Screw offset per full turn" number
+    revolve_degs "Angle (degrees)" int
+    revolve_segments "Rings" int
+    revolve_offset "Screw offset per full turn" double
 }
 
 proc revolve_settings_open {} {
@@ -692,56 +690,57 @@ proc revolve_settings_build {w} {
     wm title $w "Revolve settings"
     wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
     set row 0
-    foreach {name label check} $::Revolve(fields) {
+    foreach {name label kind} $::Revolve(fields) {
         label $w.l$name -text $label -anchor w
         entry $w.v$name -textvariable Revolve(value,$name) -width 12
         grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
     }
+    label $w.message -anchor w -justify left -foreground red3 -wraplength 320
+    grid $w.message - -row [incr row] -sticky w -padx 4
     frame $w.buttons
     button $w.buttons.ok -text OK -width 8 -command revolve_settings_ok
     button $w.buttons.cancel -text Cancel -width 8 -command [list wm withdraw $w]
     pack $w.buttons.ok $w.buttons.cancel -side left -padx 4 -pady 4
     grid $w.buttons - -row [incr row]
     bind $w <Return> revolve_settings_ok
-    bind $w <Escape> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 proc revolve_settings_load {} {
-    foreach {name label check} $::Revolve(fields) {
+    .revolve.message configure -text ""
+    foreach {name label kind} $::Revolve(fields) {
         set ::Revolve(value,$name) [set ::prefs_$name]
     }
 }
 
 # Every field is checked before any setting changes.
 proc revolve_settings_ok {} {
-    foreach {name label check} $::Revolve(fields) {
+    foreach {name label kind} $::Revolve(fields) {
         set text [string trim $::Revolve(value,$name)]
-        switch -- $check {
-            degrees {set ok [expr {[util_is_integer $text 1 100000]}]}
-            rings {set ok [expr {[util_is_integer $text 1 100000]}]}
-            default {set ok [util_is_number $text]}
-        }
-        if {!$ok} {
-            display_message "Revolve settings: $label, not \"$text\""
+        if {[catch {util_field_value $kind $text {*}[prefs_range $name]} value($name)]} {
+            util_dialog_message .revolve "Revolve settings: $label must be $value($name), not \"$text\""
             focus .revolve.v$name
             return
         }
-        set value($name) [expr {$check eq "number" ? [scan $text %g] : [scan $text %d]}]
     }
-    foreach {name label check} $::Revolve(fields) {
+    foreach {name label kind} $::Revolve(fields) {
         set ::prefs_$name $value($name)
     }
     wm withdraw .revolve
 }
 
 # Repeat and offset of the selected objects' textures, and the texture they
-# use by its number. Not undo steps.
+# use by its number. Each change is an undo step (repeat and offset one
+# each).
 proc texture_settings_open {} {
     util_open_dialog .texture texture_settings_build texture_settings_load
 }
 
-set Texture(fields) {rx "Repeat X" ry "Repeat Y" ox "Offset X" oy "Offset Y"}
+# Per field: its name, label and the numbers it takes (a repeat is a count
+# of copies across the surface, negative for a mirrored texture, never 0;
+# {} for any number).
+set Texture(fields) {
+    rx "Repeat X" nonzero ry "Repeat Y" nonzero ox "Offset X" {} oy "Offset Y" {}
+}
 set Texture(number) 0
 
 proc texture_settings_build {w} {
@@ -749,7 +748,7 @@ proc texture_settings_build {w} {
     wm title $w "Texture settings"
     wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
     set row 0
-    foreach {name label} $::Texture(fields) {
+    foreach {name label range} $::Texture(fields) {
         label $w.l$name -text $label -anchor w
         entry $w.v$name -textvariable Texture($name) -width 12
         grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
@@ -757,6 +756,8 @@ proc texture_settings_build {w} {
     label $w.lnumber -text "Texture number" -anchor w
     entry $w.vnumber -textvariable Texture(number) -width 12
     grid $w.lnumber $w.vnumber -row [incr row] -sticky ew -padx 4 -pady 1
+    label $w.message -anchor w -justify left -foreground red3 -wraplength 420
+    grid $w.message - -row [incr row] -sticky w -padx 4
     frame $w.buttons
     foreach {name label command} {
         apply "Set repeat and offset" texture_settings_apply
@@ -768,19 +769,30 @@ proc texture_settings_build {w} {
         pack $w.buttons.$name -side left -padx 4 -pady 4
     }
     grid $w.buttons - -row [incr row]
-    bind $w <Escape> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 proc texture_settings_load {} {
+    .texture.message configure -text ""
     lassign [object_query get_texture_repoff] ::Texture(rx) ::Texture(ry) ::Texture(ox) ::Texture(oy)
 }
 
 proc texture_settings_apply {} {
-    foreach {name label} $::Texture(fields) {
+    foreach {name label range} $::Texture(fields) {
         set text [string trim $::Texture($name)]
-        if {![util_is_number $text]} {
-            display_message "Texture settings: $label must be a number, not \"$text\""
+        if {$range eq "nonzero"} {
+            set failed [catch {util_field_value double $text} wanted]
+            if {!$failed && $wanted == 0} {
+                set failed 1
+                set wanted "a number other than 0"
+            } elseif {$failed} {
+                set wanted "a number other than 0"
+            }
+        } else {
+            set failed [catch {util_field_value double $text {*}$range} wanted]
+        }
+        if {$failed} {
+            util_dialog_message .texture "Texture settings: $label must be $wanted, not \"$text\""
+            focus .texture.v$name
             return
         }
         set value($name) $text
@@ -793,7 +805,8 @@ proc texture_settings_apply {} {
 proc texture_settings_use {} {
     set text [string trim $::Texture(number)]
     if {![util_is_integer $text 0 255]} {
-        display_message "Texture settings: the texture number must be from 0 to 255, not \"$text\""
+        util_dialog_message .texture "Texture settings: the texture number must be from 0 to 255, not \"$text\""
+        focus .texture.vnumber
         return
     }
     object_run texture_set [scan $text %d]
@@ -835,7 +848,6 @@ proc texture_find_build {w} {
     button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
     pack $w.buttons.find $w.buttons.close -side left -padx 4 -pady 4
     grid $w.buttons -columnspan 2
-    bind $w <Escape> [list wm withdraw $w]
 }
 
 proc texture_find_run {} {
@@ -863,24 +875,61 @@ proc texview_build {w} {
     button $w.top.close -text Close -command [list wm withdraw $w]
     pack $w.top.l $w.top.e $w.top.show $w.top.close -side left -padx 4 -pady 4
     bind $w.top.e <Return> texview_show
+    label $w.message -anchor w -justify left -wraplength 360
     togl $w.gl -width 256 -height 256 -rgba true -double true -displaycommand texview_draw
     pack $w.top -fill x
+    pack $w.message -fill x -padx 4
     pack $w.gl -fill both -expand 1
 }
 
-proc texview_show {} {
-    if {[winfo exists .texview.gl]} {
-        .texview.gl postredisplay
+# The loaded textures by number, with their names: the Texture menu has an
+# entry for each, which the core adds as it loads them.
+proc texture_loaded {} {
+    set loaded {}
+    set m .mbar.object.menu.texture
+    set last [$m index end]
+    for {set i 0} {$last ne "none" && $i <= $last} {incr i} {
+        if {[$m type $i] eq "command" && [regexp {^zorv set_texture ([0-9]+)$} [$m entrycget $i -command] -> id]} {
+            dict set loaded $id [$m entrycget $i -label]
+        }
     }
+    return $loaded
 }
 
-# The widget's redraw: the core clears it and draws the texture.
-proc texview_draw {w} {
-    set number [string trim $::Texview(number)]
-    if {![string is integer -strict $number]} {
-        display_message "Texture: the number must be a whole number, not \"$number\""
+# Says which texture the window shows, or why it shows none, and draws it.
+proc texview_show {} {
+    set w .texview
+    if {![winfo exists $w]} {
         return
     }
-    zorv window_draw_texture $number $w
+    set number [string trim $::Texview(number)]
+    set loaded [texture_loaded]
+    if {![util_is_integer $number 0 999999999] || ![dict exists $loaded [scan $number %d]]} {
+        switch -- [dict size $loaded] {
+            0 {set have "no texture is loaded yet"}
+            1 {set have "texture [dict keys $loaded] is the only one loaded"}
+            default {set have "textures [tcl::mathfunc::min {*}[dict keys $loaded]] to\
+                [tcl::mathfunc::max {*}[dict keys $loaded]] are loaded"}
+        }
+        set text "There is no texture \"$number\": $have."
+        $w.message configure -text $text -foreground red3
+        wm title $w "Texture"
+        display_message $text
+    } else {
+        set number [scan $number %d]
+        $w.message configure -text "Texture $number: [dict get $loaded $number]" -foreground black
+        wm title $w "Texture $number"
+    }
+    $w.gl postredisplay
+}
+
+# The widget's redraw: the core clears it and draws the texture (only the
+# clearing when there is no such texture).
+proc texview_draw {w} {
+    set number [string trim $::Texview(number)]
+    if {![util_is_integer $number 0 999999999]} {
+        set number -1
+    }
+    zorv window_draw_texture [scan $number %d] $w
     $w swapbuffers
 }

@@ -251,8 +251,6 @@ proc tools_shell_build {w} {
     pack $w.command -fill x -padx 8
     pack $w.buttons
     bind $w.command <Return> tools_shell_run
-    bind $w <Escape> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 # The text goes to the shell as it was typed: running it is the point.
@@ -376,6 +374,9 @@ proc surfedit_build {which w} {
         grid $w.v$name -row $row -column 1 -sticky w -padx 6 -pady 2
         incr row
     }
+    label $w.message -anchor w -justify left -foreground red3 -wraplength 360
+    grid $w.message - -row $row -sticky w -padx 6
+    incr row
     frame $w.buttons
     if {$::SurfEdit(command,$which) ne ""} {
         button $w.buttons.run -text $::SurfEdit(title,$which) -width 8 -command [list surfedit_apply $which 1]
@@ -386,11 +387,10 @@ proc surfedit_build {which w} {
     pack $w.buttons.ok $w.buttons.close -side left -padx 4 -pady 4
     grid $w.buttons - -row $row
     bind $w <Return> [list surfedit_apply $which [expr {$::SurfEdit(command,$which) ne ""}]]
-    bind $w <Escape> [list wm withdraw $w]
-    util_place_over_main $w
 }
 
 proc surfedit_load {which} {
+    .surfedit$which.message configure -text ""
     foreach field $::SurfEdit(dialog,$which) {
         lassign $field kind name
         if {$kind eq "vector"} {
@@ -403,33 +403,36 @@ proc surfedit_load {which} {
     }
 }
 
-# Checks every field first: a field that is not a value of its kind is named
-# and nothing is set. Then the settings take the fields, and `run` runs the
-# dialog's command.
+# Checks every field first: a field that is not a value of its kind, or is
+# out of its setting's range, is named with what it must hold (in the dialog
+# and on the status line) and nothing is set. Then the settings take the
+# fields, and `run` runs the dialog's command.
 proc surfedit_apply {which run} {
     set w .surfedit$which
+    set title $::SurfEdit(title,$which)
+    $w.message configure -text ""
     foreach field $::SurfEdit(dialog,$which) {
         lassign $field kind name label
         switch -- $kind {
             vector {
                 foreach axis {x y z} {
                     if {![util_is_number [string trim $::SurfEdit(value,$axis)]]} {
-                        display_message "$::SurfEdit(title,$which): $label needs three numbers"
+                        util_dialog_message $w "$title: $label needs three numbers"
+                        focus $w.v$name.$axis
                         return
                     }
                 }
             }
-            int {
-                if {![util_is_integer [string trim $::SurfEdit(value,$name)] -999999999 999999999]} {
-                    display_message "$::SurfEdit(title,$which): $label needs a whole number"
+            int - double {
+                set text [string trim $::SurfEdit(value,$name)]
+                if {[catch {util_field_value $kind $text {*}[prefs_range $name]} value($name)]} {
+                    util_dialog_message $w "$title: $label must be $value($name), not \"$text\""
+                    focus $w.v$name
                     return
                 }
             }
-            double {
-                if {![util_is_number [string trim $::SurfEdit(value,$name)]]} {
-                    display_message "$::SurfEdit(title,$which): $label needs a number"
-                    return
-                }
+            default {
+                set value($name) $::SurfEdit(value,$name)
             }
         }
     }
@@ -440,7 +443,7 @@ proc surfedit_apply {which run} {
                 set ::SurfEdit($axis) [string trim $::SurfEdit(value,$axis)]
             }
         } else {
-            set ::prefs_$name [string trim $::SurfEdit(value,$name)]
+            set ::prefs_$name $value($name)
         }
     }
     wm withdraw $w

@@ -10,18 +10,51 @@ proc palette_run {args} {
     return [util_run {*}$args]
 }
 
+# The strip is a column of buttons in a canvas: however many materials
+# there are, a scrollbar (and the mouse wheel over the strip) reaches them
+# all, and the button that adds one stays below it.
 proc palette_build {parent} {
     set f [frame $parent.palette]
-    frame $f.strip
     button $f.add -text + -borderwidth 1 -pady 0 -command palette_new
     balloon_help $f.add "new material: a copy of the current one"
-    pack $f.strip -side top
-    pack $f.add -side top -fill x
+    canvas $f.view -highlightthickness 0 -borderwidth 0 -width 1 -yscrollcommand [list $f.ys set]
+    scrollbar $f.ys -command [list $f.view yview]
+    frame $f.view.strip
+    $f.view create window 0 0 -anchor nw -window $f.view.strip
+    pack $f.add -side bottom -fill x
+    pack $f.view -side left -fill y -expand 1
+    bind $f.view.strip <Configure> palette_fit
+    bind $f.view <Configure> palette_fit
+    palette_bind_wheel $f.view
     return $f
 }
 
 proc palette_button {index} {
-    return .main.palette.strip.c$index
+    return .main.palette.view.strip.c$index
+}
+
+# The canvas is as wide as the strip; the scrollbar shows while the strip
+# is taller than the room it has.
+proc palette_fit {} {
+    set f .main.palette
+    set strip $f.view.strip
+    set width [winfo reqwidth $strip]
+    set height [winfo reqheight $strip]
+    $f.view configure -width $width -scrollregion [list 0 0 $width $height]
+    if {$height > [winfo height $f.view] && [winfo height $f.view] > 1} {
+        if {![winfo ismapped $f.ys]} {
+            pack $f.ys -side right -fill y -before $f.view
+        }
+    } elseif {[winfo manager $f.ys] ne ""} {
+        pack forget $f.ys
+        $f.view yview moveto 0
+    }
+}
+
+proc palette_bind_wheel {w} {
+    bind $w <Button-4> {.main.palette.view yview scroll -1 units}
+    bind $w <Button-5> {.main.palette.view yview scroll 1 units}
+    bind $w <MouseWheel> {.main.palette.view yview scroll [expr {%D > 0 ? -1 : 1}] units}
 }
 
 proc palette_current {} {
@@ -33,8 +66,9 @@ proc add_palette_button {colour index} {
     set b [palette_button $index]
     if {![winfo exists $b]} {
         button $b -width 1 -height 1 -relief raised -borderwidth 1 -highlightthickness 0
-        grid $b -row [expr {$index % 20}] -column [expr {$index / 20}] -sticky nsew
+        grid $b -row $index -column 0 -sticky nsew
         bind $b <ButtonRelease-3> [list palette_edit $index]
+        palette_bind_wheel $b
         balloon_help $b "material $index"
         set ::Palette(count) [expr {max($::Palette(count), $index + 1)}]
     }
@@ -76,7 +110,27 @@ proc palette_new {} {
     set count $::Palette(count)
     palette_run new_palette_entry $::Palette(current)
     if {$::Palette(count) > $count} {
+        palette_see [expr {$::Palette(count) - 1}]
         palette_edit [expr {$::Palette(count) - 1}]
+    }
+}
+
+# Scrolls the strip so that a material's button shows.
+proc palette_see {index} {
+    set b [palette_button $index]
+    set view .main.palette.view
+    update idletasks
+    set height [winfo reqheight $view.strip]
+    if {![winfo exists $b] || $height <= 0} {
+        return
+    }
+    lassign [$view yview] top bottom
+    set y [winfo y $b]
+    set below [expr {$y + [winfo reqheight $b]}]
+    if {$y < $top * $height} {
+        $view yview moveto [expr {double($y) / $height}]
+    } elseif {$below > $bottom * $height} {
+        $view yview moveto [expr {double($below) / $height - ($bottom - $top)}]
     }
 }
 
@@ -112,13 +166,7 @@ proc edit_colour_ui {index args} {
     array set ::Colour [list index $index diffuse [colour_hex $dr $dg $db] \
         ambient [colour_hex $ar $ag $ab] emissive [colour_hex $er $eg $eb] \
         specular [colour_hex $sr $sg $sb] shininess $shininess transparency $transparency]
-    set w .colour
-    if {![winfo exists $w]} {
-        colour_build_editor $w
-    }
-    wm title $w "Material $index"
-    wm deiconify $w
-    raise $w
+    util_open_dialog .colour colour_build_editor [list wm title .colour "Material $index"]
 }
 
 proc colour_build_editor {w} {

@@ -1,12 +1,14 @@
 # The settings dialog over the prefs_ variables. Fields edit copies in the
 # Settings array; Apply checks them and writes them to the linked variables,
-# so a half-typed number never reaches the program.
+# so a half-typed number, or one out of its range, never reaches the
+# program.
 
 # Rows per tab: type, preference name, label. Types: bool, int, double,
 # string, colour (a 0xRRGGBB number) and choice (a number shown as a word;
-# the row ends with the number-word pairs).
+# the row ends with the number-word pairs). The numbers a setting takes are
+# in Settings(ranges), which the operation dialogs use too.
 array set Settings {
-    tabs {General Views Colours Modelling Files Advanced}
+    tabs {General Views Colours Modelling Files Formats Advanced}
     General {
         {bool show_startup_tips "Show tips at start-up"}
         {bool save_settings_on_exit "Save settings on exit"}
@@ -66,6 +68,8 @@ array set Settings {
         {string ttfont_path "TrueType fonts"}
         {string fontpath "Font model for text"}
         {string object_library_path "Object library"}
+    }
+    Formats {
         {bool swap_3ds_yz "3DS files: swap the Y and Z axes"}
         {bool optimize_3ds_import "3DS import: share vertices at equal positions"}
         {bool md2_swap_yz "MD2 files: swap the Y and Z axes"}
@@ -89,6 +93,27 @@ array set Settings {
         {bool doublebuffer_orth "Double-buffered flat views"}
         {int pick_pixel_range "Pick range (pixels)"}
     }
+    ranges {
+        undo_levels2 {0 100000}
+        grid {0.0001 10000} drawgrid {0.0001 10000}
+        vert_size {1 50} handle_size {1 50} pick_pixel_range {1 100}
+        fov {1 179}
+        zoom_factor_2d {1.001 10} zoom_factor_3d {1.001 10}
+        num_surface_div {3 1000} cylinder_segments {3 1000} disk_segments {3 1000}
+        ellipse_segments {3 1000} revolve_segments {1 10000} spline_steps {1 100}
+        default_crease_angle {0 180} convexhull_precision {0 1000} font_char_offset {-100 100}
+        pov_up_aspect {-100 100} pov_right_aspect {-100 100}
+        extrude_num {1 1000} hole_percent {1 99} revolve_degs {1 100000}
+    }
+}
+
+# The smallest and largest value of a numeric setting, or {} when any
+# number will do.
+proc prefs_range {name} {
+    if {[dict exists $::Settings(ranges) $name]} {
+        return [dict get $::Settings(ranges) $name]
+    }
+    return {}
 }
 
 proc prefs_open {} {
@@ -123,12 +148,14 @@ proc prefs_build {w} {
     pack $w.buttons
 }
 
-proc prefs_build_row {f row type name label {choices {}}} {
+# For a choice, extra holds its number-word pairs; for a number, a plug-in
+# may give its range there.
+proc prefs_build_row {f row type name label {extra {}}} {
     label $f.l$name -text $label -anchor w
     switch -- $type {
         choice {
-            set ::Settings(choices,$name) $choices
-            combobox $f.v$name Settings(value,$name) [dict values $choices]
+            set ::Settings(choices,$name) $extra
+            combobox $f.v$name Settings(value,$name) [dict values $extra]
         }
         bool {
             checkbutton $f.v$name -variable Settings(value,$name)
@@ -142,7 +169,16 @@ proc prefs_build_row {f row type name label {choices {}}} {
     }
     grid $f.l$name -row $row -column 0 -sticky w -padx 4 -pady 1
     grid $f.v$name -row $row -column 1 -sticky w -padx 4 -pady 1
+    if {$type in {int double} && [llength $extra] == 2} {
+        dict set ::Settings(ranges) $name $extra
+    }
+    if {$type in {int double} && [prefs_range $name] ne ""} {
+        balloon_help $f.v$name "[expr {$type eq "int" ? "a whole number" : "a number"}]\
+            from [join [prefs_range $name] " to "]"
+    }
     set ::Settings(type,$name) $type
+    set ::Settings(label,$name) $label
+    set ::Settings(tab,$name) $f
     set ::Settings(widget,$name) $f.v$name
 }
 
@@ -158,8 +194,17 @@ proc prefs_names {} {
 
 # The fields take the program's current values.
 proc prefs_load_fields {} {
+    set values {}
     foreach name [prefs_names] {
-        set value [set ::prefs_$name]
+        dict set values $name [set ::prefs_$name]
+    }
+    prefs_show_values $values
+}
+
+# The fields show values as the preferences hold them, by name.
+proc prefs_show_values {values} {
+    foreach name [prefs_names] {
+        set value [dict get $values $name]
         if {$::Settings(type,$name) eq "colour"} {
             set value [format #%06x [expr {$value & 0xffffff}]]
             $::Settings(widget,$name) configure -background $value -activebackground $value
@@ -178,19 +223,13 @@ proc prefs_choose_colour {name label} {
     }
 }
 
-# A field's text as the value its preference takes, or an error.
+# A field's text as the value its preference takes, or an error saying
+# what the field must hold.
 proc prefs_field_value {name} {
     set value [string trim $::Settings(value,$name)]
     switch -- $::Settings(type,$name) {
-        int {
-            if {![string is integer -strict $value]} {
-                error "a whole number"
-            }
-        }
-        double {
-            if {![string is double -strict $value]} {
-                error "a number"
-            }
+        int - double {
+            set value [util_field_value $::Settings(type,$name) $value {*}[prefs_range $name]]
         }
         colour {
             if {[scan $value #%2x%2x%2x r g b] != 3} {
@@ -212,18 +251,19 @@ proc prefs_field_value {name} {
     return $value
 }
 
-# Writes every field; a field that is not a valid value is named and nothing
-# is written.
+# Writes every field; a field that is not a valid value is named with what
+# it must hold, shown on its tab, and nothing is written.
 proc prefs_apply {} {
     set values {}
     foreach name [prefs_names] {
-        if {[catch {prefs_field_value $name} value]} {
+        if {[catch {prefs_field_value $name} wanted]} {
+            .prefs.tabs select $::Settings(tab,$name)
             tk_messageBox -parent .prefs -icon error -title "ZORV settings" \
-                -message "\"$::Settings(value,$name)\" is not $value."
+                -message "$::Settings(label,$name): \"$::Settings(value,$name)\" is not $wanted."
             focus $::Settings(widget,$name)
             return 0
         }
-        lappend values $name $value
+        lappend values $name $wanted
     }
     foreach {name value} $values {
         if {[set ::prefs_$name] ne $value} {
@@ -250,17 +290,44 @@ proc prefs_save_settings {} {
     util_run save_settings
 }
 
+# The fields take the settings' defaults; OK or Apply sets them, Cancel
+# leaves every setting as it was. Nothing else changes: the recent files
+# and the window places are not fields.
 proc prefs_defaults {} {
+    prefs_show_values [prefs_default_values]
+    display_message "Settings: the defaults are in the fields - OK or Apply sets them, Cancel keeps the settings"
+}
+
+# The defaults by name. The core knows them: it sets them, they are read,
+# and every preference is given back the value it had, before anything
+# else can run.
+proc prefs_default_values {} {
+    set saved {}
+    foreach var [info vars ::prefs_*] {
+        if {![catch {set $var} value]} {
+            dict set saved $var $value
+        }
+    }
     zorv prefs_set_defaults
-    prefs_load_fields
-    view_redraw all
+    set defaults {}
+    foreach name [prefs_names] {
+        dict set defaults $name [set ::prefs_$name]
+    }
+    dict for {var value} $saved {
+        if {[set $var] ne $value} {
+            catch {set $var $value}
+        }
+    }
+    return $defaults
 }
 
 # Plug-ins add fields for the preferences they add: a row of the tab named
 # (a new tab after the others when there is none), with the row types of
-# the table above. The preference must be linked already (prefs_NAME). A
-# dialog already built is made again when it is next opened.
-proc prefs_add_setting {tab type name label {choices {}}} {
+# the table above; a choice ends with its number-word pairs, a number may
+# end with its smallest and largest value. The preference must be linked
+# already (prefs_NAME). A dialog already built is made again when it is
+# next opened.
+proc prefs_add_setting {tab type name label {extra {}}} {
     if {![info exists ::prefs_$name]} {
         puts "prefs_add_setting: the preference $name is not linked to prefs_$name - no field added"
         return
@@ -270,8 +337,8 @@ proc prefs_add_setting {tab type name label {choices {}}} {
         set ::Settings($tab) {}
     }
     set row [list $type $name $label]
-    if {$type eq "choice"} {
-        lappend row $choices
+    if {$extra ne ""} {
+        lappend row $extra
     }
     lappend ::Settings($tab) $row
     if {[winfo exists .prefs]} {

@@ -1,6 +1,7 @@
 # Small helpers shared by the other scripts: running a command with its
 # answer shown, checking typed numbers, work put off until the program is
-# idle, balloon help, a text window and placing dialogs.
+# idle, balloon help, a text window, dialogs (placed over the main window,
+# closed by Escape) and labels that mark a cut text with an ellipsis.
 
 # Runs a zorv command and puts a non-empty answer on the status line.
 proc util_run {args} {
@@ -31,6 +32,29 @@ proc util_is_integer {text min max} {
     return [expr {$value >= $min && $value <= $max}]
 }
 
+# The value a typed field stands for: kind int (a whole number) or double
+# (a number), within min and max when they are given. Answers the number
+# (whole numbers without leading zeros, which Tcl would read as octal), or
+# an error saying what the field must hold: "a whole number from 1 to 99".
+proc util_field_value {kind text {min ""} {max ""}} {
+    set text [string trim $text]
+    set wanted [expr {$kind eq "int" ? "a whole number" : "a number"}]
+    if {$min ne "" && $max ne ""} {
+        append wanted " from $min to $max"
+    }
+    if {$kind eq "int"} {
+        set ok [util_is_integer $text [expr {$min eq "" ? -999999999 : $min}] \
+            [expr {$max eq "" ? 999999999 : $max}]]
+    } else {
+        set ok [expr {[util_is_number $text] && ($min eq "" || [scan $text %g] >= $min)
+            && ($max eq "" || [scan $text %g] <= $max)}]
+    }
+    if {!$ok} {
+        error $wanted
+    }
+    return [scan $text [expr {$kind eq "int" ? "%d" : "%g"}]]
+}
+
 # Runs a command once the program is idle, however often it was asked for
 # before then: windows that follow the model refresh once per change.
 proc util_when_idle {command} {
@@ -46,22 +70,27 @@ proc util_idle_run {command} {
 
 # A read-only, scrollable window holding text.
 proc util_text_window {w title text} {
-    if {![winfo exists $w]} {
-        toplevel $w
-        text $w.text -width 80 -height 30 -wrap none -yscrollcommand [list $w.ys set]
-        scrollbar $w.ys -command [list $w.text yview]
-        button $w.close -text Close -command [list destroy $w]
-        grid $w.text $w.ys -sticky nsew
-        grid $w.close - -pady 4
-        grid rowconfigure $w 0 -weight 1
-        grid columnconfigure $w 0 -weight 1
-    }
+    util_open_dialog $w util_text_window_build [list util_text_window_fill $w $title $text]
+}
+
+proc util_text_window_build {w} {
+    toplevel $w
+    wm protocol $w WM_DELETE_WINDOW [list destroy $w]
+    text $w.text -width 80 -height 30 -wrap none -yscrollcommand [list $w.ys set]
+    scrollbar $w.ys -command [list $w.text yview]
+    button $w.close -text Close -command [list destroy $w]
+    grid $w.text $w.ys -sticky nsew
+    grid $w.close - -pady 4
+    grid rowconfigure $w 0 -weight 1
+    grid columnconfigure $w 0 -weight 1
+}
+
+proc util_text_window_fill {w title text} {
     wm title $w $title
     $w.text configure -state normal
     $w.text delete 1.0 end
     $w.text insert end $text
     $w.text configure -state disabled
-    raise $w
 }
 
 # A menu of the menu bar: its button and the menu, named $mbar.$name and
@@ -95,13 +124,47 @@ proc util_status_field {w variable width help} {
 }
 
 # Shows a dialog window, built on first use, after refreshing its contents.
+# A new dialog opens over the middle of the main window and closes on
+# Escape as its window's close button does.
 proc util_open_dialog {w build refresh} {
-    if {![winfo exists $w]} {
+    set new [expr {![winfo exists $w]}]
+    if {$new} {
         {*}$build $w
+        util_dialog_keys $w
+        wm withdraw $w
     }
     {*}$refresh
+    if {$new} {
+        util_place_over_main $w
+    }
     wm deiconify $w
     raise $w
+}
+
+# Says why a dialog refused what was typed: on the status line, and in the
+# dialog's own message line when it has one.
+proc util_dialog_message {w text} {
+    display_message $text
+    if {[winfo exists $w.message]} {
+        $w.message configure -text $text
+    }
+}
+
+# Escape does what closing the window does (the dialog's Cancel or Close).
+proc util_dialog_keys {w} {
+    bind $w <Escape> [list util_dialog_cancel $w]
+}
+
+proc util_dialog_cancel {w} {
+    if {![winfo exists $w]} {
+        return
+    }
+    set close [wm protocol $w WM_DELETE_WINDOW]
+    if {$close eq ""} {
+        wm withdraw $w
+    } else {
+        uplevel #0 $close
+    }
 }
 
 # Asks for one value in a small dialog. OK (or Return) closes it and runs
@@ -133,8 +196,9 @@ proc util_ask_build {w} {
     pack $w.entry -fill x -padx 8
     pack $w.buttons
     bind $w.entry <Return> [list util_ask_done $w 1]
-    bind $w <Escape> [list util_ask_done $w 0]
     wm protocol $w WM_DELETE_WINDOW [list util_ask_done $w 0]
+    util_dialog_keys $w
+    wm withdraw $w
     util_place_over_main $w
 }
 
@@ -145,12 +209,38 @@ proc util_ask_done {w ok} {
     }
 }
 
-# Places a dialog over the main window.
+# Places a dialog over the middle of the main window, on the screen.
 proc util_place_over_main {w} {
     update idletasks
     set x [expr {[winfo rootx .] + ([winfo width .] - [winfo reqwidth $w]) / 2}]
     set y [expr {[winfo rooty .] + ([winfo height .] - [winfo reqheight $w]) / 2}]
-    wm geometry $w +[expr {max($x, 0)}]+[expr {max($y, 0)}]
+    set x [expr {max(0, min($x, [winfo screenwidth $w] - [winfo reqwidth $w]))}]
+    set y [expr {max(0, min($y, [winfo screenheight $w] - [winfo reqheight $w]))}]
+    wm geometry $w +$x+$y
+}
+
+# ---- labels too narrow for their text ----
+
+# A label whose text may be longer than the room it gets: where the text is
+# cut, an ellipsis at its right edge says so. The text itself stays whole.
+# Call util_elide_check after the text changes.
+proc util_elide_label {w} {
+    label $w.more -text \u2026 -padx 1 -pady 0 -borderwidth 0 -highlightthickness 0 -font [$w cget -font]
+    bind $w <Configure> [list util_elide_check $w]
+}
+
+proc util_elide_check {w} {
+    if {![winfo exists $w.more]} {
+        return
+    }
+    set edge [expr {[$w cget -borderwidth] + [$w cget -highlightthickness]}]
+    set room [expr {[winfo width $w] - 2 * ($edge + [$w cget -padx])}]
+    if {[winfo width $w] > 1 && [font measure [$w cget -font] [$w cget -text]] > $room} {
+        $w.more configure -background [$w cget -background] -foreground [$w cget -foreground]
+        place $w.more -in $w -relx 1 -x -$edge -rely 0.5 -anchor e
+    } else {
+        place forget $w.more
+    }
 }
 
 # Balloon help: the text shows under the pointer after a short rest, when

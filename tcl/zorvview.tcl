@@ -137,14 +137,14 @@ proc view_build_menu {mbar} {
 array set Background {name "" view 0}
 
 proc view_build_background_menu {m} {
-    set views {0 "front view" 1 "side view" 2 "plan view" 3 "all flat views"}
+    set views {0 "the front view" 1 "the side view" 2 "the plan view" 3 "all flat views"}
     foreach {number label} $views {
-        $m add command -label "Load into the $label..." -command [list view_run file_select_background_image $number]
+        $m add command -label "Load into $label..." -command [list view_run file_select_background_image $number]
     }
     $m add command -label "Load by file name..." -command view_background_open
     $m add separator
     foreach {number label} $views {
-        $m add command -label "Clear the $label" -command [list view_run clear_background_image $number]
+        $m add command -label "Clear $label" -command [list view_run clear_background_image $number]
     }
 }
 
@@ -171,7 +171,6 @@ proc view_background_build {w} {
     pack $w.buttons.load $w.buttons.clear $w.buttons.close -side left -padx 4 -pady 4
     pack $w.buttons
     bind $w.name <Return> view_background_load
-    bind $w <Escape> [list wm withdraw $w]
 }
 
 proc view_background_load {} {

@@ -4,6 +4,7 @@
 #include "view/keys.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "core/command_result.h"
@@ -65,6 +66,31 @@ void select_mode(int m)
 
 bool is_letter(const char *key) { return std::isalpha((unsigned char)key[0]) != 0; }
 
+// Whether a key may change the model, the selection or the tool: every
+// character but those that only change the look of the views (the display
+// switches, zooming and fitting, the 3D viewer's modes and printout), the
+// named keys that edit, and any key with control or alt, which may be a
+// shortcut of the program that the views pass on (undo, paste). The arrows
+// only pan, zoom, turn or walk; other named keys (F5, a key without a
+// character) are not the views' to judge.
+bool key_may_edit(const char *key, int qualifiers)
+{
+    static const char *const arrows[] = {"Up", "Down", "Left", "Right"};
+    for (const char *arrow : arrows)
+        if (strcmp(key, arrow) == 0)
+            return false;
+    if (qualifier_control(qualifiers) || qualifier_alt(qualifiers))
+        return true;
+    if (strlen(key) == 1)
+        return strchr("DdGgLlNnTtWwXxZzFf12Pp", key[0]) == nullptr;
+    static const char *const editing[] = {"Delete",    "BackSpace",  "bracketright", "bracketleft",
+                                          "braceright", "braceleft", "plus",         "minus"};
+    for (const char *name : editing)
+        if (strcmp(key, name) == 0)
+            return true;
+    return false;
+}
+
 // The keys both kinds of view read the same way: the size brackets, plus
 // and minus, Delete and BackSpace. The flat views redraw after scaling.
 int shared_special_key(const char *key, bool redraw_after)
@@ -115,6 +141,13 @@ void zoom_flat(int view, float factor, bool in)
 // with shift scale it.
 void nudge_background(int view, int dx, int dy, int zoom)
 {
+    const double factor = prefs.background_image_zoom_factor;
+    if (zoom != 0 && !(factor > 0 && std::isfinite(factor))) {
+        // A factor of 0 would shrink the image to nothing, and the way back
+        // divide by it.
+        display_message("the background image zoom factor %g is not a positive number", factor);
+        return;
+    }
     if (zoom > 0)
         background_image_scale[view] *= (float)prefs.background_image_zoom_factor;
     else if (zoom < 0)
@@ -164,12 +197,27 @@ int handle_key_press(int view, const char *key, int qualifiers)
 {
     if (!key || !key[0])
         return 0;
-    // Escape ends a flight of the 3D viewer, whichever view has the pointer.
-    if (viewer_flying && (strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0)) {
-        viewer_flyto_stop();
-        redraw_3d();
+    // Escape ends a flight of the 3D viewer, whichever view has the pointer,
+    // and a drag held in any view, which then commits nothing.
+    const bool escape = strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0;
+    const bool drag_3d = buttons3d != 0 || selecting3d;
+    if (escape && (viewer_flying || down || drag_3d)) {
+        if (viewer_flying) {
+            viewer_flyto_stop();
+            redraw_3d();
+        }
+        if (down)
+            cancel_mouse_drag();
+        if (drag_3d)
+            cancel_mouse_drag_3d();
         return 1;
     }
+    // A key that may edit, pressed while a button is held in a flat view,
+    // ends that drag first, its box back where it was: the edit then records
+    // the selection as it stands, and the release has nothing left to
+    // commit.
+    if (flat_drag_held() && key_may_edit(key, qualifiers))
+        cancel_mouse_drag();
     if (view == 3)
         return handle_key_3d(key, qualifier_shift(qualifiers), qualifier_control(qualifiers),
                              qualifier_alt(qualifiers));

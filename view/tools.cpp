@@ -63,6 +63,10 @@ point3_t lastlineend = {0, 0, 0};
 int drawmode_preserve = 0;
 int press_view = -1, press_button = 0;
 
+// A paint selection records the selection it starts from once, at its first
+// stroke, so that undo takes the whole paint back.
+static int paint_recorded = 0;
+
 // ---- the mode table ----
 
 static const draw_mode_t *row_of_mode(int number)
@@ -117,6 +121,10 @@ static void switch_to_row(const draw_mode_t *row)
 
 void set_new_draw_mode(int number)
 {
+    // A drag held while the tool changes ends first: its release would act
+    // in the new tool with the state of the old one.
+    if (flat_drag_held())
+        cancel_mouse_drag();
     if (drawing_mode(mode)) {
         overlay_erase_all();
         cancel_draw_object();
@@ -285,6 +293,7 @@ void handle_mouse_down(int view, int x, int y, int button, int qualifiers)
     const int alt = qualifier_alt(qualifiers);
     if (control && shift) {
         dragselect = 1;
+        paint_recorded = 0;
     } else if (control && button == 1) {
         // a locked move or extrude, or a symmetric resize: below
     } else if (alt) {
@@ -543,6 +552,9 @@ void handle_mouse_move(int view, int x, int y)
             point3_t a, b;
             mouse_to_point(x + c, y + c, view, &a);
             mouse_to_point(x - c, y - c, view, &b);
+            if (!paint_recorded)
+                add_undoable_change_selection("change selection");
+            paint_recorded = 1;
             select_all_inside(&a, &b, view, multiselect, negateselect);
             if (view_has_widget(view)) {
                 set_draw_win(view);
@@ -681,13 +693,21 @@ static void release_light(const point3_t &p)
 static void release_rubber_band(int view, int x, int y, const point3_t &p)
 {
     int click = same_point(p, startpoint);
-    float hx = (x - startmousex) / 2.0f, hy = (y - startmousey) / 2.0f;
+    // The band starts where its first corner is on screen now, as its
+    // outline shows it: a pan, a zoom or a new window size during the drag
+    // takes that corner along with the model.
+    int sx = startmousex, sy = startmousey;
+    point2xy(&startpoint, &sx, &sy, view);
+    float hx = (x - sx) / 2.0f, hy = (y - sy) / 2.0f;
     float r = (float)(selectmode == SELECT_MODE_VERTEX ? prefs.vert_size : prefs.pick_pixel_range);
     if (hx == 0)
         hx = r / 2;
     if (hy == 0)
         hy = r / 2;
-    select_orth((int)(startmousex + hx), (int)(startmousey + hy), (int)std::fabs(2 * hx), (int)std::fabs(2 * hy),
+    // A region without width is no region to the pick matrix, which then
+    // takes the whole view: a click picks at least the pixel it is on.
+    int width = (int)std::fabs(2 * hx), height = (int)std::fabs(2 * hy);
+    select_orth((int)(sx + hx), (int)(sy + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
                 view, multiselect, negateselect, click);
 }
 
@@ -825,24 +845,54 @@ void handle_mouse_up(int view, int x, int y, int button)
     gl_flush();
 }
 
+// Ends a drag of the flat views without committing it. restore_box puts the
+// selection box back where it was at the press; a drag dropped because the
+// selection changed keeps the new selection's box.
+static void drop_flat_drag(bool restore_box)
+{
+    down = 0;
+    press_view = -1;
+    overlay_erase_all();
+    positioncursor = dragselect = 0;
+    if (restore_box) {
+        currentselection->bbmax = boundmaxstart;
+        currentselection->bbmin = boundminstart;
+        recalc_bb_info();
+    }
+    if (!drawing_mode(mode) && !(mode >= MODE_CIRCLE && mode <= MODE_ZOOM))
+        set_new_draw_mode(lastmode);
+    redraw_all();
+}
+
 void cancel_mouse_drag()
 {
     if (!down)
         return;
-    down = 0;
     if (press_view == 3) {
+        down = 0;
         press_view = -1;
         cancel_mouse_drag_3d();
         return;
     }
-    press_view = -1;
-    overlay_erase_all();
-    positioncursor = dragselect = 0;
     // Nothing of the drag is kept: the box goes back to where it was.
-    currentselection->bbmax = boundmaxstart;
-    currentselection->bbmin = boundminstart;
-    recalc_bb_info();
-    if (!drawing_mode(mode) && !(mode >= MODE_CIRCLE && mode <= MODE_ZOOM))
-        set_new_draw_mode(lastmode);
-    redraw_all();
+    drop_flat_drag(true);
+}
+
+int flat_drag_held() { return down && press_view >= 0 && press_view <= 2; }
+
+// The selection changed under a drag that edits it (an undo by key, a menu,
+// a script): the drag was aimed at what was selected at its press, so it
+// ends there, and its release does nothing.
+static void selection_changed_under_drag(const char *, void *)
+{
+    if (flat_drag_held() && ((mode >= MODE_SUBMOVE && mode <= MODE_SUBEXTRUDE) || mode == MODE_SUBSTRETCH))
+        drop_flat_drag(false);
+}
+
+void watch_selection_under_drags()
+{
+    static bool watching = false;
+    if (!watching)
+        zv_add_selection_changed_callback(selection_changed_under_drag, nullptr);
+    watching = true;
 }

@@ -124,3 +124,8 @@ void handle_mouse_up(int view, int x, int y, int button);
 // A drag that cannot end normally (its window lost the pointer grab) is
 // dropped: nothing is committed and the tool goes back to its mode.
 void cancel_mouse_drag();
+// A button is held in a flat view.
+int flat_drag_held();
+// Start-up: a drag of the selection ends, uncommitted, when the selection
+// changes under it.
+void watch_selection_under_drags();

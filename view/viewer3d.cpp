@@ -15,6 +15,7 @@
 #include "view/coords.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
+#include "view/viewer_mouse.h"
 #include "view/zoom.h"
 
 // The start view until the first reset: from (0, 0, 5), tilted by 15
@@ -248,6 +249,7 @@ void viewer_move_down(float amount) { person_move_down(&person, amount); }
 
 void person_reset()
 {
+    viewer_flyto_stop();
     person.scale = 1;
     person.rot = point3_t{0, 0, 0};
     person.rotinc = point3_t{0, 0, 0};
@@ -272,6 +274,9 @@ static void switch_viewer(int walk)
     const Person_t &coming = walk ? backuppersonwalk : backuppersonspin;
     const int coming_set = walk ? backuppersonwalkset : backuppersonspinset;
     if (person.walk != walk) {
+        // A flight belongs to the mode it started in: carried on, it would
+        // move the record just brought back.
+        viewer_flyto_stop();
         leaving = person;
         leaving_set = 1;
         if (coming_set) {
@@ -317,7 +322,11 @@ void set_3d_view_selection()
     if (person.walk) {
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        int half_fov = clamped_fov() / 2;
+        // Whole degrees, as the field is set; a field of 1 degree has a half
+        // of 0 that way, which would put the eye at infinity.
+        double half_fov = clamped_fov() / 2;
+        if (half_fov < 1)
+            half_fov = clamped_fov() / 2.0;
         double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
         viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
     } else {
@@ -348,6 +357,8 @@ void person_set_loc_dir_string(const char *s)
         printf("invalid loc_dir string in person_set_loc_dir_string (got '%s', want 6 floats)\n", s ? s : "");
         return;
     }
+    // Going to a place ends a flight, which would step on from there.
+    viewer_flyto_stop();
     person.location = point3_t{v[0], v[1], v[2]};
     point3_t d = {v[3], v[4], v[5]};
     person_set_direction(&person, &d);

@@ -175,11 +175,18 @@ static void end_of_chord()
 
 void handle_mouse_up_3d(int x, int y, int button, int time)
 {
+    // The release of a drag that was cancelled (Escape, a lost grab) ends
+    // nothing more: it would set the spin going from a stale motion.
+    if (!(buttons3d & button_bit(button)))
+        return;
     buttons3d &= ~button_bit(button);
     if (selecting3d) {
         overlay_erase(OVERLAY_SLOT_SHAPE);
         int click = x == pressx && y == pressy;
-        int cx = x, cy = y, width = prefs.pick_pixel_range, height = prefs.pick_pixel_range;
+        // At least the pixel clicked: a region without width would be the
+        // whole view to the pick matrix.
+        int range = prefs.pick_pixel_range < 1 ? 1 : prefs.pick_pixel_range;
+        int cx = x, cy = y, width = range, height = range;
         if (!click) {
             cx = (pressx + x) / 2;
             cy = (pressy + y) / 2;
@@ -194,7 +201,9 @@ void handle_mouse_up_3d(int x, int y, int button, int time)
     }
     if (button == 1) {
         debugf("last pos %d %d, release pos %d %d\n", lastmovex, lastmovey, x, y);
-        if (time == lasttime) {
+        // Only a spin coasts on: a walking viewer does not show the turn,
+        // and would be drawn again every tick for nothing.
+        if (time == lasttime && !person.walk) {
             person.rotinc.y = (float)(lastmovex - x);
             person.rotinc.x = (float)(lastmovey - y);
         } else {
@@ -241,8 +250,10 @@ void timer_func()
 {
     timerid = nullptr;  // this run is the pending timer
     if (person.rotinc.x != 0 || person.rotinc.y != 0) {
-        person.rot.x -= person.rotinc.x;
-        person.rot.y -= person.rotinc.y;
+        // A spin left running for hours would otherwise grow the angles
+        // until a float can no longer take a step and the model stops.
+        person.rot.x = std::fmod(person.rot.x, 360.0f) - person.rotinc.x;
+        person.rot.y = std::fmod(person.rot.y, 360.0f) - person.rotinc.y;
         redraw_3d();
     }
     bool walked = false;
@@ -308,7 +319,7 @@ void viewer_flyto_start(int steps, const point3_t *pos, const point3_t *dir)
     fly_steps = steps;
     fly_count = 0;
     fly_steps_remaining = steps;
-    float parts = steps >= 1 ? (float)(steps + 1) : 1.0f;
+    float parts = steps >= 1 ? (float)steps + 1 : 1.0f;  // in float: the most steps an int holds, and one
     fly_step_move = point3_t{(fly_dest_pos.x - fly_start_pos.x) / parts, (fly_dest_pos.y - fly_start_pos.y) / parts,
                              (fly_dest_pos.z - fly_start_pos.z) / parts};
     const point3_t &a = fly_start_dir, &b = fly_dest_dir;
@@ -371,6 +382,14 @@ void viewer_flyto_stop()
 
 void person_flyto(int steps, float x, float y, float z, float dx, float dy, float dz)
 {
+    // A place that is not a number ("inf", "nan" as the command reads them)
+    // would leave the viewer nowhere, with no way back by steps.
+    for (float v : {x, y, z, dx, dy, dz}) {
+        if (!std::isfinite(v)) {
+            display_message("viewer_flyto: the location and direction must be six finite numbers");
+            return;
+        }
+    }
     viewer_flyto_stop();
     const point3_t pos = {x, y, z}, dir = {dx, dy, dz};
     viewer_flyto_start(steps, &pos, &dir);

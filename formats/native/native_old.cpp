@@ -92,7 +92,7 @@ bool read_floats(old_reader &st, float *out, int n)
         if (!read_word(st, w))
             return expected(st, "a number");
         char *end;
-        out[i] = strtof(w.c_str(), &end);
+        out[i] = c_strtof(w.c_str(), &end);
         if (end == w.c_str())
             return expected(st, "a number");
     }

@@ -3,6 +3,7 @@
 // their parent's frame at the kids line. The file is treated as hostile:
 // counts, indices and lengths are checked against what exists, so a bad file
 // gives messages and at worst a partial model, never a crash or a hang.
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,7 @@ int to_int(const char *s)
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
 }
 
-float to_float(const char *s) { return strtof(s, nullptr); }
+float to_float(const char *s) { return c_strtof(s, nullptr); }
 
 bool is_blank_line(const char *s)
 {
@@ -91,12 +92,30 @@ bool parse_floats(const char *s, float *out, int n)
 {
     for (int i = 0; i < n; i++) {
         char *end;
-        out[i] = strtof(s, &end);
+        out[i] = c_strtof(s, &end);
         if (end == s)
             return false;
         s = end;
     }
     return true;
+}
+
+// The numbers after the line's first word into out, as many as there are up
+// to n; the rest of out is left as it was.
+void scan_floats_after_word(const char *s, float *out, int n)
+{
+    while (isspace((unsigned char)*s))
+        s++;
+    while (*s && !isspace((unsigned char)*s))
+        s++;
+    for (int i = 0; i < n; i++) {
+        char *end;
+        float f = c_strtof(s, &end);
+        if (end == s)
+            return;
+        out[i] = f;
+        s = end;
+    }
 }
 
 void report_progress(zv_reader &st)
@@ -504,8 +523,7 @@ bool read_value_line(zv_reader &st, record &rec)
             printf("expected 'texoff <float> <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "rot")) {
         float *m = obj->rot;
-        sscanf(st.copy, "%*s %f %f %f %f %f %f %f %f %f", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5],
-               &m[6], &m[7], &m[8]);
+        scan_floats_after_word(st.copy, m, 9);
     } else if (keyword_is(st, "url")) {
         if (st.ntok == 2)
             object_set_url(obj, t[1]);
@@ -620,7 +638,9 @@ object_t *read_zv_object(zv_reader &st, object_t *parent, listitem **parent_kids
             // Values before any object have nothing to belong to.
             printf("ignoring %s\n", t[0]);
         } else if (keyword_is(st, "loc")) {
-            sscanf(st.copy, "%*s %f %f %f", &pending_loc.x, &pending_loc.y, &pending_loc.z);
+            float xyz[3] = {pending_loc.x, pending_loc.y, pending_loc.z};
+            scan_floats_after_word(st.copy, xyz, 3);
+            pending_loc = {xyz[0], xyz[1], xyz[2]};
         } else if (keyword_is(st, "numvert")) {
             if (!has_number(st))
                 continue;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/comma_locale.h"
 #include "core/hooks_headless.h"
 #include "core/prefs.h"
 #include "shell/prefs.h"
@@ -768,6 +769,28 @@ TEST_F(Prefs, SavedFileHoldsEverySavedEntryOnceInTableOrder)
     EXPECT_CONTAINS(text, "\npov_file_header \"\"\n");
     EXPECT_CONTAINS(text, "\nfov 50\n");
     EXPECT_EQ(text.find("realtime_mirror"), std::string::npos);
+}
+
+// A point is the decimal sign of the file under any locale: a file written
+// by hand reads right under a comma locale, and one saved there has points.
+TEST_F(Prefs, NumbersInTheFileHaveAPointWhateverTheLocale)
+{
+    comma_locale de;
+    ASSERT_TRUE(de.active) << "no de_DE.UTF-8 locale: scripts/install-deps.sh makes it";
+    ASSERT_EQ(load("ZVPR 12\ngrid 0.25\nmove_normal_distance -1.5\n"), 1);
+    EXPECT_EQ(prefs.grid, 0.25);
+    EXPECT_EQ(prefs.move_normal_distance, -1.5);
+
+    prefs.grid = 0.125;
+    prefs.move_normal_distance = 2.75;
+    ASSERT_EQ(save(), 1);
+    const std::string text = read_file(prefs_file());
+    EXPECT_CONTAINS(text, "\ngrid 0.125000\n");
+    EXPECT_CONTAINS(text, "\nmove_normal_distance 2.750000\n");
+    prefs_set_defaults();
+    ASSERT_EQ(load(text), 1);
+    EXPECT_EQ(prefs.grid, 0.125);
+    EXPECT_EQ(prefs.move_normal_distance, 2.75);
 }
 
 // ---- reading hostile files ----

@@ -1,6 +1,6 @@
 // The texture table: loaders by suffix, reading and adding images (with
 // reload), the search for texture files named by model files, textures on
-// objects, and the undo record of texture coordinates.
+// objects, and the undo records of texture settings and coordinates.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -260,6 +260,55 @@ TEST_F(TextureTest, SettingAndClearingReachDescendantsAndPreviews)
     // Ids beyond the table are refused, not wrapped into another texture.
     EXPECT_EQ(object_texture_set(cube, numtextures + 256), 0);
     EXPECT_FALSE(cube->has_texture);
+}
+
+// The previews are not kept by the step (they are rebuilt now and then):
+// undo and redo give them their object's settings, a preview rebuilt after
+// the step included.
+TEST_F(TextureTest, TextureStepsCarryThePreviewsWithTheirObjects)
+{
+    int id = add_new_texture_opt(make("bark.tx").c_str(), "");
+    object_t *group = make_group_of_two(world);
+    object_t *cube = static_cast<object_t *>(group->kids->data);
+    cube->subdivision = object_clone(cube);
+    listitem *roots = nullptr;
+    list_add_item(&roots, group);
+    list_add_item(&roots, cube);  // inside the group's tree: read once
+    int done = add_undoable_object_textures("set texture", roots, [id](object_t *o) {
+        object_set_texture_repeat(o, 2, 3);
+        return object_texture_set(o, id);
+    });
+    list_free(&roots);
+    EXPECT_EQ(done, 2);
+    auto *step = dynamic_cast<UndoableObjectTextures *>(current_undo_record());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->before.size(), 3u) << "the group and its two children, each once";
+    EXPECT_EQ(cube->subdivision->has_texture, 1);
+
+    // The preview rebuilt after the step.
+    object_free(cube->subdivision);
+    cube->subdivision = nullptr;
+    cube->subdivision = object_clone(cube);
+    UNDO();
+    EXPECT_EQ(cube->has_texture, 0);
+    EXPECT_EQ(cube->subdivision->has_texture, 0);
+    EXPECT_FLOAT_EQ(cube->subdivision->texture_repeat_y, 1.0f);
+    REDO();
+    EXPECT_EQ(cube->subdivision->has_texture, 1);
+    EXPECT_EQ(cube->subdivision->texture, id);
+    EXPECT_FLOAT_EQ(cube->subdivision->texture_repeat_y, 3.0f);
+    EXPECT_EQ(last_word_of("set_undo_string"), "set texture");
+}
+
+// A change that fails on every object (no texture found) is no step.
+TEST_F(TextureTest, ATextureStepThatChangesNothingIsNotRecorded)
+{
+    object_t *cube = make_unit_cube(world);
+    listitem one = {cube, nullptr};
+    EXPECT_EQ(add_undoable_object_textures("set texture", &one, [](object_t *) { return 0; }), 0);
+    EXPECT_EQ(add_undoable_object_textures("set texture", nullptr, [](object_t *) { return 1; }), 0);
+    EXPECT_EQ(current_undo_record(), nullptr);
+    EXPECT_EQ(undo_count, 0);
 }
 
 TEST_F(TextureTest, UndoAndRedoOfTextureCoordinatesRoundTrip)

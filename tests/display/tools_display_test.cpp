@@ -7,6 +7,8 @@
 #include "shell/tool_operations.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
+#include "view/viewer_mouse.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -109,6 +111,55 @@ TEST_F(ToolDisplayTest, a_rubber_band_picks_what_it_covers_and_a_click_the_neare
     EXPECT_FALSE(left->flags & OBJECT_SELECTED);
     EXPECT_TRUE(right->flags & OBJECT_SELECTED);
     EXPECT_EQ(mode, MODE_MOVE);
+}
+
+// A pick range of 0 pixels still picks at the pixel clicked, never the
+// whole view: a click beside the box selects nothing, in a flat view and in
+// the 3D view.
+TEST_F(ToolDisplayTest, a_click_with_no_pick_range_picks_only_where_it_is)
+{
+    prefs.pick_pixel_range = 0;
+    prefs.vert_size = 0;
+    object_t *box = add_box(mats.red);
+    for (int select_mode : {SELECT_MODE_OBJECT, SELECT_MODE_VERTEX}) {
+        SCOPED_TRACE(select_mode);
+        selectmode = select_mode;
+        clear_selection();
+        find_bounding_box();
+        draw(0);
+        handle_mouse_down(0, 8, 8, 1, 0);
+        handle_mouse_up(0, 8, 8, 1);
+        EXPECT_EQ(currentselection->num_objects + currentselection->num_vertices, 0);
+        EXPECT_FALSE(box->flags & OBJECT_SELECTED);
+        draw(3);
+        handle_mouse_down_3d(8, 8, 1, 4, 1);
+        handle_mouse_up_3d(8, 8, 1, 2);
+        EXPECT_EQ(currentselection->num_objects + currentselection->num_vertices, 0);
+    }
+}
+
+// The view panned (or zoomed, or its window resized) while a rubber band is
+// dragged: the band selects what its outline covers, from the model point
+// of the press to the pointer.
+TEST_F(ToolDisplayTest, a_rubber_band_keeps_its_first_corner_on_the_model_when_the_view_pans)
+{
+    object_t *left = add_surface_object({{-0.9f, -0.2f, 0}, {-0.5f, -0.2f, 0}, {-0.5f, 0.2f, 0}}, mats.green);
+    object_t *right = add_surface_object({{0.5f, -0.2f, 0}, {0.9f, -0.2f, 0}, {0.9f, 0.2f, 0}}, mats.blue);
+    clear_selection();
+    find_bounding_box();
+    draw(0);
+    int x0, y0, far_left, unused;
+    pixel_of(point3_t{0.3f, 0.3f, 0}, 0, &x0, &y0);
+    pixel_of(point3_t{-1.0f, 0.3f, 0}, 0, &far_left, &unused);
+    handle_mouse_down(0, x0, y0, 1, 0);
+    handle_mouse_move(0, x0 + 10, y0 + 10);
+    move_view(0, (float)(x0 - far_left), 0);  // the press's model point now where x = -1 was
+    int x1, y1;
+    pixel_of(point3_t{1.0f, -0.3f, 0}, 0, &x1, &y1);
+    handle_mouse_move(0, x1, y1);
+    handle_mouse_up(0, x1, y1, 1);
+    EXPECT_FALSE(left->flags & OBJECT_SELECTED);
+    EXPECT_TRUE(right->flags & OBJECT_SELECTED);
 }
 
 }  // namespace

@@ -692,7 +692,9 @@ TEST_F(PrimitivesTest, CreateCommandsAddOneSelectedObjectAtTheOriginAsOneStep)
     for (const row &r : rows) {
         SCOPED_TRACE(r.label);
         int before = undo_count;
+        headless_clear();
         r.create();
+        EXPECT_EQ(headless_calls_named("redraw_all").size(), 1u) << "the views show the new object";
         EXPECT_EQ(undo_count, before + 1);
         EXPECT_EQ(undo_label(), r.label);
         ASSERT_EQ(world->numkids, 1);

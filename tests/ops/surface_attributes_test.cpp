@@ -1,7 +1,8 @@
 // Surface attribute records: each surface gets its own old value back, the
 // records keep the surfaces they changed whatever is selected at undo time,
 // refusals of values out of range, corner order and facing, removing
-// surfaces, the area, moving along the normals and the texture settings.
+// surfaces, the area, moving along the normals and the texture settings as
+// undo steps.
 #include <gtest/gtest.h>
 
 #include "core/geometry.h"
@@ -9,6 +10,8 @@
 #include "core/palette.h"
 #include "core/selection.h"
 #include "core/texture.h"
+#include "core/texture_undo.h"
+#include "core/undo.h"
 #include "ops/object_edits_fixture.h"
 #include "support/texture_fixtures.h"
 #include "ops/surface_attributes.h"
@@ -207,9 +210,7 @@ TEST_F(SurfaceAttributesTest, TextureSettingsReachTheSelectedObjectsAndTheirTree
     std::string out = stdout_of([] { selected_set_texture_repeats(2, 3); });
     EXPECT_EQ(out, "No objects selected\n");
     select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(group); });
-    add_undoable_change_selection("change selection");
     selected_set_texture_repeats(2, 3);
-    EXPECT_EQ(undo_count, 0) << "a change without a record empties the history";
     selected_set_texture_offsets(0.5f, 0.25f);
     EXPECT_FLOAT_EQ(group->texture_repeat_y, 3.0f);
     EXPECT_FLOAT_EQ(group->texture_offset_x, 0.5f);
@@ -227,6 +228,159 @@ TEST_F(SurfaceAttributesTest, TextureSettingsReachTheSelectedObjectsAndTheirTree
     selected_texture_off();
     EXPECT_EQ(object_get_kid_at(group, 1)->has_texture, 0);
     EXPECT_EQ(object_get_kid_at(group, 1)->texture, 4) << "the id stays";
-    EXPECT_EQ(undo_label(), "") << "texture settings are no undo steps";
-    EXPECT_EQ(redo_records(), nullptr);
+}
+
+namespace {
+
+// A float exactly, the sign of zero included.
+std::string exact(float f)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%a", f);
+    return buf;
+}
+
+// The texture settings of every object of the world, exactly, one line per
+// object in tree order.
+std::string texture_settings_text()
+{
+    std::string out;
+    std::function<void(object_t *, int)> walk = [&](object_t *o, int depth) {
+        out += std::string(depth, ' ') + std::to_string(o->has_texture) + " " + std::to_string(o->texture) +
+               " " + exact(o->texture_repeat_x) + " " + exact(o->texture_repeat_y) + " " +
+               exact(o->texture_offset_x) + " " + exact(o->texture_offset_y) + "\n";
+        for (listitem *k = o->kids; k; k = k->next)
+            walk(static_cast<object_t *>(k->data), depth + 1);
+    };
+    walk(world, 0);
+    return out;
+}
+
+struct texture_step {
+    const char *label;
+    std::function<void()> run;
+};
+
+const std::vector<texture_step> &texture_steps()
+{
+    static const std::vector<texture_step> steps = {
+        {"set texture repeats", [] { selected_set_texture_repeats(4, 0.5f); }},
+        {"set texture offsets", [] { selected_set_texture_offsets(-0.25f, 0.75f); }},
+        {"set texture", [] { selected_texture_set(5); }},
+        {"clear texture", [] { selected_texture_off(); }},
+    };
+    return steps;
+}
+
+}  // namespace
+
+// Each texture command is one step: undo gives back exactly the settings
+// before (each object its own, whatever is selected by then), redo the ones
+// after, and the steps before it stay on the list.
+TEST_F(SurfaceAttributesTest, TextureStepsUndoAndRedoExactly)
+{
+    object_t *group = make_group_of_two(world);
+    object_t *cube = object_get_kid_at(group, 0), *quad = object_get_kid_at(group, 1);
+    object_t *other = make_unit_cube(world);
+    object_texture_set(cube, 2);
+    object_set_texture_repeat(cube, 1.5f, -0.0f);
+    object_set_texture_offset(cube, 0.125f, -2);
+    object_texture_set(quad, 3);
+    object_texture_clear(quad);
+    object_set_texture_offset(quad, 7, 8);
+    object_texture_set(other, 1);
+    object_set_texture_repeat(other, 9, 9);
+    EXPECT_EQ(exact(cube->texture_repeat_y), "-0x0p+0");
+
+    std::vector<std::string> states = {texture_settings_text()};
+    for (const texture_step &step : texture_steps()) {
+        SCOPED_TRACE(step.label);
+        select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(group); });
+        add_undoable_change_selection("change selection");
+        const std::string before = texture_settings_text();
+        headless_clear();
+        step.run();
+        const std::string after = texture_settings_text();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(undo_label(), step.label);
+        // The scripts mark the model unsaved when the label names a change.
+        EXPECT_EQ(texts_of("set_undo_string").back(), step.label);
+        // Undo does not look at the selection: another object selected then
+        // keeps its settings.
+        select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(other); });
+        UNDO();
+        EXPECT_EQ(texture_settings_text(), before);
+        EXPECT_EQ(exact(cube->texture_repeat_y), "-0x0p+0");
+        EXPECT_EQ(undo_label(), "change selection");
+        REDO();
+        EXPECT_EQ(texture_settings_text(), after);
+        EXPECT_EQ(undo_label(), step.label);
+        states.push_back(after);
+    }
+    // Every earlier step is still there, back to the first.
+    for (size_t i = states.size() - 1; i > 0; i--) {
+        EXPECT_EQ(texture_settings_text(), states[i]);
+        UNDO();
+        UNDO();  // the selection step before it
+    }
+    EXPECT_EQ(texture_settings_text(), states[0]);
+    EXPECT_EQ(undo_label(), "");
+    EXPECT_EQ(undo_count, 0);
+}
+
+// With no object selected, or nothing to change, no step is recorded: the
+// undo step before and the redo step stay as they were.
+TEST_F(SurfaceAttributesTest, TextureCommandsThatChangeNothingRecordNothing)
+{
+    object_t *cube = make_unit_cube(world);
+    object_texture_set(cube, 5);
+    clear_selection();
+    add_undoable_change_selection("change selection");
+    add_undoable_change_selection("select again");
+    UNDO();
+    const std::string was = texture_settings_text();
+    for (const texture_step &step : texture_steps()) {
+        SCOPED_TRACE(step.label);
+        std::string out = stdout_of([&] { step.run(); });
+        const bool says = step.label == std::string("set texture repeats") ||
+                          step.label == std::string("set texture offsets");
+        EXPECT_EQ(out, says ? "No objects selected\n" : "");
+        EXPECT_EQ(texture_settings_text(), was);
+        EXPECT_EQ(undo_label(), "change selection");
+        EXPECT_EQ(undo_count, 1);
+        ASSERT_NE(redo_records(), nullptr);
+        EXPECT_STREQ(static_cast<Undoable *>(redo_records()->data)->get_name(), "select again");
+    }
+    // The texture the object has already is no change either.
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(cube); });
+    selected_texture_set(5);
+    EXPECT_EQ(undo_label(), "change selection");
+    EXPECT_NE(redo_records(), nullptr);
+}
+
+// A step keeps the objects it changed and no more: nothing per surface, and
+// nothing for the objects of the selected trees that already had the
+// settings.
+TEST_F(SurfaceAttributesTest, TextureStepKeepsOnlyTheObjectsItChanged)
+{
+    object_t *big = make_grid(world, 100, 100);
+    object_t *group = make_group_of_two(world);
+    object_texture_set(object_get_kid_at(group, 0), 6);
+    auto record = [] { return dynamic_cast<UndoableObjectTextures *>(current_undo_record()); };
+
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(big); });
+    selected_set_texture_repeats(3, 3);
+    ASSERT_NE(record(), nullptr);
+    ASSERT_EQ(record()->before.size(), 1u);
+    EXPECT_EQ(record()->before[0].obj, big);
+    EXPECT_FLOAT_EQ(record()->before[0].repeat_x, 1.0f);
+    EXPECT_FLOAT_EQ(record()->after[0].repeat_x, 3.0f);
+
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(group); });
+    selected_texture_set(6);
+    ASSERT_NE(record(), nullptr);
+    ASSERT_EQ(record()->before.size(), 2u);
+    EXPECT_EQ(record()->before[0].obj, group);
+    EXPECT_EQ(record()->before[1].obj, object_get_kid_at(group, 1));
+    EXPECT_EQ(record()->after[1].has_texture, 1);
 }

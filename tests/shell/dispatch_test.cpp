@@ -414,8 +414,10 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
 {
     ASSERT_EQ(sizeof vocabulary / sizeof vocabulary[0], 193u);
     // The vocabulary's rows come first, in its order; the program's own
-    // commands (the Create menu's create_*, the animation bar's bone count)
-    // follow them.
+    // commands (the Create menu's create_*, the animation bar's bone count,
+    // and those of the File menu and its dialogs) follow them.
+    const std::set<std::string> own = {"animator_get_num_bones", "open_zv", "animator_clear_bones",
+                                       "exporters_get_suffixes", "object_get_hide_lock"};
     int last = -1;
     bool ours = false;
     for (int i = 0; i < num_commands; i++) {
@@ -427,8 +429,7 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
         EXPECT_NE(commands[i].fn, nullptr);
         if (at < 0) {
             ours = true;
-            EXPECT_TRUE(strncmp(commands[i].name, "create_", 7) == 0 ||
-                        strcmp(commands[i].name, "animator_get_num_bones") == 0)
+            EXPECT_TRUE(strncmp(commands[i].name, "create_", 7) == 0 || own.count(commands[i].name))
                 << "not a command of the vocabulary";
             continue;
         }

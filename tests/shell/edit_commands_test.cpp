@@ -114,7 +114,7 @@ TEST_F(EditCommands, FloatAndIntegerArgumentsArrive)
     headless_clear();
     EXPECT_EQ(stdout_of([&] { EXPECT_EQ(run({"copy_3d_win_to_clipboard"}), ""); }),
               "copy_3d_win_to_clipboard = only works under windows\n");
-    EXPECT_EQ(undo_label(), "");
+    EXPECT_EQ(undo_label(), "clear texture") << "the last texture step; copying records nothing";
 }
 
 TEST_F(EditCommands, CloneSelectionAddsCopiesInPlaceAsOneStep)

@@ -100,7 +100,7 @@ TEST_F(Queries, IdsThatNameNoObjectOfTheWorld)
         {"object_get_children"}, {"object_get_type"},    {"object_get_name"},
         {"object_get_surfaces"}, {"object_get_vertices"}, {"object_get_centre"},
         {"object_get_url"},      {"object_get_data"},    {"object_get_crease_angle"},
-        {"object_get_subdivision_level"}, {"object_get_value", "name"},
+        {"object_get_subdivision_level"}, {"object_get_value", "name"}, {"object_get_hide_lock"},
     };
     const std::vector<strings> setters = {
         {"object_set_data", "x"},  {"object_set_crease_angle", "10"}, {"object_set_subdivision_level", "1"},
@@ -247,6 +247,21 @@ TEST_F(Queries, HidingAndTheOutOfReachQuestion)
     reset_hide_lock();
 }
 
+// The hierarchy window's question: hidden and locked told apart, hiding a
+// group hiding what it holds.
+TEST_F(Queries, HiddenAndLockedToldApart)
+{
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "");
+    run({"object_hide", id(group)});
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "hidden");
+    object_set_locked(cube, 1);
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "hidden locked");
+    run({"object_unhide", id(group)});
+    EXPECT_EQ(run({"object_get_hide_lock", id(cube)}), "locked");
+    EXPECT_EQ(run({"object_get_hide_lock", id(quad)}), "");
+    reset_hide_lock();
+}
+
 TEST_F(Queries, TheCurrentObject)
 {
     // Without a current object nothing changes.
@@ -300,9 +315,10 @@ TEST_F(Queries, VersionPlatformAndRegistries)
 
     auto write = [](char *, object_t *) { return 1; };
     zv_register_file_exporter("POV", ".pov", "Povray", write, nullptr);
-    zv_register_file_exporter("Q\"X", ".q", "say \"hi\" \\", write, nullptr);
+    zv_register_file_exporter("Q\"X", ".q .\"r", "say \"hi\" \\", write, nullptr);
     EXPECT_EQ(run({"exporters_get_names"}), "\"POV\" \"Q\\\"X\" ");
     EXPECT_EQ(run({"exporters_get_descs"}), "\" Povray\" \" say \\\"hi\\\" \\\\\" ");
+    EXPECT_EQ(run({"exporters_get_suffixes"}), "\".pov\" \".q .\\\"r\" ");
 }
 
 TEST_F(Queries, SubdivisionRowsReachTheirHandlers)

@@ -493,8 +493,10 @@ TEST_F(Registry, ExportWritesTheWorldIntoTheChosenFile)
     register_builtin_like_exporters();
     make_quad(world);
     std::string target = path("scene.pov");
-    EXPECT_EQ(run({"exporter_write_file", "POV", target}), "");
+    EXPECT_EQ(run({"exporter_write_file", "POV", target}), "1");
     ASSERT_EQ(exports.size(), 1u);
+    // The status line says where the model went.
+    EXPECT_EQ(texts_of("display_message").back(), "model exported as Povray to scene.pov");
     EXPECT_EQ(exports[0].root, world);
     // The exporter wrote a temporary file beside the target, with its suffix,
     // and could learn the target's name meanwhile.
@@ -535,8 +537,9 @@ TEST_F(Registry, AFailedExportLeavesTheOldFileAsItWas)
     std::string target = write_file("scene.pov", "old contents\n");
     chmod(target.c_str(), 0640);
     export_answer = 0;
-    EXPECT_EQ(zv_exporter_write_file("POV", &target[0]), 0);
+    EXPECT_EQ(run({"exporter_write_file", "POV", target}), "0");
     EXPECT_EQ(read_file(target), "old contents\n");
+    EXPECT_TRUE(texts_of("display_message").empty()) << "a failure is not reported as an export";
     EXPECT_EQ(folder_names(), strings{"scene.pov"});
     strings dialogs = texts_of("message_dialog");
     ASSERT_EQ(dialogs.size(), 1u);

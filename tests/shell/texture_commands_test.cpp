@@ -1,6 +1,9 @@
 // The texture commands (remapping the selected surfaces' coordinates with
 // undo and redo, reading a texture by name, the texture a model file names
-// for the current object) and the properties of palette materials.
+// for the current object as an undo step) and the properties of palette
+// materials.
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,16 +140,29 @@ TEST_F(TextureCommandsTest, SearchAndSetNewTextureGivesTheCurrentObjectTheTextur
     EXPECT_EQ(zv_object_has_texture(cube), 0);
 
     zv_select_object(cube);
+    add_undoable_change_selection("change selection");
     ASSERT_EQ(get_current_object(), cube);
     // The texture lies beside the model although the model names another folder.
     EXPECT_EQ(run({"search_and_set_new_texture", model, "elsewhere/bark.tt"}), "1");
     ASSERT_EQ(zv_object_has_texture(cube), 1);
     EXPECT_STREQ(texture_id_to_name(cube->texture), path("bark.tt").c_str());
+    // One step, which undo takes back and redo gives again without a search.
+    EXPECT_EQ(undo_label(), "set texture");
+    const int id = cube->texture;
+    UNDO();
+    EXPECT_EQ(zv_object_has_texture(cube), 0);
+    EXPECT_EQ(undo_label(), "change selection") << "the step before stays";
+    unlink(path("bark.tt").c_str());
+    REDO();
+    EXPECT_EQ(zv_object_has_texture(cube), 1);
+    EXPECT_EQ(cube->texture, id);
     headless_clear();
     std::string answer;
     EXPECT_EQ(stdout_of([&] { answer = run({"search_and_set_new_texture", model, "nowhere.tt"}); }),
               "can't load texture file: nowhere.tt\n");
     EXPECT_EQ(answer, "0");
+    EXPECT_EQ(undo_label(), "set texture") << "a texture not found is no step";
+    EXPECT_EQ(undo_count, 2);
 }
 
 TEST_F(TextureCommandsTest, MaterialPropertiesBySetAndGetHelpers)
@@ -186,6 +202,7 @@ TEST_F(TextureCommandsTest, FileSelectTextureSetsTheChosenTextureOnTheSelectedOb
     ASSERT_EQ(zv_object_has_texture(cube), 1);
     EXPECT_STREQ(texture_id_to_name(cube->texture), name.c_str());
     EXPECT_EQ(zv_object_has_texture(quad), 0);
+    EXPECT_EQ(undo_label(), "set texture");
     // The dialog was offered every loader's suffixes first, then each
     // loader's own type, then everything.
     std::vector<hook_call> asked = headless_calls_named("get_opentexturename");
@@ -200,6 +217,7 @@ TEST_F(TextureCommandsTest, FileSelectTextureSetsTheChosenTextureOnTheSelectedOb
     headless_set_answer("get_opentexturename", "");
     run({"file_select_texture"});
     EXPECT_EQ(zv_object_has_texture(quad), 0);
+    EXPECT_EQ(undo_count, 1);
 }
 
 }  // namespace

@@ -119,6 +119,33 @@ TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 
 TEST(ui, file_new_asks_before_dropping_unsaved_changes) { expect_passed("file_new_asks_first.tcl"); }
 
+TEST(ui, file_open_refuses_a_file_no_reader_reads_and_keeps_the_model) { expect_passed("file_open_refusals.tcl"); }
+
+// The bones come from the sample plug-in, as a user who has it gets them.
+TEST(ui, file_new_drops_the_bones_and_resets_the_views)
+{
+    ui_options options;
+    options.copies["zorv/plugins/bone_demo.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/bone_demo.p";
+    expect_passed("file_new_starts_afresh.tcl", options);
+}
+
+TEST(ui, file_save_selection_refuses_nothing_and_the_texture_chooser_marks_changes)
+{
+    expect_passed("file_save_selection_texture_marks.tcl");
+}
+
+TEST(ui, file_keys_work_over_the_views_and_not_in_a_dialogs_text_field) { expect_passed("file_keys.tcl"); }
+
+TEST(ui, import_dialog_lists_model_files_whatever_the_case_of_their_suffixes)
+{
+    expect_passed("import_dialog_any_case.tcl");
+}
+
+TEST(ui, export_dialog_adds_suffixes_reports_and_takes_exporter_texts_as_they_stand)
+{
+    expect_passed("export_suffix_status_texts.tcl");
+}
+
 TEST(ui, destroying_the_main_window_ends_the_program_with_status_0)
 {
     ui_run run = run_ui_script("destroy_main_window.tcl");
@@ -137,6 +164,14 @@ TEST(ui, quit_saves_the_settings_and_ends_with_status_0)
 }
 
 TEST(ui, hierarchy_window_lists_selects_hides_and_orders_objects) { expect_passed("hierarchy_window.tcl"); }
+
+TEST(ui, dialogs_open_over_the_main_window_and_close_on_escape) { expect_passed("dialogs_centred_escape.tcl"); }
+
+TEST(ui, undo_keys_in_a_text_field_leave_the_model_alone) { expect_passed("keys_undo_in_text_fields.tcl"); }
+
+TEST(ui, status_row_keeps_undo_and_redo_in_view_at_800x600) { expect_passed("status_row_800x600.tcl"); }
+
+TEST(ui, palette_strip_scrolls_to_every_material) { expect_passed("palette_strip_scrolls.tcl"); }
 
 TEST(ui, properties_dialog_checks_fields_and_sends_text_unchanged) { expect_passed("object_properties.tcl"); }
 
@@ -216,6 +251,10 @@ TEST(ui, a_handle_drag_resizes_and_the_rotate_tool_turns_the_selection) { expect
 
 TEST(ui, the_3d_view_spins_by_mouse_and_walks_by_keys) { expect_passed("view3d_spin_walk.tcl"); }
 
+TEST(ui, the_3d_views_walk_and_flight_end_when_cut_short) { expect_passed("view3d_interrupted.tcl"); }
+
+TEST(ui, drags_interrupted_by_keys_commit_nothing) { expect_passed("mouse_interrupted_drags.tcl", without_grids()); }
+
 TEST(ui, plugins_window_lists_the_plugins_and_loads_one_whose_command_runs)
 {
     ui_options options;
@@ -289,6 +328,18 @@ TEST(ui, textures_and_background_images_from_the_menus)
 {
     expect_passed("textures_and_backgrounds.tcl");
 }
+
+TEST(ui, texture_window_names_a_texture_that_is_not_loaded)
+{
+    ui_options options;
+    options.files["checker.bmp"] = checker_bmp(64, 64);
+    options.files["other.bmp"] = checker_bmp(16, 16);
+    expect_passed("texture_window_names_missing_textures.tcl", options);
+}
+
+TEST(ui, tips_go_round_in_order) { expect_passed("tips_in_order.tcl"); }
+
+TEST(ui, operation_dialogs_refuse_counts_out_of_range) { expect_passed("operation_dialogs_refuse_counts.tcl"); }
 
 TEST(ui, file_import_reads_a_dxf_drawing_and_a_vrml_scene)
 {

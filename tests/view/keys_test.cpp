@@ -178,6 +178,15 @@ TEST_F(KeysTest, alt_arrows_nudge_the_background_image_and_shift_scales_it)
     EXPECT_FLOAT_EQ(background_image_scale[2], 1);
     EXPECT_EQ(background_image_xoffset[2], 0);
     EXPECT_EQ(background_image_yoffset[2], -2);
+    // A factor that is not a positive number is refused, and the scale kept.
+    for (double factor : {0.0, -2.0, (double)NAN}) {
+        prefs.background_image_zoom_factor = factor;
+        headless_clear();
+        handle_key_press(2, "Up", ALT | SHIFT);
+        handle_key_press(2, "Down", ALT | SHIFT);
+        EXPECT_FLOAT_EQ(background_image_scale[2], 1) << factor;
+        EXPECT_EQ(texts_of("display_message").size(), 2u) << factor;
+    }
 }
 
 TEST_F(KeysTest, brackets_scale_the_selection_through_the_command_word)
@@ -354,6 +363,96 @@ TEST_F(KeysTest, escape_ends_a_flight_where_it_is)
     EXPECT_EQ(viewer_flying, 0);
     EXPECT_EQ(viewer_fly_frame(), 0);
     EXPECT_POINT_EQ(person.location, where.x, where.y, where.z);
+}
+
+// Escape while a button is held ends the drag in either kind of view:
+// nothing of it is committed and the selection stays.
+TEST_F(KeysTest, escape_mid_drag_cancels_the_drag_and_keeps_the_selection)
+{
+    for (const char *key : {"\x1b", "Escape"}) {
+        SCOPED_TRACE(key[0] == 27 ? "the character" : key);
+        object_t *obj = make_unit_cube(world);
+        select_only(obj);
+        clear_all_undos();
+        press(0, 250, 100);
+        drag(0, 300, 100);
+        EXPECT_EQ(handle_key_press(0, key, 0), 1);
+        EXPECT_EQ(down, 0);
+        release(0, 300, 100);
+        EXPECT_EQ(undo_label(), "");
+        EXPECT_EQ(currentselection->num_objects, 1);
+        EXPECT_POINT_EQ(bounds_of(obj).min, 0, 0, 0);
+        EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+        EXPECT_EQ(mode, MODE_MOVE);
+
+        // A spin: the release after the Escape sets nothing turning.
+        prefs.antialias_3d = 1;
+        handle_mouse_down_3d(100, 100, 1, 0, 10);
+        handle_mouse_move_3d(110, 100, 11);
+        EXPECT_EQ(handle_key_press(3, key, 0), 1);
+        EXPECT_EQ(spinning3d, 0);
+        EXPECT_EQ(prefs.antialias_3d, 1);
+        handle_mouse_up_3d(110, 100, 1, 11);
+        EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);
+
+        // The 3D rubber band selects nothing.
+        handle_mouse_down_3d(0, 0, 1, 4, 20);
+        handle_mouse_move_3d(390, 290, 21);
+        EXPECT_EQ(handle_key_press(3, key, 0), 1);
+        EXPECT_EQ(overlay_get(OVERLAY_SLOT_SHAPE).kind, OVERLAY_NONE);
+        clear_selection();
+        handle_mouse_up_3d(390, 290, 1, 22);
+        EXPECT_EQ(currentselection->num_objects, 0);
+        object_delete(obj);
+        person.rot = point3_t{0, 0, 0};
+    }
+}
+
+// A key that may edit (or a shortcut the views pass on, such as control-z)
+// pressed while a drag is held ends the drag first, so that what it does
+// records the selection's own box, not the one the drag had moved. Keys
+// that only change the look of the views leave the drag going.
+TEST_F(KeysTest, a_key_mid_drag_ends_the_drag_unless_it_only_changes_the_look)
+{
+    const struct {
+        const char *key;
+        int qualifiers;
+        bool ends;
+    } rows[] = {
+        {"Delete", 0, true}, {"z", CONTROL, true}, {"o", 0, true}, {"r", 0, true},   {"bracketright", 0, true},
+        {"g", 0, false},     {"Up", 0, false},     {"z", 0, false}, {"Left", ALT, false},   {"F5", 0, false},
+        {"g", ALT, true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.qualifiers));
+        delete winview[0];
+        winview[0] = new ZVView();  // the look keys pan and zoom it
+        size_views(400, 300);
+        object_t *obj = make_unit_cube(world);
+        select_only(obj);
+        clear_all_undos();
+        press(0, 250, 100);
+        drag(0, 300, 100);
+        EXPECT_POINT_EQ(currentselection->bbmin, 0.5f, 0, 0);
+        stdout_of([&] { handle_key_press(0, r.key, r.qualifiers); });
+        EXPECT_EQ(down, r.ends ? 0 : 1);
+        if (r.ends)
+            EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+        release(0, 300, 100);
+        cancel_mouse_drag();
+        if (strcmp(r.key, "Delete") == 0) {
+            EXPECT_EQ(undo_label(), "delete");
+            UNDO();
+            EXPECT_EQ(currentselection->num_objects, 1);
+            EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+            EXPECT_POINT_EQ(currentselection->bbmax, 1, 1, 1);
+        }
+        clear_selection();
+        while (world->kids)
+            object_delete(static_cast<object_t *>(world->kids->data));
+        set_new_draw_mode(MODE_MOVE);
+        set_new_select_mode(SELECT_MODE_GROUP);
+    }
 }
 
 }  // namespace

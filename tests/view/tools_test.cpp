@@ -409,6 +409,108 @@ TEST_F(ToolTest, a_release_in_another_view_commits_nothing)
     EXPECT_EQ(undo_label(), "");
 }
 
+// ---- drags interrupted ----
+
+// A tool chosen while a drag is held (by a key, a script) ends the drag
+// uncommitted, its box where it was, and the chosen tool stands.
+TEST_F(ToolTest, a_tool_chosen_mid_drag_ends_the_drag_and_stays_chosen)
+{
+    for (int chosen : {MODE_ROTATE, MODE_EXTRUDE, MODE_POLYGON, MODE_BOX, MODE_MOVE}) {
+        SCOPED_TRACE(chosen);
+        object_t *obj = make_unit_cube(world);
+        select_only(obj);
+        clear_all_undos();
+        model_state before = state_of_world();
+        press(0, 250, 100);
+        ASSERT_EQ(mode, MODE_SUBMOVE);
+        drag(0, 300, 100);
+        set_new_draw_mode(chosen);
+        EXPECT_EQ(down, 0);
+        drag(0, 320, 110);
+        release(0, 320, 110);
+        EXPECT_EQ(mode, chosen);
+        EXPECT_EQ(drawnobject, nullptr);
+        EXPECT_EQ(undo_label(), "");
+        expect_state(state_of_world(), before, {}, 0);
+        EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+        EXPECT_POINT_EQ(currentselection->bbmax, 1, 1, 1);
+        object_delete(obj);
+        set_new_draw_mode(MODE_MOVE);
+    }
+}
+
+// The selection changed under a move, resize, rotate or extrude drag (an
+// undo by key, a menu, a script): the drag ends, and its release neither
+// commits it to the new selection nor records an empty step that would wipe
+// the redo list.
+TEST_F(ToolTest, a_selection_changed_under_a_drag_ends_it_uncommitted)
+{
+    struct row {
+        const char *what;
+        int tool, x, y;  // the press
+    };
+    const row rows[] = {
+        {"move", MODE_MOVE, 250, 100},
+        {"resize", MODE_MOVE, 311, 100},
+        {"rotate", MODE_ROTATE, 250, 100},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        object_t *obj = make_unit_cube(world);
+        object_t *other = make_unit_cube(world);
+        clear_all_undos();
+        clear_selection();
+        add_undoable_change_selection("change selection");
+        zv_select_object(obj);
+        find_bounding_box();
+        set_new_draw_mode(r.tool);
+        press(0, r.x, r.y);
+        ASSERT_GE(mode, MODE_SUBMOVE);
+        drag(0, r.x + 40, r.y);
+        UNDO();  // the selection goes back to nothing
+        EXPECT_EQ(down, 0);
+        release(0, r.x + 40, r.y);
+        ASSERT_NE(redo_records(), nullptr);
+        EXPECT_STREQ(static_cast<Undoable *>(redo_records()->data)->get_name(), "change selection");
+        EXPECT_POINT_EQ(bounds_of(obj).min, 0, 0, 0);
+        EXPECT_POINT_EQ(bounds_of(obj).max, 1, 1, 1);
+        // Another selection mid-drag is not the one the drag was aimed at.
+        select_only(obj);
+        press(0, r.x, r.y);
+        drag(0, r.x + 40, r.y);
+        select_only(other);
+        release(0, r.x + 40, r.y);
+        EXPECT_POINT_EQ(bounds_of(obj).min, 0, 0, 0);
+        EXPECT_POINT_EQ(bounds_of(other).min, 0, 0, 0);
+        EXPECT_EQ(mode, r.tool);
+        object_delete(obj);
+        object_delete(other);
+    }
+}
+
+// A paint selection (control and shift) is one step of the history, taken
+// at its first stroke: undo gives back the selection it started from.
+TEST_F(ToolTest, a_paint_selection_is_one_undoable_step)
+{
+    object_t *obj = make_unit_cube(world);
+    selectmode = SELECT_MODE_VERTEX;
+    clear_selection();
+    clear_all_undos();
+    const int CONTROL_SHIFT = 4 | 1;
+    std::string said = stdout_of([&] {
+        click(0, 200, 150, 1, CONTROL_SHIFT);
+        EXPECT_EQ(undo_count, 0);  // no stroke, no step
+        drag_path(0, {{200, 150}, {200, 150}, {250, 150}, {300, 150}}, 1, CONTROL_SHIFT);
+    });
+    EXPECT_EQ(said, "dragselect end\ndragselect end\n");
+    EXPECT_EQ(currentselection->num_vertices, 4);
+    EXPECT_EQ(undo_count, 1);
+    EXPECT_EQ(undo_label(), "change selection");
+    UNDO();
+    EXPECT_EQ(currentselection->num_vertices, 0);
+    object_delete(obj);
+}
+
 // ---- drags and what they leave ----
 
 TEST_F(ToolTest, a_move_drag_moves_the_selection_by_the_drag_and_a_click_changes_nothing)

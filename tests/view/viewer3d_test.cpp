@@ -3,7 +3,9 @@
 // text, the flight, the 3D mouse with its chords, and the timer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 
 #include "core/object.h"
 #include "core/selection.h"
@@ -295,6 +297,12 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
     EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(25 * M_PI / 180), 1e-4);
     EXPECT_NEAR(person.location.z, 3.714, 1e-3);
     EXPECT_NEAR(person.location.x, 0, 1e-6);
+
+    // The narrowest field, 1 degree, has a half of half a degree, not of
+    // none, which would put the eye at infinity.
+    prefs.fov = 1;
+    set_3d_view_selection();
+    EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(0.5 * M_PI / 180), 1e-1);
 }
 
 // ---- location and direction as text ----
@@ -409,6 +417,68 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
 }
 
+// A place or direction that is not a finite number flies nowhere and says
+// so; a flight under way goes on.
+TEST_F(ViewerTest, a_flight_to_a_place_that_is_not_a_number_is_refused)
+{
+    const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
+    viewer_flyto_start(4, &to, &ahead);
+    for (float bad : {INFINITY, -INFINITY, NAN}) {
+        headless_clear();
+        person_flyto(3, 0, bad, 0, 0, 0, -1);
+        person_flyto(3, 0, 0, 0, 0, 0, bad);
+        EXPECT_EQ(texts_of("display_message").size(), 2u);
+    }
+    EXPECT_EQ(viewer_flying, 1);
+    EXPECT_POINT_EQ(fly_dest_pos, 0, 0, 0);
+    EXPECT_POINT_EQ(person.location, 0, 0, 5);
+}
+
+// The most steps the command's number holds still fly towards the target,
+// in steps too small to see.
+TEST_F(ViewerTest, a_flight_of_the_most_steps_an_int_holds_heads_for_its_target)
+{
+    const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
+    viewer_flyto_start(INT_MAX, &to, &ahead);
+    EXPECT_EQ(viewer_flying, 1);
+    EXPECT_LT(fly_step_move.z, 0);
+    EXPECT_GT(fly_step_move.z, -1e-8);
+}
+
+// A flight ends where it is when the viewer switches mode, goes to a place
+// or is reset: carried on, its steps would land on the record put in place.
+TEST_F(ViewerTest, switching_going_or_resetting_ends_a_flight)
+{
+    const point3_t to = {0, 0, -10}, ahead = {1, 0, 0};
+    const std::vector<std::pair<const char *, std::function<void()>>> interruptions = {
+        {"spin", [] { person_set_spin(); }},
+        {"go to", [] { stdout_of([] { person_set_loc_dir_string("1 2 3  0 0 -1"); }); }},
+        {"reset", [] { person_reset(); }},
+    };
+    for (const auto &interruption : interruptions) {
+        SCOPED_TRACE(interruption.first);
+        person_set_walk();
+        viewer_flyto_start(4, &to, &ahead);
+        stdout_of([] {
+            viewer_fly_frame();
+            viewer_fly_frame();
+        });
+        ASSERT_EQ(viewer_flying, 1);
+        interruption.second();
+        EXPECT_EQ(viewer_flying, 0);
+        const point3_t where = person.location, dir = person.dir;
+        stdout_of([] {
+            for (int i = 0; i < 6; i++)
+                viewer_fly_frame();
+        });
+        EXPECT_POINT_EQ(person.location, where.x, where.y, where.z);
+        EXPECT_POINT_EQ(person.dir, dir.x, dir.y, dir.z);
+    }
+    // The spin record came back as it was left, flight or not.
+    person_set_spin();
+    EXPECT_POINT_EQ(person.location, 0, 0, 5);
+}
+
 // ---- the 3D mouse ----
 
 TEST_F(ViewerTest, dragging_spins_pans_and_zooms_the_model)
@@ -490,8 +560,9 @@ TEST_F(ViewerTest, walking_by_mouse_sets_speeds_that_the_timer_applies)
     EXPECT_FLOAT_EQ(walkvel_turn, 0);
     timer_func();
     EXPECT_NEAR(person.location.z, 5 - 0.05, 1e-6);
-    handle_mouse_up_3d(100, 50, 1, 3);
+    handle_mouse_up_3d(100, 50, 1, 2);  // with the last motion's time stamp
     EXPECT_FLOAT_EQ(walkvel_forward, 0);
+    EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);  // walking does not coast
     timer_func();
     EXPECT_NEAR(person.location.z, 5 - 0.05, 1e-6);
 
@@ -540,6 +611,27 @@ TEST_F(ViewerTest, chorded_buttons_leave_the_saved_settings_as_they_were)
     handle_mouse_up_3d(50, 50, 3, 103);
     EXPECT_EQ(prefs.antialias_3d, 1);
     EXPECT_EQ(prefs.view3dmode, 0);
+}
+
+// A coasting spin left on for hours: the angles stay within a turn, so each
+// tick still turns the model by its step instead of freezing once a float
+// can no longer hold the step.
+TEST_F(ViewerTest, a_coasting_spin_keeps_turning_by_its_step_however_long_it_runs)
+{
+    person.rot = point3_t{16777216.0f, -16777216.0f, 0};  // where a step of 1 is lost
+    person.rotinc = point3_t{-1, 3, 0};
+    timer_func();
+    const float x1 = person.rot.x, y1 = person.rot.y;
+    timer_func();
+    EXPECT_NEAR(person.rot.x - x1, 1, 1e-3);
+    EXPECT_NEAR(person.rot.y - y1, -3, 1e-3);
+    for (int i = 0; i < 100000; i++)
+        timer_func();
+    EXPECT_LT(std::fabs(person.rot.x), 720);
+    EXPECT_LT(std::fabs(person.rot.y), 720);
+    // 100002 steps of 1 degree from 16777216, which is 46603 turns and 136
+    // degrees.
+    EXPECT_NEAR(std::fmod(person.rot.x + 3600, 360.0f), std::fmod(136.0f + 100002.0f, 360.0f), 1e-2);
 }
 
 // ---- the timer ----

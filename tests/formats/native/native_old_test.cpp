@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/comma_locale.h"
 #include "core/material.h"
 #include "core/surface.h"
 #include "core/world.h"
@@ -264,4 +265,32 @@ TEST_F(NativeTest, VersionTenWriterWritesWhatTheReaderLoads)
     printed = stdout_of([&] { EXPECT_EQ(write_SKELETON(skeleton.c_str()), 1); });
     EXPECT_EQ(printed, "written file " + skeleton + "\n");
     EXPECT_EQ(read_file(skeleton), "");
+}
+
+// The version-10 writer and the reader of the older versions under a locale
+// whose decimal sign is a comma: points in the file, and the numbers read
+// back as they were.
+TEST_F(NativeTest, OldVersionsWriteAndReadPointsUnderACommaLocale)
+{
+    object_t *quad = make_quad(world, 0.5f);
+    object_set_texture_repeat(quad, 1.5f, 0.25f);
+    float k = 0.125f;
+    for (listitem *c = first_surface(quad)->corners; c; c = c->next, k += 0.25f) {
+        static_cast<svertex_t *>(c->data)->u = k;
+        static_cast<svertex_t *>(c->data)->v = -k;
+    }
+    comma_locale comma;
+    ASSERT_TRUE(comma.active) << "no de_DE.UTF-8 locale: scripts/install-deps.sh makes it";
+    std::string file = path("old.zv");
+    std::string printed = stdout_of([&] { EXPECT_EQ(write_zv_old(file.c_str()), 1); });
+    EXPECT_NE(read_file(file).find("\ntexturerep 1.5 0.25\n"), std::string::npos) << read_file(file);
+    loaded got = load_path(file);
+    ASSERT_NE(got.root, nullptr) << got.printed;
+    object_t *back = object_get_kid_at(got.root, 0);
+    ASSERT_NE(back, nullptr) << describe(got.root);
+    EXPECT_EQ(vertex_coords(back), vertex_coords(quad));
+    EXPECT_EQ(corner_uv(first_surface(back)), corner_uv(first_surface(quad)));
+    EXPECT_EQ(back->texture_repeat_x, 1.5f);
+    EXPECT_EQ(back->texture_repeat_y, 0.25f);
+    object_free(got.root);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/comma_locale.h"
 #include "core/hierarchy.h"
 #include "core/material.h"
 #include "core/matrix.h"
@@ -162,6 +163,42 @@ TEST_F(NativeWriteTest, SaveLoadSaveGivesTheSameFile)
     EXPECT_EQ(describe(two.root), describe(world));
     object_free(one.root);
     object_free(two.root);
+}
+
+// Under a locale whose decimal sign is a comma the writer still writes
+// points, and the reader reads them: the file is the one the C locale
+// writes, and the model read from it saves to that file again.
+TEST_F(NativeWriteTest, ACommaLocaleChangesNeitherTheFileNorTheModel)
+{
+    build_model();
+    // A position and a turn without whole numbers (a 3-4-5 triangle).
+    object_t *lamp = new_object(OBJECT_LIGHT);
+    object_add_child(world, lamp);
+    lamp->loc = {0.5f, -1.25f, 2.75f};
+    const float turn[9] = {0.6f, 0.8f, 0, -0.8f, 0.6f, 0, 0, 0, 1};
+    std::copy(turn, turn + 9, lamp->rot);
+    object_get_kid_at(world, 0)->crease = 22.5f;
+    const std::string c_file = path("c.zv"), comma_file = path("comma.zv"), again = path("again.zv");
+    ASSERT_TRUE(saves(c_file, world));
+    const std::string c_text = read_file(c_file);
+    EXPECT_NE(c_text.find("\nloc 0.5 -1.25 2.75\n"), std::string::npos) << c_text;
+
+    comma_locale comma;
+    ASSERT_TRUE(comma.active) << "no de_DE.UTF-8 locale: scripts/install-deps.sh makes it";
+    ASSERT_TRUE(saves(comma_file, world));
+    EXPECT_EQ(read_file(comma_file), c_text);
+
+    loaded got = load_path(comma_file);
+    ASSERT_NE(got.root, nullptr) << got.printed;
+    object_t *a = object_get_kid_at(got.root, 0), *light = object_get_kid_at(got.root, 2);
+    ASSERT_NE(light, nullptr) << describe(got.root);
+    EXPECT_EQ(a->texture_offset_x, 0.5f);
+    EXPECT_EQ(a->crease, 22.5f);
+    EXPECT_EQ(light->loc.y, -1.25f);
+    EXPECT_EQ(light->rot[1], 0.8f);
+    ASSERT_TRUE(saves(again, got.root));
+    EXPECT_EQ(read_file(again), reverse_surface_records(c_text));
+    object_free(got.root);
 }
 
 TEST_F(NativeWriteTest, WrittenFileHasTheLayoutOfTheFormat)

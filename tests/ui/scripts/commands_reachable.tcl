@@ -13,8 +13,10 @@ settle
 # filter's name (help_file_tools.tcl runs such an entry).
 set fed_by_core {execute_surface_filter}
 # Rows that are another name of a row the interface sends (one handler in
-# the command table): reached when that one is.
-set same_as {create_text add_text set_texture texture_set}
+# the command table), or whose whole work such a row does (File > Open's
+# open_zv reads the file as load_zv does, then replaces the model): reached
+# when that one is.
+set same_as {create_text add_text set_texture texture_set load_zv open_zv}
 
 set commands {}
 foreach line [split [zorv list] \n] {
@@ -31,7 +33,7 @@ check {[llength $commands] >= 100 && "undo" in $commands} "zorv list names the c
 # the current object). Every file dialog is answered with a copy of that
 # file, made again before each action, so Open, Import, Save as and the
 # exports go ahead; the shell-command and export dialogs have their text
-# typed.
+# typed (the export's name without a suffix, which the format gives it).
 set Walk(model) [file join $env(ZORV_TEST_FOLDER) walk-model.zv]
 set Walk(file) [file join $env(ZORV_TEST_FOLDER) walk.zv]
 zorv create_box
@@ -40,7 +42,7 @@ zorv save_zv $Walk(model)
 set Walk(fields) [list \
     ::Tools(command) true \
     ::File(import_name) $Walk(file) \
-    ::File(export_name) [file join $env(ZORV_TEST_FOLDER) walk.out] \
+    ::File(export_name) [file join $env(ZORV_TEST_FOLDER) walk-export] \
     ::prefs_web_browser ""]
 
 # What the walk itself sends to set the model up is not counted.

@@ -79,12 +79,35 @@ choose $box
 settle
 check_equal [zorv_core object_is_visible $box] true "Hide hides the box"
 check_equal [zorv_core object_is_selected $box] false "hiding takes the box out of the selection"
-check_equal [lindex [lines] 0 4] "hidden or locked" "the box's line says it is hidden"
+check_equal [lindex [lines] 0 4] hidden "the box's line says it is hidden"
 check {"hidden" in [$t item o$box -tags]} "the hidden box's line is greyed"
+check_equal [list [.hier.buttons.hide cget -state] [.hier.buttons.unhide cget -state]] {disabled normal} \
+    "a hidden object can be unhidden, not hidden again"
 .hier.buttons.unhide invoke
 settle
 check_equal [zorv_core object_is_visible $box] false "Unhide shows the box again"
 check_equal [lindex [lines] 0 4] "" "the box's line after Unhide"
+check_equal [list [.hier.buttons.hide cget -state] [.hier.buttons.unhide cget -state]] {normal disabled} \
+    "a shown object can be hidden, not unhidden"
+
+# The column's title says what it shows, and locked is told apart from
+# hidden: a locked line is not greyed, since a locked object is drawn.
+check_equal [$t heading state -text] "Hidden or locked" "the column's title"
+zorv_core clear_selection
+zorv_core object_select $box
+.mbar.object.menu invoke "Lock selected"
+settle
+check_equal [lindex [lines] 0 4] locked "the locked box's line"
+check {"hidden" ni [$t item o$box -tags]} "a locked line is not greyed"
+choose $box
+.hier.buttons.hide invoke
+settle
+check_equal [lindex [lines] 0 4] "hidden and locked" "the line of a box both hidden and locked"
+.mbar.object.menu invoke "Unlock all"
+.hier.buttons.unhide invoke
+settle
+check_equal [lindex [lines] 0 4] "" "the box's line after Unlock all and Unhide"
+zorv_core object_select $sphere
 set sent {}
 .hier.buttons.normals invoke
 check_equal [sent_named object_calc_normals] [list [list object_calc_normals $box]] \

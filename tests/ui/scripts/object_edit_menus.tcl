@@ -75,6 +75,11 @@ check_equal [sent_named set_texture_repeats] {} "a repeat that is no number is n
 set Texture(ry) 3
 .texture.buttons.apply invoke
 check_equal [sent_named set_texture_repeats] {{set_texture_repeats 2 3}} "the repeats are sent"
+set Texture(rx) -2
+.texture.buttons.apply invoke
+check_equal [lindex [sent_named set_texture_repeats] end] {set_texture_repeats -2 3} \
+    "a negative repeat, a mirrored texture, is sent"
+set Texture(rx) 2
 check_equal [lindex [sent_named set_texture_offsets] end] [list set_texture_offsets $Texture(ox) $Texture(oy)] \
     "with the offsets as they were shown"
 .mbar.object.menu.texture invoke "No texture"

@@ -70,7 +70,8 @@ destroy .tip
 uv_do_sensitivity
 
 check_equal [fsbox_filetypes "{ { Geometry files } { .zv } } { { DXF } { *.dxf *.DXF } } "] \
-    {{{Geometry files} .zv} {DXF {*.dxf *.DXF}} {{All files} *}} "file types of the dialogs"
+    [list [list {Geometry files} [list {*.[zZ][vV]}]] [list DXF [list {*.[dD][xX][fF]}]] {{All files} *}] \
+    "file types of the dialogs: a suffix in any case"
 check_equal [fsbox_filetypes ""] {{{All files} *}} "file types of an empty list"
 
 check {![file exists $touched]} "nothing in the texts ran"

@@ -1,8 +1,13 @@
 # The settings dialog shows the current values, refuses a field that is not
-# a number, and Apply changes the settings and redraws the views.
+# a number or is out of its range (naming the setting and the range, on its
+# tab, the dialog open), and Apply changes the settings and redraws the
+# views. Defaults only fill the fields: Cancel drops them, OK sets them, and
+# the recent files are never touched.
 settle
 .mbar.file.menu invoke Settings...
 wait_shown .prefs "File > Settings to open the dialog"
+check {[winfo reqwidth .prefs] <= 800 && [winfo reqheight .prefs] <= 600} \
+    "the dialog fits an 800x600 screen: [winfo reqwidth .prefs]x[winfo reqheight .prefs]"
 check_equal $Settings(value,col_background) [hex_colour $prefs_col_background] "the colour field"
 check_equal $Settings(value,show_window_labels) $prefs_show_window_labels "the label switch"
 
@@ -21,12 +26,67 @@ set box [answering ok {set applied [prefs_apply]} "Apply with a word for a numbe
 check {!$applied} "Apply refuses a word for a number"
 check {[string match "*four*" $box]} "the message box names the field's text: $box"
 check_equal $prefs_grid 0.5 "nothing written after a refusal"
+set Settings(value,vert_size) 4
+
+# Numbers out of their range: per field the text, then what the message
+# names. Each is refused on its own, with the others valid.
+foreach {name text said} {
+    undo_levels2 -5 {Undo levels: "-5" is not a whole number from 0 to 100000.}
+    fov 500 {3D field of view (degrees): "500" is not a whole number from 1 to 179.}
+    grid 0 {Fine grid spacing: "0" is not a number from 0.0001 to 10000.}
+    drawgrid -1 {Grid spacing: "-1" is not a number from 0.0001 to 10000.}
+    cylinder_segments 2 {Cylinder segments: "2" is not a whole number from 3 to 1000.}
+    zoom_factor_2d 1 {Zoom step, flat views: "1" is not a number from 1.001 to 10.}
+    fov 1e2 {3D field of view (degrees): "1e2" is not a whole number from 1 to 179.}
+} {
+    set old [set prefs_$name]
+    set Settings(value,$name) $text
+    set box [answering ok {set applied [.prefs.buttons.ok invoke]} "OK with $name $text"]
+    check_equal $box $said "the message for $name $text"
+    check {[winfo ismapped .prefs]} "the dialog stays open after $name $text"
+    check_equal [.prefs.tabs select] [winfo parent $Settings(widget,$name)] "the tab of $name is shown"
+    check_equal [set prefs_$name] $old "$name keeps its value"
+    set Settings(value,$name) $old
+}
+# The ends of a range are in it; a whole number with a leading zero is read
+# as decimal, as the core reads its numbers.
+foreach {name text value} {undo_levels2 0 0 fov 179 179 fov 090 90 grid 0.0001 0.0001} {
+    set Settings(value,$name) $text
+    check {[prefs_apply]} "Apply takes $name $text"
+    check {[set prefs_$name] == $value} "$name after $text: [set prefs_$name]"
+}
+set Settings(value,undo_levels2) 500
+set Settings(value,grid) 0.5
+check {[prefs_apply]} "undo levels and grid back"
 
 # OK closes the dialog; the views show the new colour.
-set Settings(value,vert_size) 4
 mark_frames
 .prefs.buttons.ok invoke
 wait_for {![winfo ismapped .prefs]} "OK to close the dialog"
 wait_for_frames xy "after OK"
 check_view_colour [drawn_screenshot] xy #446688
+
+# Defaults fill the fields and change nothing; Cancel drops them.
+set prefs_recentfiles0 [file join $env(ZORV_TEST_FOLDER) kept.zv]
+.mbar.file.menu invoke Settings...
+wait_shown .prefs "the dialog open again"
+.prefs.buttons.defaults invoke
+check_equal $Settings(value,grid) 0.1 "Defaults put the default grid in its field"
+check_equal $Settings(value,col_background) #555555 "and the default background colour"
+check_equal $prefs_grid 0.5 "the grid is still set"
+check_equal [hex_colour $prefs_col_background] #446688 "the background is still set"
+check_equal $prefs_recentfiles0 [file join $env(ZORV_TEST_FOLDER) kept.zv] "the recent files are kept"
+.prefs.buttons.cancel invoke
+check {![winfo ismapped .prefs]} "Cancel closes the dialog"
+check_equal $prefs_grid 0.5 "Cancel after Defaults keeps the grid"
+.mbar.file.menu invoke Settings...
+wait_shown .prefs "the dialog open again"
+check_equal $Settings(value,grid) 0.5 "the dialog shows the settings again, not the defaults"
+
+# OK after Defaults sets them; still the recent files stay.
+.prefs.buttons.defaults invoke
+.prefs.buttons.ok invoke
+check_equal $prefs_grid 0.1 "OK after Defaults sets the default grid"
+check_equal [hex_colour $prefs_col_background] #555555 "and the default background"
+check_equal $prefs_recentfiles0 [file join $env(ZORV_TEST_FOLDER) kept.zv] "the recent files are still kept"
 test_done

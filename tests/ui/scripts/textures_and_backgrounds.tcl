@@ -1,8 +1,8 @@
 # Textures and background images from the interface: a texture added by file
-# name and chosen from the Object > Texture menu colours a box in the 3D view
-# and survives saving and loading the model; the texture window shows it; a
-# background image loaded into the front view shows behind the grid and goes
-# again when cleared. Waits poll for what they check, with a deadline (the
+# name and chosen from the Object > Texture menu colours a box in the 3D view,
+# goes with Undo and comes back with Redo, and survives saving and loading the
+# model; the texture window shows it; a background image loaded into the
+# front view shows behind the grid and goes again when cleared. Waits poll for what they check, with a deadline (the
 # harness's wait_for).
 
 # A width x height 24-bit BMP of one colour.
@@ -44,6 +44,7 @@ set Ask(value,.textureadd) red.bmp
 check {[llength [sent_named add_new_texture]] == 1} "the dialog sends add_new_texture"
 # The core lists the new texture in the menu; choosing it puts it on the box.
 check_equal [$tex entrycget end -label] red.bmp "the texture menu lists the texture"
+set box_step $UI(undo)
 $tex invoke end
 check_equal [lindex [sent_named set_texture] 0] {set_texture 0} "the menu entry sets texture 0"
 .mbar.view.menu invoke "Reset views"
@@ -52,6 +53,17 @@ wait_for {[red_in_3d]} "the red texture on the box in the 3D view"
 foreach key {xy zy xz} {
     wait_for {[red_in_3d $key]} "the red texture on the box in view $key"
 }
+
+# Setting the texture is one undo step: Edit > Undo takes it off and leaves
+# the box's own step, Redo puts it back; the title marks the change.
+check {$box_step ne ""} "making the box is an undo step"
+check_equal $UI(undo) "set texture" "the texture is the last undo step"
+check {[string match "* \\*" [wm title .]]} "the title marks the model changed"
+.mbar.edit.menu invoke 0
+wait_for {![red_in_3d]} "the box without its texture after Undo"
+check_equal $UI(undo) $box_step "the step before the texture is still there"
+.mbar.edit.menu invoke 1
+wait_for {[red_in_3d]} "the texture back on the box after Redo"
 
 # Textures off in the 3D view: the box is drawn without it.
 .mbar.view.menu invoke "Textures in the 3D view"
