@@ -21,7 +21,7 @@
 // The start view until the first reset: from (0, 0, 5), tilted by 15
 // degrees about x.
 Person_t person = {
-    {0, 0, 0}, {0, 0, 5}, {0, 0, 0}, {start_view_tilt, 0, 0}, {0, 0, 0}, 1, 0.2f, 5, 0, {0, 0, 0}, {0},
+    {0, 0, 0}, {0, 0, 5}, {0, 0, 0}, {15, 0, 0}, {0, 0, 0}, 1, 0.2f, 5, 0, {0, 0, 0}, {0},
 };
 Person_t backuppersonspin, backuppersonwalk;
 int backuppersonspinset = 0, backuppersonwalkset = 0;
@@ -259,12 +259,6 @@ void person_reset()
     person.location = point3_t{(float)prefs.init3d_x, (float)prefs.init3d_y, (float)prefs.init3d_z};
     point3_t ahead = {0, 0, -1};
     person_set_direction(&person, &ahead);
-}
-
-void person_start_view()
-{
-    person_reset();
-    person.rot.x = start_view_tilt;
 }
 
 static void switch_viewer(int walk)

@@ -23,9 +23,6 @@ struct Person_t {
 };
 
 extern Person_t person;
-// The start view's tilt about x, in degrees: from the eye at (0, 0, 5) a
-// model on the ground plane shows its top, not just its edge.
-const float start_view_tilt = 15;
 // The records saved on leaving spin or walk mode, and whether they hold one.
 extern Person_t backuppersonspin, backuppersonwalk;
 extern int backuppersonspinset, backuppersonwalkset;
@@ -57,9 +54,6 @@ void matrix4_print(const float *m);
 // Back to the start view: scale 1, no turn, no pan, eye at the init3d
 // preferences looking down -z. Walk, move and move_angle stay.
 void person_reset();
-// The start-up camera: person_reset with the start view's tilt (what
-// reset_views shows).
-void person_start_view();
 void person_init_matrix(Person_t *p);
 // A direction that matrix4_set_direction refuses leaves the camera as it is.
 void person_set_direction(Person_t *p, const point3_t *d);

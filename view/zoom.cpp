@@ -180,9 +180,7 @@ void reset_views()
 {
     windows_reset_scale();
     home_windows();
-    // The 3D view goes back to the camera it starts with, tilt included:
-    // without it a model on the ground plane is seen edge-on.
-    person_start_view();
+    person_reset();
     redraw_all();
 }
 

@@ -12,8 +12,6 @@
 #include "view/draw_cache.h"
 #include "view/pixels.h"
 #include "view/renderer.h"
-#include "view/viewer3d.h"
-#include "view/zoom.h"
 #include "shell/tcl_interp.h"
 
 namespace {
@@ -426,27 +424,6 @@ TEST_F(DisplayTest, an_over_long_polygon_is_left_out_and_reported_once)
     EXPECT_EQ(stdout_of([] { redraw_view(0); }), "");
     EXPECT_TRUE(colour_near(read_view(0), 150, 80, 1, rgb_of(0xff0000)));
     draw_cache_enabled = 1;
-}
-
-TEST_F(DisplayTest, reset_views_shows_a_ground_plane_model_from_above_as_at_start_up)
-{
-    // A two-sided square lying on the ground plane, under the 3D eye.
-    add_surface_object({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, mats.green, SURFACE_POLYGON, SURF_TWOSIDED);
-    auto square_pixels = [] {
-        view_pixels pic = draw(3);
-        int n = 0;
-        for (int y = 0; y < VIEW_H; y++)
-            for (int x = 0; x < VIEW_W; x++)
-                n += pic.at(x, y) != background_3d();
-        return n;
-    };
-    person.rot = point3_t{0, 70, 0};
-    person.scale = 3;
-    reset_views();
-    EXPECT_GT(square_pixels(), VIEW_W * VIEW_H / 20) << "the start view's tilt shows the square's top";
-    // Seen exactly level, the square is an edge at most a pixel or two high.
-    person_reset();
-    EXPECT_LT(square_pixels(), 3 * VIEW_W);
 }
 
 TEST_F(DisplayTest, a_view_that_cannot_be_seen_is_not_drawn_and_draws_when_shown_again)
