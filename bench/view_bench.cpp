@@ -29,6 +29,7 @@
 #include "bench_views.h"
 #include "display/display_views.h"
 #include "core/prefs.h"
+#include "view/draw_objects.h"
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
@@ -123,6 +124,24 @@ void BM_frames_four_views(benchmark::State &state)
 }
 BENCHMARK(BM_frames_four_views)->Unit(benchmark::kMillisecond);
 
+// The same frames with every edge through GL's polygon outline path, as
+// they were drawn before edges went as segments.
+void BM_frame_orthographic_outline_edges(benchmark::State &state)
+{
+    draw_edges_as_segments = 0;
+    BM_frame_orthographic(state);
+    draw_edges_as_segments = 1;
+}
+BENCHMARK(BM_frame_orthographic_outline_edges)->Unit(benchmark::kMillisecond);
+
+void BM_frames_four_views_outline_edges(benchmark::State &state)
+{
+    draw_edges_as_segments = 0;
+    BM_frames_four_views(state);
+    draw_edges_as_segments = 1;
+}
+BENCHMARK(BM_frames_four_views_outline_edges)->Unit(benchmark::kMillisecond);
+
 void BM_click_pick_3d(benchmark::State &state)
 {
     if (!ready(state))
@@ -190,6 +209,8 @@ class ratio_reporter : public fastest_reporter {
         printf("  3D frame / bare loop:          %.2f (goal at most 1.0)\n", frame / bare);
         printf("  flat frame / bare loop:        %.2f\n", ms["BM_frame_orthographic"] / bare);
         printf("  four views / bare loop:        %.2f (goal at most 4)\n", ms["BM_frames_four_views"] / bare);
+        printf("    edges as outlines, flat:     %.2f, four views %.2f\n",
+               ms["BM_frame_orthographic_outline_edges"] / bare, ms["BM_frames_four_views_outline_edges"] / bare);
         printf("  click pick / 3D frame:         %.2f (goal at most 1.0)\n", ms["BM_click_pick_3d"] / frame);
         printf("  its picking pass / 3D frame:   %.2f\n", ms["BM_click_pick_pass_3d"] / frame);
         printf("  rubber band / 3D frame:        %.2f\n", ms["BM_rubber_band_everything"] / frame);

@@ -118,7 +118,9 @@ ZVSelection::ZVSelection() = default;
 
 ZVSelection::~ZVSelection() { delete items; }
 
-ZVSelection *ZVSelection::snapshot()
+ZVSelection *ZVSelection::snapshot() { return snapshot_clearing(nullptr); }
+
+ZVSelection *ZVSelection::snapshot_clearing(void (*clear)(object_t *obj, bool surfaces_clear))
 {
     ZVSelection *s = new ZVSelection;
     s->num_vertices = num_vertices;
@@ -132,7 +134,7 @@ ZVSelection *ZVSelection::snapshot()
     for (int i = 0; i < 4; i++)
         s->view_extent[i] = view_extent[i];
     s->mode = selectmode;
-    s->items = selection_items::take(selectmode);
+    s->items = selection_items::take_clearing(selectmode, clear);
     return s;
 }
 
@@ -448,30 +450,51 @@ void zv_selection_select_by_surface(surface_t *surface)
 
 // ---- clearing ----
 
-static void clear_selection_rec(object_t *obj)
+// The selection bits of one object and its items, not of its children.
+// Items are written only when they hold something to clear: on a big model
+// a click clears a few items, and untouched memory stays clean.
+static void clear_object_selection(object_t *obj, bool surfaces_clear)
 {
     obj->flags &= ~OBJECT_SELECTED;
     for (listitem *p = obj->vertices; p; p = p->next) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
-        v->flags &= ~VERTEX_SELECTED;
-        v->selection_order = 0;
+        if ((v->flags & VERTEX_SELECTED) || v->selection_order) {
+            v->flags &= ~VERTEX_SELECTED;
+            v->selection_order = 0;
+        }
     }
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        static_cast<surface_t *>(p->data)->flags &= ~SURF_SELECTED;
+    if (surfaces_clear)
+        return;
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        surface_t *s = static_cast<surface_t *>(p->data);
+        if (s->flags & SURF_SELECTED)
+            s->flags &= ~SURF_SELECTED;
+    }
+}
+
+static void clear_selection_rec(object_t *obj)
+{
+    clear_object_selection(obj, false);
     for (listitem *k = obj->kids; k; k = k->next)
         clear_selection_rec(as_object(k));
 }
 
-void clear_selection()
+// What clear_selection does after the bits are off.
+static void clear_selection_record()
 {
-    if (world)
-        clear_selection_rec(world);
     current_object_id = 0;
     currentselection->num_vertices = 0;
     currentselection->num_surfaces = 0;
     currentselection->num_objects = 0;
     currentselection->valid = 0;
     selection_updated("clear_selection");
+}
+
+void clear_selection()
+{
+    if (world)
+        clear_selection_rec(world);
+    clear_selection_record();
 }
 
 // ---- picks, the brush and select all ----
@@ -494,9 +517,15 @@ static void show_object_pick(listitem *list, int n, const char *many_format)
 void selection_alter(listitem *list, int add, int remove)
 {
     int n = list_count(list);
-    add_undoable_change_selection("change selection");
-    if (!add && !remove)
-        clear_selection();
+    if (!add && !remove) {
+        // The record's snapshot and the clearing share one walk of the
+        // model; the record still goes in before the clearing is told.
+        ZVSelection *before = currentselection->snapshot_clearing(clear_object_selection);
+        add_undoable("change selection", new UndoableSelection(before));
+        clear_selection_record();
+    } else {
+        add_undoable_change_selection("change selection");
+    }
     switch (selectmode) {
     case SELECT_MODE_GROUP:
         show_object_pick(list, n, "%d objects/groups selected");
@@ -530,7 +559,14 @@ void selection_alter(listitem *list, int add, int remove)
     default:
         break;
     }
-    selection_updated("selection_alter");
+    // A click that replaces the selection selects just the hit items, so in
+    // surface and vertex mode their own corners give the box.
+    bool replaced = !add && !remove;
+    bool items_mode = selectmode == SELECT_MODE_SURFACE || selectmode == SELECT_MODE_VERTEX;
+    if (replaced && items_mode && find_bounding_box_of_items(list, selectmode == SELECT_MODE_SURFACE))
+        selection_changed("selection_alter");
+    else
+        selection_updated("selection_alter");
 }
 
 // The two coordinates of p that a view shows.

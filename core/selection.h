@@ -33,6 +33,10 @@ public:
     // A new record with this one's counts and box, the select mode and the
     // selected items of that mode.
     ZVSelection *snapshot();
+    // The same, with every object handed to clear(obj, surfaces_clear) in
+    // the walk that takes the items (see selection_items::take_clearing):
+    // the live record's counts and box are the caller's to reset.
+    ZVSelection *snapshot_clearing(void (*clear)(object_t *obj, bool surfaces_clear));
     // Clears the selection, then puts back the snapshot's box, mode (telling
     // the scripts when it changes) and items. A null snapshot leaves the
     // selection cleared, with a message.

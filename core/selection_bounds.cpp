@@ -76,25 +76,11 @@ static void collapse_empty(float *c)
         *c = 0.0f;
 }
 
-void find_bounding_box()
+// Keeps max/min as the selection's box, with its validity, view flags,
+// centre and size.
+static void set_box(point3_t max, point3_t min)
 {
     ZVSelection *sel = currentselection;
-    debugf("find_bounding_box\n");
-    point3_t max, min;
-    bound_init(&max, &min);
-    if (sel->num_vertices == 0 && sel->num_surfaces == 0 && sel->num_objects == 0) {
-        debugf("find_bounding_box - nothing selected - bb set to invalid\n");
-        sel->valid = 0;
-        return;
-    }
-    if (world) {
-        if (sel->num_vertices > 0)
-            find_extent_of_selected_vertices(world, &max, &min);
-        if (sel->num_surfaces > 0)
-            find_extent_of_selected_surfaces(world, &max, &min);
-        if (sel->num_objects > 0)
-            find_extent_of_selected_objects(world, &max, &min);
-    }
     for (float *c : {&max.x, &max.y, &max.z, &min.x, &min.y, &min.z})
         collapse_empty(c);
     sel->bbmax = max;
@@ -110,6 +96,60 @@ void find_bounding_box()
     recalc_bb_info();
     debugf("max %f %f %f\n", max.x, max.y, max.z);
     debugf("min %f %f %f\n", min.x, min.y, min.z);
+}
+
+static bool nothing_selected(const ZVSelection *sel)
+{
+    return sel->num_vertices == 0 && sel->num_surfaces == 0 && sel->num_objects == 0;
+}
+
+void find_bounding_box()
+{
+    ZVSelection *sel = currentselection;
+    debugf("find_bounding_box\n");
+    point3_t max, min;
+    bound_init(&max, &min);
+    if (nothing_selected(sel)) {
+        debugf("find_bounding_box - nothing selected - bb set to invalid\n");
+        sel->valid = 0;
+        return;
+    }
+    if (world) {
+        if (sel->num_vertices > 0)
+            find_extent_of_selected_vertices(world, &max, &min);
+        if (sel->num_surfaces > 0)
+            find_extent_of_selected_surfaces(world, &max, &min);
+        if (sel->num_objects > 0)
+            find_extent_of_selected_objects(world, &max, &min);
+    }
+    set_box(max, min);
+}
+
+int find_bounding_box_of_items(listitem *items, int surfaces)
+{
+    ZVSelection *sel = currentselection;
+    if (nothing_selected(sel)) {
+        sel->valid = 0;
+        return 1;
+    }
+    point3_t max, min;
+    bound_init(&max, &min);
+    for (listitem *p = items; p; p = p->next) {
+        if (!surfaces) {
+            bound_add_point(reinterpret_cast<const point3_t *>(p->data), &max, &min);
+            continue;
+        }
+        for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next)
+            bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex), &max,
+                            &min);
+    }
+    // Of equal corners the walk keeps the first it meets: only for a zero
+    // (0 or -0) can the order show, and then the walk decides.
+    for (float c : {max.x, max.y, max.z, min.x, min.y, min.z})
+        if (c == 0.0f)
+            return 0;
+    set_box(max, min);
+    return 1;
 }
 
 void recalc_bb_info()

@@ -7,6 +7,12 @@
 // *currentselection from the selected items; with nothing selected only
 // `valid` is cleared.
 void find_bounding_box();
+// The same when the selection is known to be exactly `items`, vertices or
+// (surfaces set) surfaces, each selected, and nothing else: the box comes from
+// the items alone, without a walk of the model. Answers 0, having changed
+// nothing, where only the walk can tell the box (a corner at zero, whose
+// sign the walk's order decides); the caller then calls find_bounding_box.
+int find_bounding_box_of_items(listitem *items, int surfaces);
 // centre and size of *currentselection from its corners.
 void recalc_bb_info();
 

@@ -302,19 +302,30 @@ struct selected_parts {
     std::vector<const void *> items;
 };
 
+typedef void (*clear_fn)(object_t *obj, bool surfaces_clear);
+
+// `clear`, when given, takes the flag off each item as it is taken, and is
+// called with each object after its items.
 template <class Item, uint8_t Flag>
-selected_parts collect(listitem *object_t::*list)
+selected_parts collect(listitem *object_t::*list, clear_fn clear = nullptr)
 {
     selected_parts parts;
     auto take = [&](object_t *obj) {
         size_t at = parts.items.size();
-        for (listitem *p = obj->*list; p; p = p->next)
-            if (static_cast<Item *>(p->data)->flags & Flag)
-                parts.items.push_back(p->data);
+        for (listitem *p = obj->*list; p; p = p->next) {
+            Item *item = static_cast<Item *>(p->data);
+            if (item->flags & Flag) {
+                parts.items.push_back(item);
+                if (clear)
+                    item->flags &= ~Flag;
+            }
+        }
         if (parts.items.size() > at) {
             parts.objects.push_back(obj);
             parts.begin.push_back(at);
         }
+        if (clear)
+            clear(obj, true);
     };
     if (world)
         each_object(world, take);
@@ -345,11 +356,11 @@ uint64_t serial_of(const void *item)
     return static_cast<const Item *>(item)->serial;
 }
 
-void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, bool vertices)
+// all_numbers: the restored pick numbers of vertices (restored_pick_numbers),
+// empty for surfaces.
+void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, const std::vector<uint16_t> &all_numbers)
 {
-    std::vector<uint16_t> all_numbers;
-    if (vertices)
-        all_numbers = restored_pick_numbers(parts);
+    const bool vertices = !all_numbers.empty();
     std::vector<uint64_t> serials;
     std::vector<uint16_t> numbers;
     for (size_t o = 0; o < parts.objects.size(); o++) {
@@ -424,7 +435,9 @@ void restore_parts(code_reader &in, bool vertices)
 
 }  // namespace
 
-selection_items *selection_items::take(int mode)
+selection_items *selection_items::take(int mode) { return take_clearing(mode, nullptr); }
+
+selection_items *selection_items::take_clearing(int mode, clear_fn clear)
 {
     selection_items *items = new selection_items;
     items->mode = mode;
@@ -450,16 +463,27 @@ selection_items *selection_items::take(int mode)
         break;
     }
     case SELECT_MODE_SURFACE:
-        put_parts(code, collect<surface_t, SURF_SELECTED>(&object_t::surfaces), false);
+        put_parts(code, collect<surface_t, SURF_SELECTED>(&object_t::surfaces, clear), {});
+        clear = nullptr;  // done during the walk
         break;
-    case SELECT_MODE_VERTEX:
-        put_parts(code, collect<vertex_t, VERTEX_SELECTED>(&object_t::vertices), true);
+    case SELECT_MODE_VERTEX: {
+        // The pick numbers go with the clearing: they are read first, in a
+        // walk of the selected vertices only.
+        selected_parts parts = collect<vertex_t, VERTEX_SELECTED>(&object_t::vertices);
+        put_parts(code, parts, restored_pick_numbers(parts));
         break;
+    }
     default:
         delete items;
-        return nullptr;
+        items = nullptr;
+        break;
     }
-    code.shrink_to_fit();
+    if (clear && world) {
+        auto clear_all = [clear](object_t *obj) { clear(obj, false); };
+        each_object(world, clear_all);
+    }
+    if (items)
+        code.shrink_to_fit();
     return items;
 }
 

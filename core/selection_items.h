@@ -11,11 +11,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/types.h"
+
 class selection_items {
 public:
     // The items selected in the world in `mode` (group, object, surface or
     // vertex); null in any other mode.
     static selection_items *take(int mode);
+    // The same, clearing as it goes, so that one walk of the model both
+    // records and clears the selection: every object of the world is handed
+    // to clear(obj, surfaces_clear) once its own items have been taken;
+    // surfaces_clear says that the walk has already taken the selected bit
+    // off each of its surfaces.
+    static selection_items *take_clearing(int mode, void (*clear)(object_t *obj, bool surfaces_clear));
 
     // Selects the items again, setting flags, counts and vertex pick numbers
     // only; the selection has been cleared and `selectmode` is the mode they

@@ -13,6 +13,10 @@ UndoableSelection::~UndoableSelection()
 
 void UndoableSelection::execute()
 {
+    if (taken) {
+        taken = false;
+        return;
+    }
     zv_selection_free(selection_before);
     selection_before = zv_selection_get_snapshot();
 }

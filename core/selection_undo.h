@@ -11,6 +11,9 @@
 class UndoableSelection : public Undoable {
 public:
     UndoableSelection() = default;
+    // A record whose selection before is this snapshot, already taken (it
+    // owns it): execute takes no snapshot of its own.
+    explicit UndoableSelection(ZVSelection *taken) : selection_before(taken), taken(taken != nullptr) {}
     ~UndoableSelection() override;
     void execute() override;
     void undo() override;
@@ -18,6 +21,9 @@ public:
 
     ZVSelection *selection_before = nullptr;
     ZVSelection *selection_after = nullptr;
+
+private:
+    bool taken = false;  // selection_before was handed in and is not yet used
 };
 
 // Replaces the selection by the visible unlocked surfaces of one material

@@ -4,10 +4,15 @@
 // view's mode settings. Picking draws directly, and so does a live move,
 // resize or turn for an object whose own vertices it moves (selected
 // surfaces or vertices); objects it moves whole go by the matrix around
-// their drawing.
+// their drawing. The edges a flat view draws over an object that lies wholly
+// inside it are kept for that view alone, sent to GL as segments.
 #include "view/draw_cache.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdint>
 #include <cstring>
@@ -46,8 +51,27 @@ struct hasher {
     }
 };
 
-uint64_t object_hash(const object_t *obj)
+// The box of an object's vertices, taken with its hash; `finite` says that
+// every coordinate is a number.
+struct vertex_box {
+    float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+    bool any = false, finite = true;
+
+    void add(const vertex_t *v)
+    {
+        const float p[3] = {v->x, v->y, v->z};
+        for (int i = 0; i < 3; i++) {
+            finite = finite && std::isfinite(p[i]);
+            min[i] = any ? std::min(min[i], p[i]) : p[i];
+            max[i] = any ? std::max(max[i], p[i]) : p[i];
+        }
+        any = true;
+    }
+};
+
+uint64_t object_hash(const object_t *obj, vertex_box *box)
 {
+    *box = vertex_box();
     hasher h;
     h.add((uint64_t)obj->flags << 48 | (uint64_t)(uint16_t)obj->type << 32 | (uint64_t)obj->has_texture << 8 |
           obj->texture);
@@ -56,6 +80,7 @@ uint64_t object_hash(const object_t *obj)
     h.add((uint64_t)obj->numvert << 32 | (uint32_t)obj->numsurf);
     for (listitem *l = obj->vertices; l; l = l->next) {
         const vertex_t *v = static_cast<vertex_t *>(l->data);
+        box->add(v);
         h.add((uintptr_t)v);
         h.add_pair(v->x, v->y);
         h.add(hasher::bits(v->z) << 32 | v->flags);
@@ -80,10 +105,11 @@ uint64_t object_hash(const object_t *obj)
 }
 
 // Everything outside the object that its drawing reads.
-uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
+uint64_t state_hash(int view, draw_kind kind, int selected, int filled, int segments)
 {
     hasher h;
     h.add((uint64_t)kind << 8 | (uint64_t)selected << 4 | (uint64_t)filled);
+    h.add((uint64_t)(segments + 1));
     h.add((uint64_t)proj << 8 | (uint64_t)(view == 3));
     h.add((uint64_t)selectmode << 8 | (uint64_t)nothing_is_selected());
     h.add(palette_generation());
@@ -93,7 +119,7 @@ uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
                          prefs.show_surfaces,     prefs.show_surfaces_3d,  prefs.polygon_offset,
                          prefs.show_normals_orth, prefs.show_3d_normals,   prefs.col_line,
                          prefs.col_selline,       prefs.col_vert,          prefs.col_selvert,
-                         draw_outlines_batched};
+                         draw_outlines_batched,   draw_edges_as_segments};
     for (int f : flags)
         h.add((uint32_t)f);
     h.add_double(prefs.surface_line_width);
@@ -115,9 +141,10 @@ struct key {
     int serial;
     int group;
     draw_kind kind;
+    int segments;  // the view whose edges go as segments, or -1
     bool operator==(const key &o) const
     {
-        return obj == o.obj && serial == o.serial && group == o.group && kind == o.kind;
+        return obj == o.obj && serial == o.serial && group == o.group && kind == o.kind && segments == o.segments;
     }
 };
 
@@ -125,7 +152,7 @@ struct key_hash {
     size_t operator()(const key &k) const
     {
         return std::hash<const void *>()(k.obj) ^ ((size_t)k.serial << 3) ^ ((size_t)k.group << 1) ^
-               ((size_t)k.kind << 5);
+               ((size_t)k.kind << 5) ^ ((size_t)(k.segments + 1) << 9);
     }
 };
 
@@ -143,11 +170,12 @@ struct known_hash {
     // moving_generation.
     unsigned moving_generation = 0;
     bool moving = false;
+    vertex_box box;  // taken with the hash
 };
 std::unordered_map<const object_t *, known_hash> hashes;
 unsigned generation = 1;
 
-uint64_t current_object_hash(const object_t *obj)
+const known_hash &current_object_hash(const object_t *obj)
 {
     known_hash &k = hashes[obj];
     if (k.serial != obj->serial || k.generation != generation) {
@@ -155,9 +183,42 @@ uint64_t current_object_hash(const object_t *obj)
             k.moving_generation = 0;
         k.serial = obj->serial;
         k.generation = generation;
-        k.hash = object_hash(obj);
+        k.hash = object_hash(obj, &k.box);
     }
-    return k.hash;
+    return k;
+}
+
+// The flat view whose edges this drawing may send as segments, or -1. Only
+// an object wholly inside the window, a margin from its sides and between
+// the depth limits, under the matrices the frame has set: what GL clips at
+// the window's sides it clips differently for segments and for polygon
+// outlines. Never during a live drag, whose matrices turn and stretch.
+int segments_view(int view, draw_kind kind, const vertex_box &box)
+{
+    if (!draw_edges_as_segments || manipulation || !proj || view < 0 || view > 2 ||
+        (kind != DRAW_OBJECT_OVER && kind != DRAW_EDGES) || !box.finite)
+        return -1;
+    if (!box.any)
+        return view;
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double margin = 2;
+    for (int corner = 0; corner < 8; corner++) {
+        double x = (corner & 1 ? box.max : box.min)[0], y = (corner & 2 ? box.max : box.min)[1],
+               z = (corner & 4 ? box.max : box.min)[2];
+        GLdouble wx, wy, wz;
+        if (!gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz))
+            return -1;
+        bool inside = wx >= viewport[0] + margin && wx <= viewport[0] + viewport[2] - margin &&
+                      wy >= viewport[1] + margin && wy <= viewport[1] + viewport[3] - margin && wz > 0.001 &&
+                      wz < 0.999;
+        if (!inside)
+            return -1;
+    }
+    return view;
 }
 
 // The vertices vertex_draw_position moves during a live drag: the marked
@@ -247,6 +308,8 @@ void draw_object_direct(object_t *obj, int view, draw_kind kind, int selected, i
     case DRAW_PROXY: render_object_surfaces(obj, 0, view, filled, 0); break;
     case DRAW_EDGES: render_selectable_surfaces(view, obj, 0, 0); break;
     case DRAW_INACTIVE: render_inactive_outline(view, obj); break;
+    case DRAW_OBJECT_BODY: render_object_body(obj, selected, view, filled); break;
+    case DRAW_OBJECT_OVER: render_object_over(obj, selected, view); break;
     }
 }
 
@@ -259,8 +322,10 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
     }
     uses++;
     int group = context_group(view);
-    entry &e = entries[key{obj, obj->serial, group, kind}];
-    uint64_t object = current_object_hash(obj), state = state_hash(view, kind, selected, filled);
+    const known_hash &known = current_object_hash(obj);
+    int segments = segments_view(view, kind, known.box);
+    entry &e = entries[key{obj, obj->serial, group, kind, segments}];
+    uint64_t object = known.hash, state = state_hash(view, kind, selected, filled, segments);
     if (!e.list || e.object != object || e.state != state) {
         if (!e.list)
             e.list = glGenLists(1);
@@ -268,7 +333,9 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
         e.object = object;
         e.state = state;
         glNewList(e.list, GL_COMPILE);
+        edge_segments_view = segments;
         draw_object_direct(obj, view, kind, selected, filled);
+        edge_segments_view = -1;
         glEndList();
     }
     e.last_use = uses;
@@ -288,3 +355,11 @@ void draw_cache_clear()
 }
 
 int draw_cache_size() { return (int)entries.size(); }
+
+int draw_cache_segment_entries()
+{
+    int n = 0;
+    for (const auto &it : entries)
+        n += it.first.segments >= 0;
+    return n;
+}

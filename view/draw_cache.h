@@ -11,6 +11,11 @@ enum draw_kind {
     DRAW_PROXY,     // the surfaces of a subdivision preview, unnamed
     DRAW_EDGES,     // the black edges of a subdivision preview
     DRAW_INACTIVE,  // the grey outline of a locked object
+    // DRAW_OBJECT of a flat view in two drawings, one after the other: the
+    // first the same in every flat view, the second free to send the edges
+    // as segments where that view allows.
+    DRAW_OBJECT_BODY,  // render_object_body
+    DRAW_OBJECT_OVER,  // render_object_over
 };
 
 // 1 (the default): objects are drawn from the cache where they may; 0 draws
@@ -29,5 +34,6 @@ void draw_cache_note_change();
 
 // Forgets every kept drawing.
 void draw_cache_clear();
-// The number of kept drawings.
+// The number of kept drawings, and of those that send edges as segments.
 int draw_cache_size();
+int draw_cache_segment_entries();

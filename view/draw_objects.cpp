@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -156,11 +157,16 @@ point3_t corners_primitive(const surface_t *s, GLenum mode)
 // same directed segments, clipped the same way, as the primitive it names:
 // a line strip or loop becomes separate segments; a triangle or quad in
 // line mode becomes one of a run of triangles or quads (GL draws a polygon
-// in line mode as the ring of its edges). Anything else, and every surface
-// while batching is off, is drawn as the primitive it names.
+// in line mode as the ring of its edges), or, in a drawing that may send
+// edges as segments (edge_segments_view), the ring itself as segments when
+// the polygon faces that view. Anything else, and every surface while
+// batching is off, is drawn as the primitive it names.
 class segment_batch {
   public:
-    explicit segment_batch(bool allowed) : allowed_(allowed && draw_outlines_batched) {}
+    explicit segment_batch(bool allowed)
+        : allowed_(allowed && draw_outlines_batched), view_(draw_edges_as_segments ? edge_segments_view : -1)
+    {
+    }
     ~segment_batch() { end(); }
 
     // Answers the mean of the drawn corners.
@@ -189,7 +195,7 @@ class segment_batch {
             prev = p;
             sum.x += p.x, sum.y += p.y, sum.z += p.z;
         }
-        if (mode == GL_LINE_LOOP)
+        if (mode == GL_LINE_LOOP || (mode == GL_POLYGON && batch == GL_LINES))
             segment(prev, first);
         return point3_t{sum.x / s->numvert, sum.y / s->numvert, sum.z / s->numvert};
     }
@@ -206,6 +212,8 @@ class segment_batch {
     {
         if (!allowed_)
             return 0;
+        if (mode == GL_POLYGON && view_ >= 0 && (s->numvert == 3 || s->numvert == 4) && surface_faces_view(s, view_))
+            return GL_LINES;  // the ring of its edges, each in the direction GL draws it
         if (mode == GL_POLYGON)
             return s->numvert == 3 ? GL_TRIANGLES : s->numvert == 4 ? GL_QUADS : 0;
         if (mode == GL_LINE_LOOP || mode == GL_LINE_STRIP)
@@ -220,6 +228,7 @@ class segment_batch {
     }
 
     bool allowed_;
+    int view_;
     GLenum open_ = 0;
 };
 
@@ -264,6 +273,35 @@ template <typename Fn> void for_each_object(object_t *obj, Fn fn)
 }  // namespace
 
 int draw_outlines_batched = 1;
+int draw_edges_as_segments = 1;
+int edge_segments_view = -1;
+
+bool surface_faces_view(const surface_t *s, int view)
+{
+    double a[4], b[4];
+    int n = 0;
+    for (listitem *c = s->corners; c && n < 4; c = c->next, n++) {
+        const vertex_t *v = corner(c)->vertex;
+        a[n] = view == 1 ? v->z : v->x;
+        b[n] = view == 2 ? v->z : v->y;
+    }
+    if (n != s->numvert || (n != 3 && n != 4))
+        return false;
+    // Every triangle of its corners, so that whichever way GL splits a quad
+    // both halves have area: at least a thousandth of what the two sides
+    // would span at a right angle, far beyond what rounding can take away.
+    static const int triples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (int t = 0; t < (n == 3 ? 1 : 4); t++) {
+        const int *k = triples[t];
+        double ea = a[k[1]] - a[k[0]], eb = b[k[1]] - b[k[0]];
+        double fa = a[k[2]] - a[k[0]], fb = b[k[2]] - b[k[0]];
+        double cross = ea * fb - eb * fa;
+        double sides = std::sqrt(ea * ea + eb * eb) * std::sqrt(fa * fa + fb * fb);
+        if (!(std::fabs(cross) > 1e-3 * sides))
+            return false;
+    }
+    return true;
+}
 
 int filled_mode() { return proj ? prefs.filled_orth : prefs.view3dmode == 0; }
 
@@ -338,7 +376,12 @@ void render_object_named(object_t *obj, int view, int filled)
     bool named = picking() && (selectmode == SELECT_MODE_GROUP || selectmode == SELECT_MODE_OBJECT);
     if (named)
         glPushName(pick_key(obj));
-    draw_object_cached(obj, view, DRAW_OBJECT, selected, filled);
+    if (proj && view >= 0 && view <= 2 && !picking()) {
+        draw_object_cached(obj, view, DRAW_OBJECT_BODY, selected, filled);
+        draw_object_cached(obj, view, DRAW_OBJECT_OVER, selected, filled);
+    } else {
+        draw_object_cached(obj, view, DRAW_OBJECT, selected, filled);
+    }
     if (proj && !manipulation && prefs.show_objectcentres && obj != world) {
         glDisable(GL_DEPTH_TEST);
         set_col(selected ? COL_SELVERT : COL_VERT);
@@ -373,8 +416,7 @@ void render_inactive_outline(int view, object_t *obj)
 
 void render_object(object_t *obj, int selected, int view, int filled, int vertex_names)
 {
-    bool pick = picking();
-    if (pick && selectmode == SELECT_MODE_VERTEX && vertex_names) {
+    if (picking() && selectmode == SELECT_MODE_VERTEX && vertex_names) {
         for (listitem *l = obj->vertices; l; l = l->next) {
             vertex_t *v = static_cast<vertex_t *>(l->data);
             glPushName(pick_key(v));
@@ -385,6 +427,13 @@ void render_object(object_t *obj, int selected, int view, int filled, int vertex
         }
         return;
     }
+    render_object_body(obj, selected, view, filled);
+    render_object_over(obj, selected, view);
+}
+
+void render_object_body(object_t *obj, int selected, int view, int filled)
+{
+    bool pick = picking();
     if (pick && (selectmode == SELECT_MODE_GROUP || selectmode == SELECT_MODE_OBJECT || selectmode == SELECT_MODE_VERTEX))
         render_object_vertices(obj, selected);
     else if (!pick && (proj ? prefs.show_vertices : prefs.show_vertices_3d))
@@ -398,7 +447,11 @@ void render_object(object_t *obj, int selected, int view, int filled, int vertex
     render_object_surfaces(obj, selected, view, filled, 1);
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    if (!pick && edges_shown(view))
+}
+
+void render_object_over(object_t *obj, int selected, int view)
+{
+    if (!picking() && edges_shown(view))
         render_selectable_surfaces(view, obj, selected, 0);
     if (!manipulation && (proj ? prefs.show_normals_orth : prefs.show_3d_normals))
         render_normals(obj);

@@ -95,6 +95,9 @@ void draw_view_now(int view);
 void present_frame(int view);
 // 1 when the view's widget is attached and may be drawn into.
 int view_has_widget(int view);
+// Whether the view's widget is mapped and has a size: frames of other views
+// are not drawn.
+int view_is_shown(int view);
 
 void win_get_geom(int view, window_geom_t *geom);
 void win3d_get_geom(window_geom_t *geom);

@@ -2,6 +2,8 @@
 // brush, names, materials, the select-mode switch with its undo, snapshots,
 // the selection-changed callbacks and the queries.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/selection_bounds.h"
 #include "core/selection_items.h"
 #include "core/selection_undo.h"
 #include "core/surface.h"
@@ -1100,4 +1103,152 @@ TEST_F(SelectionTest, DeletingSelectedSurfacesKeepsTheCountsTrue)
     EXPECT_TRUE(!object_exists(inner_quad) || inner_quad->numsurf == 0);
     EXPECT_COUNTS(0, 0, 0);
     EXPECT_EQ(currentselection->valid, 0);
+}
+
+// ---- a replacing pick against the literal clear, select and box ----
+
+namespace {
+
+// Everything a selection change can leave behind: every bit and pick
+// number in walk order, the counts, the box bit for bit, the current object.
+struct selection_state {
+    std::vector<unsigned> bits;
+    std::vector<int> numbers;
+    unsigned char box[sizeof(point3_t) * 4] = {};
+    int valid = 0, extent[4] = {}, counts[3] = {}, current = 0;
+
+    bool operator==(const selection_state &o) const
+    {
+        return bits == o.bits && numbers == o.numbers && std::equal(box, box + sizeof box, o.box) &&
+               valid == o.valid && std::equal(extent, extent + 4, o.extent) &&
+               std::equal(counts, counts + 3, o.counts) && current == o.current;
+    }
+};
+
+void state_of(object_t *obj, selection_state &st)
+{
+    st.bits.push_back(obj->flags & OBJECT_SELECTED);
+    for (vertex_t *v : list_items<vertex_t>(obj->vertices)) {
+        st.bits.push_back(v->flags & VERTEX_SELECTED);
+        st.numbers.push_back(v->selection_order);
+    }
+    for (surface_t *s : list_items<surface_t>(obj->surfaces))
+        st.bits.push_back(s->flags & SURF_SELECTED);
+    for (object_t *k : list_items<object_t>(obj->kids))
+        state_of(k, st);
+}
+
+selection_state current_state()
+{
+    selection_state st;
+    state_of(world, st);
+    const ZVSelection *sel = currentselection;
+    const point3_t corners[4] = {sel->bbmax, sel->bbmin, sel->centre, sel->size};
+    memcpy(st.box, corners, sizeof st.box);
+    st.valid = sel->valid;
+    std::copy(sel->view_extent, sel->view_extent + 4, st.extent);
+    st.counts[0] = sel->num_vertices, st.counts[1] = sel->num_surfaces, st.counts[2] = sel->num_objects;
+    st.current = object_id(get_current_object());
+    return st;
+}
+
+// What a replacing pick did before it shared one walk: the record, the
+// clearing, the mode's selector and the box from a walk of the model.
+void literal_replacing_pick(listitem *list)
+{
+    add_undoable_change_selection("change selection");
+    clear_selection();
+    switch (selectmode) {
+    case SELECT_MODE_GROUP: selection_select_toplevel_objects(list); break;
+    case SELECT_MODE_OBJECT: selection_select_objects(list); break;
+    case SELECT_MODE_SURFACE: selection_select_surfaces(list); break;
+    case SELECT_MODE_VERTEX: selection_select_vertices(list); break;
+    default: break;
+    }
+    find_bounding_box();
+    selection_changed("selection_alter");
+}
+
+}  // namespace
+
+TEST_F(SelectionTest, AReplacingPickLeavesWhatTheLiteralClearSelectAndBoxLeave)
+{
+    build_scene();
+    // Two quads on the plane x = 0, one with +0 and one with -0 there, so
+    // that which zero the box keeps depends on the order of the walk.
+    object_t *zeros = make_polys(world, "zeros",
+                                 {{0.0f, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {0.0f, 1, 0},
+                                  {-0.0f, 0, 1}, {-1, 0, 1}, {-1, 1, 1}, {-0.0f, 1, 1}},
+                                 {{0, 1, 2, 3}, {4, 5, 6, 7}});
+    // In the order of the walk: the first surface's zero is the box's.
+    surface_t *first = first_surface(zeros), *second = static_cast<surface_t *>(zeros->surfaces->next->data);
+    auto zero_corner = [](surface_t *s) {
+        for (vertex_t *v : corner_vertices(s))
+            if (v->x == 0)
+                return v;
+        return static_cast<vertex_t *>(nullptr);
+    };
+    vertex_t *first_zero = zero_corner(first), *second_zero = zero_corner(second);
+    ASSERT_NE(std::signbit(first_zero->x), std::signbit(second_zero->x));
+
+    struct row {
+        const char *what;
+        int mode;
+        std::vector<void *> before, pick;  // selected first; the pick, in list order
+    } rows[] = {
+        {"surfaces over surfaces", SELECT_MODE_SURFACE, {first_surface(cube), first_surface(top)}, {first_surface(inner_quad)}},
+        {"a surface picked twice", SELECT_MODE_SURFACE, {}, {first_surface(top), first_surface(top)}},
+        {"surfaces, nothing hit", SELECT_MODE_SURFACE, {first_surface(cube)}, {}},
+        {"zeros against the walk", SELECT_MODE_SURFACE, {}, {second, first}},
+        {"zeros along the walk", SELECT_MODE_SURFACE, {}, {first, second}},
+        {"vertices over vertices", SELECT_MODE_VERTEX, {object_get_vertex_at(cube, 3), object_get_vertex_at(top, 1)},
+         {object_get_vertex_at(inner_quad, 2), object_get_vertex_at(cube, 0)}},
+        {"vertex zeros", SELECT_MODE_VERTEX, {}, {second_zero, first_zero}},
+        {"objects", SELECT_MODE_OBJECT, {cube}, {top, inner_quad}},
+        {"groups", SELECT_MODE_GROUP, {top}, {cube}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        selectmode = r.mode;
+        clear_selection();
+        listitem *before = nullptr, *pick = nullptr;
+        for (void *item : r.before)
+            list_add_item(&before, item);
+        for (void *item : r.pick)
+            list_add_item(&pick, item);
+        if (before)
+            selection_alter(before, 1, 0);
+        clear_all_undos();
+        selection_state start = current_state();
+
+        std::vector<std::string> log;
+        callback_log = &log;
+        literal_replacing_pick(pick);
+        selection_state literal = current_state();
+        std::vector<std::string> literal_log = log;
+        UNDO();
+        EXPECT_TRUE(current_state() == start) << "undo of the literal pick";
+
+        log.clear();
+        selection_alter(pick, 0, 0);
+        EXPECT_TRUE(current_state() == literal);
+        EXPECT_EQ(log, literal_log);
+        EXPECT_STREQ(current_undo_record()->get_name(), "change selection");
+        UNDO();
+        EXPECT_TRUE(current_state() == start) << "undo";
+        REDO();
+        EXPECT_TRUE(current_state() == literal) << "redo";
+        callback_log = nullptr;
+        list_free(&before);
+        list_free(&pick);
+    }
+    // The box keeps the first zero of the walk, whatever the order of the
+    // pick.
+    selectmode = SELECT_MODE_SURFACE;
+    listitem *pick = nullptr;
+    list_add_item(&pick, second);
+    list_add_item(&pick, first);
+    selection_alter(pick, 0, 0);
+    list_free(&pick);
+    EXPECT_EQ(std::signbit(currentselection->bbmax.x), std::signbit(first_zero->x));
 }

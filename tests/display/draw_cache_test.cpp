@@ -2,6 +2,8 @@
 // directly, and whether outlines go to GL in batches or one by one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "display_fixture.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
@@ -189,4 +191,80 @@ TEST_F(DrawCacheTest, live_drags_show_the_same_pixels_from_kept_drawings)
         EXPECT_GT(read_view(0).differences(direct[0]), 0) << c.what;
     }
     draw_cache_enabled = 1;
+}
+
+// In a flat view, the edges of an object wholly inside the window go to GL
+// as segments instead of polygon outlines: the pixels are the same at every
+// zoom, for faces turned edge-on to the view (whose outlines GL leaves out),
+// for quads with a corner on the line of two others, for objects across the
+// window's side, for slivers far below a pixel and in the selection colour.
+TEST_F(DrawCacheTest, edges_as_segments_light_the_same_pixels_as_polygon_outlines)
+{
+    prefs.filled_orth = 1;
+    prefs.show_surfaces = 1;
+    // Faces edge-on to each flat view in turn, away from other edges.
+    add_surface_object({{0.3f, -0.2f, -0.4f}, {0.3f, 0.5f, -0.3f}, {0.3f, 0.6f, 0.4f}, {0.3f, -0.1f, 0.5f}}, mats.blue);
+    add_surface_object({{-0.6f, -0.4f, -0.5f}, {0.1f, -0.4f, -0.2f}, {-0.3f, -0.4f, 0.6f}}, mats.yellow);
+    add_surface_object({{-0.9f, 0.6f, 0.2f}, {-0.2f, 0.7f, 0.2f}, {-0.3f, 1.1f, 0.2f}, {-0.8f, 1.0f, 0.2f}}, mats.green);
+    // A quad with three corners on a line, and a bow tie.
+    add_surface_object({{0.4f, -1.2f, 0}, {0.7f, -1.2f, 0}, {1.0f, -1.2f, 0}, {0.7f, -0.9f, 0.1f}}, mats.red);
+    add_surface_object({{-1.2f, -1.3f, 0}, {-0.7f, -0.8f, 0}, {-1.2f, -0.8f, 0.1f}, {-0.7f, -1.3f, 0.1f}}, mats.green);
+    // A bumpy grid of triangles, in a corner of its own: two pixels each at
+    // the first zoom, a hundredth of a pixel at the smallest.
+    object_t *grid = new_object(OBJECT_POLY);
+    const int n = 20;
+    auto at = [&](int i, int j) {
+        point3_t p = {1.9f + 0.7f * i / n, -2.1f + 0.7f * j / n, -1.5f + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+        return object_add_new_vertex_reuse(grid, &p);
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
+            vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
+            for (const auto &tri : tris) {
+                surface_t *s = new_surface();
+                for (vertex_t *v : tri)
+                    surface_add_vertex(s, v, 0, 0);
+                s->material = (uint16_t)mats.yellow;
+                object_add_surface(grid, s);
+            }
+        }
+    object_calc_normals_force(grid);
+    object_add_child(world, grid);
+
+    const struct {
+        const char *what;
+        float scale, pan;
+        bool all_inside;  // every object inside each flat view
+    } zooms[] = {
+        {"every object inside", 35, 0, true},  {"the box across a side", 60, 0, false},
+        {"zoomed in", 250, 0, false},           {"slivers below a pixel", 3, 0, true},
+        {"panned", 35, 23, false},
+    };
+    for (const auto &z : zooms) {
+        for (int view = 0; view < 3; view++) {
+            winview[view]->scale = z.scale;
+            winview[view]->pan[0] = winview[view]->pan[1] = winview[view]->pan[2] = z.pan;
+        }
+        draw_cache_clear();
+        expect_same_pictures(&draw_edges_as_segments, z.what);
+        if (z.all_inside)
+            EXPECT_GT(draw_cache_segment_entries(), 0) << z.what;
+    }
+    winview[0]->scale = winview[1]->scale = winview[2]->scale = 35;
+    winview[0]->pan[0] = winview[0]->pan[1] = winview[0]->pan[2] = 0;
+    winview[1]->pan[0] = winview[1]->pan[1] = winview[1]->pan[2] = 0;
+    winview[2]->pan[0] = winview[2]->pan[1] = winview[2]->pan[2] = 0;
+    select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(grid); });
+    expect_same_pictures(&draw_edges_as_segments, "a selected object");
+    prefs.polygon_offset = 0;
+    expect_same_pictures(&draw_edges_as_segments, "no offset");
+    prefs.polygon_offset = 1;
+    prefs.surface_line_width = 3;
+    expect_same_pictures(&draw_edges_as_segments, "wide lines");
+    prefs.surface_line_width = 1;
+    prefs.realtime_mirror = 1;
+    expect_same_pictures(&draw_edges_as_segments, "a mirrored world");
+    prefs.realtime_mirror = 0;
+    draw_edges_as_segments = 1;
 }

@@ -12,6 +12,7 @@
 #include "view/draw_cache.h"
 #include "view/pixels.h"
 #include "view/renderer.h"
+#include "shell/tcl_interp.h"
 
 namespace {
 
@@ -423,4 +424,18 @@ TEST_F(DisplayTest, an_over_long_polygon_is_left_out_and_reported_once)
     EXPECT_EQ(stdout_of([] { redraw_view(0); }), "");
     EXPECT_TRUE(colour_near(read_view(0), 150, 80, 1, rgb_of(0xff0000)));
     draw_cache_enabled = 1;
+}
+
+TEST_F(DisplayTest, a_view_that_cannot_be_seen_is_not_drawn_and_draws_when_shown_again)
+{
+    add_box(mats.red);
+    Tcl_Eval(interp, "grid remove .zy; update");
+    EXPECT_FALSE(view_is_shown(1));
+    draw_cache_clear();
+    redraw_view(1);
+    EXPECT_EQ(draw_cache_size(), 0) << "nothing drawn";
+    Tcl_Eval(interp, "grid .zy; update");
+    EXPECT_TRUE(view_is_shown(1));
+    view_pixels pic = read_view(1);
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000)) << "drawn when shown again";
 }
