@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/file_data.h"
 #include "core/hooks.h"
@@ -214,4 +215,44 @@ void report_import_failure(const char *format, const char *path, const std::stri
 {
     printf("%s import of '%s' failed: %s\n", format, path ? path : "", why.c_str());
     message_dialog("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
+}
+
+namespace {
+
+// A file may give the same news thousands of times (an INSERT of a missing
+// block in every line): the first ones are kept, the rest counted.
+const size_t NOTES_KEPT = 10;
+
+struct import_notes_t {
+    std::vector<std::string> kept;
+    size_t more = 0;
+};
+
+import_notes_t &import_notes()
+{
+    static import_notes_t notes;
+    return notes;
+}
+
+}  // namespace
+
+void import_note(const std::string &what)
+{
+    import_notes_t &notes = import_notes();
+    if (notes.kept.size() < NOTES_KEPT)
+        notes.kept.push_back(what);
+    else
+        notes.more++;
+}
+
+std::string import_notes_take()
+{
+    import_notes_t &notes = import_notes();
+    std::string text;
+    for (const std::string &note : notes.kept)
+        text += (text.empty() ? "" : "\n") + note;
+    if (notes.more)
+        text += "\n... and " + std::to_string(notes.more) + " more";
+    notes = import_notes_t();
+    return text;
 }

@@ -117,3 +117,11 @@ std::string iff_id_text(uint32_t id);
 // A failed import as the user sees it: one message box naming the format and
 // the file with the reason, and the same line on standard output.
 void report_import_failure(const char *format, const char *path, const std::string &why);
+
+// What a reader left out of a file it otherwise loaded (faces naming missing
+// points, object files of a scene that could not be read): kept until the
+// import is over, when the user is told in one message; standard output has
+// the reader's own line. import_notes_take answers them one per line and
+// forgets them.
+void import_note(const std::string &what);
+std::string import_notes_take();

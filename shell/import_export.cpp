@@ -22,6 +22,7 @@
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
+#include "formats/binary_reader.h"
 #include "shell/menus.h"
 #include "shell/registry.h"
 #include "view/fit.h"
@@ -133,6 +134,7 @@ int export_through_temporary(file_exporter_t *e, char *filename)
 
 object_t *zv_import_file(char *filename)
 {
+    import_notes_take();  // what an earlier import left out is not this file's
     if (!filename)
         return nullptr;
     std::string suffix = file_suffix(filename);
@@ -157,11 +159,29 @@ object_t *zv_import_file(char *filename)
     return r->import(filename);
 }
 
+namespace {
+
+std::string importing;  // the file of the import under way, for its notes
+
+// A file read in part says so, whether or not something came of it: once
+// the import has failed, or once its objects are in the model.
+void tell_what_was_left_out()
+{
+    std::string notes = import_notes_take();
+    if (!notes.empty())
+        message_dialog("Not all of '%s' could be loaded:\n%s", importing.c_str(), notes.c_str());
+}
+
+}  // namespace
+
 object_t *import_file_checked(char *filename)
 {
+    importing = filename ? filename : "";
     object_t *result = zv_import_file(filename);
-    if (!result)
+    if (!result) {
+        tell_what_was_left_out();
         return nullptr;
+    }
     if (result == world || result->parent) {
         printf("import file: the importer of %s answered an object that is already in use\n", filename);
         return nullptr;
@@ -170,6 +190,7 @@ object_t *import_file_checked(char *filename)
         printf("import file: %s holds no objects - nothing was loaded\n", filename);
         display_message("%s holds no objects - nothing was loaded", filename);
         object_free(result);
+        tell_what_was_left_out();
         return nullptr;
     }
     return result;
@@ -191,6 +212,7 @@ void world_add_imported(object_t *result)
         fit_selected_all();
     redraw_all();
     display_status();
+    tell_what_was_left_out();
 }
 
 int zv_world_import_file(char *filename)

@@ -1,6 +1,7 @@
 // Reading 3D Studio files: the chunk tree is parsed into a scene of plain
 // arrays first, so that a damaged file is refused before the model or the
 // palette sees anything; the scene then becomes one object per face group.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -290,9 +291,12 @@ object_t *convert_group(const mesh_3ds_t &mesh, const std::vector<point3_t> &poi
         }
         object_add_surface_head(obj, s);
     }
-    if (skipped)
+    if (skipped) {
         printf("3ds mesh '%s': %d faces name points or faces the mesh does not have - skipped\n",
                mesh.name.c_str(), skipped);
+        import_note("3DS mesh '" + mesh.name + "': " + std::to_string(skipped) +
+                    " faces name points or faces the mesh does not have - left out");
+    }
     return obj;
 }
 
@@ -347,6 +351,7 @@ object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
     const bool swap = prefs.swap_3ds_yz != 0;
     const bool share = prefs.optimize_3ds_import != 0;
     listitem *kids_tail = nullptr;
+    std::vector<std::string> missing_maps;  // texture files not found, each once
     for (const mesh_3ds_t &mesh : scene.meshes) {
         std::vector<point3_t> points = mesh.points;
         if (swap)
@@ -358,12 +363,15 @@ object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
             if (found != by_name.end()) {
                 const palette_map &pm = materials[found->second];
                 object_set_col_index(obj, pm.index);
-                if (!pm.map.empty())
-                    search_and_set_texture(obj, file, pm.map.c_str());
+                if (!pm.map.empty() && !search_and_set_texture(obj, file, pm.map.c_str()) &&
+                    std::find(missing_maps.begin(), missing_maps.end(), pm.map) == missing_maps.end())
+                    missing_maps.push_back(pm.map);
             }
             object_add_child_tail(container, obj, &kids_tail);
         }
     }
+    for (const std::string &map : missing_maps)
+        import_note("3DS: the texture file '" + map + "' was not found beside the model - its objects have no texture");
     return container;
 }
 

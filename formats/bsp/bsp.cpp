@@ -120,8 +120,11 @@ object_t *CQuake3BSP::to_zv(const char *file) const
         }
         by_texture[(size_t)f.texture].push_back(&f);
     }
-    if (outside)
+    if (outside) {
         printf("BSP: %d faces use vertices outside the vertex lump - skipped\n", outside);
+        import_note("Quake3 BSP: " + std::to_string(outside) +
+                    " faces use vertices outside the vertex lump - left out");
+    }
     std::string above = filename_get_path(file ? file : "") + "/../";
     object_t *container = new_object(OBJECT_WORLD);
     listitem *kids_tail = nullptr;

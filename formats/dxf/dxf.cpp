@@ -20,6 +20,7 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
+#include "formats/binary_reader.h"
 #include "formats/text_input.h"
 #include "ops/primitives.h"
 #include "ops/scale.h"
@@ -297,6 +298,8 @@ void dxf_reader::add_insert()
     if (found == block_named.end()) {
         unknown_inserts++;
         printf("DXF import: INSERT of the unknown block '%s' at line %ld skipped\n", insert_name.c_str(), line);
+        import_note("DXF: the INSERT at line " + std::to_string(line) + " names the unknown block '" + insert_name +
+                    "' - left out");
     } else {
         object_t *block = found->second;
         int depth = block_depth[block] + 1;

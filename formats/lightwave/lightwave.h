@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/types.h"
 
@@ -15,8 +16,9 @@ object_t *zv_import_lightwave(char *file);
 object_t *load_lightwave_object(char *file);
 }
 // The same; `report` false keeps the failures on standard output (the scene
-// reader goes on with an empty object instead).
-object_t *read_lightwave_object(const char *file, bool report);
+// reader goes on with an empty object instead). With `why_not`, a failure
+// leaves its reason there instead of showing a box.
+object_t *read_lightwave_object(const char *file, bool report, std::string *why_not = nullptr);
 // A scene file: the container of its objects, or null.
 object_t *load_lightwave_scene(const char *file);
 // Places a scene object and its children by their angles and locations.

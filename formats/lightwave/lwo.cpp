@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filenames.h"
 #include "core/geometry.h"
 #include "core/hooks.h"
 #include "core/normals.h"
@@ -124,13 +125,15 @@ unsigned long myhtonl(unsigned long v)
 
 object_t *load_lightwave_object(char *file) { return read_lightwave_object(file, true); }
 
-object_t *read_lightwave_object(const char *file, bool report)
+object_t *read_lightwave_object(const char *file, bool report, std::string *why_not)
 {
     // The reasons the format leaves to standard output; a reader called for
-    // the user shows them too.
+    // the user shows them too, a scene gathers them.
     auto refuse = [&](const char *why) -> object_t * {
         if (report)
             report_import_failure(FORMAT, file, why);
+        if (why_not)
+            *why_not = why;
         return nullptr;
     };
     binary_reader in;
@@ -155,8 +158,12 @@ object_t *read_lightwave_object(const char *file, bool report)
     debugf("load lightwave object file header:\n");
     debugf("type %s Size %d\n", iff_id_text(type).c_str(), (int)form_size);
     if (type == iff_id("LWO2")) {
-        message_dialog("This Lightwave importer does not support Lightwave 6 objects\n"
-                       "Objects saved by LightWave 6 and later can be read with a plug-in for their format.");
+        // A scene of many such objects tells it once, with its other news.
+        if (why_not)
+            *why_not = "it is a LightWave 6 object, which this reader does not read";
+        else
+            message_dialog("This Lightwave importer does not support Lightwave 6 objects\n"
+                           "Objects saved by LightWave 6 and later can be read with a plug-in for their format.");
         printf("Cannot import LightWave 6 object file\n");
         return nullptr;
     }
@@ -205,8 +212,11 @@ object_t *read_lightwave_object(const char *file, bool report)
         return refuse(!ok ? "a polygon runs past the end of its chunk"
                           : "a chunk reaches past the end of the file (it is damaged or cut short)");
     }
-    if (skipped)
+    if (skipped) {
         printf("lightwave: %d polygons name points the file does not have - skipped\n", skipped);
+        import_note("LightWave object '" + filename_get_file(file) + "': " + std::to_string(skipped) +
+                    " polygons name points the file does not have - left out");
+    }
     // Each surface record's material once; a surface number without a record
     // keeps the default material.
     std::vector<int> material(surfaces.size());

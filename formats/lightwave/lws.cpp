@@ -1,6 +1,7 @@
 // LightWave scene files: the objects a scene loads (or the empty null
 // objects it adds), their parents, and the position and angles of each one's
 // first key; every object is placed in world coordinates.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,37 @@ bool is_number(const std::string &s, float *out)
     return !s.empty() && *end == 0;
 }
 
+// Newer scenes give the motion as channels: "NumChannels" n, then per channel
+// "Channel" c "{" "Envelope" keys "Key" value ... "}". The first key's value
+// of channels 0 to 5 is the position x, y, z and the heading, pitch and bank
+// in radians; they go where the older motion line puts them (angles in
+// degrees). Answers the index of the last word read.
+size_t read_channels(const std::vector<word> &words, size_t i, float motion[MOTION_NUMBERS])
+{
+    // words[i] is "NumChannels".
+    float count = 0;
+    if (i + 1 >= words.size() || !is_number(words[i + 1].text, &count))
+        return i;
+    i += 2;
+    for (int seen = 0; seen < (int)count && i + 1 < words.size() && words[i].text == "Channel"; seen++) {
+        float channel = -1;
+        is_number(words[i + 1].text, &channel);
+        size_t j = i + 2;
+        while (j < words.size() && words[j].text != "Key" && words[j].text != "}")
+            j++;
+        float value = 0;
+        if (j + 1 < words.size() && words[j].text == "Key" && is_number(words[j + 1].text, &value) &&
+            std::isfinite(value) && channel >= 0 && channel < 6) {
+            const int c = (int)channel;
+            motion[2 + c] = c < 3 ? value : (float)(value * 180.0 / M_PI);
+        }
+        while (j < words.size() && words[j].text != "}")
+            j++;
+        i = j + 1;
+    }
+    return i - 1;
+}
+
 // The entries in file order, from the words after LWSC.
 std::vector<scene_entry> read_entries(const std::vector<word> &words)
 {
@@ -91,6 +123,21 @@ std::vector<scene_entry> read_entries(const std::vector<word> &words)
             const std::string &n = words[++i].text;
             if (open_entry)
                 entries.back().parent = atoi(n.c_str());
+        } else if (w == "ParentItem" && i + 1 < words.size()) {
+            // Newer scenes name the parent by item id: eight hexadecimal
+            // digits, the first the kind (1 for an object), the rest the
+            // object's number from 0. Under a parent of another kind (a
+            // light, a bone) the object stays at the top level.
+            const std::string &n = words[++i].text;
+            char *end;
+            unsigned long id = strtoul(n.c_str(), &end, 16);
+            if (open_entry && n.size() == 8 && *end == 0)
+                entries.back().parent = (id >> 28) == 1 ? (int)(id & 0x0fffffff) + 1 : 0;
+        } else if (w == "ObjectMotion" && i + 1 < words.size() && words[i + 1].text == "NumChannels") {
+            float values[MOTION_NUMBERS] = {};
+            i = read_channels(words, i + 1, values);
+            if (open_entry)
+                std::copy(values, values + MOTION_NUMBERS, entries.back().motion);
         } else if (w == "ObjectMotion" && i + 1 < words.size()) {
             i++;  // the motion's name
             float values[MOTION_NUMBERS] = {};
@@ -203,7 +250,11 @@ object_t *load_lightwave_scene(const char *file)
         if (!e.null_object) {
             std::string path = folder + "/" + e.name;
             printf("loading scene object: %s\n", path.c_str());
-            e.obj = read_lightwave_object(path.c_str(), false);
+            std::string why;
+            e.obj = read_lightwave_object(path.c_str(), false, &why);
+            if (!e.obj)
+                import_note("LightWave scene: the object file '" + e.name + "' could not be read (" + why +
+                            ") - an empty object stands in its place");
         }
         if (!e.obj)
             e.obj = new_object(OBJECT_POLY);
@@ -227,8 +278,11 @@ object_t *load_lightwave_scene(const char *file)
             object_add_child(entries[(size_t)e.parent - 1].obj, e.obj);
         }
     }
-    if (dropped)
+    if (dropped) {
         printf("lightwave scene: %d objects name a parent the scene does not have - left out\n", dropped);
+        import_note("LightWave scene: " + std::to_string(dropped) +
+                    " objects name a parent the scene does not have - left out");
+    }
     for (size_t i = 0; i < entries.size(); i++) {
         if (placed[i] && entries[i].parent == 0) {
             printf("*filtering toplevel %s\n", entries[i].name.c_str());

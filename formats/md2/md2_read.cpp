@@ -150,8 +150,10 @@ object_t *md2Model::to_zv() const
         vertex_t *b = object_add_new_vertex_reuse_map(obj, &p[1], &map);
         zv_object_add_triangle_uv(obj, a, b, c, u[0], v[0], u[1], v[1], u[2], v[2]);
     }
-    if (skipped)
+    if (skipped) {
         printf("md2: %d triangles name vertices the model does not have - skipped\n", skipped);
+        import_note("MD2: " + std::to_string(skipped) + " triangles name vertices the model does not have - left out");
+    }
     object_set_surface_shading(obj, 1);
     object_calc_normals(obj);
     return obj;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/hierarchy.h"
@@ -25,6 +26,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/tokens.h"
+#include "formats/binary_reader.h"
 #include "core/vertex.h"
 #include "formats/native/native.h"
 #include "formats/native/native_internal.h"
@@ -52,6 +54,14 @@ struct zv_reader {
     listitem *lights_tail = nullptr;
     object_t *root = nullptr;  // the top-level object made so far
     bool fatal = false;        // the whole read is abandoned
+    // What the user hears of once the import is over: the first object that
+    // could not be read, and the corners dropped.
+    bool told_missing_object = false;
+    int dropped_corners = 0;
+    // Texture files not found, each once and in the order met: a model
+    // saved again without them would lose them for good.
+    std::vector<std::string> missing_textures;
+    std::unordered_set<std::string> missing_seen;
 };
 
 // The object being read, and what is kept so that nothing in the record is
@@ -185,6 +195,7 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
     }
     if (index < 0 || index >= (long)rec.vertices.size()) {
         printf("ERROR in file line %d - surface's vertex index invalid (%ld)\n", st.line_no, index);
+        st.dropped_corners++;
         return 1;
     }
     native_append_corner(s, tail, rec.vertices[(size_t)index], uv[0], uv[1]);
@@ -507,9 +518,10 @@ bool read_value_line(zv_reader &st, record &rec)
                 printf("subdiv: level %d at line %d is out of range (0 to 255)\n", level, st.line_no);
         }
     } else if (keyword_is(st, "texture")) {
-        if (st.ntok == 2)
-            search_and_set_texture(obj, st.path, t[1]);
-        else
+        if (st.ntok == 2) {
+            if (!search_and_set_texture(obj, st.path, t[1]) && st.missing_seen.insert(t[1]).second)
+                st.missing_textures.push_back(t[1]);
+        } else
             printf("expected quoted texture name at line %d\n", st.line_no);
     } else if (keyword_is(st, "texrep")) {
         if (st.ntok == 3)
@@ -600,6 +612,12 @@ object_t *read_kids(zv_reader &st, record &rec, object_t *parent, const point3_t
             return nullptr;
         if (!child) {
             printf("error reading expected child object %d of %d at line: %d\n", i, n, st.line_no);
+            // Each enclosing record ends here too; the innermost says it.
+            if (!st.told_missing_object)
+                import_note("ZORV file: the file is damaged or cut short at line " + std::to_string(st.line_no) +
+                            ", inside object " + std::to_string(i) + " of " + std::to_string(n) +
+                            " - that object is incomplete and the ones after it are missing");
+            st.told_missing_object = true;
             break;
         }
     }
@@ -714,6 +732,13 @@ object_t *readfile_zv2(const char *path)
             object_free(st.root);
         root = nullptr;
     }
+    for (const std::string &name : st.missing_textures)
+        if (root)
+            import_note("ZORV file: the texture file '" + name +
+                        "' was not found - its objects have no texture (saving the model now drops it)");
+    if (root && st.dropped_corners)
+        import_note("ZORV file: " + std::to_string(st.dropped_corners) +
+                    " surface corners name vertices their object does not have - left out");
     if (root) {
         display_message("calculating normals...");
         object_calc_normals_force(root);

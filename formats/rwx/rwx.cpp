@@ -13,6 +13,7 @@
 #include "core/object.h"
 #include "core/surface.h"
 #include "core/vertex.h"
+#include "formats/binary_reader.h"
 #include "formats/text_input.h"
 
 namespace {
@@ -34,11 +35,14 @@ struct clump {
 struct rwx_reader {
     std::vector<clump> open;  // innermost last
     int faulty = 0;
+    std::string first_fault;  // for the user: where the first one was and what it was
 
     void complain(long line, const char *what)
     {
         if (++faulty <= MESSAGES_NAMED)
             printf("RWX import: line %ld: %s - statement skipped\n", line, what);
+        if (first_fault.empty())
+            first_fault = "line " + std::to_string(line) + ": " + what;
     }
 
     void add_vertex(const char *rest, long line)
@@ -141,7 +145,16 @@ object_t *zv_import_rwx(char *file)
     }
     if (r.faulty > MESSAGES_NAMED)
         printf("RWX import: %d statements skipped in all\n", r.faulty);
-    // Clumps the file never closed are not part of the model.
+    if (r.faulty)
+        import_note("RWX: " + std::to_string(r.faulty) + " statements could not be used - left out (the first at " +
+                    r.first_fault + ")");
+    // Clumps the file never closed are not part of the model: a file cut
+    // short loses its last ones, which the user hears of.
+    if (!r.open.empty()) {
+        printf("RWX import: %d clumps are never closed - left out\n", (int)r.open.size());
+        import_note("RWX: " + std::to_string(r.open.size()) +
+                    " clumps are never closed (the file may be cut short) - left out");
+    }
     for (clump &c : r.open)
         object_free(c.obj);
     object_calc_normals(group);

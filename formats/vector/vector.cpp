@@ -13,6 +13,7 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
+#include "formats/binary_reader.h"
 #include "formats/text_input.h"
 
 namespace {
@@ -40,12 +41,16 @@ public:
             }
             if (!in.read_line(line))
                 return false;
+            number++;
             at = 0;
             size_t first = line.find_first_not_of(" \t");
             if (first != std::string::npos && line[first] == '#')
                 line.clear();
         }
     }
+
+    // The line the last word came from, counted from 1.
+    long line_number() const { return number; }
 
     // Bytes of the file not handed out yet.
     long long left() const { return in.size() - in.position() + (long long)(line.size() - at); }
@@ -54,7 +59,20 @@ private:
     text_input &in;
     std::string line;
     size_t at = 0;
+    long number = 0;
 };
+
+const char *const FORMAT = "Vector";
+
+// Nothing of a file that is not read to its end is kept; the user is told
+// why, with the line.
+object_t *refuse(object_t *obj, const char *file, const char *printed, const std::string &why, long line)
+{
+    printf("%s", printed);
+    object_free(obj);
+    report_import_failure(FORMAT, file, why + " (line " + std::to_string(line) + ")");
+    return nullptr;
+}
 
 // The polyline's points as open lines of obj, corners in file order;
 // a point that repeats the one before it adds no corner (it would be the
@@ -92,6 +110,7 @@ object_t *zv_import_vector(char *file)
     text_input in;
     if (!in.open(file)) {
         printf("can't open file for reading\n");
+        report_import_failure(FORMAT, file, "the file can't be opened");
         return nullptr;
     }
     object_t *obj = new_object(OBJECT_POLY);
@@ -102,27 +121,22 @@ object_t *zv_import_vector(char *file)
     std::vector<point3_t> points;
     while (words.next(word)) {
         int n = 0;
-        if (!text_to_int(word, &n)) {
-            printf("file error num vect\n");
-            object_free(obj);
-            return nullptr;
-        }
+        if (!text_to_int(word, &n))
+            return refuse(obj, file, "file error num vect\n", "a point count is not a whole number",
+                          words.line_number());
         // Each pair takes at least four bytes ("0 0 "): a count the rest of
         // the file cannot hold is refused before anything is read for it.
-        if (n > 0 && (long long)n > words.left() / 4 + 1) {
-            printf("file error reading float pair\n");
-            object_free(obj);
-            return nullptr;
-        }
+        if (n > 0 && (long long)n > words.left() / 4 + 1)
+            return refuse(obj, file, "file error reading float pair\n",
+                          "a polyline has more points than the rest of the file holds", words.line_number());
         points.clear();
         for (int i = 0; i < n; i++) {
             std::string a, b;
             float x = 0.0f, z = 0.0f;
-            if (!words.next(a) || !words.next(b) || !text_to_float(a, &x) || !text_to_float(b, &z)) {
-                printf("file error reading float pair\n");
-                object_free(obj);
-                return nullptr;
-            }
+            if (!words.next(a) || !words.next(b) || !text_to_float(a, &x) || !text_to_float(b, &z))
+                return refuse(obj, file, "file error reading float pair\n",
+                              "a point is not a pair of numbers, or the file ends inside a polyline",
+                              words.line_number());
             debugf("numpoint %d\n", i);
             debugf("point %f %f\n", x, z);
             points.push_back(point3_t{x, 0.0f, z});

@@ -19,6 +19,7 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
+#include "formats/binary_reader.h"
 #include "formats/vrml1/vrml1.h"
 #include "ops/primitives.h"
 #include "ops/scale.h"
@@ -271,8 +272,11 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     }
     // The last face may go without its closing -1.
     finish_face();
-    if (out_of_range)
+    if (out_of_range) {
         printf("VRML import: %d faces name points the Coordinate3 does not have - left out\n", out_of_range);
+        import_note("VRML: " + std::to_string(out_of_range) +
+                    " faces name points the Coordinate3 does not have - left out");
+    }
     if (degenerate)
         printf("VRML import: %d faces have too few distinct corners - left out\n", degenerate);
 
@@ -502,10 +506,13 @@ static void build_with(build_ctx *ctx, wrl_node *node, object_t *parent, int mat
         active = ctx;
     build_node(node, parent, material_offset, build_scope());
     give_out_materials(parent, paint());
-    if (active->primitives_skipped)
+    if (active->primitives_skipped) {
         printf("VRML import: %d Sphere, Cylinder and Cube nodes left out - the file's primitives made more than "
                "%lld vertices and surfaces, or the settings make them too big\n",
                active->primitives_skipped, active->primitive_budget);
+        import_note("VRML: " + std::to_string(active->primitives_skipped) +
+                    " Sphere, Cylinder and Cube nodes left out - they would make too many vertices and surfaces");
+    }
     active = outer;
 }
 
@@ -534,12 +541,18 @@ object_t *zv_import_vrml(char *file)
                             file);
             break;
         default:
-            display_message("Importing VRML1 file FAILED");
+            if (*wrl_last_problem())
+                display_message("Importing VRML1 file FAILED - %s (%s)", wrl_last_problem(), file);
+            else
+                display_message("Importing VRML1 file FAILED");
         }
         return nullptr;
     }
     if (!wrl_node_types(root, ROOT_TYPES)) {
         printf("wrl_parse: Top node is not of an allowed type!");
+        display_message("Importing VRML1 file FAILED - the file's top node is a %s, not a Separator, WWWAnchor or "
+                        "Group (%s)",
+                        root->type_name.c_str(), file);
         wrl_node_free(root, 1);
         return nullptr;
     }

@@ -15,6 +15,28 @@
 
 #include "formats/text_input.h"
 
+#include <cstdarg>
+#include <string>
+
+// The parser's messages go to standard output as they come; the last one is
+// kept, since it is the one that says why a parse that fails gave up.
+static std::string last_problem;
+
+static void problem(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+static void problem(const char *format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fputs(text, stdout);
+    last_problem = text;
+    while (!last_problem.empty() && (last_problem.back() == '\n' || last_problem.back() == ' '))
+        last_problem.pop_back();
+}
+
 
 // Separator sets.
 static const char *const VALUE_SEPS = " \t\r\n}";
@@ -150,7 +172,7 @@ bool skip_to_closing_brace(wrl_parse_ctx *ctx)
     while (depth > 0) {
         int c = wrl_getc(ctx);
         if (c == -1) {
-            printf("Unexpected end of file (line %ld)", ctx->line);
+            problem("Unexpected end of file (line %ld)", ctx->line);
             return false;
         }
         if (c == '#') {
@@ -158,7 +180,7 @@ bool skip_to_closing_brace(wrl_parse_ctx *ctx)
                 c = wrl_getc(ctx);
             } while (c != -1 && c != '\n' && c != '\r');
             if (c == -1) {
-                printf("Unexpected end of file (line %ld)", ctx->line);
+                problem("Unexpected end of file (line %ld)", ctx->line);
                 return false;
             }
         } else if (c == '{') {
@@ -259,7 +281,7 @@ int parse_string(std::string *out, wrl_parse_ctx *ctx, const char *separators)
 {
     int c = wrl_skip_blanks(ctx, separators);
     if (c == -1) {
-        printf("Unexpected end of file while parsing string (line %ld)", ctx->line);
+        problem("Unexpected end of file while parsing string (line %ld)", ctx->line);
         return 0;
     }
     if (c != '"') {
@@ -267,7 +289,7 @@ int parse_string(std::string *out, wrl_parse_ctx *ctx, const char *separators)
         bool end = false;
         const std::string &w = wrl_read_word(ctx, separators, &end);
         if (end && w.empty()) {
-            printf("Unexpected end of file while parsing string (line %ld)", ctx->line);
+            problem("Unexpected end of file while parsing string (line %ld)", ctx->line);
             return 0;
         }
         *out = w;
@@ -277,7 +299,7 @@ int parse_string(std::string *out, wrl_parse_ctx *ctx, const char *separators)
     for (;;) {
         c = wrl_getc(ctx);
         if (c == -1) {
-            printf("Unexpected end of file while parsing string (line %ld)", ctx->line);
+            problem("Unexpected end of file while parsing string (line %ld)", ctx->line);
             return 0;
         }
         if (c == '"')
@@ -290,7 +312,7 @@ int parse_string(std::string *out, wrl_parse_ctx *ctx, const char *separators)
             }
             s += '\\';
             if (d == -1) {
-                printf("Unexpected end of file while parsing string (line %ld)", ctx->line);
+                problem("Unexpected end of file while parsing string (line %ld)", ctx->line);
                 return 0;
             }
             wrl_ungetc(ctx);
@@ -306,13 +328,13 @@ int parse_bitmask(wrl_field *f, wrl_parse_ctx *ctx)
 {
     bool end = false;
     auto eof = [&]() {
-        printf("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+        problem("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
         return 0;
     };
     auto valid = [&](const std::string &w) {
         if (in_enums(f, w))
             return true;
-        printf("'%s' (line %ld) is not a valid BitMask flag for %s", w.c_str(), ctx->line, f->name.c_str());
+        problem("'%s' (line %ld) is not a valid BitMask flag for %s", w.c_str(), ctx->line, f->name.c_str());
         return false;
     };
     std::string w = wrl_read_word(ctx, VALUE_SEPS, &end);
@@ -338,7 +360,7 @@ int parse_bitmask(wrl_field *f, wrl_parse_ctx *ctx)
                 if (w[0] == ')')
                     break;
                 if (w != "|") {
-                    printf("Unexpected word '%s' while parsing bitmask %s (line %ld)", w.c_str(), f->name.c_str(),
+                    problem("Unexpected word '%s' while parsing bitmask %s (line %ld)", w.c_str(), f->name.c_str(),
                            ctx->line);
                     return 0;
                 }
@@ -360,7 +382,7 @@ int parse_pixel_word(unsigned long *out, wrl_parse_ctx *ctx)
     bool end = false;
     const std::string &w = wrl_read_word(ctx, VALUE_SEPS, &end);
     if (end) {
-        printf("Unexpected end of file while parsing image component (line %ld)", ctx->line);
+        problem("Unexpected end of file while parsing image component (line %ld)", ctx->line);
         return 0;
     }
     char *stop = nullptr;
@@ -368,7 +390,7 @@ int parse_pixel_word(unsigned long *out, wrl_parse_ctx *ctx)
     if (stop == w.c_str()) {
         long d = strtol(w.c_str(), &stop, 10);
         if (stop == w.c_str()) {
-            printf("%s was neither hexadecimal, neither decimal (line %ld)", w.c_str(), ctx->line);
+            problem("%s was neither hexadecimal, neither decimal (line %ld)", w.c_str(), ctx->line);
             return 0;
         }
         v = (unsigned long)d;
@@ -389,7 +411,7 @@ int parse_image(wrl_field *f, wrl_parse_ctx *ctx)
     if (pixels * size[2] == 0)
         return 1;
     if (size[2] < 1 || size[2] > 4) {
-        printf("Number of components must be in [1, 4] (line %ld)", ctx->line);
+        problem("Number of components must be in [1, 4] (line %ld)", ctx->line);
         return 0;
     }
     // Each pixel is a word of its own: a size the rest of the input cannot
@@ -397,7 +419,7 @@ int parse_image(wrl_field *f, wrl_parse_ctx *ctx)
     long long left = ctx->file ? ctx->file->size() - ctx->file->position()
                                : (long long)strlen(ctx->text + ctx->text_pos);
     if (size[0] < 0 || size[1] < 0 || pixels > left / 2 + 1) {
-        printf("Image of %d x %d pixels does not fit in the rest of the file (line %ld)", size[0], size[1],
+        problem("Image of %d x %d pixels does not fit in the rest of the file (line %ld)", size[0], size[1],
                ctx->line);
         f->longs.assign(3, 0);
         return 0;
@@ -463,7 +485,7 @@ int parse_element(wrl_field *f, wrl_parse_ctx *ctx, const char *separators)
 int parse_multiple(wrl_field *f, wrl_parse_ctx *ctx)
 {
     auto eof = [&]() {
-        printf("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+        problem("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
         return 0;
     };
     int c = wrl_skip_blanks(ctx, ELEMENT_SEPS);
@@ -499,7 +521,7 @@ int parse_multiple(wrl_field *f, wrl_parse_ctx *ctx)
         if (c == ']')
             return 1;
         if (c != ',') {
-            printf("Missing MF separator ',' while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+            problem("Missing MF separator ',' while parsing %s (line %ld)", f->name.c_str(), ctx->line);
             wrl_ungetc(ctx);
             return 0;
         }
@@ -521,7 +543,7 @@ int wrl_parse_field(wrl_field *f, wrl_parse_ctx *ctx)
     case WRL_SFBOOL: {
         const std::string &w = wrl_read_word(ctx, VALUE_SEPS, &end);
         if (end) {
-            printf("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+            problem("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
             return 0;
         }
         if (w == "0" || w == "FALSE")
@@ -529,7 +551,7 @@ int wrl_parse_field(wrl_field *f, wrl_parse_ctx *ctx)
         else if (w == "1" || w == "TRUE")
             f->longs.assign(1, 1);
         else
-            printf("%s is not a valid value for SFBool fields, keeping default (line %ld)", w.c_str(), ctx->line);
+            problem("%s is not a valid value for SFBool fields, keeping default (line %ld)", w.c_str(), ctx->line);
         return 1;
     }
     case WRL_SFCOLOR: {
@@ -541,11 +563,11 @@ int wrl_parse_field(wrl_field *f, wrl_parse_ctx *ctx)
     case WRL_SFENUM: {
         const std::string &w = wrl_read_word(ctx, VALUE_SEPS, &end);
         if (end) {
-            printf("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+            problem("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
             return 0;
         }
         if (!in_enums(f, w)) {
-            printf("%s (line %ld) is not a valid enum flag for %s", w.c_str(), ctx->line, f->name.c_str());
+            problem("%s (line %ld) is not a valid enum flag for %s", w.c_str(), ctx->line, f->name.c_str());
             return 0;
         }
         f->words.assign(1, w);
@@ -632,11 +654,11 @@ wrl_node_desc *parse_description(wrl_parse_ctx *ctx)
 {
     int c = wrl_skip_blanks(ctx, VALUE_SEPS);
     if (c == -1) {
-        printf("Unexpected end of file when parsing node description (line %ld)", ctx->line);
+        problem("Unexpected end of file when parsing node description (line %ld)", ctx->line);
         return nullptr;
     }
     if (c != '[') {
-        printf("Node description must start with a '['");
+        problem("Node description must start with a '['");
         return nullptr;
     }
     wrl_node_desc *d = new wrl_node_desc;
@@ -651,14 +673,14 @@ wrl_node_desc *parse_description(wrl_parse_ctx *ctx)
         std::string type = wrl_read_word(ctx, ELEMENT_SEPS, &end1);
         std::string name = end1 ? std::string() : wrl_read_word(ctx, ELEMENT_SEPS, &end2);
         if (end1 || end2) {
-            printf("Unexpected end of file when parsing node description (line %ld)", ctx->line);
+            problem("Unexpected end of file when parsing node description (line %ld)", ctx->line);
             wrl_desc_free(d);
             return nullptr;
         }
         wrl_field_desc fd;
         fd.type = type_number(type);
         if (fd.type == WRL_UNKNOWN_TYPE) {
-            printf("'%s' is an unknown field type (line %ld)", type.c_str(), ctx->line);
+            problem("'%s' is an unknown field type (line %ld)", type.c_str(), ctx->line);
             wrl_desc_free(d);
             return nullptr;
         }
@@ -670,9 +692,9 @@ wrl_node_desc *parse_description(wrl_parse_ctx *ctx)
         if (c == ',')
             continue;
         if (c == -1)
-            printf("Unexpected end of file when parsing node description (line %ld)", ctx->line);
+            problem("Unexpected end of file when parsing node description (line %ld)", ctx->line);
         else
-            printf("Missing coma after field description (line %ld)", ctx->line);
+            problem("Missing coma after field description (line %ld)", ctx->line);
         wrl_desc_free(d);
         return nullptr;
     }
@@ -693,20 +715,20 @@ wrl_node *use_node(wrl_parse_ctx *ctx)
     bool end = false;
     std::string name = wrl_read_word(ctx, VALUE_SEPS, &end);
     if (end) {
-        printf("Unexpected end of file when parsing node name (line %ld)", ctx->line);
+        problem("Unexpected end of file when parsing node name (line %ld)", ctx->line);
         return nullptr;
     }
     if (!wrl_is_def_name(name)) {
-        printf("Wrong syntax for node name '%s' (line %ld)", name.c_str(), ctx->line);
+        problem("Wrong syntax for node name '%s' (line %ld)", name.c_str(), ctx->line);
         return nullptr;
     }
     wrl_node *src = wrl_dict_find(ctx, name);
     if (!src) {
-        printf("Can not USE '%s', it has never been DEF'ined (line %ld)", name.c_str(), ctx->line);
+        problem("Can not USE '%s', it has never been DEF'ined (line %ld)", name.c_str(), ctx->line);
         return nullptr;
     }
     if (ctx->made + src->weight > ctx->budget) {
-        printf("USE '%s' would make the file larger than %lld nodes and values (line %ld) - the file is "
+        problem("USE '%s' would make the file larger than %lld nodes and values (line %ld) - the file is "
                "refused\n",
                name.c_str(), ctx->budget, ctx->line);
         ctx->refused = true;
@@ -727,7 +749,7 @@ wrl_node *parse_body(wrl_parse_ctx *ctx, wrl_node *node, wrl_node_desc *desc)
         }
         int c = wrl_skip_blanks(ctx, TYPE_SEPS);
         if (c == -1) {
-            printf("Unexpected end of file when parsing field (line %ld)", ctx->line);
+            problem("Unexpected end of file when parsing field (line %ld)", ctx->line);
             drop_node(ctx, node);
             return nullptr;
         }
@@ -743,13 +765,13 @@ wrl_node *parse_body(wrl_parse_ctx *ctx, wrl_node *node, wrl_node_desc *desc)
         if (word == "fields") {
             wrl_node_desc *self = parse_description(ctx);
             if (!self) {
-                printf("Error when describing a standard node (line %ld)", ctx->line);
+                problem("Error when describing a standard node (line %ld)", ctx->line);
                 drop_node(ctx, node);
                 return nullptr;
             }
             self->type_name = node->type_name;
             if (!wrl_desc_equal(self, desc))
-                printf("Self-description of a standard node does not match the specification, keeping the one "
+                problem("Self-description of a standard node does not match the specification, keeping the one "
                        "from the specification (line %ld)",
                        ctx->line);
             wrl_desc_free(self);
@@ -762,7 +784,7 @@ wrl_node *parse_body(wrl_parse_ctx *ctx, wrl_node *node, wrl_node_desc *desc)
             continue;
         }
         if (terminator) {
-            printf("Found %s inside a %s, which is a terminator node (line %ld), ignoring all information until "
+            problem("Found %s inside a %s, which is a terminator node (line %ld), ignoring all information until "
                    "closing brace of node...",
                    word.c_str(), node->type_name.c_str(), ctx->line);
             skip_to_closing_brace(ctx);
@@ -799,30 +821,30 @@ wrl_node *parse_node_at_depth(wrl_parse_ctx *ctx, const std::string *given)
     if (word == "DEF") {
         def_name = wrl_read_word(ctx, VALUE_SEPS, &end);
         if (end) {
-            printf("Unexpected end of file when parsing node name (line %ld)", ctx->line);
+            problem("Unexpected end of file when parsing node name (line %ld)", ctx->line);
             return nullptr;
         }
         if (!wrl_is_def_name(def_name)) {
-            printf("Wrong syntax for node name '%s' (line %ld)", def_name.c_str(), ctx->line);
+            problem("Wrong syntax for node name '%s' (line %ld)", def_name.c_str(), ctx->line);
             return nullptr;
         }
         word = wrl_read_word(ctx, TYPE_SEPS, &end);
         if (end) {
-            printf("Unexpected end of file when parsing node type (line %ld)", ctx->line);
+            problem("Unexpected end of file when parsing node type (line %ld)", ctx->line);
             return nullptr;
         }
     }
     if (!wrl_is_type_name(word)) {
-        printf("Wrong syntax for node type - %s (line %ld)", word.c_str(), ctx->line);
+        problem("Wrong syntax for node type - %s (line %ld)", word.c_str(), ctx->line);
         return nullptr;
     }
     int c = wrl_skip_blanks(ctx, " \t\r\n");
     if (c == -1) {
-        printf("Unexpected end of file when parsing '{' (line %ld)", ctx->line);
+        problem("Unexpected end of file when parsing '{' (line %ld)", ctx->line);
         return nullptr;
     }
     if (c != '{') {
-        printf("No opening brace after node type - %s (line %ld)", word.c_str(), ctx->line);
+        problem("No opening brace after node type - %s (line %ld)", word.c_str(), ctx->line);
         return nullptr;
     }
     wrl_node_desc *desc = const_cast<wrl_node_desc *>(wrl_desc_find(ctx->db, word));
@@ -830,7 +852,7 @@ wrl_node *parse_node_at_depth(wrl_parse_ctx *ctx, const std::string *given)
     if (!desc) {
         std::string first = wrl_read_word(ctx, TYPE_SEPS, &end);
         if (end || first != "fields") {
-            printf("'%s' is not a standard node, its description should start with the keyword 'fields' (line %ld)",
+            problem("'%s' is not a standard node, its description should start with the keyword 'fields' (line %ld)",
                    word.c_str(), ctx->line);
             if (!end && first != "}")
                 skip_to_closing_brace(ctx);
@@ -838,7 +860,7 @@ wrl_node *parse_node_at_depth(wrl_parse_ctx *ctx, const std::string *given)
         }
         own = parse_description(ctx);
         if (!own) {
-            printf("Unrecognized node type - %s (line %ld)", word.c_str(), ctx->line);
+            problem("Unrecognized node type - %s (line %ld)", word.c_str(), ctx->line);
             return nullptr;
         }
         own->type_name = word;
@@ -858,7 +880,7 @@ wrl_node *wrl_parse_node(wrl_parse_ctx *ctx, const std::string *given)
     if (ctx->refused)
         return nullptr;
     if (ctx->depth >= WRL_MAX_DEPTH) {
-        printf("Nodes nested deeper than %d levels (line %ld) - the file is refused\n", WRL_MAX_DEPTH, ctx->line);
+        problem("Nodes nested deeper than %d levels (line %ld) - the file is refused\n", WRL_MAX_DEPTH, ctx->line);
         ctx->refused = true;
         return nullptr;
     }
@@ -938,13 +960,13 @@ int wrl_float_parse(float *out, wrl_parse_ctx *ctx, const char *separators)
     bool end = false;
     const std::string &w = wrl_read_word(ctx, separators, &end);
     if (end) {
-        printf("Unexpected end of file while parsing float (line %ld)", ctx->line);
+        problem("Unexpected end of file while parsing float (line %ld)", ctx->line);
         return 0;
     }
     char *stop = nullptr;
     double v = c_strtod(w.c_str(), &stop);
     if (stop == w.c_str()) {
-        printf("Could not understand %s as float, keeping default (line %ld)", w.c_str(), ctx->line);
+        problem("Could not understand %s as float, keeping default (line %ld)", w.c_str(), ctx->line);
         return 0;
     }
     *out = (float)v;
@@ -956,14 +978,14 @@ int wrl_long_parsex(int *out, wrl_parse_ctx *ctx, const char *separators)
     bool end = false;
     const std::string &w = wrl_read_word(ctx, separators, &end);
     if (end) {
-        printf("Unexpected end of file while parsing long (line %ld)", ctx->line);
+        problem("Unexpected end of file while parsing long (line %ld)", ctx->line);
         return 0;
     }
     char *stop = nullptr;
     errno = 0;
     long long v = strtoll(w.c_str(), &stop, 10);
     if (stop == w.c_str()) {
-        printf("Could not understand %s as long, keeping default (line %ld)", w.c_str(), ctx->line);
+        problem("Could not understand %s as long, keeping default (line %ld)", w.c_str(), ctx->line);
         return 0;
     }
     if (v > INT_MAX)
@@ -994,7 +1016,7 @@ int wrl_rgbtriplet_parse(Col3_t *out, wrl_parse_ctx *ctx, const char *separators
             return 0;
         *slots[i] = v;
         if (!(v >= 0.0f && v <= 1.0f)) {
-            printf("%s value %g is not between 0 and 1 (line %ld)", names[i], v, ctx->line);
+            problem("%s value %g is not between 0 and 1 (line %ld)", names[i], v, ctx->line);
             return 0;
         }
     }
@@ -1081,11 +1103,14 @@ static int last_failure = WRL_FAIL_NONE;
 
 int wrl_last_failure() { return last_failure; }
 
+const char *wrl_last_problem() { return last_problem.c_str(); }
+
 static wrl_node *parse_file(const char *path);
 
 wrl_node *wrl_parse_file(const char *path)
 {
     last_failure = WRL_FAIL_NONE;
+    last_problem.clear();
     wrl_node *root = parse_file(path);
     if (!root && last_failure == WRL_FAIL_NONE)
         last_failure = WRL_FAIL_OTHER;
@@ -1096,7 +1121,7 @@ static wrl_node *parse_file(const char *path)
 {
     text_input in;
     if (!in.open(path)) {
-        printf("Could not open file");
+        problem("Could not open file");
         return nullptr;
     }
     wrl_parse_ctx ctx;
@@ -1111,7 +1136,7 @@ static wrl_node *parse_file(const char *path)
         c = wrl_getc(&ctx);
     } while (is_sep(c, VALUE_SEPS));
     if (c == -1) {
-        printf("Unexpected end of file when parsing '#' (line %ld)", ctx.line);
+        problem("Unexpected end of file when parsing '#' (line %ld)", ctx.line);
         return nullptr;
     }
     if (c == '#') {
@@ -1125,7 +1150,7 @@ static wrl_node *parse_file(const char *path)
             heading += (char)c;
         }
         if (is_vrml2_heading(heading)) {
-            printf("The file is VRML 2.0 (its first line is \"#%s\"): only VRML 1.0 files can be read\n",
+            problem("The file is VRML 2.0 (its first line is \"#%s\"): only VRML 1.0 files can be read\n",
                    heading.c_str());
             last_failure = WRL_FAIL_VRML2;
             return nullptr;
@@ -1140,6 +1165,8 @@ static wrl_node *parse_file(const char *path)
     if (!root) {
         if (ctx.refused)
             last_failure = WRL_FAIL_REFUSED;
+        else if (last_problem.empty())
+            problem("Could not parse any top node");  // the file ends before its first node
         else
             printf("Could not parse any top node");
         return nullptr;

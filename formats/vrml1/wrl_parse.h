@@ -109,6 +109,9 @@ enum {
     WRL_FAIL_REFUSED,   // USE copies beyond the budget, or nesting too deep
 };
 int wrl_last_failure();
+// The parser's last message of the last wrl_parse_file (the reason a failed
+// parse gave up), or "".
+const char *wrl_last_problem();
 
 // Frees the names, values and, recursively, the children; the node record
 // too when flag is non-zero.

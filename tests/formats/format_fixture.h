@@ -20,6 +20,7 @@
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/surface.h"
+#include "formats/binary_reader.h"
 #include "formats/binary_writer.h"
 #include "ops/ops_fixture.h"
 
@@ -29,6 +30,7 @@ protected:
     {
         OpsTest::SetUp();
         palette_at_start = palette_blocks();
+        import_notes_take();  // what an earlier test's reader left out
         headless_set_echo(false);
         char tmpl[] = "/tmp/zorv-formats-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -94,6 +94,21 @@ TEST_F(FileCommands, OpenReplacesTheModelWithWhatTheFileHolds)
     EXPECT_EQ(texts_of("display_message").front(), "Loading ZORV file...");
 }
 
+// A native file cut short opens with what it holds, and says what is
+// missing rather than passing the part off as the model.
+TEST_F(FileCommands, OpenOfAFileCutShortSaysWhatIsMissing)
+{
+    std::string whole = native_file_text({"left", "right"});
+    std::string file = write_file("cut.zv", whole.substr(0, whole.rfind("OBJECT")));
+    stdout_of([&] { EXPECT_EQ(run({"open_zv", file}), "1"); });
+    EXPECT_EQ(kid_names(world), (strings{"left"}));
+    strings boxes = texts_of("message_dialog");
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string told = "Not all of '" + file + "' could be loaded:\nZORV file: the file is damaged or cut short";
+    EXPECT_EQ(boxes[0].rfind(told, 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("inside object 2 of 2"), std::string::npos) << boxes[0];
+}
+
 TEST_F(FileCommands, SaveSelectionWithNothingSelectedWritesNothing)
 {
     clear_selection();

@@ -193,6 +193,40 @@ TEST_F(Registry, AForeignSceneLoadsItsObjectsIntoTheWorldAsOneStep)
     EXPECT_EQ(world->kids, nullptr);
 }
 
+// A file read in part still loads what it could, and the user is told in
+// one message what was left out; the next import starts without that news.
+TEST_F(Registry, WhatAReaderLeftOutIsToldOnceTheImportIsOver)
+{
+    zv_register_internal_file_importers();
+    std::string dxf = write_file("ghost.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n"
+                                              "31\n0\n0\nINSERT\n2\nghost\n10\n5\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n");
+    std::string scene = write_file("gone.lws", "LWSC\n1\nLoadObject gone.lwo\n");
+    std::string good = write_file("cube.wrl", "#VRML V1.0 ascii\nSeparator { Cube { } }\n");
+    struct row {
+        std::string file;
+        int result;
+        std::string told;
+    } rows[] = {
+        {dxf, 1, "DXF: the INSERT at line 30 names the unknown block 'ghost' - left out"},
+        // Nothing came of the scene; the box says why.
+        {scene, 0,
+         "LightWave scene: the object file 'gone.lwo' could not be read (can't open the file: No such file or "
+         "directory) - an empty object stands in its place"},
+        {good, 1, ""},
+    };
+    for (row &r : rows) {
+        SCOPED_TRACE(r.file);
+        headless_clear();
+        stdout_of([&] { EXPECT_EQ(zv_world_import_file(&r.file[0]), r.result); });
+        strings expected;
+        if (!r.told.empty())
+            expected.push_back("Not all of '" + r.file + "' could be loaded:\n" + r.told);
+        EXPECT_EQ(texts_of("message_dialog"), expected);
+    }
+    EXPECT_EQ(kid_names(world).size(), 2u) << "the line of the drawing and the cube";
+    EXPECT_EQ(undo_count, 2);
+}
+
 TEST_F(Registry, AnExporterAddsItsExportMenuEntryAtOnce)
 {
     zv_register_file_exporter("POV", ".pov", "Povray", stand_in_export, "internal");

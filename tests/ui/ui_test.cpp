@@ -242,6 +242,37 @@ TEST(ui, file_menu_imports_a_3ds_file_and_exports_it_as_md2_and_tri)
     EXPECT_EQ(run.folder_files["out.md2"].compare(0, 4, "IDP2"), 0);
 }
 
+// Real files of other programs through the File menu: in, out, back in and
+// through a native save; damaged and misnamed ones refused with a reason.
+TEST(ui, real_files_import_export_read_back_and_damaged_ones_say_why)
+{
+    auto fixture = [](const std::string &name) {
+        std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/formats/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    ui_options options;
+    options.time_limit_seconds = 120;
+    const std::string test1 = fixture("3ds/test1.3ds"), faerie = fixture("md2/faerie.md2"),
+                      sphere = fixture("lightwave/sphere_with_mat_gloss_10pc.lwo");
+    options.files["test1.3ds"] = test1;
+    options.files["cube_with_diffuse_texture.3DS"] = fixture("3ds/cube_with_diffuse_texture.3DS");
+    options.files["faerie.md2"] = faerie;
+    options.files["sphere_with_mat_gloss_10pc.lwo"] = sphere;
+    options.files["lineTest.dxf"] = fixture("dxf/lineTest.dxf");
+    options.files["empty.md2"] = "";
+    options.files["cut.3ds"] = test1.substr(0, test1.size() / 2);
+    options.files["cut.lwo"] = sphere.substr(0, sphere.size() / 2);
+    for (const char *misnamed : {"faerie-as.3ds", "faerie-as.lwo", "faerie-as.vec"})
+        options.files[misnamed] = faerie;
+    options.files["test1-as.md2"] = test1;
+    options.files["scene.lws"] = "LWSC\n1\n\nLoadObject sphere_with_mat_gloss_10pc.lwo\nShadowOptions 7\n\n"
+                                 "LoadObject missing.lwo\nShadowOptions 7\n";
+    ui_run run = run_ui_script("import_real_files_round_trip.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
+
 TEST(ui, the_box_tool_drags_out_a_box_and_a_rubber_band_selects_objects_that_a_drag_moves)
 {
     expect_passed("mouse_box_rubber_band.tcl", without_grids());

@@ -243,6 +243,8 @@ TEST_F(Read3ds, IndicesOutsideTheListsSkipTheFace)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(object_get_kid_at(root, 0)->numsurf, 1);
     EXPECT_NE(printed.find("2 faces name points or faces the mesh does not have"), std::string::npos) << printed;
+    // The user hears of it once the import is over.
+    EXPECT_EQ(import_notes_take(), "3DS mesh 'm': 2 faces name points or faces the mesh does not have - left out");
 }
 
 TEST_F(Read3ds, DamagedFilesAreRefusedWholeAndSayWhy)
@@ -315,6 +317,25 @@ TEST_F(Read3ds, LongNamesAreCut)
     object_t *root = import(file3({named_object(longname, {points(square), faces(square_faces)})}));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(std::string(object_get_kid_at(root, 0)->name), std::string(NAME_3DS_MAX, 'n'));
+}
+
+// A texture file that is not beside the model is told once, however many
+// objects use it.
+TEST_F(Read3ds, TextureFilesNotBesideTheModelAreToldOnce)
+{
+    byte_buffer file =
+        file3({material("a", {texture_map("lost.bmp")}), material("b", {texture_map("gone.bmp")}),
+               named_object("m", {points(square), faces(square_faces, {group("a", {0}), group("b", {1})})}),
+               named_object("n", {points(square), faces(square_faces, {group("b", {0, 1})})})});
+    object_t *root = nullptr;
+    std::string printed = stdout_of([&] { root = import(file); });
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->numkids, 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_FALSE(zv_object_has_texture(object_get_kid_at(root, i)));
+    EXPECT_EQ(import_notes_take(),
+              "3DS: the texture file 'lost.bmp' was not found beside the model - its objects have no texture\n"
+              "3DS: the texture file 'gone.bmp' was not found beside the model - its objects have no texture");
 }
 
 // The real files hold as many triangles as their own chunks list.

@@ -3,6 +3,7 @@
 // files; and real drawings written by other programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,22 @@ TEST_F(DxfTest, an_unknown_block_or_a_stray_block_end_is_skipped)
     ASSERT_NE(r.root, nullptr);
     EXPECT_EQ(describe(r.root), "world {poly v2 s[2]}");
     EXPECT_NE(r.printed.find("INSERT of the unknown block 'nothing'"), std::string::npos) << r.printed;
+}
+
+// Each unknown block is news for the user, but a drawing full of them gives
+// a message of the first few and a count, not one line per insertion.
+TEST_F(DxfTest, unknown_blocks_are_told_the_first_few_and_then_counted)
+{
+    std::string entities;
+    for (int i = 0; i < 5000; i++)
+        entities += insert("gone" + std::to_string(i), {0, 0, 0});
+    imported r = load(drawing(entities + line({0, 0, 0}, {1, 0, 0})));
+    keep(r.root);
+    ASSERT_NE(r.root, nullptr);
+    std::string told = import_notes_take();
+    EXPECT_EQ(told.rfind("DXF: the INSERT at line ", 0), 0u) << told.substr(0, 200);
+    EXPECT_NE(told.find("'gone9' - left out\n... and 4990 more"), std::string::npos) << told.substr(told.size() - 200);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 10);
 }
 
 TEST_F(DxfTest, insertions_that_would_copy_without_bound_are_refused_quickly)

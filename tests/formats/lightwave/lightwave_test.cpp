@@ -8,6 +8,7 @@
 
 #include "core/palette.h"
 #include "formats/format_fixture.h"
+#include "formats/binary_reader.h"
 #include "formats/lightwave/lightwave.h"
 #include "support/model_fixtures.h"
 
@@ -160,6 +161,8 @@ TEST_F(LightWave, PolygonsOutsideThePointsAndDetailPolygons)
     // The negative number announces one detail polygon, which follows.
     EXPECT_EQ(obj->numsurf, 2);
     EXPECT_NE(printed.find("1 polygons name points the file does not have"), std::string::npos) << printed;
+    EXPECT_EQ(import_notes_take(),
+              "LightWave object 'b.lwo': 1 polygons name points the file does not have - left out");
 }
 
 TEST_F(LightWave, FilesOfOtherKindsAreRefused)
@@ -243,6 +246,88 @@ TEST_F(LightWave, ASceneLoadsParentsAndPlacesItsObjects)
     EXPECT_EQ(object_get_kid_at(root, 2)->numvert, 0);
     EXPECT_NE(printed.find("loading scene object: " + dir + "/missing.lwo"), std::string::npos);
     EXPECT_TRUE(dialogs().empty());
+    // The model is not what the scene meant: that is told once the import is
+    // over.
+    EXPECT_EQ(import_notes_take(),
+              "LightWave scene: the object file 'missing.lwo' could not be read (can't open the file: No such file or "
+              "directory) - an empty object stands in its place");
+}
+
+// Newer scenes keep the motion in channel envelopes, angles in radians: the
+// first key of each places the object as the older motion line does.
+TEST_F(LightWave, ANewerSceneTakesItsPlacesFromTheFirstKeyOfEachChannel)
+{
+    write_bytes("one.lwo", lwob({srfs({"A"}), pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), pols({{{0, 1, 2}, 1}})}));
+    auto channel = [](int c, const char *first_key) {
+        return "Channel " + std::to_string(c) + "\n{ Envelope\n  2\n  Key " + first_key +
+               " 0 0 0 0 0 0 0 0\n  Key 99 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
+    };
+    std::string newer = "LWSC\n5\n\nLoadObjectLayer 1 10000000 one.lwo\nChangeObject 0\nObjectMotion\nNumChannels 9\n" +
+                        channel(0, "5") + channel(1, "-2") + channel(2, "0.5") + channel(3, "1.5707963267948966") +
+                        channel(4, "0") + channel(5, "0") + channel(6, "1") + channel(7, "1") + channel(8, "1") +
+                        "ShadowOptions 7\n\nAddLight 20000000\nLightMotion\nNumChannels 9\n" + channel(0, "40");
+    std::string older = "LWSC\n1\n\nLoadObject one.lwo\nObjectMotion (unnamed)\n 9\n 1\n 5 -2 0.5 90 0 0 1 1 1 0 0\n"
+                        "ShadowOptions 7\n";
+    std::vector<std::array<float, 3>> placed[2];
+    int k = 0;
+    for (const std::string &scene : {newer, older}) {
+        std::string p = write_text("s.lws", scene);
+        object_t *root = nullptr;
+        stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(kid_names(root), std::vector<std::string>{"one.lwo"});
+        for (listitem *v = object_get_kid_at(root, 0)->vertices; v; v = v->next) {
+            vertex_t *x = static_cast<vertex_t *>(v->data);
+            placed[k].push_back({x->x, x->y, x->z});
+        }
+        k++;
+    }
+    ASSERT_EQ(placed[0].size(), 3u);
+    for (size_t i = 0; i < 3; i++)
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(placed[0][i][c], placed[1][i][c], 1e-5) << "vertex " << i << " axis " << c;
+    // The object is not where it was modelled: the scene moved it.
+    EXPECT_GT(std::fabs(placed[0][0][0]) + std::fabs(placed[0][0][1]) + std::fabs(placed[0][0][2]), 1.0f);
+}
+
+// A scene of objects this reader does not read shows no box per object: the
+// reason of each comes with the import's one message.
+// Newer scenes name parents by item id: objects are 1 followed by their
+// number from 0 in seven hexadecimal digits.
+TEST_F(LightWave, ANewerSceneNamesParentsByItemId)
+{
+    std::string p = write_text("s.lws", "LWSC\n5\nAddNullObject a\nShadowOptions 7\n"
+                                        "AddNullObject b\nParentItem 10000000\nShadowOptions 7\n"
+                                        "AddNullObject c\nParentItem 10000001\nShadowOptions 7\n"
+                                        "AddNullObject d\nParentItem 20000000\nShadowOptions 7\n"
+                                        "AddNullObject e\nParentItem 1000000a\nShadowOptions 7\n");
+    object_t *root = nullptr;
+    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    ASSERT_NE(root, nullptr);
+    // d hangs under a light, which is no object here: it stays on top; e
+    // names an object the scene does not have.
+    EXPECT_EQ(kid_names(root), (std::vector<std::string>{"a", "d"}));
+    object_t *a = object_get_kid_at(root, 0);
+    ASSERT_EQ(kid_names(a), std::vector<std::string>{"b"});
+    EXPECT_EQ(kid_names(object_get_kid_at(a, 0)), std::vector<std::string>{"c"});
+    EXPECT_EQ(import_notes_take(), "LightWave scene: 1 objects name a parent the scene does not have - left out");
+}
+
+TEST_F(LightWave, ASceneTellsWhyEachObjectFileWasNotRead)
+{
+    write_text("six.lwo", std::string("FORM\0\0\0\x04LWO2", 12));
+    write_text("text.lwo", "not an object at all\n");
+    std::string p = write_text("s.lws", "LWSC\n1\nLoadObject six.lwo\nLoadObject six.lwo\nLoadObject text.lwo\n");
+    object_t *root = nullptr;
+    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(kid_names(root), (std::vector<std::string>{"six.lwo", "six.lwo", "text.lwo"}));
+    EXPECT_TRUE(dialogs().empty());
+    const std::string six = "LightWave scene: the object file 'six.lwo' could not be read (it is a LightWave 6 object, "
+                            "which this reader does not read) - an empty object stands in its place";
+    EXPECT_EQ(import_notes_take(), six + "\n" + six + "\n" +
+                                       "LightWave scene: the object file 'text.lwo' could not be read (it is not an IFF "
+                                       "file) - an empty object stands in its place");
 }
 
 TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
@@ -253,6 +338,7 @@ TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
     std::string printed = stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
     EXPECT_EQ(printed, "lightwave scene: 3 objects name a parent the scene does not have - left out\n"
                        "*filtering toplevel d\n");
+    EXPECT_EQ(import_notes_take(), "LightWave scene: 3 objects name a parent the scene does not have - left out");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(kid_names(root), std::vector<std::string>{"d"});
 }

@@ -190,6 +190,7 @@ TEST_F(Md2, TrianglesNamingMissingVerticesAreSkipped)
     object_t *obj = nullptr;
     std::string printed = stdout_of([&] { obj = import(md2_file(m)); });
     EXPECT_EQ(printed, "md2: 1 triangles name vertices the model does not have - skipped\n");
+    EXPECT_EQ(import_notes_take(), "MD2: 1 triangles name vertices the model does not have - left out");
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(obj->numsurf, 3);
     EXPECT_FLOAT_EQ(surface_get_svertex_at(static_cast<surface_t *>(obj->surfaces->data), 2)->v, 1.0f);

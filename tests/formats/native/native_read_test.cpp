@@ -229,6 +229,38 @@ TEST_F(NativeTest, MalformedFilesGiveMessagesAndAtWorstAPartialModel)
     }
 }
 
+// The partial model a damaged file gives is not passed off as the whole:
+// what is missing is told once the import is over (once per file, however
+// many records the damage ends).
+TEST_F(NativeTest, APartialModelSaysWhatIsMissing)
+{
+    struct row {
+        const char *label;
+        std::string text;
+        std::string told;
+    } rows[] = {
+        {"more children announced than the file holds", "ZORVb\nOBJECT world\nkids 3\nOBJECT poly\nkids 0\n",
+         "ZORV file: the file is damaged or cut short at line 5, inside object 2 of 3 - that object is incomplete "
+         "and the ones after it are missing"},
+        {"a file cut inside a nested record",
+         "ZORVb\nOBJECT world\nkids 2\nOBJECT group\nkids 2\nOBJECT poly\nnumvert 2\n0 0 0\n",
+         "ZORV file: the file is damaged or cut short at line 8, inside object 1 of 2 - that object is incomplete "
+         "and the ones after it are missing"},
+        {"corners naming missing vertices",
+         "ZORVb\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\nrefs 3\n"
+         "0 0 0\n3 0 0\n7 0 0\nkids 0\n",
+         "ZORV file: 2 surface corners name vertices their object does not have - left out"},
+        {"a whole file", "ZORVb\nOBJECT world\nkids 1\nOBJECT poly\nkids 0\n", ""},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.label);
+        loaded got = load_text(r.text);
+        ASSERT_NE(got.root, nullptr);
+        object_free(got.root);
+        EXPECT_EQ(import_notes_take(), r.told);
+    }
+}
+
 TEST_F(NativeTest, MissingFileAndDirectoryAreRefusedAtOpening)
 {
     for (const std::string &p : {path("absent.zv"), dir}) {

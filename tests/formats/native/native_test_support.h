@@ -16,6 +16,7 @@
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/prefs.h"
+#include "formats/binary_reader.h"
 #include "formats/native/native.h"
 #include "support/model_fixtures.h"
 
@@ -35,6 +36,7 @@ protected:
         dir = tmpl;
         headless_clear();
         headless_set_echo(true);
+        import_notes_take();  // what an earlier test's reader left out
         saved_prefs = prefs;
         prefs.subdivision_max_polys = default_prefs.subdivision_max_polys;
         prefs.default_crease_angle = default_prefs.default_crease_angle;

@@ -70,6 +70,23 @@ TEST_F(NativeTextureTest, ATextureLineSurvivesTwoSavesAndLoads)
     }
 }
 
+// A texture file that is not where the model says is told once the model is
+// in: saving it again would drop the texture for good.
+TEST_F(NativeTextureTest, TextureFilesNotFoundAreToldOnceEach)
+{
+    std::string bmp(reinterpret_cast<const char *>(blue_bmp), sizeof blue_bmp);
+    write_file("blue.bmp", bmp);
+    std::string model = write_file("model.zv", "ZORVb\nOBJECT world\nkids 3\n"
+                                               "OBJECT poly\ntexture \"gone.bmp\"\nkids 0\n"
+                                               "OBJECT poly\ntexture \"blue.bmp\"\nkids 0\n"
+                                               "OBJECT poly\ntexture \"gone.bmp\"\nkids 0\n");
+    loaded in = load_path(model);
+    ASSERT_NE(in.root, nullptr) << in.printed;
+    EXPECT_EQ(import_notes_take(), "ZORV file: the texture file 'gone.bmp' was not found - its objects have no "
+                                   "texture (saving the model now drops it)");
+    object_free(in.root);
+}
+
 TEST_F(NativeTextureTest, ATextureOutsideTheModelsFolderIsWrittenWithItsPath)
 {
     std::filesystem::create_directories(path("images"));

@@ -35,13 +35,15 @@ TEST_F(RwxTest, scripts_of_several_clumps)
         const char *label;
         std::string text;
         const char *model;
+        const char *told = "";  // what the user hears of once the import is over
     } rows[] = {
         {"two clumps in order", SQUARE + "ClumpBegin\nVertex 0 0 1\nVertex 1 0 1\nVertex 0 1 1\nTriangle 1 2 3\nClumpEnd\n",
          "group {poly v4 s[4], poly v3 s[3]}"},
         {"a clump inside a clump is its child",
          "ClumpBegin\nVertex 0 0 0\nVertex 1 0 0\nVertex 0 1 0\n" + SQUARE + "Triangle 1 2 3\nClumpEnd\n",
          "group {poly v3 s[3] {poly v4 s[4]}}"},
-        {"a clump never closed is left out", SQUARE + "ClumpBegin\nVertex 0 0 0\n", "group {poly v4 s[4]}"},
+        {"a clump never closed is left out, and told", SQUARE + "ClumpBegin\nVertex 0 0 0\n", "group {poly v4 s[4]}",
+         "RWX: 1 clumps are never closed (the file may be cut short) - left out"},
         {"a ClumpEnd without a clump is ignored", "ClumpEnd\n" + SQUARE + "ClumpEnd\n", "group {poly v4 s[4]}"},
         {"statements outside a clump are skipped", "Vertex 5 5 5\nTriangle 1 1 1\n" + SQUARE, "group {poly v4 s[4]}"},
         {"comments, blank lines, other statements and CR LF",
@@ -56,6 +58,7 @@ TEST_F(RwxTest, scripts_of_several_clumps)
         ASSERT_NE(got.root, nullptr) << r.label << ": " << got.printed;
         EXPECT_EQ(describe(got.root), r.model) << r.label;
         EXPECT_TREE_VALID(got.root);
+        EXPECT_EQ(import_notes_take(), r.told) << r.label;
     }
 }
 
@@ -72,6 +75,8 @@ TEST_F(RwxTest, a_polygon_naming_a_missing_vertex_is_skipped_with_one_message)
     EXPECT_NE(r.printed.find("line 7: a polygon without its vertex numbers"), std::string::npos) << r.printed;
     EXPECT_NE(r.printed.find("line 8: a polygon using one vertex twice"), std::string::npos) << r.printed;
     EXPECT_NE(r.printed.find("line 9: a Vertex without three numbers"), std::string::npos) << r.printed;
+    EXPECT_EQ(import_notes_take(), "RWX: 5 statements could not be used - left out (the first at line 5: a polygon "
+                                   "naming a vertex its clump does not have)");
 }
 
 TEST_F(RwxTest, a_file_that_does_not_open_gives_nothing)

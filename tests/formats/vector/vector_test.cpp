@@ -57,21 +57,35 @@ TEST_F(VectorTest, damaged_files_give_nothing)
         const char *label;
         std::string text;
         const char *printed;
+        const char *told;  // what the message box says after the file's name
     } rows[] = {
-        {"a count that is no integer", "2.5\n0 0 1 1\n", "file error num vect"},
-        {"a pair missing", "2\n0 0\n1\n", "file error reading float pair"},
-        {"a coordinate that is no number", "2\n0 0\n1 x\n", "file error reading float pair"},
-        {"a count larger than the file", "2000000000\n0 0\n", "file error reading float pair"},
+        {"a count that is no integer", "2.5\n0 0 1 1\n", "file error num vect",
+         "a point count is not a whole number (line 1)"},
+        {"a pair missing", "2\n0 0\n1\n", "file error reading float pair",
+         "a point is not a pair of numbers, or the file ends inside a polyline (line 3)"},
+        {"a coordinate that is no number", "# map\n\n2\n0 0\n1 x\n", "file error reading float pair",
+         "a point is not a pair of numbers, or the file ends inside a polyline (line 5)"},
+        {"a count larger than the file", "2000000000\n0 0\n", "file error reading float pair",
+         "a polyline has more points than the rest of the file holds (line 1)"},
+        {"another format's bytes", std::string("IDP2\x08\0\0\0", 8), "file error num vect",
+         "a point count is not a whole number (line 1)"},
     };
     for (const row &r : rows) {
+        headless_clear();
         imported got = load(r.text);
         EXPECT_EQ(got.root, nullptr) << r.label;
         keep(got.root);
         EXPECT_NE(got.printed.find(r.printed), std::string::npos) << r.label << ": " << got.printed;
+        EXPECT_EQ(texts_of("message_dialog"),
+                  std::vector<std::string>{"Vector import: '" + path("in.vec") + "' was not loaded - " + r.told + "."})
+            << r.label;
     }
+    headless_clear();
     imported missing = import_path(zv_import_vector, path("none.vec"));
     EXPECT_EQ(missing.root, nullptr);
     EXPECT_NE(missing.printed.find("can't open file for reading"), std::string::npos);
+    EXPECT_EQ(texts_of("message_dialog"), std::vector<std::string>{"Vector import: '" + path("none.vec") +
+                                                                   "' was not loaded - the file can't be opened."});
 }
 
 TEST_F(VectorTest, a_polyline_longer_than_a_surface_holds_goes_on_in_another)

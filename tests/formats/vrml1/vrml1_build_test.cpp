@@ -331,9 +331,15 @@ TEST_F(Vrml1Test, files_that_give_no_model_say_why)
         const char *status;
         const char *printed;
     } rows[] = {
-        {HEAD + "Cube { }", "Importing VRML1 file...", "wrl_parse: Top node is not of an allowed type!"},
+        {HEAD + "Cube { }", "Importing VRML1 file FAILED - the file's top node is a Cube, not a Separator",
+         "wrl_parse: Top node is not of an allowed type!"},
         {"#VRML V2.0 utf8\nShape { }", "Importing VRML1 file FAILED - ", "VRML 2.0"},
-        {HEAD, "Importing VRML1 file FAILED", ""},
+        // The parser's reason comes with the failure, not only on standard
+        // output.
+        {HEAD, "Importing VRML1 file FAILED - Could not parse any top node", ""},
+        {"", "Importing VRML1 file FAILED - Unexpected end of file when parsing '#' (line 1)", ""},
+        {"hello world\n", "Importing VRML1 file FAILED - Wrong syntax for node type - hello (line 1)", ""},
+        {HEAD + "Separator {\n Cube {\n", "Importing VRML1 file FAILED - Unexpected end of file", ""},
     };
     for (const row &r : rows) {
         headless_clear();

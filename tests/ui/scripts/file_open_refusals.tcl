@@ -67,7 +67,7 @@ set refused {
     notes "hello\n" "import file: I need a filename with a suffix"
     garbage.3ds "not a 3D Studio file" "3DS import: '*garbage.3ds' was not loaded"
     empty.zv "ZORVb\nOBJECT world\nkids 0\n" ""
-    cut.zv "ZORVb\nOBJECT world\nkids 7\n" ""
+    cut.zv "ZORVb\nOBJECT world\nkids 7\n" "Not all of '*cut.zv' could be loaded:\nZORV file: the file is damaged or cut short"
 }
 foreach {name text why} $refused {
     set path [write_text $name [subst -nocommands -novariables $text]]

@@ -1,5 +1,5 @@
 # A 3D Studio file imported through File > Import becomes objects of the
-# model in one undo step; File > Export as writes the model again as a Quake
+# model in one undo step (a box says its texture file is not there); File > Export as writes the model again as a Quake
 # MD2 model and as a triangle file (the file dialogs answered from
 # fsBox(answers)).
 settle
@@ -7,7 +7,9 @@ set folder $env(ZORV_TEST_FOLDER)
 set before [llength [zorv object_get_children [zorv get_world]]]
 
 set fsBox(answers) [list [file join $folder cube.3ds]]
-.mbar.file.menu invoke Import...
+set told [answering ok {.mbar.file.menu invoke Import...} "the texture file that is not there"]
+check {[string match "Not all of '*cube.3ds' could be loaded:\n3DS: the texture file 'TEST.PNG' was not found*" $told]} \
+    "the box names the missing texture file: $told"
 settle
 check_equal $fsBox(asked) {{Import a model}} "the import dialog was asked"
 set kids [zorv object_get_children [zorv get_world]]
