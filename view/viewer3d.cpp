@@ -313,19 +313,29 @@ void set_3d_view_selection()
     find_box_centre(&currentselection->bbmax, &currentselection->bbmin, &centre);
     find_box_size(&currentselection->bbmax, &currentselection->bbmin, &size);
     point3_t half = {size.x / 2, size.y / 2, size.z / 2};
+    // Whole degrees, as the field is set; a field of 1 degree has a half
+    // of 0 that way, which would put the eye at infinity.
+    double half_fov = clamped_fov() / 2;
+    if (half_fov < 1)
+        half_fov = clamped_fov() / 2.0;
+    double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+    // The distance at which the box's bounding sphere fills the field.
+    double fit = radius / std::tan(half_fov * M_PI / 180.0);
     if (person.walk) {
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        // Whole degrees, as the field is set; a field of 1 degree has a half
-        // of 0 that way, which would put the eye at infinity.
-        double half_fov = clamped_fov() / 2;
-        if (half_fov < 1)
-            half_fov = clamped_fov() / 2.0;
-        double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
-        viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
+        viewer_move_back((float)fit);
     } else {
         person.origin = centre;
         person.offset = point3_t{0, 0, 0};
+        // The eye stays where it is and the model turns about the centre;
+        // a selection bigger than the eye's distance would put the eye
+        // inside it, so zoom out until its sphere fits. A zoom that already
+        // shows it whole is kept.
+        const point3_t &l = person.location;
+        double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
+        if (fit > 0 && eye > 0 && person.scale * fit > eye)
+            person.scale = (float)(eye / fit);
     }
     redraw_3d();
 }

@@ -305,6 +305,33 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
     EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(0.5 * M_PI / 180), 1e-1);
 }
 
+// A tall thin model away from the origin, as an imported character: turning
+// about its centre, the eye must stand outside it with the whole model in
+// view, not inside it at the default distance.
+TEST_F(ViewerTest, centring_in_spin_mode_frames_a_selection_bigger_than_the_eye_distance)
+{
+    prefs.fov = 50;
+    object_t *tall = make_unit_cube(world);
+    object_scale(tall, 4, 52, 20);
+    const point3_t away = {-9, -27, -8.5f};
+    translate_object(tall, &away);
+    select_only(tall);
+    set_3d_view_selection();
+    EXPECT_POINT_EQ(person.origin, -7, -1, 1.5f);
+    EXPECT_POINT_EQ(person.offset, 0, 0, 0);
+    const double radius = std::sqrt(2.0 * 2 + 26.0 * 26 + 10.0 * 10);
+    const double eye = person.location.z / person.scale;
+    EXPECT_GT(eye, radius);
+    EXPECT_NEAR(eye, radius / std::tan(25 * M_PI / 180), 1e-2);
+
+    // A zoom that already shows the selection whole is kept.
+    object_scale(tall, 0.01f, 0.01f, 0.01f);
+    person.scale = 0.5f;
+    select_only(tall);
+    set_3d_view_selection();
+    EXPECT_FLOAT_EQ(person.scale, 0.5f);
+}
+
 // ---- location and direction as text ----
 
 TEST_F(ViewerTest, location_and_direction_read_back_as_they_were_set)
