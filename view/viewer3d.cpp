@@ -3,6 +3,7 @@
 // the location and direction as text.
 #include "view/viewer3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "view/redraw.h"
 #include "view/renderer.h"
 #include "view/viewer_mouse.h"
+#include "view/window.h"
 #include "view/zoom.h"
 
 // The start view until the first reset: from (0, 0, 5), tilted by 15
@@ -313,19 +315,33 @@ void set_3d_view_selection()
     find_box_centre(&currentselection->bbmax, &currentselection->bbmin, &centre);
     find_box_size(&currentselection->bbmax, &currentselection->bbmin, &size);
     point3_t half = {size.x / 2, size.y / 2, size.z / 2};
+    // Whole degrees, as the field is set; a field of 1 degree has a half
+    // of 0 that way, which would put the eye at infinity.
+    double half_fov = clamped_fov() / 2;
+    if (half_fov < 1)
+        half_fov = clamped_fov() / 2.0;
+    double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
     if (person.walk) {
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        // Whole degrees, as the field is set; a field of 1 degree has a half
-        // of 0 that way, which would put the eye at infinity.
-        double half_fov = clamped_fov() / 2;
-        if (half_fov < 1)
-            half_fov = clamped_fov() / 2.0;
-        double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
         viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
     } else {
         person.origin = centre;
         person.offset = point3_t{0, 0, 0};
+        // The eye stays where it is and the model turns about the centre;
+        // a selection bigger than the eye's distance would put the eye
+        // inside it, so zoom out until its sphere fits the narrower side of
+        // the view (the field is across; a wide view is shorter upright).
+        // A zoom that already shows it whole is kept.
+        const window_geom_t &g = window_geom[3];
+        double aspect = g.width > 0 && g.height > 0 ? (double)g.width / g.height : 1.0;
+        double half_narrow = std::min(half_fov, view3d_fovy(aspect) / 2);
+        // Seen from r / sin(a), the sphere's outline touches the edges.
+        double fit_narrow = radius / std::sin(half_narrow * M_PI / 180.0);
+        const point3_t &l = person.location;
+        double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
+        if (fit_narrow > 0 && eye > 0 && person.scale * fit_narrow > eye)
+            person.scale = (float)(eye / fit_narrow);
     }
     redraw_3d();
 }

@@ -381,15 +381,20 @@ object_t *zv_import_3ds(char *file)
     set_progress_bar(0);
     binary_reader in;
     scene_3ds_t scene;
+    // The status line must not go on saying the file is loading.
+    auto fail = [&]() -> object_t * {
+        report_import_failure(FORMAT, file, in.error());
+        set_progress_bar(0);
+        display_message("Loading 3DS file FAILED - %s (%s)", in.error().c_str(), file ? file : "");
+        return nullptr;
+    };
     if (!in.open(file)) {
         printf("Failed to open %s\n", file ? file : "");
-        report_import_failure(FORMAT, file, in.error());
-        return nullptr;
+        return fail();
     }
     if (!read_3ds_parse(in, &scene)) {
         printf("Failed to parse %s\n", file);
-        report_import_failure(FORMAT, file, in.error());
-        return nullptr;
+        return fail();
     }
     display_message("Creating data structures...");
     set_progress_bar(40);

@@ -1,5 +1,6 @@
 // Reading the vertex, face and texture lumps of a Quake III map, each checked
 // against the file, and turning the polygon faces into triangle fans.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -128,6 +129,7 @@ object_t *CQuake3BSP::to_zv(const char *file) const
     std::string above = filename_get_path(file ? file : "") + "/../";
     object_t *container = new_object(OBJECT_WORLD);
     listitem *kids_tail = nullptr;
+    std::vector<std::string> missing;  // texture files not found, each once
     for (size_t t = 0; t < textures.size(); t++) {
         object_t *obj = new_object(OBJECT_POLY);
         object_add_child_tail(container, obj, &kids_tail);
@@ -144,9 +146,13 @@ object_t *CQuake3BSP::to_zv(const char *file) const
         }
         std::string name = std::string(textures[t].name) + ".jpg";
         debugf("BSP loading texture texture %s [%s]\n", name.c_str(), above.c_str());
-        search_and_set_texture(obj, above.c_str(), name.c_str());
+        if (!search_and_set_texture(obj, above.c_str(), name.c_str()) &&
+            std::find(missing.begin(), missing.end(), name) == missing.end())
+            missing.push_back(name);
         object_calc_normals_force(obj);
     }
+    for (const std::string &name : missing)
+        import_note("Quake3 BSP: the texture file '" + name + "' was not found beside the map - its faces have no texture");
     return container;
 }
 

@@ -135,6 +135,7 @@ int md2Model::saveObject(const char *file, object_t *root)
     zv_surfacelist_free(&ix.triangles);
     if (ix.indexed.empty()) {
         printf("Error: no surfaces to export, file not saved.\n");
+        message_dialog("MD2 export: the model has no triangles to export; '%s' was not written.", file);
         return 0;
     }
     const int nvert = (int)ix.vertices.size(), ntri = (int)ix.indexed.size();

@@ -15,6 +15,7 @@
 #include "tool_fixture.h"
 #include "view/viewer3d.h"
 #include "view/viewer_mouse.h"
+#include "view/window.h"
 
 namespace {
 
@@ -303,6 +304,48 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
     prefs.fov = 1;
     set_3d_view_selection();
     EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(0.5 * M_PI / 180), 1e-1);
+}
+
+// A tall thin model away from the origin, as an imported character: turning
+// about its centre, the eye must stand outside it with the whole model in
+// view, not inside it at the default distance.
+TEST_F(ViewerTest, centring_in_spin_mode_frames_a_selection_bigger_than_the_eye_distance)
+{
+    prefs.fov = 50;
+    const window_geom_t saved_geom = window_geom[3];
+    object_t *tall = make_unit_cube(world);
+    object_scale(tall, 4, 52, 20);
+    const point3_t away = {-9, -27, -8.5f};
+    translate_object(tall, &away);
+    select_only(tall);
+    const double radius = std::sqrt(2.0 * 2 + 26.0 * 26 + 10.0 * 10);
+    // The field of 50 degrees lies across the view: a view twice as wide as
+    // it is tall has 25 degrees upright, the narrower side that must hold
+    // the model; a tall view holds it within the 50 across.
+    struct window_case {
+        int width, height;
+        double half_field;
+    } cases[] = {{400, 200, 12.5}, {200, 400, 25}};
+    for (const window_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window_geom[3].width = c.width;
+        window_geom[3].height = c.height;
+        person.scale = 1;
+        set_3d_view_selection();
+        EXPECT_POINT_EQ(person.origin, -7, -1, 1.5f);
+        EXPECT_POINT_EQ(person.offset, 0, 0, 0);
+        const double eye = person.location.z / person.scale;
+        EXPECT_GT(eye, radius);
+        EXPECT_NEAR(eye, radius / std::sin(c.half_field * M_PI / 180), 1e-2);
+    }
+    window_geom[3] = saved_geom;
+
+    // A zoom that already shows the selection whole is kept.
+    object_scale(tall, 0.01f, 0.01f, 0.01f);
+    person.scale = 0.5f;
+    select_only(tall);
+    set_3d_view_selection();
+    EXPECT_FLOAT_EQ(person.scale, 0.5f);
 }
 
 // ---- location and direction as text ----

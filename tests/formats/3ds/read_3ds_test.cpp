@@ -298,6 +298,10 @@ TEST_F(Read3ds, DamagedFilesAreRefusedWholeAndSayWhy)
         ASSERT_EQ(dialogs().size(), 1u);
         EXPECT_NE(dialogs()[0].find("3DS import: '" + p + "'"), std::string::npos) << dialogs()[0];
         EXPECT_NE(dialogs()[0].find(c.reason), std::string::npos) << dialogs()[0];
+        // The status line ends on the failure, not on "Loading 3DS file...".
+        const std::string status = texts_of("display_message").back();
+        EXPECT_EQ(status.rfind("Loading 3DS file FAILED - ", 0), 0u) << status;
+        EXPECT_NE(status.find(c.reason), std::string::npos) << status;
     }
 }
 
@@ -309,6 +313,8 @@ TEST_F(Read3ds, MissingFileSaysSo)
                            "' failed: can't open the file: No such file or directory\n");
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_NE(dialogs()[0].find("can't open the file"), std::string::npos);
+    EXPECT_EQ(texts_of("display_message").back(),
+              "Loading 3DS file FAILED - can't open the file: No such file or directory (" + p + ")");
 }
 
 TEST_F(Read3ds, LongNamesAreCut)

@@ -117,6 +117,22 @@ TEST_F(Bsp, PolygonFacesBecomeFansInOneObjectPerTexture)
     EXPECT_NE(printed.find("textures/base/wall.jpg"), std::string::npos) << printed;
 }
 
+// Texture files not found beside the map are told in the import notes, each
+// once however many texture slots name it.
+TEST_F(Bsp, TextureFilesNotFoundAreToldOnce)
+{
+    bsp_map m;
+    m.textures = {"textures/base/wall", "textures/base/floor", "textures/base/wall"};
+    object_t *root = nullptr;
+    stdout_of([&] { root = import(bsp_file(m)); });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(import_notes_take(),
+              "Quake3 BSP: the texture file 'textures/base/wall.jpg' was not found beside the map - its faces have "
+              "no texture\n"
+              "Quake3 BSP: the texture file 'textures/base/floor.jpg' was not found beside the map - its faces have "
+              "no texture");
+}
+
 TEST_F(Bsp, FacesOutsideTheVertexLumpAreSkipped)
 {
     bsp_map m;

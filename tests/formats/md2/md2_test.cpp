@@ -282,11 +282,27 @@ TEST_F(Md2, TooManyVerticesForSixteenBitIndicesIsRefused)
     EXPECT_NE(access(p.c_str(), F_OK), 0);
 }
 
-TEST_F(Md2, AModelWithoutTrianglesWritesNothing)
+// Nothing to write, from an empty world or one of loose vertices, is
+// refused, and the user is told why rather than only that it failed.
+TEST_F(Md2, AModelWithoutTrianglesWritesNothingAndSaysWhy)
 {
-    std::string p = path("empty.md2");
-    std::string printed = stdout_of([&] { EXPECT_EQ(write_md2(&p[0], world), 0); });
-    EXPECT_NE(printed.find("Error: no surfaces to export, file not saved."), std::string::npos);
+    for (bool with_vertices : {false, true}) {
+        SCOPED_TRACE(with_vertices ? "loose vertices" : "empty world");
+        headless_clear();
+        if (with_vertices) {
+            object_t *obj = new_object(OBJECT_POLY);
+            object_add_child(world, obj);
+            point3_t ps[2] = {{0, 0, 0}, {1, 2, 3}};
+            for (const point3_t &q : ps)
+                object_add_new_vertex(obj, &q);
+        }
+        std::string p = path("empty.md2");
+        std::string printed = stdout_of([&] { EXPECT_EQ(write_md2(&p[0], world), 0); });
+        EXPECT_NE(printed.find("Error: no surfaces to export, file not saved."), std::string::npos);
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_EQ(dialogs()[0], "MD2 export: the model has no triangles to export; '" + p + "' was not written.");
+        EXPECT_NE(access(p.c_str(), F_OK), 0);
+    }
 }
 
 // The real model holds the triangles its header counts, and the normal each
