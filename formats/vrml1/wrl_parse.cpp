@@ -771,8 +771,8 @@ wrl_node *parse_body(wrl_parse_ctx *ctx, wrl_node *node, wrl_node_desc *desc)
             }
             self->type_name = node->type_name;
             if (!wrl_desc_equal(self, desc))
-                problem("Self-description of a standard node does not match the specification, keeping the one "
-                       "from the specification (line %ld)",
+                problem("Self-description of a standard node does not match the built-in one, keeping the "
+                       "built-in description (line %ld)",
                        ctx->line);
             wrl_desc_free(self);
             continue;

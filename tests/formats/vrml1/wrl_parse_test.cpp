@@ -325,7 +325,7 @@ TEST_F(WrlParseTest, broken_node_syntax_drops_only_that_node)
         {"a description without commas", "Gadget { fields [ SFFloat x SFFloat y ] }",
          "Missing coma after field description"},
         {"a standard node described otherwise", "Cube { fields [ SFFloat width ] }",
-         "Self-description of a standard node does not match the specification"},
+         "Self-description of a standard node does not match the built-in one"},
     };
     for (const row &r : rows) {
         parsed p = parse(HEAD + "Separator { " + r.body + " } Sphere { }\n");
