@@ -227,19 +227,12 @@ int zv_world_import_file(char *filename)
 
 const char *zv_file_select_import_name(const char *title)
 {
-    std::vector<std::string> texts = {"Geometry files", ""};
+    std::vector<std::pair<std::string, std::string>> kinds;
     for (listitem *p = zv_file_importer_list; p; p = p->next) {
         file_importer_t *r = static_cast<file_importer_t *>(p->data);
-        texts[1] = texts[1] + r->suffix + " ";
-        texts.push_back(r->description);
-        texts.push_back(r->suffix);
+        kinds.emplace_back(r->description, r->suffix);
     }
-    texts.push_back("All files");
-    texts.push_back("*");
-    std::vector<char *> filters;
-    for (std::string &t : texts)
-        filters.push_back(&t[0]);
-    filters.push_back(nullptr);
+    file_kind_filters filters("Geometry files", kinds);
     const char *name = zv_get_import_filename(title, filters.data());
     return name && *name ? name : nullptr;
 }

@@ -43,6 +43,24 @@ static std::string list_element(const std::string &text)
     return out;
 }
 
+file_kind_filters::file_kind_filters(const char *all_label,
+                                     const std::vector<std::pair<std::string, std::string>> &kinds)
+{
+    std::string every;
+    for (const auto &kind : kinds)
+        every += kind.second + " ";
+    texts_ = {all_label, every};
+    for (const auto &kind : kinds) {
+        texts_.push_back(kind.first);
+        texts_.push_back(kind.second);
+    }
+    texts_.push_back("All files");
+    texts_.push_back("*");
+    for (std::string &t : texts_)
+        pointers_.push_back(&t[0]);
+    pointers_.push_back(nullptr);
+}
+
 std::string filter_array_to_string(char **filters)
 {
     std::string out;

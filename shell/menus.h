@@ -4,6 +4,21 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+// The file-type array of a dialog that reads files by kind: `all_label` with
+// the suffixes of every kind, one row per (description, suffixes) kind, then
+// every file; null-ended, as the dialogs below take it.
+class file_kind_filters {
+public:
+    file_kind_filters(const char *all_label, const std::vector<std::pair<std::string, std::string>> &kinds);
+    char **data() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char *> pointers_;
+};
 
 // The file-type list of a dialog as one Tcl list: for each (description,
 // pattern) pair of the null-ended array, "{ { description } { pattern } } ".

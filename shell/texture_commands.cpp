@@ -20,26 +20,12 @@
 
 const char *file_select_texture_name(const char *title)
 {
-    // "Texture files" with every loader's suffixes, then one row per loader,
-    // then every file.
-    std::string all;
-    std::vector<std::string> texts = {"Texture files", ""};
+    std::vector<std::pair<std::string, std::string>> kinds;
     for (listitem *p = zv_texture_loader_list; p; p = p->next) {
         texture_loader_t *loader = static_cast<texture_loader_t *>(p->data);
-        all += std::string(loader->suffixes) + " ";
+        kinds.emplace_back(loader->description, loader->suffixes);
     }
-    texts[1] = all;
-    for (listitem *p = zv_texture_loader_list; p; p = p->next) {
-        texture_loader_t *loader = static_cast<texture_loader_t *>(p->data);
-        texts.push_back(loader->description);
-        texts.push_back(loader->suffixes);
-    }
-    texts.push_back("All files");
-    texts.push_back("*");
-    std::vector<char *> filters;
-    for (std::string &t : texts)
-        filters.push_back(&t[0]);
-    filters.push_back(nullptr);
+    file_kind_filters filters("Texture files", kinds);
     return zv_get_open_texturefilename(title, filters.data());
 }
 
