@@ -689,12 +689,7 @@ proc revolve_settings_build {w} {
     toplevel $w
     wm title $w "Revolve settings"
     wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
-    set row 0
-    foreach {name label kind} $::Revolve(fields) {
-        label $w.l$name -text $label -anchor w
-        entry $w.v$name -textvariable Revolve(value,$name) -width 12
-        grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
-    }
+    set row [util_entry_rows $w $::Revolve(fields) Revolve(value,%s) 0]
     label $w.message -anchor w -justify left -foreground red3 -wraplength 320
     grid $w.message - -row [incr row] -sticky w -padx 4
     frame $w.buttons
@@ -747,15 +742,7 @@ proc texture_settings_build {w} {
     toplevel $w
     wm title $w "Texture settings"
     wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
-    set row 0
-    foreach {name label range} $::Texture(fields) {
-        label $w.l$name -text $label -anchor w
-        entry $w.v$name -textvariable Texture($name) -width 12
-        grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
-    }
-    label $w.lnumber -text "Texture number" -anchor w
-    entry $w.vnumber -textvariable Texture(number) -width 12
-    grid $w.lnumber $w.vnumber -row [incr row] -sticky ew -padx 4 -pady 1
+    set row [util_entry_rows $w [concat $::Texture(fields) {number "Texture number" {}}] Texture(%s) 0]
     label $w.message -anchor w -justify left -foreground red3 -wraplength 420
     grid $w.message - -row [incr row] -sticky w -padx 4
     frame $w.buttons

@@ -143,6 +143,19 @@ proc util_open_dialog {w build refresh} {
 
 # Says why a dialog refused what was typed: on the status line, and in the
 # dialog's own message line when it has one.
+# One labelled entry per field of a dialog, a row each from the row after
+# `row`: `fields` is a flat list of name, label and one more word per field
+# (its kind or range, unused here); `variable` names each entry's variable,
+# with %s for the field's name. Answers the last row used.
+proc util_entry_rows {w fields variable row {width 12}} {
+    foreach {name label extra} $fields {
+        label $w.l$name -text $label -anchor w
+        entry $w.v$name -textvariable [format $variable $name] -width $width
+        grid $w.l$name $w.v$name -row [incr row] -sticky ew -padx 4 -pady 1
+    }
+    return $row
+}
+
 proc util_dialog_message {w text} {
     display_message $text
     if {[winfo exists $w.message]} {
