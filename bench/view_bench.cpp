@@ -29,6 +29,7 @@
 #include "bench_views.h"
 #include "display/display_views.h"
 #include "core/prefs.h"
+#include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/pick.h"
 #include "view/redraw.h"
@@ -128,17 +129,17 @@ BENCHMARK(BM_frames_four_views)->Unit(benchmark::kMillisecond);
 // they were drawn before edges went as segments.
 void BM_frame_orthographic_outline_edges(benchmark::State &state)
 {
-    draw_edges_as_segments = 0;
+    draw_buffers_enabled = 0;
     BM_frame_orthographic(state);
-    draw_edges_as_segments = 1;
+    draw_buffers_enabled = 1;
 }
 BENCHMARK(BM_frame_orthographic_outline_edges)->Unit(benchmark::kMillisecond);
 
 void BM_frames_four_views_outline_edges(benchmark::State &state)
 {
-    draw_edges_as_segments = 0;
+    draw_buffers_enabled = 0;
     BM_frames_four_views(state);
-    draw_edges_as_segments = 1;
+    draw_buffers_enabled = 1;
 }
 BENCHMARK(BM_frames_four_views_outline_edges)->Unit(benchmark::kMillisecond);
 

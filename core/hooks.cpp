@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/changes.h"
 #include "core/hooks_headless.h"
 #include "core/strformat.h"
 
@@ -166,18 +167,33 @@ void set_undo_string(const char *label) { current_hooks->set_undo_string(label ?
 
 void set_redo_string(const char *label) { current_hooks->set_redo_string(label ? label : ""); }
 
-void redraw_all() { current_hooks->redraw_all(); }
+// A redraw request is where a change the model's layers announced has
+// surely been made.
+void redraw_all()
+{
+    model_changes_settle();
+    current_hooks->redraw_all();
+}
 
-void redraw(int view) { current_hooks->redraw(view); }
+void redraw(int view)
+{
+    model_changes_settle();
+    current_hooks->redraw(view);
+}
 
 void redraw_orth()
 {
+    model_changes_settle();
     current_hooks->redraw(0);
     current_hooks->redraw(1);
     current_hooks->redraw(2);
 }
 
-void redraw_3d() { current_hooks->redraw(3); }
+void redraw_3d()
+{
+    model_changes_settle();
+    current_hooks->redraw(3);
+}
 
 void materials_changed() { current_hooks->cache_material(); }
 

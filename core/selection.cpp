@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/changes.h"
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "core/object.h"
@@ -832,6 +833,7 @@ void zv_add_selection_changed_callback(zv_selection_changed_fn fn, void *user_da
 
 void selection_changed(const char *reason)
 {
+    model_selection_changed();
     if (currentselection->num_objects == 1) {
         listitem *objects = zv_selection_get_objects();
         if (objects)

@@ -2,6 +2,8 @@
 // is its own record, select by material.
 #include "core/selection_undo.h"
 
+#include <typeinfo>
+
 #include "core/hooks.h"
 #include "core/world.h"
 
@@ -10,6 +12,8 @@ UndoableSelection::~UndoableSelection()
     zv_selection_free(selection_before);
     zv_selection_free(selection_after);
 }
+
+bool UndoableSelection::changes_selection_only() const { return typeid(*this) == typeid(UndoableSelection); }
 
 void UndoableSelection::execute()
 {

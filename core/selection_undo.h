@@ -18,6 +18,9 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    // Records built on this one change more than the selection, unless they
+    // say otherwise.
+    bool changes_selection_only() const override;
 
     ZVSelection *selection_before = nullptr;
     ZVSelection *selection_after = nullptr;
@@ -32,6 +35,7 @@ class UndoableSelectSurfacesByMaterial : public UndoableSelection {
 public:
     explicit UndoableSelectSurfacesByMaterial(int material) : material(material) {}
     void execute() override;
+    bool changes_selection_only() const override { return true; }
 
     int material;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/changes.h"
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/prefs.h"
@@ -55,12 +56,23 @@ Undoable *pop_oldest()
     return u;
 }
 
+// What running (undoing, redoing) a record may change, told before and after:
+// a record-before helper's caller changes the model after the record.
+void note_change(const Undoable *u)
+{
+    if (u->changes_selection_only())
+        model_selection_changed();
+    else
+        model_geometry_changing();
+}
+
 }  // namespace
 
 // A change made with undo off is not recorded, so the older records no
 // longer lead back to states the model was in: they go.
 void forget_history()
 {
+    model_geometry_changing();
     if (!undo_list && !redo_list)
         return;
     clear_all_undos();
@@ -137,6 +149,7 @@ void add_undoable(const char *name, Undoable *u)
         return;
     }
     u->set_name(name);
+    note_change(u);
     if (undo_is_off()) {
         u->execute();
         bool changed = !u->was_aborted();
@@ -146,6 +159,7 @@ void add_undoable(const char *name, Undoable *u)
         return;
     }
     u->execute();
+    note_change(u);
     if (u->was_aborted()) {
         debugf("undo was aborted in execution\n");
         delete u;
@@ -180,7 +194,9 @@ void UNDO()
     }
     display_message("undoing %s...", label_of(r));
     debugf("UNDOING %s\n", label_of(r));
+    note_change(r);
     r->undo();
+    note_change(r);
     display_message("undo %s done", label_of(r));
     pop_head(&undo_list);
     undo_count--;
@@ -202,7 +218,9 @@ void REDO()
     }
     display_message("redoing %s...", label_of(r));
     debugf("calling redo on undoable %s\n", label_of(r));
+    note_change(r);
     r->redo();
+    note_change(r);
     display_message("redo %s done", label_of(r));
     pop_head(&redo_list);
     list_add_item_head(&undo_list, r);

@@ -19,6 +19,9 @@ public:
     virtual void undo();
     virtual void redo();  // runs execute() again unless a record knows better
     virtual void repeat();
+    // True for a record that changes nothing but the selection: the views
+    // then keep what they hold of the geometry.
+    virtual bool changes_selection_only() const { return false; }
 
     int is_repeatable() const { return repeatable; }
     int is_redoable() const { return redoable; }

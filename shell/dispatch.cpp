@@ -8,11 +8,13 @@
 #include <string>
 #include <utility>
 
+#include <set>
+
+#include "core/changes.h"
 #include "core/command_result.h"
 #include "core/hooks.h"
 #include "core/strformat.h"
 #include "shell/commands.h"
-#include "view/draw_cache.h"
 #include "view/window.h"
 
 listitem *usercommands = nullptr;
@@ -123,6 +125,54 @@ bool convert_words(const command_t *cmd, char **argv, command_param *params)
     return true;
 }
 
+// What a command may change, for the views: whether they must look at the
+// geometry again after it. A command missing from both lists counts as one
+// that may change the geometry: it costs the views a look, never a stale
+// picture.
+enum command_reach { CHANGES_NOTHING_DRAWN, CHANGES_SELECTION, CHANGES_GEOMETRY };
+
+command_reach reach_of(const char *name)
+{
+    // Queries, and commands that move a view or the camera or pick a tool.
+    static const std::set<std::string> look = {
+        "animator_get_current_time", "animator_get_max_time", "animator_get_num_bones", "calc_surface_area",
+        "exporters_get_descs", "exporters_get_names", "exporters_get_suffixes", "get_3d_cursor",
+        "get_current_object", "get_exporter_info", "get_importer_info", "get_info", "get_lights", "get_platform",
+        "get_plugin_about", "get_plugin_info", "get_plugin_info_all", "get_plugin_list", "get_selected_objects",
+        "get_selection_centre", "get_selection_size", "get_texture_repoff", "get_version_number",
+        "get_version_string", "get_world", "list", "object_get_centre", "object_get_children",
+        "object_get_crease_angle", "object_get_data", "object_get_hide_lock", "object_get_name",
+        "object_get_subdivision_level", "object_get_surfaces", "object_get_type", "object_get_url",
+        "object_get_value", "object_get_vertices", "object_is_selected", "object_is_visible",
+        "person_get_loc_dir", "selection_get_num_objects", "selection_get_num_surfaces",
+        "selection_get_num_vertices", "do_perspective", "fit_all", "fit_selected_all", "goto_selected_all",
+        "person_level", "person_set_loc_dir", "reset_views", "set_draw_mode", "set_spin_viewer",
+        "set_view_3d_cursor", "set_view_3d_origin", "set_view_3d_selection", "set_walk_viewer", "viewer_flyto",
+        "window_draw_texture", "zoom_in", "zoom_out", "zoomview",
+    };
+    // The selection, and undo and redo and the keys, whose records and
+    // operations say themselves whether they changed the geometry.
+    static const std::set<std::string> select = {
+        "clear_selection", "keypress", "object_deselect", "object_select", "redo", "select_all",
+        "select_by_name", "select_part_selected_surfaces", "select_surfaces_by_material", "set_select_mode",
+        "undo", "unselect_by_name",
+    };
+    if (look.count(name))
+        return CHANGES_NOTHING_DRAWN;
+    return select.count(name) ? CHANGES_SELECTION : CHANGES_GEOMETRY;
+}
+
+// After a command, the views know whether to look at the model again.
+void command_changes_settle(const command_t *cmd)
+{
+    switch (reach_of(cmd->name)) {
+    case CHANGES_NOTHING_DRAWN: break;
+    case CHANGES_SELECTION: model_selection_changed(); break;
+    case CHANGES_GEOMETRY: model_geometry_changed(); break;
+    }
+    model_changes_settle();
+}
+
 int dispatch(const command_t *cmd, int argc, char **argv)
 {
     debugf("executing command '%s'\n", cmd->name);
@@ -159,17 +209,20 @@ int dispatch(const command_t *cmd, int argc, char **argv)
         }
     } catch (const std::bad_alloc &) {
         printf("command %s ran out of memory\n", cmd->name);
+        command_changes_settle(cmd);
         set_busy_cursor(0);
         command_result_set("out of memory");
         display_message("out of memory");
         return 0;
     }
+    command_changes_settle(cmd);
     const char *result = command_result_get();
     debugf("RESULT: \"%s\"\n", result ? result : "");
     return 1;
 }
 
 char *copy_or_null(const char *text) { return text ? strdup(text) : nullptr; }
+
 
 }  // namespace
 
@@ -191,7 +244,6 @@ command_t *find_command(const char *name)
 int do_command(int argc, char **argv)
 {
     command_result_clear();
-    draw_cache_note_change();
     if (argc <= 0)
         return 1;
     if (argc > max_words) {

@@ -1,11 +1,12 @@
-// The per-object drawing of a frame, kept between frames as a display list.
-// An entry is used again only while a hash of everything its drawing reads
-// is the same: the object's geometry, materials, selection and flags, and the
-// view's mode settings. Picking draws directly, and so does a live move,
+// The per-object drawing of a frame, kept between frames. Most drawings come
+// from the object's geometry in GL buffers (view/gl_mesh.h), which the
+// selection does not touch. The rest (the grey outline of a locked object)
+// is kept as a display list, used again only while a hash of everything its
+// drawing reads is the same; the hash is taken again only after the model
+// says it may have changed. Picking draws directly, and so does a live move,
 // resize or turn for an object whose own vertices it moves (selected
 // surfaces or vertices); objects it moves whole go by the matrix around
-// their drawing. The edges a flat view draws over an object that lies wholly
-// inside it are kept for that view alone, sent to GL as segments.
+// their drawing.
 #include "view/draw_cache.h"
 
 #include <GL/gl.h>
@@ -20,14 +21,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/changes.h"
+#include "core/object_ids.h"
 #include "core/selection.h"
 #include "core/prefs.h"
 #include "view/draw_objects.h"
+#include "view/gl_mesh.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 #include "view/window.h"
 
 int draw_cache_enabled = 1;
+int draw_buffers_enabled = 1;
 
 namespace {
 
@@ -51,27 +56,8 @@ struct hasher {
     }
 };
 
-// The box of an object's vertices, taken with its hash; `finite` says that
-// every coordinate is a number.
-struct vertex_box {
-    float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
-    bool any = false, finite = true;
-
-    void add(const vertex_t *v)
-    {
-        const float p[3] = {v->x, v->y, v->z};
-        for (int i = 0; i < 3; i++) {
-            finite = finite && std::isfinite(p[i]);
-            min[i] = any ? std::min(min[i], p[i]) : p[i];
-            max[i] = any ? std::max(max[i], p[i]) : p[i];
-        }
-        any = true;
-    }
-};
-
-uint64_t object_hash(const object_t *obj, vertex_box *box)
+uint64_t object_hash(const object_t *obj)
 {
-    *box = vertex_box();
     hasher h;
     h.add((uint64_t)obj->flags << 48 | (uint64_t)(uint16_t)obj->type << 32 | (uint64_t)obj->has_texture << 8 |
           obj->texture);
@@ -80,7 +66,6 @@ uint64_t object_hash(const object_t *obj, vertex_box *box)
     h.add((uint64_t)obj->numvert << 32 | (uint32_t)obj->numsurf);
     for (listitem *l = obj->vertices; l; l = l->next) {
         const vertex_t *v = static_cast<vertex_t *>(l->data);
-        box->add(v);
         h.add((uintptr_t)v);
         h.add_pair(v->x, v->y);
         h.add(hasher::bits(v->z) << 32 | v->flags);
@@ -105,11 +90,10 @@ uint64_t object_hash(const object_t *obj, vertex_box *box)
 }
 
 // Everything outside the object that its drawing reads.
-uint64_t state_hash(int view, draw_kind kind, int selected, int filled, int segments)
+uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
 {
     hasher h;
     h.add((uint64_t)kind << 8 | (uint64_t)selected << 4 | (uint64_t)filled);
-    h.add((uint64_t)(segments + 1));
     h.add((uint64_t)proj << 8 | (uint64_t)(view == 3));
     h.add((uint64_t)selectmode << 8 | (uint64_t)nothing_is_selected());
     h.add(palette_generation());
@@ -119,7 +103,7 @@ uint64_t state_hash(int view, draw_kind kind, int selected, int filled, int segm
                          prefs.show_surfaces,     prefs.show_surfaces_3d,  prefs.polygon_offset,
                          prefs.show_normals_orth, prefs.show_3d_normals,   prefs.col_line,
                          prefs.col_selline,       prefs.col_vert,          prefs.col_selvert,
-                         draw_outlines_batched,   draw_edges_as_segments};
+                         draw_outlines_batched};
     for (int f : flags)
         h.add((uint32_t)f);
     h.add_double(prefs.surface_line_width);
@@ -141,10 +125,9 @@ struct key {
     int serial;
     int group;
     draw_kind kind;
-    int segments;  // the view whose edges go as segments, or -1
     bool operator==(const key &o) const
     {
-        return obj == o.obj && serial == o.serial && group == o.group && kind == o.kind && segments == o.segments;
+        return obj == o.obj && serial == o.serial && group == o.group && kind == o.kind;
     }
 };
 
@@ -152,73 +135,40 @@ struct key_hash {
     size_t operator()(const key &k) const
     {
         return std::hash<const void *>()(k.obj) ^ ((size_t)k.serial << 3) ^ ((size_t)k.group << 1) ^
-               ((size_t)k.kind << 5) ^ ((size_t)(k.segments + 1) << 9);
+               ((size_t)k.kind << 5);
     }
 };
 
 std::unordered_map<key, entry, key_hash> entries;
 unsigned uses = 0;  // counts the draws, to find entries no frame wants
 
-// Each object's hash, with the model generation it was taken in: frames of
-// the same generation (the four views after one redraw request) hash an
-// object once.
+// Each object's hash, with the model's change counters it was taken at: it
+// is taken again only once the model says something may have changed.
 struct known_hash {
     int serial = 0;
-    unsigned generation = 0;
+    unsigned geometry = 0, selection = 0;
     uint64_t hash = 0;
-    // Whether a live drag moves some of the object's vertices, as taken in
-    // moving_generation.
-    unsigned moving_generation = 0;
+    // Whether a live drag moves some of the object's vertices, as taken at
+    // the drag step moving_step.
+    unsigned moving_step = 0;
     bool moving = false;
-    vertex_box box;  // taken with the hash
 };
 std::unordered_map<const object_t *, known_hash> hashes;
-unsigned generation = 1;
+unsigned drag_step = 1;
 
 const known_hash &current_object_hash(const object_t *obj)
 {
     known_hash &k = hashes[obj];
-    if (k.serial != obj->serial || k.generation != generation) {
+    if (k.serial != obj->serial || k.geometry != model_geometry_generation ||
+        k.selection != model_selection_generation) {
         if (k.serial != obj->serial)
-            k.moving_generation = 0;
+            k.moving_step = 0;
         k.serial = obj->serial;
-        k.generation = generation;
-        k.hash = object_hash(obj, &k.box);
+        k.geometry = model_geometry_generation;
+        k.selection = model_selection_generation;
+        k.hash = object_hash(obj);
     }
     return k;
-}
-
-// The flat view whose edges this drawing may send as segments, or -1. Only
-// an object wholly inside the window, a margin from its sides and between
-// the depth limits, under the matrices the frame has set: what GL clips at
-// the window's sides it clips differently for segments and for polygon
-// outlines. Never during a live drag, whose matrices turn and stretch.
-int segments_view(int view, draw_kind kind, const vertex_box &box)
-{
-    if (!draw_edges_as_segments || manipulation || !proj || view < 0 || view > 2 ||
-        (kind != DRAW_OBJECT_OVER && kind != DRAW_EDGES) || !box.finite)
-        return -1;
-    if (!box.any)
-        return view;
-    GLdouble modelview[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const double margin = 2;
-    for (int corner = 0; corner < 8; corner++) {
-        double x = (corner & 1 ? box.max : box.min)[0], y = (corner & 2 ? box.max : box.min)[1],
-               z = (corner & 4 ? box.max : box.min)[2];
-        GLdouble wx, wy, wz;
-        if (!gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz))
-            return -1;
-        bool inside = wx >= viewport[0] + margin && wx <= viewport[0] + viewport[2] - margin &&
-                      wy >= viewport[1] + margin && wy <= viewport[1] + viewport[3] - margin && wz > 0.001 &&
-                      wz < 0.999;
-        if (!inside)
-            return -1;
-    }
-    return view;
 }
 
 // The vertices vertex_draw_position moves during a live drag: the marked
@@ -229,42 +179,17 @@ bool has_moving_vertices(const object_t *obj)
     if (!flag)
         return false;
     known_hash &k = hashes[obj];
-    if (k.serial != obj->serial || k.moving_generation != generation) {
+    if (k.serial != obj->serial || k.moving_step != drag_step) {
         k.moving = false;
         for (listitem *l = obj->vertices; l && !k.moving; l = l->next)
             k.moving = (static_cast<vertex_t *>(l->data)->flags & flag) != 0;
-        k.moving_generation = generation;
+        k.moving_step = drag_step;
         if (k.serial != obj->serial) {
             k.serial = obj->serial;
-            k.generation = 0;  // the hash belongs to another object
+            k.geometry = 0;  // the hash belongs to another object
         }
     }
     return k.moving;
-}
-
-int group_of_view[4] = {-1, -1, -1, -1};
-
-// The views whose contexts share display lists with the front view draw
-// from one set of entries; the others each from their own.
-int context_group(int view)
-{
-    if (group_of_view[view] >= 0)
-        return group_of_view[view];
-    int group = view;
-    if (view == 1 || view == 2) {
-        platform_make_window_current(0);
-        GLuint probe = glGenLists(1);
-        glNewList(probe, GL_COMPILE);
-        glEndList();
-        platform_make_window_current(view);
-        if (glIsList(probe))
-            group = 0;
-        platform_make_window_current(0);
-        glDeleteLists(probe, 1);
-        platform_make_window_current(view);
-    }
-    group_of_view[view] = group;
-    return group;
 }
 
 void delete_list(int group, GLuint list)
@@ -295,7 +220,7 @@ void sweep_old_entries(int current_view)
         delete_list(d.first, d.second);
     platform_make_window_current(current_view);
     for (auto it = hashes.begin(); it != hashes.end();)
-        it = it->second.generation != generation ? hashes.erase(it) : std::next(it);
+        it = object_from_id(it->second.serial) != it->first ? hashes.erase(it) : std::next(it);
 }
 
 }  // namespace
@@ -313,6 +238,29 @@ void draw_object_direct(object_t *obj, int view, draw_kind kind, int selected, i
     }
 }
 
+// The drawing from the object's buffers, where there is one for this kind.
+static bool draw_from_buffers(object_t *obj, int view, draw_kind kind, int selected, int filled)
+{
+    if (!draw_buffers_enabled)
+        return false;
+    switch (kind) {
+    case DRAW_OBJECT:
+        gl_mesh_draw_body(obj, view, selected, filled);
+        gl_mesh_draw_over(obj, view, selected);
+        return true;
+    case DRAW_HIDDEN:
+        gl_mesh_draw_body(obj, view, 0, filled);
+        gl_mesh_draw_over(obj, view, 0);
+        return true;
+    case DRAW_PROXY: gl_mesh_draw_surfaces(obj, view, 0, filled); return true;
+    case DRAW_EDGES: gl_mesh_draw_edges(obj, view, 0); return true;
+    case DRAW_OBJECT_BODY: gl_mesh_draw_body(obj, view, selected, filled); return true;
+    case DRAW_OBJECT_OVER: gl_mesh_draw_over(obj, view, selected); return true;
+    case DRAW_INACTIVE: return false;
+    }
+    return false;
+}
+
 void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, int filled)
 {
     if (!draw_cache_enabled || render_mode == GL_SELECT || view < 0 || view > 3 || !view_has_widget(view) ||
@@ -320,12 +268,13 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
         draw_object_direct(obj, view, kind, selected, filled);
         return;
     }
+    if (draw_from_buffers(obj, view, kind, selected, filled))
+        return;
     uses++;
-    int group = context_group(view);
+    int group = gl_context_group(view);
     const known_hash &known = current_object_hash(obj);
-    int segments = segments_view(view, kind, known.box);
-    entry &e = entries[key{obj, obj->serial, group, kind, segments}];
-    uint64_t object = known.hash, state = state_hash(view, kind, selected, filled, segments);
+    entry &e = entries[key{obj, obj->serial, group, kind}];
+    uint64_t object = known.hash, state = state_hash(view, kind, selected, filled);
     if (!e.list || e.object != object || e.state != state) {
         if (!e.list)
             e.list = glGenLists(1);
@@ -333,9 +282,7 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
         e.object = object;
         e.state = state;
         glNewList(e.list, GL_COMPILE);
-        edge_segments_view = segments;
         draw_object_direct(obj, view, kind, selected, filled);
-        edge_segments_view = -1;
         glEndList();
     }
     e.last_use = uses;
@@ -344,22 +291,15 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
     sweep_old_entries(view);
 }
 
-void draw_cache_note_change() { generation++; }
+void draw_cache_drag_step() { drag_step++; }
 
 void draw_cache_clear()
 {
+    gl_mesh_clear();
     hashes.clear();
     for (const auto &it : entries)
         delete_list(it.second.group, it.second.list);
     entries.clear();
 }
 
-int draw_cache_size() { return (int)entries.size(); }
-
-int draw_cache_segment_entries()
-{
-    int n = 0;
-    for (const auto &it : entries)
-        n += it.first.segments >= 0;
-    return n;
-}
+int draw_cache_size() { return (int)entries.size() + gl_mesh_count(); }

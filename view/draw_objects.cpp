@@ -122,8 +122,8 @@ void GLAPIENTRY tess_vertex(void *data)
 
 void GLAPIENTRY tess_error(GLenum code) { tess.failed = true; }
 
-// A polygon over this many corners is not drawn; the message comes once
-// for each such surface (and again when its corner count changes).
+}  // namespace
+
 bool polygon_too_long(const surface_t *s)
 {
     if (surface_type(s) != SURFACE_POLYGON || s->numvert <= max_polygon_corners)
@@ -134,6 +134,8 @@ bool polygon_too_long(const surface_t *s)
         printf("surface vertices exceed 32768\n");
     return true;
 }
+
+namespace {
 
 // The corners as one primitive, at their drawn positions; answers their
 // mean.
@@ -157,16 +159,11 @@ point3_t corners_primitive(const surface_t *s, GLenum mode)
 // same directed segments, clipped the same way, as the primitive it names:
 // a line strip or loop becomes separate segments; a triangle or quad in
 // line mode becomes one of a run of triangles or quads (GL draws a polygon
-// in line mode as the ring of its edges), or, in a drawing that may send
-// edges as segments (edge_segments_view), the ring itself as segments when
-// the polygon faces that view. Anything else, and every surface while
-// batching is off, is drawn as the primitive it names.
+// in line mode as the ring of its edges). Anything else, and every surface
+// while batching is off, is drawn as the primitive it names.
 class segment_batch {
   public:
-    explicit segment_batch(bool allowed)
-        : allowed_(allowed && draw_outlines_batched), view_(draw_edges_as_segments ? edge_segments_view : -1)
-    {
-    }
+    explicit segment_batch(bool allowed) : allowed_(allowed && draw_outlines_batched) {}
     ~segment_batch() { end(); }
 
     // Answers the mean of the drawn corners.
@@ -195,7 +192,7 @@ class segment_batch {
             prev = p;
             sum.x += p.x, sum.y += p.y, sum.z += p.z;
         }
-        if (mode == GL_LINE_LOOP || (mode == GL_POLYGON && batch == GL_LINES))
+        if (mode == GL_LINE_LOOP)
             segment(prev, first);
         return point3_t{sum.x / s->numvert, sum.y / s->numvert, sum.z / s->numvert};
     }
@@ -212,8 +209,6 @@ class segment_batch {
     {
         if (!allowed_)
             return 0;
-        if (mode == GL_POLYGON && view_ >= 0 && (s->numvert == 3 || s->numvert == 4) && surface_faces_view(s, view_))
-            return GL_LINES;  // the ring of its edges, each in the direction GL draws it
         if (mode == GL_POLYGON)
             return s->numvert == 3 ? GL_TRIANGLES : s->numvert == 4 ? GL_QUADS : 0;
         if (mode == GL_LINE_LOOP || mode == GL_LINE_STRIP)
@@ -228,7 +223,6 @@ class segment_batch {
     }
 
     bool allowed_;
-    int view_;
     GLenum open_ = 0;
 };
 
@@ -273,35 +267,6 @@ template <typename Fn> void for_each_object(object_t *obj, Fn fn)
 }  // namespace
 
 int draw_outlines_batched = 1;
-int draw_edges_as_segments = 1;
-int edge_segments_view = -1;
-
-bool surface_faces_view(const surface_t *s, int view)
-{
-    double a[4], b[4];
-    int n = 0;
-    for (listitem *c = s->corners; c && n < 4; c = c->next, n++) {
-        const vertex_t *v = corner(c)->vertex;
-        a[n] = view == 1 ? v->z : v->x;
-        b[n] = view == 2 ? v->z : v->y;
-    }
-    if (n != s->numvert || (n != 3 && n != 4))
-        return false;
-    // Every triangle of its corners, so that whichever way GL splits a quad
-    // both halves have area: at least a thousandth of what the two sides
-    // would span at a right angle, far beyond what rounding can take away.
-    static const int triples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-    for (int t = 0; t < (n == 3 ? 1 : 4); t++) {
-        const int *k = triples[t];
-        double ea = a[k[1]] - a[k[0]], eb = b[k[1]] - b[k[0]];
-        double fa = a[k[2]] - a[k[0]], fb = b[k[2]] - b[k[0]];
-        double cross = ea * fb - eb * fa;
-        double sides = std::sqrt(ea * ea + eb * eb) * std::sqrt(fa * fa + fb * fb);
-        if (!(std::fabs(cross) > 1e-3 * sides))
-            return false;
-    }
-    return true;
-}
 
 int filled_mode() { return proj ? prefs.filled_orth : prefs.view3dmode == 0; }
 
@@ -474,10 +439,9 @@ void render_object_vertices(object_t *obj, int selected)
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void render_object_surfaces(object_t *obj, int selected, int view, int filled, int selectable)
+bool begin_object_surfaces(object_t *obj, int view, int filled)
 {
     clear_material_memory();
-    cull_memory = shade_memory = -1;
     bool textured = filled && obj->has_texture && textures_shown(view) && texture_id_to_image(obj->texture);
     if (filled)
         glEnable(GL_LIGHTING);
@@ -488,6 +452,27 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         bind_texture_id(obj->texture);
+    }
+    return textured;
+}
+
+void end_object_surfaces(bool textured)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (textured) {
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glShadeModel(GL_FLAT);
+}
+
+void render_object_surfaces(object_t *obj, int selected, int view, int filled, int selectable)
+{
+    cull_memory = shade_memory = -1;
+    bool textured = begin_object_surfaces(obj, view, filled);
+    if (textured) {
         tess.repeat_x = obj->texture_repeat_x;
         tess.repeat_y = obj->texture_repeat_y;
         tess.offset_x = obj->texture_offset_x;
@@ -511,14 +496,7 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
             render_surface(s, view, filled, textured, selected);
         }
     }
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    if (textured) {
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glShadeModel(GL_FLAT);
+    end_object_surfaces(textured);
 }
 
 void render_surface(surface_t *s, int view, int filled, int textured, int selected)

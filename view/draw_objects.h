@@ -11,28 +11,16 @@
 // light the same pixels).
 extern int draw_outlines_batched;
 
-// 1 (the default): in a flat view, an object that lies wholly inside the
-// window draws the edges of its triangles and quads as separate segments,
-// where GL would otherwise take them through its polygon outline path; 0
-// always uses that path (the two light the same pixels).
-extern int draw_edges_as_segments;
-
-// The flat view (0-2) whose edges the drawing being made may send as
-// segments, or -1; set around a drawing by the cache.
-extern int edge_segments_view;
-
-// Whether s, a triangle or quad, shows with area in flat view `view` beyond
-// any doubt of rounding: GL leaves out the outline of a polygon (or of
-// either triangle of a quad) that is edge-on in the window, which a segment
-// would draw.
-bool surface_faces_view(const surface_t *s, int view);
-
 // The mode preferences of the frame being drawn.
 int filled_mode();
 int textures_shown(int view);
 int preview_subdivisions(int view);
 // Surface edges drawn over filled surfaces in this view.
 int edges_shown(int view);
+
+// A polygon over the most corners GL is given: not drawn, and said once
+// for each such surface (and again when its corner count changes).
+bool polygon_too_long(const surface_t *s);
 
 // The GLU tessellator, made on first use.
 void prepare_tessellator();
@@ -46,6 +34,11 @@ void render_object(object_t *obj, int selected, int view, int filled, int vertex
 void render_object_body(object_t *obj, int selected, int view, int filled);
 void render_object_over(object_t *obj, int selected, int view);
 void render_object_surfaces(object_t *obj, int selected, int view, int filled, int selectable);
+// What render_object_surfaces sets before the surfaces (lighting, depth
+// test, the object's texture: answers whether it is textured) and puts back
+// after them.
+bool begin_object_surfaces(object_t *obj, int view, int filled);
+void end_object_surfaces(bool textured);
 void render_surface(surface_t *s, int view, int filled, int textured, int selected);
 // 1 when the tessellator drew the polygon, 0 when it refused it.
 int render_triangulated(surface_t *s, int normals, int textured, point3_t *centre);

@@ -21,6 +21,7 @@
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
+#include "view/gl_mesh.h"
 #include "view/materials_gl.h"
 #include "view/overlays.h"
 #include "view/pick.h"
@@ -407,8 +408,7 @@ static void redraw_manipulated(bool flush)
 {
     manipulation = 1;
     push_interactive();
-    // One change for the four frames: each object is hashed once.
-    draw_cache_note_change();
+    draw_cache_drag_step();
     for (int view : {3, 0, 1, 2})
         draw_view_now(view);
     pop_interactive();
@@ -513,6 +513,8 @@ void redisplay_orth(int view)
     prepare_tessellator();
     clear_material_memory();
     set_draw_win(view);
+    if (!picking())
+        gl_mesh_frame_start(view);
     frame_drawing(1);
     glDrawBuffer(prefs.doublebuffer_orth ? GL_BACK : GL_FRONT);
     glDisable(GL_LIGHTING);
@@ -674,6 +676,8 @@ void redraw_3d_real()
     if (!window_is_visible(3) || !view_has_widget(3))
         return;
     set_draw_win(3);
+    if (!picking())
+        gl_mesh_frame_start(3);
     prepare_tessellator();
     glEnable(GL_DEPTH_TEST);
     glDrawBuffer(GL_BACK);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "core/changes.h"
 #include "core/command_result.h"
 #include "core/hooks.h"
 #include "core/matrix.h"
@@ -93,18 +94,21 @@ void on_press(ClientData data, XEvent *e)
 {
     if (UVEdit *ed = editor_of_window(static_cast<Tk_Window>(data)))
         ed->mousepress(e->xbutton.x, e->xbutton.y, (int)e->xbutton.button, (int)e->xbutton.state);
+    model_changes_settle();
 }
 
 void on_release(ClientData data, XEvent *e)
 {
     if (UVEdit *ed = editor_of_window(static_cast<Tk_Window>(data)))
         ed->mouserelease(e->xbutton.x, e->xbutton.y, (int)e->xbutton.button);
+    model_changes_settle();
 }
 
 void on_motion(ClientData data, XEvent *e)
 {
     if (UVEdit *ed = editor_of_window(static_cast<Tk_Window>(data)))
         ed->mousemoving(e->xmotion.x, e->xmotion.y);
+    model_changes_settle();
 }
 
 

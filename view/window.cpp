@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/changes.h"
 #include "core/memory.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
@@ -234,9 +235,10 @@ static void drop_lost_drags(unsigned int state)
 }
 
 // Buttons 4 and 5 are the wheel, which the scripts bind; the tools take 1-3.
+// A tool may change the model in any event; what it announced is settled
+// when the event is over.
 static void button_press(ClientData data, XEvent *event)
 {
-    draw_cache_note_change();
     const XButtonEvent &e = event->xbutton;
     if (e.button < 1 || e.button > 3)
         return;
@@ -246,11 +248,11 @@ static void button_press(ClientData data, XEvent *event)
         handle_mouse_down_3d(e.x, e.y, (int)e.button, (int)e.state, (int)e.time);
     else
         handle_mouse_down(view, e.x, e.y, (int)e.button, (int)e.state);
+    model_changes_settle();
 }
 
 static void button_release(ClientData data, XEvent *event)
 {
-    draw_cache_note_change();
     const XButtonEvent &e = event->xbutton;
     if (e.button < 1 || e.button > 3)
         return;
@@ -259,11 +261,11 @@ static void button_release(ClientData data, XEvent *event)
         handle_mouse_up_3d(e.x, e.y, (int)e.button, (int)e.time);
     else
         handle_mouse_up(view, e.x, e.y, (int)e.button);
+    model_changes_settle();
 }
 
 static void pointer_motion(ClientData data, XEvent *event)
 {
-    draw_cache_note_change();
     const XMotionEvent &e = event->xmotion;
     drop_lost_drags(e.state);
     int view = view_of(data);
@@ -271,6 +273,7 @@ static void pointer_motion(ClientData data, XEvent *event)
         handle_mouse_move_3d(e.x, e.y, (int)e.time);
     else
         handle_mouse_move(view, e.x, e.y);
+    model_changes_settle();
 }
 
 static void on_enter(ClientData data, XEvent *) { enter_window(view_of(data)); }
@@ -311,10 +314,10 @@ void draw_view_now(int view)
         redisplay_orth(view);
 }
 
-// Drawn at once for whoever may just have changed the model.
+// Drawn at once, for a picking pass or a caller that needs the frame now.
 void redraw_view(int view)
 {
-    draw_cache_note_change();
+    model_changes_settle();
     draw_view_now(view);
 }
 
@@ -364,7 +367,6 @@ void present_frame(int view)
 
 void request_redisplay(int view)
 {
-    draw_cache_note_change();
     if (ZVView *v = attached_view(view))
         Togl_PostRedisplay(v->togl);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/changes.h"
 #include "core/geometry.h"
 #include "core/memory.h"
 #include "core/normals.h"
@@ -135,8 +136,11 @@ class DisplayTest : public OpsTest {
     }
 
     // Draws the view at once and reads what its window shows.
+    // The view as it shows what the test has just changed (the program's own
+    // changes say so through their commands, records and redraw requests).
     static view_pixels draw(int view)
     {
+        model_geometry_changed();
         redraw_view(view);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "after a frame of view " << view;
         return read_view(view);

@@ -1,0 +1,975 @@
+// The buffer-object drawing of objects: the arrays of an object's filled
+// drawing, edges and vertex marks, made once per change of its geometry and
+// sent to GL, then drawn by every view with the same state changes, in the
+// same order and with the same primitives as the surface-by-surface drawing
+// (the triangles the tessellator gives, each with its provoking corner
+// last), so that the picture is the same.
+#define GL_GLEXT_PROTOTYPES 1
+#include "view/gl_mesh.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/changes.h"
+#include "core/edges.h"
+#include "core/object_ids.h"
+#include "core/prefs.h"
+#include "core/selection.h"
+#include "view/draw2d.h"
+#include "view/draw_objects.h"
+#include "view/materials_gl.h"
+#include "view/renderer.h"
+#include "view/window.h"
+
+unsigned long gl_mesh_uploads = 0;
+
+namespace {
+
+svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->data); }
+
+int surface_type(const surface_t *s) { return s->flags & SURF_TYPE_MASK; }
+
+uint32_t float_bits(float f)
+{
+    uint32_t b;
+    memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// A 64-bit running hash over whole words.
+struct hasher {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    void add(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
+    void add_pair(float a, float b) { add((uint64_t)float_bits(a) << 32 | float_bits(b)); }
+};
+
+// ---- the filled drawing's arrays ----
+
+// Model vertex -> its number in list order; a vertex is paired with itself.
+using vertex_numbers = vertex_pair_table<uint32_t>;
+
+// Numbers obj's vertices in list order.
+void number_vertices(const object_t *obj, vertex_numbers *numbers)
+{
+    uint32_t count = 0;
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        bool added = false;
+        *numbers->insert(v, v, count, &added) = count;
+        count++;
+    }
+}
+
+// The GL vertices of the triangles: one per distinct (vertex, normal,
+// texture coordinate), chained per model vertex.
+class corner_table {
+  public:
+    corner_table(mesh_arrays *out, size_t vertices, const object_t *obj)
+        : out_(out), first_(vertices, none), textured_(obj->has_texture != 0)
+    {
+        if (textured_) {
+            repeat_x_ = obj->texture_repeat_x, repeat_y_ = obj->texture_repeat_y;
+            offset_x_ = obj->texture_offset_x, offset_y_ = obj->texture_offset_y;
+        }
+    }
+
+    // The GL vertex of a corner of model vertex `number` with this normal.
+    // `any_normal`: the corner is not the provoking one of a flat triangle,
+    // whose colour comes from its provoking corner alone, so any GL vertex
+    // at this place with these texture coordinates will do.
+    uint32_t find(uint32_t number, const svertex_t *sv, const point3_t &normal, bool any_normal)
+    {
+        float u = 0, v = 0;
+        if (textured_) {
+            u = sv->u * repeat_x_ + offset_x_;
+            v = sv->v * repeat_y_ + offset_y_;
+        }
+        const uint32_t nb[3] = {float_bits(normal.x), float_bits(normal.y), float_bits(normal.z)};
+        const uint32_t ub = float_bits(u), vb = float_bits(v);
+        for (uint32_t k = first_[number]; k != none; k = next_[k]) {
+            const float *c = &out_->corners[8 * (size_t)k];
+            if (float_bits(c[6]) != ub || float_bits(c[7]) != vb)
+                continue;
+            if (any_normal || (float_bits(c[3]) == nb[0] && float_bits(c[4]) == nb[1] && float_bits(c[5]) == nb[2]))
+                return k;
+        }
+        uint32_t k = (uint32_t)next_.size();
+        next_.push_back(first_[number]);
+        first_[number] = k;
+        const float *p = &out_->positions[3 * (size_t)number];
+        const float c[8] = {p[0], p[1], p[2], normal.x, normal.y, normal.z, u, v};
+        out_->corners.insert(out_->corners.end(), c, c + 8);
+        return k;
+    }
+
+  private:
+    static constexpr uint32_t none = 0xffffffffu;
+    mesh_arrays *out_;
+    std::vector<uint32_t> first_, next_;
+    bool textured_;
+    float repeat_x_ = 1, repeat_y_ = 1, offset_x_ = 0, offset_y_ = 0;
+};
+
+// What the GLU tessellator hands back for one polygon: its primitives as
+// corner records, and whether it refused the polygon.
+struct tess_capture {
+    std::vector<const svertex_t *> triangles;  // three corners each, provoking last
+    std::vector<const svertex_t *> primitive;
+    GLenum mode = 0;
+    bool failed = false;
+};
+
+void GLAPIENTRY capture_begin(GLenum mode, void *data)
+{
+    tess_capture *t = static_cast<tess_capture *>(data);
+    t->mode = mode;
+    t->primitive.clear();
+}
+
+void GLAPIENTRY capture_vertex(void *vertex, void *data)
+{
+    tess_capture *t = static_cast<tess_capture *>(data);
+    if (!t->failed)
+        t->primitive.push_back(static_cast<const svertex_t *>(vertex));
+}
+
+// A primitive becomes the triangles GL makes of it, each in the order GL
+// passes its corners on: strips turn every other triangle.
+void GLAPIENTRY capture_end(void *data)
+{
+    tess_capture *t = static_cast<tess_capture *>(data);
+    if (t->failed)
+        return;
+    const std::vector<const svertex_t *> &p = t->primitive;
+    auto add = [t](const svertex_t *a, const svertex_t *b, const svertex_t *c) {
+        t->triangles.push_back(a);
+        t->triangles.push_back(b);
+        t->triangles.push_back(c);
+    };
+    for (size_t i = 0; i + 2 < p.size(); i++) {
+        if (t->mode == GL_TRIANGLES) {
+            if (i % 3 == 0)
+                add(p[i], p[i + 1], p[i + 2]);
+        } else if (t->mode == GL_TRIANGLE_FAN) {
+            add(p[0], p[i + 1], p[i + 2]);
+        } else if (t->mode == GL_TRIANGLE_STRIP) {
+            if (i % 2 == 0)
+                add(p[i], p[i + 1], p[i + 2]);
+            else
+                add(p[i + 1], p[i], p[i + 2]);
+        }
+    }
+    t->primitive.clear();
+}
+
+void GLAPIENTRY capture_error(GLenum, void *data) { static_cast<tess_capture *>(data)->failed = true; }
+
+GLUtesselator *capture_tessellator()
+{
+    static GLUtesselator *tess = nullptr;
+    if (!tess) {
+        tess = gluNewTess();
+        gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(capture_begin));
+        gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(capture_vertex));
+        gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(capture_end));
+        gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(capture_error));
+    }
+    return tess;
+}
+
+// Tessellates a polygon as the drawing does: its corners in order, until
+// the tessellator refuses it.
+void tessellate(const surface_t *s, tess_capture *t)
+{
+    static std::vector<GLdouble> coords;
+    coords.resize(3 * (size_t)s->numvert);
+    GLUtesselator *tess = capture_tessellator();
+    gluTessBeginPolygon(tess, t);
+    gluTessBeginContour(tess);
+    int i = 0;
+    for (const listitem *c = s->corners; c && i < s->numvert && !t->failed; c = c->next, i++) {
+        svertex_t *sv = corner_of(c);
+        GLdouble *xyz = &coords[3 * (size_t)i];
+        xyz[0] = sv->vertex->x, xyz[1] = sv->vertex->y, xyz[2] = sv->vertex->z;
+        gluTessVertex(tess, xyz, sv);
+    }
+    gluTessEndContour(tess);
+    gluTessEndPolygon(tess);
+}
+
+// Appends a step, or lengthens the last one when GL would draw both alike.
+void add_step(mesh_arrays *out, mesh_step step)
+{
+    if (!out->steps.empty()) {
+        mesh_step &last = out->steps.back();
+        if (last.kind == step.kind && last.smooth == step.smooth && last.twosided == step.twosided &&
+            last.material == step.material && last.first + last.count == step.first) {
+            last.count += step.count;
+            return;
+        }
+    }
+    out->steps.push_back(step);
+}
+
+struct arrays_builder {
+    mesh_arrays *out;
+    vertex_numbers numbers;
+    corner_table corners;
+    tess_capture tess;
+
+    arrays_builder(object_t *obj, mesh_arrays *o)
+        : out(o), numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0)),
+          corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
+    {
+        out->positions.reserve(3 * (size_t)(obj->numvert > 0 ? obj->numvert : 0));
+        for (listitem *l = obj->vertices; l; l = l->next) {
+            const vertex_t *v = static_cast<vertex_t *>(l->data);
+            bool added = false;
+            *numbers.insert(v, v, (uint32_t)(out->positions.size() / 3), &added) =
+                (uint32_t)(out->positions.size() / 3);
+            out->positions.push_back(v->x);
+            out->positions.push_back(v->y);
+            out->positions.push_back(v->z);
+        }
+    }
+
+    uint32_t number_of(const vertex_t *v)
+    {
+        uint32_t *n = numbers.find(v, v);
+        return n ? *n : 0;
+    }
+
+    // A corner's vertex that is not in the object's list draws nowhere
+    // sensible; such a surface is left out.
+    bool corners_known(const surface_t *s)
+    {
+        for (const listitem *c = s->corners; c; c = c->next)
+            if (!numbers.find(corner_of(c)->vertex, corner_of(c)->vertex))
+                return false;
+        return true;
+    }
+
+    void triangle(const surface_t *s, const svertex_t *a, const svertex_t *b, const svertex_t *c, bool smooth)
+    {
+        const svertex_t *abc[3] = {a, b, c};
+        for (int i = 0; i < 3; i++) {
+            const svertex_t *sv = abc[i];
+            bool provoking = i == 2;
+            out->triangles.push_back(corners.find(number_of(sv->vertex), sv, smooth ? sv->normal : s->normal,
+                                                  !smooth && !provoking));
+        }
+    }
+
+    // The segments of a ring or strip of corners, as position indices.
+    void segments(const surface_t *s, bool closing)
+    {
+        const listitem *c = s->corners;
+        if (!c)
+            return;
+        uint32_t first = number_of(corner_of(c)->vertex), prev = first;
+        for (c = c->next; c; c = c->next) {
+            uint32_t n = number_of(corner_of(c)->vertex);
+            out->position_indices.push_back(prev);
+            out->position_indices.push_back(n);
+            prev = n;
+        }
+        if (closing) {
+            out->position_indices.push_back(prev);
+            out->position_indices.push_back(first);
+        }
+    }
+
+    void polygon(surface_t *s, bool triangulate_quads)
+    {
+        bool smooth = (s->flags & SURF_SHADED) != 0;
+        mesh_step step = {STEP_TRIANGLES, (uint8_t)smooth, (uint8_t)((s->flags & SURF_TWOSIDED) != 0), s->material,
+                          (uint32_t)out->triangles.size(), 0};
+        if (s->numvert > 4 || (s->numvert == 4 && triangulate_quads)) {
+            tess = tess_capture();
+            tessellate(s, &tess);
+            for (size_t i = 0; i + 2 < tess.triangles.size(); i += 3)
+                triangle(s, tess.triangles[i], tess.triangles[i + 1], tess.triangles[i + 2], smooth);
+            step.count = (uint32_t)out->triangles.size() - step.first;
+            if (step.count)
+                add_step(out, step);
+            if (tess.failed) {
+                // The red ring in place of the fill, with the polygon's state
+                // set first as the fill would have it.
+                mesh_step failed = step;
+                failed.kind = STEP_FAILED;
+                failed.first = (uint32_t)out->position_indices.size();
+                segments(s, true);
+                failed.count = (uint32_t)out->position_indices.size() - failed.first;
+                add_step(out, failed);
+            }
+            return;
+        }
+        svertex_t *sv[4];
+        int n = 0;
+        for (listitem *c = s->corners; c && n < 4; c = c->next)
+            sv[n++] = corner_of(c);
+        if (n == 3) {
+            triangle(s, sv[0], sv[1], sv[2], smooth);
+        } else {
+            // The strip 0, 1, 3, 2 as GL takes it: (0, 1, 3), then (3, 1, 2).
+            triangle(s, sv[0], sv[1], sv[3], smooth);
+            triangle(s, sv[3], sv[1], sv[2], smooth);
+        }
+        step.count = (uint32_t)out->triangles.size() - step.first;
+        add_step(out, step);
+    }
+
+    void surface(surface_t *s, bool triangulate_quads)
+    {
+        int type = surface_type(s);
+        mesh_step step = {STEP_LINES, 0, 0, s->material, (uint32_t)out->position_indices.size(), 0};
+        if (type == SURFACE_CLOSED_LINE || type == SURFACE_LINE) {
+            segments(s, type == SURFACE_CLOSED_LINE && s->numvert > 1);
+        } else if (s->numvert == 1) {
+            step.kind = STEP_CYAN_POINTS;
+            step.material = 0;
+            out->position_indices.push_back(number_of(corner_of(s->corners)->vertex));
+        } else if (s->numvert == 2) {
+            step.kind = STEP_CYAN_LINES;
+            step.material = 0;
+            segments(s, false);
+        } else {
+            polygon(s, triangulate_quads);
+            return;
+        }
+        step.count = (uint32_t)out->position_indices.size() - step.first;
+        if (step.count)
+            add_step(out, step);
+    }
+};
+
+// The mean of the corners in corner order, as the frames leave it.
+void set_centre(surface_t *s)
+{
+    if (!s->numvert)
+        return;
+    point3_t sum = {0, 0, 0};
+    for (listitem *c = s->corners; c; c = c->next) {
+        const vertex_t *v = corner_of(c)->vertex;
+        sum.x += v->x, sum.y += v->y, sum.z += v->z;
+    }
+    s->centre = point3_t{sum.x / s->numvert, sum.y / s->numvert, sum.z / s->numvert};
+}
+
+// ---- edges ----
+
+}  // namespace
+
+void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
+{
+    *out = mesh_arrays();
+    out->textured = obj->has_texture != 0;
+    arrays_builder b(obj, out);
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        set_centre(s);
+        if (s->numvert == 0 || polygon_too_long(s) || !b.corners_known(s))
+            continue;
+        b.surface(s, triangulate_quads);
+    }
+}
+
+void mesh_build_edges(const object_t *obj, mesh_edges *out)
+{
+    *out = mesh_edges();
+    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    number_vertices(obj, &numbers);
+    struct found {
+        uint32_t a, b;
+        uint16_t material;
+    };
+    std::vector<found> edges;
+    vertex_pair_table<char> seen((size_t)(obj->numsurf > 0 ? obj->numsurf : 0) * 2);
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        int type = surface_type(s);
+        if ((type == SURFACE_POLYGON && s->numvert < 3) || s->numvert < 2)
+            continue;
+        bool closing = type != SURFACE_LINE;
+        const listitem *c = s->corners;
+        const vertex_t *first = corner_of(c)->vertex, *prev = first;
+        auto add = [&](const vertex_t *a, const vertex_t *b) {
+            uint32_t *na = numbers.find(a, a), *nb = numbers.find(b, b);
+            bool added = false;
+            if (na && nb && a != b) {
+                seen.insert(a, b, 1, &added);
+                if (added)
+                    edges.push_back(found{*na, *nb, s->material});
+            }
+        };
+        for (c = c->next; c; c = c->next) {
+            const vertex_t *v = corner_of(c)->vertex;
+            add(prev, v);
+            prev = v;
+        }
+        if (closing)
+            add(prev, first);
+    }
+    // Grouped by material, each group in the order the edges were found.
+    std::unordered_map<uint16_t, uint32_t> per_material;
+    std::vector<uint16_t> order;
+    for (const found &e : edges)
+        if (per_material[e.material]++ == 0)
+            order.push_back(e.material);
+    uint32_t at = 0;
+    std::unordered_map<uint16_t, uint32_t> start;
+    for (uint16_t m : order) {
+        out->runs.push_back(edge_run{m, at, 2 * per_material[m]});
+        start[m] = at;
+        at += 2 * per_material[m];
+    }
+    out->indices.resize(at);
+    for (const found &e : edges) {
+        uint32_t &p = start[e.material];
+        out->indices[p++] = e.a;
+        out->indices[p++] = e.b;
+    }
+}
+
+void mesh_build_outlines(const object_t *obj, mesh_outlines *out)
+{
+    *out = mesh_outlines();
+    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    number_vertices(obj, &numbers);
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        int type = surface_type(s);
+        bool polygon = type == SURFACE_POLYGON;
+        if (s->numvert < (polygon ? 3 : 2))
+            continue;
+        std::vector<uint32_t> ring;
+        bool known = true;
+        for (const listitem *c = s->corners; c && known; c = c->next) {
+            uint32_t *n = numbers.find(corner_of(c)->vertex, corner_of(c)->vertex);
+            known = n != nullptr;
+            if (n)
+                ring.push_back(*n);
+        }
+        if (!known)
+            continue;
+        outline_step step = {OUTLINE_SEGMENTS, s->material, (uint32_t)out->indices.size(), 0};
+        if (!polygon) {
+            for (size_t i = 0; i + 1 < ring.size(); i++) {
+                out->indices.push_back(ring[i]);
+                out->indices.push_back(ring[i + 1]);
+            }
+            if (type == SURFACE_CLOSED_LINE) {
+                out->indices.push_back(ring.back());
+                out->indices.push_back(ring.front());
+            }
+        } else {
+            step.kind = ring.size() == 3 ? OUTLINE_TRIANGLES : ring.size() == 4 ? OUTLINE_QUADS : OUTLINE_POLYGONS;
+            if (step.kind == OUTLINE_POLYGONS) {
+                out->polygon_first.push_back((uint32_t)out->indices.size());
+                out->polygon_count.push_back((uint32_t)ring.size());
+                step.first = (uint32_t)out->polygon_first.size() - 1;
+            }
+            out->indices.insert(out->indices.end(), ring.begin(), ring.end());
+        }
+        step.count = step.kind == OUTLINE_POLYGONS ? 1 : (uint32_t)out->indices.size() - step.first;
+        if (!out->steps.empty()) {
+            outline_step &last = out->steps.back();
+            if (last.kind == step.kind && last.material == step.material && last.first + last.count == step.first) {
+                last.count += step.count;
+                continue;
+            }
+        }
+        out->steps.push_back(step);
+    }
+}
+
+uint64_t mesh_geometry_hash(const object_t *obj)
+{
+    hasher h;
+    h.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
+    h.add((uint64_t)(uint32_t)obj->numsurf);
+    h.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
+    h.add_pair(obj->texture_offset_x, obj->texture_offset_y);
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        h.add((uintptr_t)v);
+        h.add_pair(v->x, v->y);
+        h.add(float_bits(v->z));
+    }
+    const uint8_t shown_flags = SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        h.add((uintptr_t)s);
+        h.add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | s->numvert);
+        h.add_pair(s->normal.x, s->normal.y);
+        h.add(float_bits(s->normal.z));
+        for (listitem *c = s->corners; c; c = c->next) {
+            const svertex_t *sv = corner_of(c);
+            h.add((uintptr_t)sv->vertex);
+            h.add_pair(sv->u, sv->v);
+            h.add_pair(sv->normal.x, sv->normal.y);
+            h.add(float_bits(sv->normal.z));
+        }
+    }
+    return h.h;
+}
+
+// ---- the buffers ----
+
+namespace {
+
+struct gl_buffers {
+    GLuint positions = 0, corners = 0, triangles = 0, position_indices = 0, edges = 0, outlines = 0;
+};
+
+struct kept_mesh {
+    int group = 0;
+    unsigned checked = 0;  // model_geometry_generation when last looked at
+    bool built = false;
+    bool triangulate_quads = false;
+    bool textured = false;
+    uint64_t hash = 0;
+    uint32_t vertices = 0;
+    std::vector<mesh_step> steps;
+    // The edges, made on first use.
+    bool edges_made = false;
+    std::vector<edge_run> edge_runs;
+    // The outline primitives, made on first use.
+    bool outlines_made = false;
+    std::vector<outline_step> outline_steps;
+    std::vector<uint32_t> polygon_first, polygon_count;
+    gl_buffers buffers;
+    unsigned last_frame = 0;
+};
+
+struct mesh_key {
+    const object_t *obj;
+    int serial;
+    int group;
+    bool operator==(const mesh_key &o) const { return obj == o.obj && serial == o.serial && group == o.group; }
+};
+
+struct mesh_key_hash {
+    size_t operator()(const mesh_key &k) const
+    {
+        return std::hash<const void *>()(k.obj) ^ ((size_t)k.serial << 7) ^ (size_t)k.group;
+    }
+};
+
+std::unordered_map<mesh_key, kept_mesh, mesh_key_hash> meshes;
+unsigned frames = 0;
+
+int group_of_view[4] = {-1, -1, -1, -1};
+
+}  // namespace
+
+// A buffer of a size no other could have is made in the front view's
+// context and looked for in the view's.
+int gl_context_group(int view)
+{
+    if (group_of_view[view] >= 0)
+        return group_of_view[view];
+    int group = view;
+    if (view != 0 && view_has_widget(0)) {
+        const GLsizeiptr probe_size = 4099;
+        platform_make_window_current(0);
+        GLuint probe = 0;
+        glGenBuffers(1, &probe);
+        glBindBuffer(GL_ARRAY_BUFFER, probe);
+        glBufferData(GL_ARRAY_BUFFER, probe_size, nullptr, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glFinish();
+        platform_make_window_current(view);
+        GLint size = 0;
+        if (glIsBuffer(probe)) {
+            glBindBuffer(GL_ARRAY_BUFFER, probe);
+            glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        if (size == probe_size)
+            group = 0;
+        platform_make_window_current(0);
+        glDeleteBuffers(1, &probe);
+        platform_make_window_current(view);
+    }
+    group_of_view[view] = group;
+    return group;
+}
+
+namespace {
+
+void delete_buffers(kept_mesh &m)
+{
+    gl_buffers &b = m.buffers;
+    GLuint names[6] = {b.positions, b.corners, b.triangles, b.position_indices, b.edges, b.outlines};
+    glDeleteBuffers(6, names);
+    m.buffers = gl_buffers();
+    m.outlines_made = false;
+    m.outline_steps.clear();
+    m.polygon_first.clear();
+    m.polygon_count.clear();
+    m.edges_made = false;
+    m.edge_runs.clear();
+}
+
+template <typename T> GLuint upload(GLenum target, const std::vector<T> &data)
+{
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, (GLsizeiptr)(data.size() * sizeof(T)), data.empty() ? nullptr : data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+    return name;
+}
+
+void build(kept_mesh &m, object_t *obj, uint64_t hash)
+{
+    if (m.built)
+        delete_buffers(m);
+    mesh_arrays a;
+    mesh_build_arrays(obj, prefs.triangulate_quads != 0, &a);
+    m.buffers.positions = upload(GL_ARRAY_BUFFER, a.positions);
+    m.buffers.corners = upload(GL_ARRAY_BUFFER, a.corners);
+    m.buffers.triangles = upload(GL_ELEMENT_ARRAY_BUFFER, a.triangles);
+    m.buffers.position_indices = upload(GL_ELEMENT_ARRAY_BUFFER, a.position_indices);
+    m.steps.swap(a.steps);
+    m.textured = a.textured;
+    m.vertices = (uint32_t)(a.positions.size() / 3);
+    m.triangulate_quads = prefs.triangulate_quads != 0;
+    m.hash = hash;
+    m.built = true;
+    gl_mesh_uploads++;
+}
+
+// Drops the meshes of objects that are gone and of those no frame has drawn
+// for a long while, each in its own context.
+void sweep(int current_view)
+{
+    bool switched = false;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        const mesh_key &k = it->first;
+        bool gone = object_from_id(k.serial) != k.obj || frames - it->second.last_frame > 4096;
+        if (!gone) {
+            ++it;
+            continue;
+        }
+        if (view_has_widget(k.group)) {
+            platform_make_window_current(k.group);
+            switched = true;
+            delete_buffers(it->second);
+        }
+        it = meshes.erase(it);
+    }
+    if (switched)
+        platform_make_window_current(current_view);
+}
+
+// The object's mesh in the view's context, made or made again when its
+// geometry changed.
+kept_mesh &mesh_for(object_t *obj, int view)
+{
+    int group = gl_context_group(view);
+    kept_mesh &m = meshes[mesh_key{obj, obj->serial, group}];
+    m.group = group;
+    m.last_frame = frames;
+    bool quads_changed = m.built && m.triangulate_quads != (prefs.triangulate_quads != 0);
+    if (!m.built || m.checked != model_geometry_generation || quads_changed) {
+        uint64_t hash = mesh_geometry_hash(obj);
+        if (!m.built || hash != m.hash || quads_changed)
+            build(m, obj, hash);
+        m.checked = model_geometry_generation;
+    }
+    return m;
+}
+
+void make_edges(kept_mesh &m, const object_t *obj)
+{
+    if (m.edges_made)
+        return;
+    mesh_edges e;
+    mesh_build_edges(obj, &e);
+    m.buffers.edges = upload(GL_ELEMENT_ARRAY_BUFFER, e.indices);
+    m.edge_runs.swap(e.runs);
+    m.edges_made = true;
+}
+
+void make_outlines(kept_mesh &m, const object_t *obj)
+{
+    if (m.outlines_made)
+        return;
+    mesh_outlines o;
+    mesh_build_outlines(obj, &o);
+    m.buffers.outlines = upload(GL_ELEMENT_ARRAY_BUFFER, o.indices);
+    m.outline_steps.swap(o.steps);
+    m.polygon_first.swap(o.polygon_first);
+    m.polygon_count.swap(o.polygon_count);
+    m.outlines_made = true;
+}
+
+// ---- drawing ----
+
+void use_positions(const kept_mesh &m, GLuint indices)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+}
+
+void use_corners(const kept_mesh &m, bool textured)
+{
+    const GLsizei stride = 8 * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, nullptr);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(3 * sizeof(float)));
+    if (textured) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void *>(6 * sizeof(float)));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+}
+
+void stop_arrays()
+{
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+const void *offset_of(uint32_t first) { return reinterpret_cast<const void *>((uintptr_t)first * sizeof(uint32_t)); }
+
+// Lighting and texturing off for an unlit mark, and back on as the filled
+// drawing has them after.
+struct unlit {
+    bool texturing;
+    explicit unlit(bool textured) : texturing(textured)
+    {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+    }
+    ~unlit()
+    {
+        glEnable(GL_LIGHTING);
+        if (texturing)
+            glEnable(GL_TEXTURE_2D);
+    }
+};
+
+void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected)
+{
+    int culling = -1, shading = -1;
+    for (const mesh_step &s : m.steps) {
+        if (s.kind == STEP_TRIANGLES || s.kind == STEP_FAILED) {
+            int cull = view == 3 && !s.twosided;
+            if (cull != culling) {
+                cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+                culling = cull;
+            }
+            if (s.smooth != shading) {
+                glShadeModel(s.smooth ? GL_SMOOTH : GL_FLAT);
+                shading = s.smooth;
+            }
+            if (material_memory_differs(s.material))
+                col_set(s.material, textured);
+        }
+        switch (s.kind) {
+        case STEP_TRIANGLES:
+            use_corners(m, textured);
+            glDrawElements(GL_TRIANGLES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            stop_arrays();
+            break;
+        case STEP_FAILED: {
+            unlit u(textured);
+            glColor3ub(255, 0, 0);
+            clear_material_memory();
+            use_positions(m, m.buffers.position_indices);
+            glDrawElements(GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            stop_arrays();
+            break;
+        }
+        case STEP_LINES: {
+            unlit u(textured);
+            if (prefs.use_rgb_for_orth)
+                col_set_simple(s.material);
+            else
+                set_col(selected ? COL_SELLINE : COL_LINE);
+            glLineWidth((float)prefs.surface_line_width);
+            use_positions(m, m.buffers.position_indices);
+            glDrawElements(GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            stop_arrays();
+            break;
+        }
+        case STEP_CYAN_POINTS:
+        case STEP_CYAN_LINES: {
+            unlit u(textured);
+            glColor3ub(0, 255, 255);
+            use_positions(m, m.buffers.position_indices);
+            glDrawElements(s.kind == STEP_CYAN_POINTS ? GL_POINTS : GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT,
+                           offset_of(s.first));
+            stop_arrays();
+            break;
+        }
+        }
+    }
+}
+
+// The outlines as GL outlines each polygon in line mode.
+void draw_outline_primitives(kept_mesh &m, const object_t *obj, bool material_colours)
+{
+    make_outlines(m, obj);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    use_positions(m, m.buffers.outlines);
+    std::vector<GLsizei> counts;
+    std::vector<const void *> offsets;
+    for (const outline_step &s : m.outline_steps) {
+        if (material_colours)
+            col_set_simple(s.material);
+        switch (s.kind) {
+        case OUTLINE_TRIANGLES:
+        case OUTLINE_QUADS:
+        case OUTLINE_SEGMENTS: {
+            GLenum mode = s.kind == OUTLINE_TRIANGLES ? GL_TRIANGLES : s.kind == OUTLINE_QUADS ? GL_QUADS : GL_LINES;
+            glDrawElements(mode, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            break;
+        }
+        case OUTLINE_POLYGONS:
+            counts.clear();
+            offsets.clear();
+            for (uint32_t p = s.first; p < s.first + s.count; p++) {
+                counts.push_back((GLsizei)m.polygon_count[p]);
+                offsets.push_back(offset_of(m.polygon_first[p]));
+            }
+            glMultiDrawElements(GL_POLYGON, counts.data(), GL_UNSIGNED_INT, offsets.data(), (GLsizei)counts.size());
+            break;
+        }
+    }
+    stop_arrays();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+// The outlines of the surfaces: polygon mode line, no culling; in material
+// colours, or in the colour already set. Each distinct edge goes once as a
+// segment, unless a polygon offset is on: GL offsets polygons in line mode
+// (and so their outlines against the vertex marks), never segments.
+void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours)
+{
+    glDisable(GL_CULL_FACE);
+    glLineWidth((float)prefs.surface_line_width);
+    if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) {
+        draw_outline_primitives(m, obj, material_colours);
+        return;
+    }
+    make_edges(m, obj);
+    use_positions(m, m.buffers.edges);
+    for (const edge_run &r : m.edge_runs) {
+        if (material_colours)
+            col_set_simple(r.material);
+        glDrawElements(GL_LINES, (GLsizei)r.count, GL_UNSIGNED_INT, offset_of(r.first));
+    }
+    stop_arrays();
+}
+
+// render_object_surfaces outside picking.
+void draw_surfaces(kept_mesh &m, object_t *obj, int view, int selected, int filled)
+{
+    bool textured = begin_object_surfaces(obj, view, filled) && m.textured;
+    if (!filled) {
+        int material_colours = !proj || prefs.use_rgb_for_orth;
+        if (!material_colours)
+            set_col(selected ? COL_SELLINE : COL_LINE);
+        draw_outlines(m, obj, material_colours != 0);
+    } else {
+        draw_filled_steps(m, view, textured, selected);
+    }
+    end_object_surfaces(textured);
+}
+
+// render_object_vertices: every vertex as a point.
+void draw_vertices(const kept_mesh &m, int selected)
+{
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.1f, 0.1f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    glDisable(GL_LIGHTING);
+    set_col(selected ? COL_SELVERT : COL_VERT);
+    glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
+    use_positions(m, 0);
+    glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+    stop_arrays();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPolygonOffset(0, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+}  // namespace
+
+void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    if (proj ? prefs.show_vertices : prefs.show_vertices_3d)
+        draw_vertices(m, selected);
+    bool offset = prefs.polygon_offset &&
+                  (!nothing_is_selected() || (view == 3 ? prefs.show_surfaces_3d : prefs.show_surfaces));
+    if (offset) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1, 1);
+    }
+    draw_surfaces(m, obj, view, selected, filled);
+    glPolygonOffset(0, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void gl_mesh_draw_over(object_t *obj, int view, int selected)
+{
+    if (edges_shown(view))
+        gl_mesh_draw_edges(obj, view, selected);
+    if (!manipulation && (proj ? prefs.show_normals_orth : prefs.show_3d_normals))
+        render_normals(obj);
+}
+
+void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled)
+{
+    draw_surfaces(mesh_for(obj, view), obj, view, selected, filled);
+}
+
+void gl_mesh_draw_edges(object_t *obj, int view, int selected)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    glDisable(GL_LIGHTING);
+    if (selected)
+        set_col(COL_SELVERT);
+    else
+        glColor3ub(0, 0, 0);
+    draw_outlines(m, obj, false);
+}
+
+void gl_mesh_frame_start(int view)
+{
+    if (++frames % 64 == 0)
+        sweep(view);
+}
+
+void gl_mesh_clear()
+{
+    for (auto &it : meshes)
+        if (view_has_widget(it.first.group)) {
+            platform_make_window_current(it.first.group);
+            delete_buffers(it.second);
+        }
+    meshes.clear();
+    for (int &g : group_of_view)
+        g = -1;
+}
+
+int gl_mesh_count() { return (int)meshes.size(); }

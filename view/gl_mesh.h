@@ -1,0 +1,116 @@
+// An object's geometry kept in GL buffer objects: sent once per change of the
+// geometry and drawn from there by every view, as indexed triangles over the
+// shared vertices, each distinct edge once, and the vertex marks. What the
+// selection changes (colours, offsets) is set around the drawing, never kept
+// in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/types.h"
+
+// What the filled drawing of an object does, surface after surface: runs of
+// surfaces that GL draws with the same state are one step.
+enum mesh_step_kind : uint8_t {
+    STEP_TRIANGLES,    // lit polygons: first/count in the triangle indices
+    STEP_FAILED,       // a polygon the tessellator refused: its red ring, as segments
+    STEP_LINES,        // line and closed-line surfaces, as segments
+    STEP_CYAN_POINTS,  // one-corner polygons
+    STEP_CYAN_LINES,   // two-corner polygons, as segments
+};
+
+struct mesh_step {
+    mesh_step_kind kind;
+    uint8_t smooth;    // triangles: smooth shading
+    uint8_t twosided;  // triangles: never culled
+    uint16_t material;
+    uint32_t first, count;  // in the triangle indices (STEP_TRIANGLES) or the position indices
+};
+
+// The outlines of the surfaces as the primitives GL outlines in polygon line
+// mode, surface after surface: what an outline drawing needs where GL's
+// handling of polygons in line mode shows (a polygon offset applies to
+// them, not to segments).
+enum outline_kind : uint8_t {
+    OUTLINE_TRIANGLES,  // GL_TRIANGLES in line mode
+    OUTLINE_QUADS,      // GL_QUADS in line mode
+    OUTLINE_SEGMENTS,   // line and closed-line surfaces, as segments
+    OUTLINE_POLYGONS,   // larger polygons, one GL_POLYGON each
+};
+
+struct outline_step {
+    outline_kind kind;
+    uint16_t material;
+    uint32_t first, count;  // in the outline indices; polygons: in the polygon list
+};
+
+struct mesh_outlines {
+    std::vector<uint32_t> indices;  // position indices
+    std::vector<outline_step> steps;
+    std::vector<uint32_t> polygon_first, polygon_count;  // per larger polygon, in the indices
+};
+
+// A run of edges of one material in a view's edge list.
+struct edge_run {
+    uint16_t material;
+    uint32_t first, count;
+};
+
+// The edges GL outlines of an object's surfaces: each distinct vertex pair
+// once, in the direction the first surface that has it runs, grouped by
+// that surface's material.
+struct mesh_edges {
+    std::vector<uint32_t> indices;  // pairs of position indices
+    std::vector<edge_run> runs;
+};
+
+// The arrays a mesh is made of, before they go to GL.
+struct mesh_arrays {
+    // Per model vertex, in list order: x, y, z.
+    std::vector<float> positions;
+    // Per GL vertex of the triangles: x, y, z, normal x, y, z, u, v.
+    std::vector<float> corners;
+    std::vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
+    std::vector<uint32_t> position_indices;  // what the steps other than triangles draw
+    std::vector<mesh_step> steps;
+    bool textured = false;  // corners carry texture coordinates
+    uint64_t hash = 0;      // of everything the arrays were made from
+};
+
+// Makes the arrays of obj's filled drawing, and sets each surface's centre
+// as drawing it does. triangulate_quads: quads go through the tessellator.
+void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
+// The edges of obj's surfaces.
+void mesh_build_edges(const object_t *obj, mesh_edges *out);
+// The outline primitives of obj's surfaces.
+void mesh_build_outlines(const object_t *obj, mesh_outlines *out);
+// A hash of everything the arrays and edges are made from: positions,
+// surfaces, corners, texture coordinates and normals, the object's texture
+// placement; not the selection.
+uint64_t mesh_geometry_hash(const object_t *obj);
+
+// ---- drawing, inside a frame ----
+
+// The parts of render_object and render_object_surfaces a frame draws from
+// the buffers. `selected`: the object's drawing as selected.
+void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled);
+void gl_mesh_draw_over(object_t *obj, int view, int selected);
+void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled);
+void gl_mesh_draw_edges(object_t *obj, int view, int selected);
+
+// The views whose contexts share buffer objects and display lists with the
+// front view's (the scripts make them so) answer 0; any other its own number.
+int gl_context_group(int view);
+
+// Called as each frame starts: now and then the meshes of objects that are
+// gone are dropped.
+void gl_mesh_frame_start(int view);
+// Forgets every mesh (their buffers are deleted where their contexts live).
+void gl_mesh_clear();
+
+// Counters for tests and benchmarks: how many times an object's geometry was
+// sent to GL, and how many meshes are kept.
+extern unsigned long gl_mesh_uploads;
+int gl_mesh_count();
