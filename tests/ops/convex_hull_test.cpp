@@ -1,6 +1,7 @@
 // The convexhull command: the 2D hull of a flat selection, the 3D hull of
 // the rest, their refusals and failures, the exact hull underneath (checked
-// on degenerate sets), and qconvex's answers on random sets.
+// on degenerate sets, its face order pinned), and qconvex's answers on random
+// sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -309,6 +310,18 @@ __int128 check_hull(const std::vector<hull_point> &points, const std::vector<hul
     return six;
 }
 
+// FNV-1a over the faces' corners, in the order they come.
+uint64_t face_order_hash(const std::vector<hull_face> &faces)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const hull_face &f : faces)
+        for (int v : f.v) {
+            h ^= (uint32_t)v;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
 }  // namespace
 
 TEST(Hull3d, ExactOnDegenerateSets)
@@ -370,6 +383,46 @@ TEST(Hull3d, StartFailuresFollowTheInputOrder)
     EXPECT_EQ(hull3d_build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, &faces), HULL_COPLANAR);
     ASSERT_EQ(hull3d_build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, &faces), HULL_OK);
     EXPECT_EQ(faces.size(), 4u);
+}
+
+TEST(Hull3d, FacesComeInTheOrderTheyAlwaysHave)
+{
+    // The hull makes and removes many faces on the way and reuses their
+    // room; the faces it answers keep the order the method gave before it
+    // reused any, whatever the earlier calls left behind. The values were
+    // recorded then.
+    struct order_case {
+        const char *name;
+        std::vector<hull_point> points;
+        size_t faces;
+        uint64_t hash;
+    };
+    auto quantise_all = [](const std::vector<point3_t> &in) {
+        std::vector<hull_point> out;
+        for (const point3_t &p : in)
+            out.push_back({quantised(p.x), quantised(p.y), quantised(p.z)});
+        return out;
+    };
+    std::vector<hull_point> grid;
+    for (int x = 0; x < 6; x++)
+        for (int y = 0; y < 6; y++)
+            for (int z = 0; z < 6; z++)
+                grid.push_back({x, y, z});
+    const order_case cases[] = {
+        {"sphere", quantise_all(random_on_sphere(2000, 31)), 3996, 0xe36f32fedc440d6eull},
+        {"cube", quantise_all(random_in_cube(5000, 32)), 220, 0xdb6a4a4f6db0ec17ull},
+        {"grid, many points on each face", grid, 68, 0x0513001636fc2c45ull},
+        {"tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 4, 0x4338f209e9253a85ull},
+    };
+    // Each case twice, the second time after all the others.
+    for (int round = 0; round < 2; round++)
+        for (const order_case &c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<hull_face> faces;
+            ASSERT_EQ(hull3d_build(c.points, &faces), HULL_OK);
+            EXPECT_EQ(faces.size(), c.faces);
+            EXPECT_EQ(face_order_hash(faces), c.hash) << std::hex << face_order_hash(faces);
+        }
 }
 
 // ---- against qconvex ----

@@ -1,11 +1,12 @@
 // The delaunay command: triangles over one object's own vertices or a new
-// object, undo, the views, the refusals, degenerate grids, and qdelaunay's
-// answers on random sets.
+// object, undo, the views, the refusals, degenerate grids, the order of the
+// triangles, and qdelaunay's answers on random sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -201,6 +202,60 @@ TEST_F(DelaunayTest, GridPointsOnSharedCirclesStillTileTheSquare)
             EXPECT_LE(incircle(at(c[0]), at(c[1]), at(c[2]), hull_point{std::llround(p.x), std::llround(p.y), 0}), 0);
     }
     EXPECT_DOUBLE_EQ(area, (n - 1) * (n - 1));
+}
+
+TEST_F(DelaunayTest, TrianglesAndCopiesComeInTheOrderTheyAlwaysHave)
+{
+    // The order of the triangles and of a new object's vertices, as an
+    // FNV-1a over their positions; the values were recorded before the
+    // command kept its arrays from call to call. Each case runs twice.
+    struct order_case {
+        const char *name;
+        int objects;  // the points are dealt out to this many objects in turn
+        size_t triangles;
+        uint64_t hash;
+    };
+    const order_case cases[] = {
+        {"one object", 1, 5973, 0x163e6748b7906cedull},
+        {"two objects", 2, 5973, 0xaa672df6167e2d4full},
+    };
+    const std::vector<point3_t> points = random_in_square(3000, 10.0f, 23);
+    for (int round = 0; round < 2; round++)
+        for (const order_case &c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<std::vector<point3_t>> dealt((size_t)c.objects);
+            for (size_t i = 0; i < points.size(); i++)
+                dealt[i % dealt.size()].push_back(points[i]);
+            std::vector<object_t *> objects;
+            for (const std::vector<point3_t> &part : dealt)
+                objects.push_back(make_polys(world, "part", part, {}));
+            selectmode = SELECT_MODE_VERTEX;
+            clear_selection();
+            for (object_t *obj : objects)
+                zv_selection_select_vertexlist(obj->vertices);
+            selected_delaunay(0);
+            object_t *mesh = newest();
+            uint64_t h = 14695981039346656037ull;
+            auto add = [&h](const vertex_t *v) {
+                for (float f : {v->x, v->y, v->z}) {
+                    uint32_t bits;
+                    memcpy(&bits, &f, 4);
+                    h ^= bits;
+                    h *= 1099511628211ull;
+                }
+            };
+            for (surface_t *s : list_items<surface_t>(mesh->surfaces))
+                for (vertex_t *v : corner_vertices(s))
+                    add(v);
+            for (vertex_t *v : list_items<vertex_t>(mesh->vertices))
+                add(v);
+            EXPECT_EQ((size_t)mesh->numsurf, c.triangles);
+            EXPECT_EQ(h, c.hash) << std::hex << h;
+            clear_all_undos();
+            clear_selection();
+            while (world->kids)
+                object_delete(static_cast<object_t *>(world->kids->data));
+        }
 }
 
 TEST_F(DelaunayTest, MatchesQdelaunayWithEmptyCircles)
