@@ -41,6 +41,14 @@ void vertex_map::reserve(size_t entries)
         want *= 2;
     if (want <= slots_.size())
         return;
+    // An empty map has nothing to move: it keeps its block when the block is
+    // big enough, so that a map cleared and filled again, call after call,
+    // is not given fresh memory each time.
+    if (used_ == 0) {
+        slots_.assign(want, slot{{0, 0, 0}, nullptr});
+        mask_ = want - 1;
+        return;
+    }
     std::vector<slot> old;
     old.swap(slots_);
     slots_.assign(want, slot{{0, 0, 0}, nullptr});

@@ -21,6 +21,7 @@ public:
 
     // Indexes every vertex of the list; the first at a position wins.
     void build(listitem *vertices);
+    // Forgets every entry; the room stays for the next filling.
     void clear();
     // Room for n positions, for a caller that knows how many are coming.
     void reserve(size_t n);
