@@ -2,6 +2,9 @@
 // edge knowing its two faces. A new point finds the faces it sees by walking
 // out from the one face it waits on, builds the cone over the horizon, and
 // hands the points that waited on the removed faces to the new ones.
+// Removed faces and edges give their slots to new ones, so the arrays grow
+// with the hull itself, not with every face it ever had; the live faces are
+// chained in the order they were made, the order they are answered in.
 #include "ops/hull3d.h"
 
 #include <cstddef>
@@ -10,8 +13,8 @@
 
 namespace {
 
+// The state of an input point; its coordinates stay in the caller's array.
 struct hvertex {
-    hull_point p;
     int duplicate = -1;     // the cone edge made from this vertex by the current insertion
     int face = -1;          // unprocessed: a face it sees from outside, or -1
     int next_outside = -1;  // the next point waiting on the same face
@@ -29,8 +32,8 @@ struct hface {
     int vertex[3];  // counterclockwise seen from outside
     int outside;    // the first point waiting on this face
     int visit;      // the insertion that last tested it
+    int older, newer;  // the live faces made just before and just after it
     bool visible;
-    bool alive;
 };
 
 // splitmix64: a fixed, portable sequence for the insertion order.
@@ -44,13 +47,24 @@ uint64_t next_random(uint64_t *state)
 
 int sign_of(__int128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+// One builder serves every call, its arrays kept from call to call: on a
+// large input, mapping fresh blocks and faulting their pages in each time
+// took a good part of the hull's own time. Each call sets them up for its
+// own input.
 class hull_builder {
 public:
-    explicit hull_builder(const std::vector<hull_point> &points)
+    void reset(const std::vector<hull_point> &points)
     {
-        vertex.resize(points.size());
-        for (size_t i = 0; i < points.size(); i++)
-            vertex[i].p = points[i];
+        point = points.data();
+        vertex.assign(points.size(), hvertex{});
+        edge.clear();
+        face.clear();
+        free_edges.clear();
+        free_faces.clear();
+        oldest = youngest = -1;
+        live = 0;
+        stamp = 0;
+        // A closed hull of n points has at most 2n - 4 faces and 3n - 6 edges.
         edge.reserve(points.size() * 3 + 8);
         face.reserve(points.size() * 2 + 8);
     }
@@ -62,9 +76,11 @@ public:
             return status;
         ConstructHull();
         faces->clear();
-        for (const hface &f : face)
-            if (f.alive)
-                faces->push_back(hull_face{{f.vertex[0], f.vertex[1], f.vertex[2]}});
+        faces->reserve((size_t)live);
+        for (int f = oldest; f >= 0; f = face[(size_t)f].newer) {
+            const hface &g = face[(size_t)f];
+            faces->push_back(hull_face{{g.vertex[0], g.vertex[1], g.vertex[2]}});
+        }
         return HULL_OK;
     }
 
@@ -73,20 +89,57 @@ private:
     int Volume6(int f, int p) const
     {
         const hface &g = face[(size_t)f];
-        return hull_volume_sign(vertex[(size_t)g.vertex[0]].p, vertex[(size_t)g.vertex[1]].p,
-                                vertex[(size_t)g.vertex[2]].p, vertex[(size_t)p].p);
+        return hull_volume_sign(point[g.vertex[0]], point[g.vertex[1]], point[g.vertex[2]], point[p]);
     }
 
     int MakeEdge(int a, int b)
     {
-        edge.push_back(hedge{{-1, -1}, {a, b}, -1});
-        return (int)edge.size() - 1;
+        const hedge made{{-1, -1}, {a, b}, -1};
+        if (free_edges.empty()) {
+            edge.push_back(made);
+            return (int)edge.size() - 1;
+        }
+        const int e = free_edges.back();
+        free_edges.pop_back();
+        edge[(size_t)e] = made;
+        return e;
     }
 
+    // The new face goes at the young end of the chain of live faces.
     int MakeFace(int v0, int v1, int v2, int e0, int e1, int e2)
     {
-        face.push_back(hface{{e0, e1, e2}, {v0, v1, v2}, -1, 0, false, true});
-        return (int)face.size() - 1;
+        const hface made{{e0, e1, e2}, {v0, v1, v2}, -1, 0, youngest, -1, false};
+        int f;
+        if (free_faces.empty()) {
+            face.push_back(made);
+            f = (int)face.size() - 1;
+        } else {
+            f = free_faces.back();
+            free_faces.pop_back();
+            face[(size_t)f] = made;
+        }
+        if (youngest >= 0)
+            face[(size_t)youngest].newer = f;
+        else
+            oldest = f;
+        youngest = f;
+        live++;
+        return f;
+    }
+
+    void RemoveFace(int f)
+    {
+        const hface &g = face[(size_t)f];
+        if (g.older >= 0)
+            face[(size_t)g.older].newer = g.newer;
+        else
+            oldest = g.newer;
+        if (g.newer >= 0)
+            face[(size_t)g.newer].older = g.older;
+        else
+            youngest = g.older;
+        live--;
+        free_faces.push_back(f);
     }
 
     hull_status Tetrahedron()
@@ -96,7 +149,7 @@ private:
             return HULL_COLLINEAR;
         auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
         int v0 = 0;
-        while (hull_collinear(vertex[(size_t)v0].p, vertex[(size_t)next(v0)].p, vertex[(size_t)next(next(v0))].p)) {
+        while (hull_collinear(point[v0], point[next(v0)], point[next(next(v0))])) {
             v0 = next(v0);
             if (v0 == 0)
                 return HULL_COLLINEAR;
@@ -152,8 +205,7 @@ private:
 
     void ConstructHull()
     {
-        std::vector<int> order;
-        order.reserve(vertex.size());
+        order.clear();
         for (size_t i = 0; i < vertex.size(); i++)
             if (!vertex[i].processed)
                 order.push_back((int)i);
@@ -194,13 +246,19 @@ private:
         }
         horizon.clear();
         cone.clear();
+        inner.clear();
         for (int f : visible) {
             const int edges[3] = {face[(size_t)f].edge[0], face[(size_t)f].edge[1], face[(size_t)f].edge[2]};
-            // An edge between two visible faces goes with them.
+            // An edge between two visible faces goes with them; it is met
+            // from both, and noted once. Its slot is given up only after
+            // this walk, which still reads it from the second face.
             for (int e : edges) {
                 const hedge &d = edge[(size_t)e];
-                if (face[(size_t)d.adjface[0]].visible && face[(size_t)d.adjface[1]].visible)
+                if (face[(size_t)d.adjface[0]].visible && face[(size_t)d.adjface[1]].visible) {
+                    if (d.adjface[0] == f)
+                        inner.push_back(e);
                     continue;
+                }
                 horizon.push_back(e);
                 cone.push_back(MakeStructs(e, p));
             }
@@ -254,7 +312,6 @@ private:
         // to that face leaves the hull through the cone.
         for (int f : visible) {
             hface &g = face[(size_t)f];
-            g.alive = false;
             for (int q = g.outside, next; q >= 0; q = next) {
                 hvertex &w = vertex[(size_t)q];
                 next = w.next_outside;
@@ -269,14 +326,20 @@ private:
                     }
             }
             g.outside = -1;
+            RemoveFace(f);
         }
+        free_edges.insert(free_edges.end(), inner.begin(), inner.end());
         vertex[(size_t)p].face = -1;
     }
 
+    const hull_point *point = nullptr;
     std::vector<hvertex> vertex;
     std::vector<hedge> edge;
     std::vector<hface> face;
-    std::vector<int> visible, horizon, cone;
+    std::vector<int> free_edges, free_faces;  // slots of removed edges and faces
+    int oldest = -1, youngest = -1, live = 0;  // the chain of live faces
+    std::vector<int> order;  // the insertion order
+    std::vector<int> visible, horizon, cone, inner;
     int stamp = 0;
 };
 
@@ -301,8 +364,9 @@ int hull_collinear(const hull_point &a, const hull_point &b, const hull_point &c
 hull_status hull3d_build(const std::vector<hull_point> &points, std::vector<hull_face> *faces)
 {
     faces->clear();
+    static hull_builder builder;
     try {
-        hull_builder builder(points);
+        builder.reset(points);
         return builder.run(faces);
     } catch (const std::bad_alloc &) {
         faces->clear();

@@ -37,6 +37,9 @@ enum hull_status {
 // every run. Points inside the hull or on its surface are left out.
 //
 // On success `faces` holds the hull's faces, oldest first.
+//
+// The working arrays are kept from one call to the next (one caller at a
+// time).
 hull_status hull3d_build(const std::vector<hull_point> &points, std::vector<hull_face> *faces);
 
 // The sign (-1, 0, 1) of the volume of the tetrahedron (a, b, c, p): negative
