@@ -49,14 +49,16 @@ void make_hull_3d(listitem *vertices)
 {
     display_message("convex hull...");
     set_progress_bar(0);
-    std::vector<hull_point> points;
+    // Kept from call to call with their room, for the reason given in
+    // hull3d.cpp.
+    static std::vector<hull_point> points;
+    static std::vector<hull_face> faces;
     if (!hull_read_vertices(vertices, &points)) {
         message_dialog("%s", HULL_FAILED);
         set_progress_bar(0);
         return;
     }
     set_progress_bar(20);
-    std::vector<hull_face> faces;
     hull_status status = hull3d_build(points, &faces);
     switch (status) {
     case HULL_OK:
@@ -104,15 +106,17 @@ void selected_make_convex_hull()
 
 int hull_read_vertices(listitem *vertices, std::vector<hull_point> *points)
 {
-    std::vector<hull_point> out;
+    points->clear();
+    points->reserve((size_t)list_count(vertices));
     for (listitem *p = vertices; p; p = p->next) {
         const vertex_t *v = as_vertex(p);
         hull_point h;
-        if (!quantise(v->x, &h.x) || !quantise(v->y, &h.y) || !quantise(v->z, &h.z))
+        if (!quantise(v->x, &h.x) || !quantise(v->y, &h.y) || !quantise(v->z, &h.z)) {
+            points->clear();
             return 0;
-        out.push_back(h);
+        }
+        points->push_back(h);
     }
-    points->swap(out);
     return 1;
 }
 
@@ -120,8 +124,11 @@ object_t *hull_make_object(const std::vector<hull_point> &points, const std::vec
 {
     object_t *obj = new_object(0);
     object_set_name(obj, "convexhull");
-    vertex_map map;
-    map.reserve(points.size());
+    // A closed surface of triangles has half as many vertices as faces, and
+    // two more: room for those, in a table kept from call to call.
+    static vertex_map map;
+    map.clear();
+    map.reserve(faces.size() / 2 + 2);
     for (const hull_face &f : faces) {
         vertex_t *corner[3];
         for (int k = 0; k < 3; k++) {

@@ -15,8 +15,9 @@ void selected_make_convex_hull();
 // ---- the 3D hull ----
 
 // The hull's integer points: each coordinate times 100000, truncated toward
-// zero, in list order. 0 (and nothing filled) when a coordinate is not a
-// number or its quantised value does not fit in 32 bits.
+// zero, in list order, in place of what `points` held. 0 (and `points` left
+// empty) when a coordinate is not a number or its quantised value does not
+// fit in 32 bits.
 int hull_read_vertices(listitem *vertices, std::vector<hull_point> *points);
 // A new object "convexhull" outside the world: one triangle per face,
 // prepended in face order, over vertices at the quantised positions (one per
