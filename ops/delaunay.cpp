@@ -74,31 +74,33 @@ bool quantise(float c, int64_t *out)
 
 int dt_lift_vertices(listitem *vertices, int view, std::vector<hull_point> *points)
 {
-    std::vector<hull_point> out;
+    points->clear();
+    points->reserve((size_t)list_count(vertices));
     for (listitem *p = vertices; p; p = p->next) {
         const vertex_t *v = as_vertex(p);
         const float a = view == 1 ? v->z : v->x;
         const float b = view == 2 ? v->z : v->y;
         hull_point h;
-        if (!quantise(a, &h.x) || !quantise(b, &h.y))
+        if (!quantise(a, &h.x) || !quantise(b, &h.y)) {
+            points->clear();
             return 0;
+        }
         h.z = h.x * h.x + h.y * h.y;
-        out.push_back(h);
+        points->push_back(h);
     }
-    points->swap(out);
     return 1;
 }
 
-std::vector<hull_face> dt_lower_faces(const std::vector<hull_point> &points, const std::vector<hull_face> &faces)
+void dt_keep_lower_faces(const std::vector<hull_point> &points, std::vector<hull_face> *faces)
 {
-    std::vector<hull_face> lower;
-    for (const hull_face &f : faces) {
+    size_t kept = 0;
+    for (const hull_face &f : *faces) {
         const hull_point &p0 = points[(size_t)f.v[0]], &p1 = points[(size_t)f.v[1]], &p2 = points[(size_t)f.v[2]];
         const __int128 nz = (__int128)(p1.x - p0.x) * (p2.y - p0.y) - (__int128)(p1.y - p0.y) * (p2.x - p0.x);
         if (nz < 0)
-            lower.push_back(f);
+            (*faces)[kept++] = f;
     }
-    return lower;
+    faces->resize(kept);
 }
 
 // ---- the command ----
@@ -116,7 +118,13 @@ void selected_delaunay(int view)
         list_free(&vertices);
         return;
     }
-    std::vector<hull_point> points;
+    // Kept from call to call with their room, for the reason given in
+    // hull3d.cpp.
+    static std::vector<hull_point> points;
+    static std::vector<hull_face> faces;
+    static std::vector<vertex_t *> at;
+    static std::vector<char> used;
+    static vertex_map map;
     if (!dt_lift_vertices(vertices, view, &points)) {
         message_dialog("Unable to perform this function\nbecause one or more points lie more than %d units "
                        "from the origin in the view",
@@ -124,7 +132,6 @@ void selected_delaunay(int view)
         list_free(&vertices);
         return;
     }
-    std::vector<hull_face> faces;
     const hull_status status = hull3d_build(points, &faces);
     if (status != HULL_OK) {
         if (status == HULL_OUT_OF_MEMORY)
@@ -134,24 +141,34 @@ void selected_delaunay(int view)
         list_free(&vertices);
         return;
     }
-    const std::vector<hull_face> lower = dt_lower_faces(points, faces);
+    dt_keep_lower_faces(points, &faces);
 
-    std::vector<vertex_t *> at;
-    at.reserve((size_t)n);
+    at.clear();
     for (listitem *p = vertices; p; p = p->next)
         at.push_back(static_cast<vertex_t *>(p->data));
-    std::vector<char> used((size_t)n, 0);
+    // The vertices the triangles use, counted first so that a new object's
+    // position table is made once at its size.
+    used.assign((size_t)n, 0);
+    int num_used = 0;
+    for (const hull_face &f : faces)
+        for (int i : f.v)
+            if (!used[(size_t)i]) {
+                used[(size_t)i] = 1;
+                num_used++;
+            }
     const int same = vertices_owned_by_same_object(vertices);
     object_t *target = same ? at[0]->owner : new_object(0);
     listitem *added = nullptr;
-    vertex_map map;
-    for (const hull_face &f : lower) {
+    if (!same) {
+        map.clear();
+        map.reserve((size_t)num_used);
+    }
+    for (const hull_face &f : faces) {
         vertex_t *corner[3];
         // Reversed: counterclockwise in the projection.
         const int order[3] = {f.v[0], f.v[2], f.v[1]};
         for (int k = 0; k < 3; k++) {
             vertex_t *v = at[(size_t)order[k]];
-            used[(size_t)order[k]] = 1;
             if (same) {
                 corner[k] = v;
             } else {
@@ -164,19 +181,20 @@ void selected_delaunay(int view)
             list_add_item_head(&added, s);
     }
     object_calc_normals_force(target);
+    // Counted before the record runs the hooks, which might start another
+    // command over the kept arrays.
+    const int triangles = (int)faces.size();
     if (same)
         add_undoable("create mesh", new UndoableAddSurfaces(added));
     else
         add_undoable_world_add_object("create mesh", target);
 
-    int left_out = 0;
-    for (char u : used)
-        left_out += !u;
+    const int left_out = n - num_used;
     if (left_out)
         display_message("delaunay: %d triangles; %d selected vertices left out, each at the position of another in the view",
-                        (int)lower.size(), left_out);
+                        triangles, left_out);
     else
-        display_message("delaunay: %d triangles", (int)lower.size());
+        display_message("delaunay: %d triangles", triangles);
     redraw_all();
     list_free(&vertices);
     if (!same)

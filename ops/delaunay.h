@@ -29,12 +29,13 @@ public:
 // Handler of delaunay: view 0 projects on (x, y), 1 on (z, y), 2 on (x, z).
 void selected_delaunay(int view);
 
-// The lifted points of the vertices, in list order: with (a, b) a vertex's
-// projected coordinates, X = a * 1000 and Y = b * 1000 truncated toward zero,
-// and Z = X^2 + Y^2. 0 (nothing filled) when a coordinate is not a number or
-// X or Y reaches DT_COORD_LIMIT in magnitude.
+// The lifted points of the vertices, in list order, in place of what `points`
+// held: with (a, b) a vertex's projected coordinates, X = a * 1000 and
+// Y = b * 1000 truncated toward zero, and Z = X^2 + Y^2. 0 (and `points` left
+// empty) when a coordinate is not a number or X or Y reaches DT_COORD_LIMIT
+// in magnitude.
 const int64_t DT_COORD_LIMIT = (int64_t)1 << 29;
 int dt_lift_vertices(listitem *vertices, int view, std::vector<hull_point> *points);
-// The lower faces of the lifted hull: those whose normal points down, each
-// listed counterclockwise as seen from below.
-std::vector<hull_face> dt_lower_faces(const std::vector<hull_point> &points, const std::vector<hull_face> &faces);
+// Keeps, in their order, the lower faces of the lifted hull: those whose
+// normal points down, each listed counterclockwise as seen from below.
+void dt_keep_lower_faces(const std::vector<hull_point> &points, std::vector<hull_face> *faces);
