@@ -1,10 +1,13 @@
 // The convex hull of 100k points in a cube and on a sphere and the Delaunay
 // triangulation of 100k points in a square, each beside qhull's programs on
-// the same (quantised) points in the same run: the counter `ratio` is our
-// time over qhull's. And reduction of grids of 100k and 1M triangles to half
-// their vertices: the time per triangle should grow no faster than log n.
+// the same (quantised) points in the same run: ours is the whole command as
+// the menu runs it, through the dispatcher, and the counter `ratio` is our
+// fastest run over qhull's fastest. And reduction of grids of 100k and 1M
+// triangles to half their vertices: the time per triangle should grow no
+// faster than log n.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +23,8 @@
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "ops/convex_hull.h"
-#include "ops/delaunay.h"
 #include "ops/reduce.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -85,10 +87,21 @@ object_t *points_object(const std::vector<point3_t> &points)
     return obj;
 }
 
+// The words of a `zorv` command, run as the scripts run them: copies, since
+// a handler may change its words in place.
+void run_command(std::vector<std::string> words)
+{
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    do_command((int)words.size(), argv.data());
+}
+
 // One run of our command against one run of the qhull program, per
-// iteration; ours is the timed part.
-void compare(benchmark::State &state, point_set which, void (*command)(), const char *program, const char *options,
-             int dimension, double scale)
+// iteration; ours is the timed part. The fastest run of each side counts.
+void compare(benchmark::State &state, point_set which, const std::vector<std::string> &command, const char *program,
+             const char *options, int dimension, double scale)
 {
     const int n = (int)state.range(0);
     if (!world)
@@ -98,7 +111,7 @@ void compare(benchmark::State &state, point_set which, void (*command)(), const 
     const std::vector<point3_t> points = make_points(which, n);
     const std::string input = write_qhull_input(points, dimension, scale);
     const std::string qhull = std::string(program) + " " + options + " < '" + input + "'";
-    double ours = 0, theirs = 0;
+    double ours = 1e30, theirs = 1e30;
     for (auto _ : state) {
         state.PauseTiming();
         object_t *obj = points_object(points);
@@ -109,12 +122,12 @@ void compare(benchmark::State &state, point_set which, void (*command)(), const 
         const double qhull_seconds = seconds_of_program(qhull);
         if (qhull_seconds < 0)
             state.SkipWithError("qhull failed");
-        theirs += qhull_seconds;
+        theirs = std::min(theirs, qhull_seconds);
         const auto start = clock_type::now();
         state.ResumeTiming();
-        command();
+        run_command(command);
         state.PauseTiming();
-        ours += std::chrono::duration<double>(clock_type::now() - start).count();
+        ours = std::min(ours, std::chrono::duration<double>(clock_type::now() - start).count());
         if (undo_count != 1)
             state.SkipWithError("the command recorded no step");
         clear_all_undos();
@@ -125,21 +138,20 @@ void compare(benchmark::State &state, point_set which, void (*command)(), const 
     }
     remove(input.c_str());
     state.counters["points"] = n;
-    state.counters["qhull_ms"] = benchmark::Counter(theirs * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ours_ms"] = ours * 1000;
+    state.counters["qhull_ms"] = theirs * 1000;
+    state.counters["ratio"] = ours / theirs;
 }
 
-void delaunay_front() { selected_delaunay(0); }
-
-void BM_HullCube(benchmark::State &state)
-{
-    compare(state, CUBE, selected_make_convex_hull, ZORV_QCONVEX, "Fx", 3, 100000.0);
-}
+void BM_HullCube(benchmark::State &state) { compare(state, CUBE, {"convexhull"}, ZORV_QCONVEX, "Fx", 3, 100000.0); }
 void BM_HullSphere(benchmark::State &state)
 {
-    compare(state, SPHERE, selected_make_convex_hull, ZORV_QCONVEX, "Fx", 3, 100000.0);
+    compare(state, SPHERE, {"convexhull"}, ZORV_QCONVEX, "Fx", 3, 100000.0);
 }
-void BM_Delaunay(benchmark::State &state) { compare(state, SQUARE, delaunay_front, ZORV_QDELAUNAY, "Qt i", 2, 1000.0); }
+void BM_Delaunay(benchmark::State &state)
+{
+    compare(state, SQUARE, {"delaunay", "0"}, ZORV_QDELAUNAY, "Qt i", 2, 1000.0);
+}
 
 // Reduction of a grid of 2 n^2 triangles to half its vertices.
 void BM_Reduce(benchmark::State &state)
