@@ -32,21 +32,28 @@ array set View {
     }
 }
 
-# Every view is RGBA, double-buffered, with a depth buffer; the flat views
-# share display lists with the front view, and the 3D view also has an
-# accumulation buffer for antialiasing where the display offers one.
+# Every view is RGBA, double-buffered, with a depth buffer; the other views
+# share display lists and buffers with the front view, so that a model is
+# sent to GL once for all four, and the 3D view also has an accumulation
+# buffer for antialiasing where the display offers one. The widget finds
+# the one it shares with by its -ident, not by its path, and only once that
+# one's GL context exists: asking for the front view's window id makes its
+# window and context at once.
 proc view_build {parent} {
     frame $parent.views
     set common {-rgba true -double true -depth true}
-    togl $::ToglWinName(xy) -width $::prefs_frontwin_width -height $::prefs_frontwin_height {*}$common
+    togl $::ToglWinName(xy) -width $::prefs_frontwin_width -height $::prefs_frontwin_height {*}$common \
+        -ident zorv_front_view
     set share {}
     if {$::prefs_share_opengl_contexts} {
-        set share [list -sharelist $::ToglWinName(xy)]
+        winfo id $::ToglWinName(xy)
+        set share [list -sharelist zorv_front_view]
     }
     togl $::ToglWinName(zy) -width $::prefs_sidewin_width -height $::prefs_sidewin_height {*}$common {*}$share
     togl $::ToglWinName(xz) -width $::prefs_planwin_width -height $::prefs_planwin_height {*}$common {*}$share
     set size [list -width $::prefs_3dwin_width -height $::prefs_3dwin_height]
-    if {[catch {togl $::ToglWinName(xyz) {*}$size {*}$common -accum true}]} {
+    if {[catch {togl $::ToglWinName(xyz) {*}$size {*}$common -accum true {*}$share}]
+        && [catch {togl $::ToglWinName(xyz) {*}$size {*}$common {*}$share}]} {
         togl $::ToglWinName(xyz) {*}$size {*}$common
     }
     foreach key {xy zy xz xyz} {

@@ -302,12 +302,16 @@ int view_is_shown(int view)
     return v && v->tkwin && Tk_IsMapped(v->tkwin) && Togl_Width(v->togl) > 0 && Togl_Height(v->togl) > 0;
 }
 
+unsigned long frames_drawn[4] = {0, 0, 0, 0};
+
 void draw_view_now(int view)
 {
     // A view no one can see is not drawn: it draws again when it is exposed.
     // A picking pass draws nothing to see and still runs.
     if (render_mode != GL_SELECT && !view_is_shown(view))
         return;
+    if (render_mode != GL_SELECT && valid_view(view))
+        frames_drawn[view]++;
     if (view == VIEW_3D)
         redraw_3d_real();
     else if (valid_view(view))

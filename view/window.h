@@ -93,6 +93,8 @@ void draw_view_now(int view);
 // the same way; drawing it again undoes it. (Its front buffer takes a new
 // window size late, and a frame drawn there at start-up can be lost.)
 void present_frame(int view);
+// The frames each view has drawn (picking passes not counted).
+extern unsigned long frames_drawn[4];
 // 1 when the view's widget is attached and may be drawn into.
 int view_has_widget(int view);
 // Whether the view's widget is mapped and has a size: frames of other views

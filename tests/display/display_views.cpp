@@ -76,8 +76,9 @@ bool open_test_views(int width, int height, std::string *why)
     std::string size = " -width " + std::to_string(width) + " -height " + std::to_string(height);
     std::string common = size + " -rgba true -double true -depth true";
     if (!eval("package require Togl 2.0", why) ||
-        !eval("togl .xy" + common + "; togl .zy" + common + " -sharelist .xy; togl .xz" + common +
-                  " -sharelist .xy; if {[catch {togl .xyz" + common + " -accum true}]} {togl .xyz" + common + "}",
+        !eval("togl .xy" + common + " -ident front; winfo id .xy; togl .zy" + common +
+                  " -sharelist front; togl .xz" + common + " -sharelist front; if {[catch {togl .xyz" + common +
+                  " -accum true -sharelist front}]} {togl .xyz" + common + " -sharelist front}",
               why) ||
         !eval("grid .xy .zy; grid .xz .xyz; array set ToglWinName {xy .xy zy .zy xz .xz xyz .xyz}; update", why))
         return false;
