@@ -29,6 +29,7 @@
 #include "view/gl_mesh.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
+#include "view/selection_overlay.h"
 #include "view/window.h"
 
 int draw_cache_enabled = 1;
@@ -296,6 +297,7 @@ void draw_cache_drag_step() { drag_step++; }
 void draw_cache_clear()
 {
     gl_mesh_clear();
+    overlay_clear();
     hashes.clear();
     for (const auto &it : entries)
         delete_list(it.second.group, it.second.list);

@@ -21,6 +21,7 @@
 #include "view/materials_gl.h"
 #include "view/pick.h"
 #include "view/renderer.h"
+#include "view/selection_overlay.h"
 #include "view/textures_gl.h"
 #include "view/window.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
@@ -707,6 +708,8 @@ void draw_centre(const point3_t *position, float view_scale)
 
 void render_selected_vertices(int view)
 {
+    if (draw_cache_enabled && overlay_draw_selected_vertices(view))
+        return;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -728,6 +731,8 @@ void render_selected_vertices(int view)
 
 void render_selected_surfaces(int view, int cull)
 {
+    if (!cull && draw_cache_enabled && overlay_draw_selected_surfaces(view))
+        return;
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);

@@ -13,6 +13,7 @@
 #include "core/texture.h"
 #include "shell/tcl_interp.h"
 #include "view/togl_adapter.h"
+#include "view/gl_mesh.h"
 #include "view/window.h"
 
 int extension_in_list(const char *extensions, const char *name)
@@ -83,12 +84,18 @@ void bind_texture(ZVImageStruct *image)
 
 void bind_texture_id(int id) { bind_texture(texture_id_to_image(id)); }
 
+// Once in each group of views that share their GL objects.
 void view_texture_build_for_all_windows(ZVImageStruct *image)
 {
+    bool built[4] = {false, false, false, false};
     for (int view : {VIEW_FRONT, VIEW_SIDE, VIEW_PLAN, VIEW_3D}) {
         ZVView *v = winview[view];
         if (!v || !v->togl)
             continue;
+        int group = gl_context_group(view);
+        if (group < 0 || group > 3 || built[group])
+            continue;
+        built[group] = true;
         v->set_current();
         texture_build(image);
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "display_fixture.h"
 #include "view/draw_cache.h"
@@ -94,6 +96,10 @@ class DrawCacheTest : public DisplayTest {
     object_t *sphere = nullptr;
 };
 
+// Every drawing mode, with nothing selected and with an object, some
+// surfaces or some vertices selected: the frames drawn from what the views
+// keep (the objects' GL buffers, the selection's highlight) show what
+// drawing every object directly shows.
 TEST_F(DrawCacheTest, kept_drawings_show_the_same_pixels_in_every_mode)
 {
     const struct {
@@ -107,9 +113,37 @@ TEST_F(DrawCacheTest, kept_drawings_show_the_same_pixels_in_every_mode)
         {"3D normals", &prefs.show_3d_normals, 1},  {"3D vertices", &prefs.show_vertices_3d, 1},
         {"3D edges", &prefs.show_surfaces_3d, 1},   {"no offset", &prefs.polygon_offset, 0},
     };
-    for (const auto &m : modes) {
-        *m.pref = m.value;
-        expect_same_pictures(&draw_cache_enabled, m.what);
+    const prefs_t start = prefs;
+    const struct {
+        const char *what;
+        std::function<void()> select;
+    } selections[] = {
+        {"nothing selected", [] { select_in_mode(SELECT_MODE_GROUP, [] {}); }},
+        {"an object selected", [&] { select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(sphere); }); }},
+        {"surfaces selected",
+         [&] {
+             select_in_mode(SELECT_MODE_SURFACE, [&] {
+                 for (listitem *l = sphere->surfaces; l; l = l->next)
+                     select_surfaces({static_cast<surface_t *>(l->data)});
+             });
+         }},
+        {"vertices selected",
+         [&] {
+             select_in_mode(SELECT_MODE_VERTEX, [&] {
+                 int i = 0;
+                 for (listitem *l = sphere->vertices; l; l = l->next, i++)
+                     if (i % 2 == 0)
+                         select_vertex(static_cast<vertex_t *>(l->data));
+             });
+         }},
+    };
+    for (const auto &selection : selections) {
+        prefs = start;
+        selection.select();
+        for (const auto &m : modes) {
+            *m.pref = m.value;
+            expect_same_pictures(&draw_cache_enabled, (std::string(selection.what) + ", " + m.what).c_str());
+        }
     }
     draw_cache_enabled = 1;
 }

@@ -1,0 +1,16 @@
+// The highlight of the selected surfaces and vertices, kept in GL buffers
+// from one change of the selection (or the geometry) to the next, so that a
+// frame draws it without walking the model, at a cost that follows what is
+// selected.
+#pragma once
+
+// The selected surfaces' outlines (not culled) and the selected vertices, as
+// render_selected_surfaces and render_selected_vertices draw them at the
+// vertices' stored places. Each answers false, having drawn nothing, where
+// it cannot stand in for them (a picking pass, a live drag, outlines drawn
+// one by one); the caller then draws them itself.
+bool overlay_draw_selected_surfaces(int view);
+bool overlay_draw_selected_vertices(int view);
+
+// Forgets what is kept (the buffers are deleted in their contexts).
+void overlay_clear();
