@@ -9,6 +9,7 @@
 #include "shell/startup.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
+#include "view/gl_mesh.h"
 #include "view/tools.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
@@ -37,6 +38,13 @@ static const linkvar linkvars[] = {
     {"unsaved_changes", &unsaved_changes, TCL_LINK_BOOLEAN},
     {"escape_pressed", &escape_pressed, TCL_LINK_INT},
     {"drawmode_preserve", &drawmode_preserve, TCL_LINK_BOOLEAN},
+    // What the views have drawn: frames per view, and how many times an
+    // object's geometry went to GL.
+    {"zorv_frames_drawn(xy)", &frames_drawn[0], TCL_LINK_ULONG | TCL_LINK_READ_ONLY},
+    {"zorv_frames_drawn(zy)", &frames_drawn[1], TCL_LINK_ULONG | TCL_LINK_READ_ONLY},
+    {"zorv_frames_drawn(xz)", &frames_drawn[2], TCL_LINK_ULONG | TCL_LINK_READ_ONLY},
+    {"zorv_frames_drawn(xyz)", &frames_drawn[3], TCL_LINK_ULONG | TCL_LINK_READ_ONLY},
+    {"zorv_geometry_uploads", &gl_mesh_uploads, TCL_LINK_ULONG | TCL_LINK_READ_ONLY},
     {nullptr, nullptr, 0},
 };
 

@@ -244,6 +244,10 @@ static bool draw_from_buffers(object_t *obj, int view, draw_kind kind, int selec
 {
     if (!draw_buffers_enabled)
         return false;
+    // An object without vertices or surfaces (a group, the world) draws
+    // nothing.
+    if (!obj->vertices && !obj->surfaces && kind != DRAW_INACTIVE)
+        return true;
     switch (kind) {
     case DRAW_OBJECT:
         gl_mesh_draw_body(obj, view, selected, filled);

@@ -82,9 +82,12 @@ listitem *hits_to_list(int hits, const GLuint *buffer, int nearest_only)
 void processHits(int hits, GLuint *buffer, int add, int remove, int nearest_only)
 {
     listitem *list = hits_to_list(hits, buffer, nearest_only);
+    bool was_empty = nothing_is_selected();
     if (list || (!add && !remove))
         selection_alter(list, add, remove);
-    redraw_all();
+    // A click beside everything with nothing selected changes no view.
+    if (!(was_empty && nothing_is_selected()))
+        redraw_all();
     display_status();
     list_free(&list);
 }

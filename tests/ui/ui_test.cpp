@@ -117,6 +117,35 @@ TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
         EXPECT_EQ(file.first.find(".zv."), std::string::npos) << "a temporary file was left: " << file.first;
 }
 
+// A native model of n x n quads split into triangles over a bumpy square
+// two units wide: 2 n^2 triangles.
+std::string bumpy_grid_model(int n)
+{
+    std::ostringstream out;
+    out << "ZORVb\nOBJECT world\nkids 1\nOBJECT poly\nname \"grid\"\nnumvert " << (n + 1) * (n + 1) << "\n";
+    for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++)
+            out << -1 + 2.0 * i / n << " " << -1 + 2.0 * j / n << " " << 0.1 * ((i * 7 + j * 3) % 5) / 5 << "\n";
+    out << "numsurf " << 2 * n * n << "\n";
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            out << "SURF 0x10\nrefs 3\n" << a << " 0 0\n" << b << " 0 0\n" << c << " 0 0\n";
+            out << "SURF 0x10\nrefs 3\n" << a << " 0 0\n" << c << " 0 0\n" << d << " 0 0\n";
+        }
+    out << "kids 0\n";
+    return out.str();
+}
+
+// Clicks, a drag and undo on a model of 51,200 triangles: the frames each
+// view draws and the times the geometry goes to GL.
+TEST(ui, a_big_model_is_drawn_again_only_where_a_change_shows_and_sent_to_gl_once_per_change)
+{
+    ui_options options;
+    options.files["big.zv"] = bumpy_grid_model(160);
+    expect_passed("big_model_frames.tcl", options);
+}
+
 TEST(ui, file_new_asks_before_dropping_unsaved_changes) { expect_passed("file_new_asks_first.tcl"); }
 
 TEST(ui, file_open_refuses_a_file_no_reader_reads_and_keeps_the_model) { expect_passed("file_open_refusals.tcl"); }
