@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/busy.h"
 #include "core/changes.h"
 #include "core/hooks_headless.h"
 #include "core/strformat.h"
@@ -147,6 +148,7 @@ void set_progress_bar(int percent)
 {
     current_progress = percent;
     current_hooks->set_progress_bar(percent);
+    busy_checkpoint("");
 }
 
 void set_progress_bar_tick(int total, int done)

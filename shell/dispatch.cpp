@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "core/busy.h"
 #include "core/changes.h"
 #include "core/command_result.h"
 #include "core/hooks.h"
@@ -191,7 +192,7 @@ int dispatch(const command_t *cmd, int argc, char **argv)
     if (with_words && !convert_words(cmd, argv, params))
         return 0;
 
-    set_busy_cursor(1);
+    busy_work_begin();
     // The last guard: a command that runs out of memory is reported, and the
     // program, with the user's model, goes on.
     try {
@@ -205,17 +206,17 @@ int dispatch(const command_t *cmd, int argc, char **argv)
             printf("%cunknown arg template %s for command %s\n", 7, cmd->arg_template, cmd->name);
             printf("templates are: d, f, s, sd, ff, fff, ffffff, dffffffffffffff\n where d=int, f=float, "
                    "s=string (use NULL for no template)\n");
-            set_busy_cursor(0);
         }
     } catch (const std::bad_alloc &) {
         printf("command %s ran out of memory\n", cmd->name);
         command_changes_settle(cmd);
-        set_busy_cursor(0);
+        busy_work_end();
         command_result_set("out of memory");
         display_message("out of memory");
         return 0;
     }
     command_changes_settle(cmd);
+    busy_work_end();
     const char *result = command_result_get();
     debugf("RESULT: \"%s\"\n", result ? result : "");
     return 1;

@@ -4,7 +4,7 @@
 # (message, pointer coordinates and sizes, modes, selection counts,
 # progress bar, undo and redo labels).
 
-array set UI {message "" progress 0 undo "" redo "" savefile ""}
+array set UI {message "" progress 0 undo "" redo "" savefile "" busy 0}
 set coors ""
 set size ""
 
@@ -260,6 +260,36 @@ proc main_quit {} {
 
 proc display_message {text} {
     set ::UI(message) [string map {\n " "} $text]
+}
+
+# Long work shows itself: the core calls this when a command or a frame has
+# run past half a second, or is about to run long. The line goes on the
+# status line and a watch cursor covers the window, both shown at once; when
+# the program is idle again the cursor goes, and so does the line unless
+# something has been said since.
+proc main_busy_show {message} {
+    if {!$::UI(busy)} {
+        set ::UI(busy) 1
+        set ::UI(busy_line) ""
+        catch {tk busy hold . -cursor watch}
+        after 0 {after idle main_busy_hide}
+    }
+    if {$message ne ""} {
+        if {$::UI(message) ne $::UI(busy_line)} {
+            set ::UI(busy_before) $::UI(message)
+        }
+        display_message $message
+        set ::UI(busy_line) $::UI(message)
+    }
+    update idletasks
+}
+
+proc main_busy_hide {} {
+    set ::UI(busy) 0
+    catch {tk busy forget .}
+    if {$::UI(busy_line) ne "" && $::UI(message) eq $::UI(busy_line)} {
+        set ::UI(message) $::UI(busy_before)
+    }
 }
 
 # The core has changed the model: everything shown is brought up to date.

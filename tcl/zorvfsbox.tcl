@@ -132,6 +132,9 @@ proc fsbox_ask {kind mode title filters} {
     }
     set name [{*}$command -parent . -title $title -filetypes $types \
         -typevariable fsBox(typename) -initialdir [fsbox_folder $kind]]
+    # What the dialog covered is painted again before the work it asked
+    # for (a long load, say) begins.
+    update
     for {set i 0} {$i < [llength $types]} {incr i} {
         if {[lindex $types $i 0] eq $::fsBox(typename)} {
             set ::fsBox(currentfilter) $i

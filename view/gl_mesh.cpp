@@ -20,6 +20,7 @@
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/world.h"
 #include "view/draw2d.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
@@ -952,6 +953,27 @@ void gl_mesh_draw_edges(object_t *obj, int view, int selected)
     else
         glColor3ub(0, 0, 0);
     draw_outlines(m, obj, false);
+}
+
+long gl_mesh_surfaces_to_check(int view)
+{
+    if (!world || !view_has_widget(view))
+        return 0;
+    int group = gl_context_group(view);
+    long n = 0;
+    std::vector<object_t *> stack = {world};
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        for (listitem *k = obj->kids; k; k = k->next)
+            stack.push_back(static_cast<object_t *>(k->data));
+        if (!obj->surfaces)
+            continue;
+        auto it = meshes.find(mesh_key{obj, obj->serial, group});
+        if (it == meshes.end() || !it->second.built || it->second.checked != model_geometry_generation)
+            n += obj->numsurf;
+    }
+    return n;
 }
 
 void gl_mesh_frame_start(int view)

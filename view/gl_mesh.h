@@ -104,6 +104,10 @@ void gl_mesh_draw_edges(object_t *obj, int view, int selected);
 // front view's (the scripts make them so) answer 0; any other its own number.
 int gl_context_group(int view);
 
+// The surfaces of the objects a frame of the view would look at again
+// (their geometry may have changed) or send to GL for the first time.
+long gl_mesh_surfaces_to_check(int view);
+
 // Called as each frame starts: now and then the meshes of objects that are
 // gone are dropped.
 void gl_mesh_frame_start(int view);

@@ -5,6 +5,7 @@
 
 #include <GL/glu.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,13 +13,14 @@
 #include <map>
 #include <string>
 
+#include "core/busy.h"
 #include "core/changes.h"
 #include "core/memory.h"
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
 #include "core/prefs.h"
 #include "view/draw2d.h"
-#include "view/draw_cache.h"
+#include "view/gl_mesh.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
 #include "view/tools.h"
@@ -198,8 +200,6 @@ void win_set_handle_cursor(int view, int code)
         v->set_cursor(code);
 }
 
-void set_busy_cursor(int flag) {}
-
 int qualifier_shift(int state) { return state & 1; }
 
 int qualifier_control(int state) { return (state >> 2) & 1; }
@@ -304,18 +304,38 @@ int view_is_shown(int view)
 
 unsigned long frames_drawn[4] = {0, 0, 0, 0};
 
+// How long each view's last frame took, in seconds.
+static double last_frame_seconds[4] = {0, 0, 0, 0};
+
+// A frame that will be long (its last one was, or big objects' geometry is
+// to be looked at and perhaps sent to GL again) says so before it starts.
+static void announce_long_frame(int view)
+{
+    const long big = 200000;
+    if (last_frame_seconds[view] >= busy_threshold_seconds || gl_mesh_surfaces_to_check(view) >= big)
+        busy_announce("drawing the model...");
+}
+
 void draw_view_now(int view)
 {
     // A view no one can see is not drawn: it draws again when it is exposed.
     // A picking pass draws nothing to see and still runs.
-    if (render_mode != GL_SELECT && !view_is_shown(view))
+    bool picking = render_mode == GL_SELECT;
+    if ((!picking && !view_is_shown(view)) || !valid_view(view))
         return;
-    if (render_mode != GL_SELECT && valid_view(view))
+    busy_work_begin();
+    if (!picking) {
+        announce_long_frame(view);
         frames_drawn[view]++;
+    }
+    auto start = std::chrono::steady_clock::now();
     if (view == VIEW_3D)
         redraw_3d_real();
-    else if (valid_view(view))
+    else
         redisplay_orth(view);
+    if (!picking)
+        last_frame_seconds[view] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    busy_work_end();
 }
 
 // Drawn at once, for a picking pass or a caller that needs the frame now.

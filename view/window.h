@@ -106,7 +106,6 @@ void win3d_get_geom(window_geom_t *geom);
 int window_is_visible(int view);
 void win_set_mode_cursor(int view, int mode);
 void win_set_handle_cursor(int view, int code);
-void set_busy_cursor(int flag);
 
 // Modifier bits of an X event state word.
 int qualifier_shift(int state);

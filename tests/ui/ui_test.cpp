@@ -146,6 +146,11 @@ TEST(ui, a_big_model_is_drawn_again_only_where_a_change_shows_and_sent_to_gl_onc
     expect_passed("big_model_frames.tcl", options);
 }
 
+TEST(ui, long_work_shows_a_line_and_a_busy_cursor_until_the_program_is_idle)
+{
+    expect_passed("long_work_shows_itself.tcl");
+}
+
 TEST(ui, file_new_asks_before_dropping_unsaved_changes) { expect_passed("file_new_asks_first.tcl"); }
 
 TEST(ui, file_open_refuses_a_file_no_reader_reads_and_keeps_the_model) { expect_passed("file_open_refusals.tcl"); }
