@@ -35,13 +35,23 @@ namespace {
 int drawing_view = -1;    // the window set_draw_win chose last
 bool in_frame = false;    // a frame is being drawn
 
+bool double_buffered() { return drawing_view == 3 || prefs.doublebuffer_orth; }
+
+// A shape is flushed to be seen at once, except inside a frame drawn into
+// the back buffer, which the frame's swap shows whole: there a flush would
+// only cut the frame's work in pieces for GL.
+void flush_shape()
+{
+    if (!(in_frame && double_buffered()))
+        glFlush();
+}
+
 // XOR shapes drawn between frames go where the frame is (the back buffer of
 // a double-buffered view) and are shown at once.
 void show_xor()
 {
-    glFlush();
-    bool double_buffered = drawing_view == 3 || prefs.doublebuffer_orth;
-    if (!in_frame && drawing_view >= 0 && double_buffered)
+    flush_shape();
+    if (!in_frame && drawing_view >= 0 && double_buffered())
         present_frame(drawing_view);
 }
 
@@ -148,7 +158,7 @@ void fill_rect(int view, int x, int y, int w, int h)
     glVertex2i(x + w, y + h);
     glVertex2i(x, y + h);
     glEnd();
-    glFlush();
+    flush_shape();
 }
 
 void draw_rect(int view, int x, int y, int w, int h)
@@ -169,7 +179,7 @@ void draw_line(int view, int x1, int y1, int x2, int y2)
     vertex_at(x1, y1);
     vertex_at(x2, y2);
     glEnd();
-    glFlush();
+    flush_shape();
 }
 
 void draw_line_width(int view, int x1, int y1, int x2, int y2, float width)
@@ -207,7 +217,7 @@ void clr_window(int view)
 {
     set_gl_clear_col(prefs.col_background);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFlush();
+    flush_shape();
 }
 
 static void ellipse_loop(int cx, int cy, int rx, int ry, int points)
@@ -223,7 +233,7 @@ static void ellipse_loop(int cx, int cy, int rx, int ry, int points)
 void x_draw_ellipse(int view, int cx, int cy, int rx, int ry)
 {
     ellipse_loop(cx, cy, rx, ry, 40);
-    glFlush();
+    flush_shape();
 }
 
 void xor_ellipse(int view, int cx, int cy, int rx, int ry)
