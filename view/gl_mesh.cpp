@@ -11,6 +11,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -53,18 +54,6 @@ struct hasher {
 
 // Model vertex -> its number in list order; a vertex is paired with itself.
 using vertex_numbers = vertex_pair_table<uint32_t>;
-
-// Numbers obj's vertices in list order.
-void number_vertices(const object_t *obj, vertex_numbers *numbers)
-{
-    uint32_t count = 0;
-    for (listitem *l = obj->vertices; l; l = l->next) {
-        const vertex_t *v = static_cast<vertex_t *>(l->data);
-        bool added = false;
-        *numbers->insert(v, v, count, &added) = count;
-        count++;
-    }
-}
 
 // The GL vertices of the triangles: one per distinct (vertex, normal,
 // texture coordinate), chained per model vertex.
@@ -217,71 +206,74 @@ void add_step(mesh_arrays *out, mesh_step step)
     out->steps.push_back(step);
 }
 
+const uint32_t unknown = 0xffffffffu;  // a corner whose vertex is not in the object's list
+
+// The numbers of every surface's corners, surface after surface, each vertex
+// looked up once per corner.
+void number_corners(const object_t *obj, vertex_numbers &numbers, std::vector<uint32_t> *out)
+{
+    size_t count = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next)
+        count += static_cast<surface_t *>(l->data)->numvert;
+    out->clear();
+    out->reserve(count);
+    for (listitem *l = obj->surfaces; l; l = l->next)
+        for (const listitem *c = static_cast<surface_t *>(l->data)->corners; c; c = c->next) {
+            const uint32_t *n = numbers.find(corner_of(c)->vertex, corner_of(c)->vertex);
+            out->push_back(n ? *n : unknown);
+        }
+}
+
+bool all_known(const uint32_t *ring, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (ring[i] == unknown)
+            return false;
+    return true;
+}
+
 struct arrays_builder {
     mesh_arrays *out;
-    vertex_numbers numbers;
     corner_table corners;
     tess_capture tess;
+    const uint32_t *ring = nullptr;  // the corner numbers of the surface being made
 
-    arrays_builder(object_t *obj, mesh_arrays *o)
-        : out(o), numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0)),
-          corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
+    arrays_builder(object_t *obj, mesh_arrays *o, size_t triangles)
+        : out(o), corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
     {
-        out->positions.reserve(3 * (size_t)(obj->numvert > 0 ? obj->numvert : 0));
-        for (listitem *l = obj->vertices; l; l = l->next) {
-            const vertex_t *v = static_cast<vertex_t *>(l->data);
-            bool added = false;
-            *numbers.insert(v, v, (uint32_t)(out->positions.size() / 3), &added) =
-                (uint32_t)(out->positions.size() / 3);
-            out->positions.push_back(v->x);
-            out->positions.push_back(v->y);
-            out->positions.push_back(v->z);
-        }
+        out->triangles.reserve(3 * triangles);
+        out->corners.reserve(8 * (triangles + (size_t)(obj->numvert > 0 ? obj->numvert : 0)));
     }
 
-    uint32_t number_of(const vertex_t *v)
+    // The number of a corner of the surface being made.
+    uint32_t number_of(const surface_t *s, const svertex_t *sv)
     {
-        uint32_t *n = numbers.find(v, v);
-        return n ? *n : 0;
+        int i = 0;
+        for (const listitem *c = s->corners; c; c = c->next, i++)
+            if (corner_of(c) == sv)
+                return ring[i];
+        return unknown;
     }
 
-    // A corner's vertex that is not in the object's list draws nowhere
-    // sensible; such a surface is left out.
-    bool corners_known(const surface_t *s)
+    void triangle(const surface_t *s, const svertex_t *const abc[3], const uint32_t numbers[3], bool smooth)
     {
-        for (const listitem *c = s->corners; c; c = c->next)
-            if (!numbers.find(corner_of(c)->vertex, corner_of(c)->vertex))
-                return false;
-        return true;
-    }
-
-    void triangle(const surface_t *s, const svertex_t *a, const svertex_t *b, const svertex_t *c, bool smooth)
-    {
-        const svertex_t *abc[3] = {a, b, c};
         for (int i = 0; i < 3; i++) {
             const svertex_t *sv = abc[i];
             bool provoking = i == 2;
-            out->triangles.push_back(corners.find(number_of(sv->vertex), sv, smooth ? sv->normal : s->normal,
-                                                  !smooth && !provoking));
+            out->triangles.push_back(corners.find(numbers[i], sv, smooth ? sv->normal : s->normal, !smooth && !provoking));
         }
     }
 
-    // The segments of a ring or strip of corners, as position indices.
-    void segments(const surface_t *s, bool closing)
+    // The segments of a ring or strip of n corners, as position indices.
+    void segments(int n, bool closing)
     {
-        const listitem *c = s->corners;
-        if (!c)
-            return;
-        uint32_t first = number_of(corner_of(c)->vertex), prev = first;
-        for (c = c->next; c; c = c->next) {
-            uint32_t n = number_of(corner_of(c)->vertex);
-            out->position_indices.push_back(prev);
-            out->position_indices.push_back(n);
-            prev = n;
+        for (int i = 0; i + 1 < n; i++) {
+            out->position_indices.push_back(ring[i]);
+            out->position_indices.push_back(ring[i + 1]);
         }
-        if (closing) {
-            out->position_indices.push_back(prev);
-            out->position_indices.push_back(first);
+        if (closing && n > 0) {
+            out->position_indices.push_back(ring[n - 1]);
+            out->position_indices.push_back(ring[0]);
         }
     }
 
@@ -293,8 +285,11 @@ struct arrays_builder {
         if (s->numvert > 4 || (s->numvert == 4 && triangulate_quads)) {
             tess = tess_capture();
             tessellate(s, &tess);
-            for (size_t i = 0; i + 2 < tess.triangles.size(); i += 3)
-                triangle(s, tess.triangles[i], tess.triangles[i + 1], tess.triangles[i + 2], smooth);
+            for (size_t i = 0; i + 2 < tess.triangles.size(); i += 3) {
+                const svertex_t *abc[3] = {tess.triangles[i], tess.triangles[i + 1], tess.triangles[i + 2]};
+                const uint32_t numbers[3] = {number_of(s, abc[0]), number_of(s, abc[1]), number_of(s, abc[2])};
+                triangle(s, abc, numbers, smooth);
+            }
             step.count = (uint32_t)out->triangles.size() - step.first;
             if (step.count)
                 add_step(out, step);
@@ -304,22 +299,24 @@ struct arrays_builder {
                 mesh_step failed = step;
                 failed.kind = STEP_FAILED;
                 failed.first = (uint32_t)out->position_indices.size();
-                segments(s, true);
+                segments(s->numvert, true);
                 failed.count = (uint32_t)out->position_indices.size() - failed.first;
                 add_step(out, failed);
             }
             return;
         }
-        svertex_t *sv[4];
+        const svertex_t *sv[4];
         int n = 0;
         for (listitem *c = s->corners; c && n < 4; c = c->next)
             sv[n++] = corner_of(c);
         if (n == 3) {
-            triangle(s, sv[0], sv[1], sv[2], smooth);
+            triangle(s, sv, ring, smooth);
         } else {
             // The strip 0, 1, 3, 2 as GL takes it: (0, 1, 3), then (3, 1, 2).
-            triangle(s, sv[0], sv[1], sv[3], smooth);
-            triangle(s, sv[3], sv[1], sv[2], smooth);
+            const svertex_t *first[3] = {sv[0], sv[1], sv[3]}, *second[3] = {sv[3], sv[1], sv[2]};
+            const uint32_t first_numbers[3] = {ring[0], ring[1], ring[3]}, second_numbers[3] = {ring[3], ring[1], ring[2]};
+            triangle(s, first, first_numbers, smooth);
+            triangle(s, second, second_numbers, smooth);
         }
         step.count = (uint32_t)out->triangles.size() - step.first;
         add_step(out, step);
@@ -330,15 +327,15 @@ struct arrays_builder {
         int type = surface_type(s);
         mesh_step step = {STEP_LINES, 0, 0, s->material, (uint32_t)out->position_indices.size(), 0};
         if (type == SURFACE_CLOSED_LINE || type == SURFACE_LINE) {
-            segments(s, type == SURFACE_CLOSED_LINE && s->numvert > 1);
+            segments(s->numvert, type == SURFACE_CLOSED_LINE && s->numvert > 1);
         } else if (s->numvert == 1) {
             step.kind = STEP_CYAN_POINTS;
             step.material = 0;
-            out->position_indices.push_back(number_of(corner_of(s->corners)->vertex));
+            out->position_indices.push_back(ring[0]);
         } else if (s->numvert == 2) {
             step.kind = STEP_CYAN_LINES;
             step.material = 0;
-            segments(s, false);
+            segments(2, false);
         } else {
             polygon(s, triangulate_quads);
             return;
@@ -364,118 +361,175 @@ void set_centre(surface_t *s)
 
 // ---- edges ----
 
+// The distinct edges of the surfaces' rings, from their corner numbers: the
+// edges in surface order are put in buckets by their lower vertex number,
+// where the first of each pair of ends is its first appearance; linear in the
+// corners, but for a vertex shared by a great many edges, whose bucket is
+// sorted.
+void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &numbers, uint32_t vertices,
+                        mesh_edges *out)
+{
+    *out = mesh_edges();
+    struct directed {
+        uint32_t a, b;
+        uint16_t material;
+    };
+    std::vector<directed> all;
+    all.reserve(numbers.size());
+    size_t at = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const uint32_t *ring = &numbers[at];
+        const int n = s->numvert;
+        at += (size_t)n;
+        int type = surface_type(s);
+        if ((type == SURFACE_POLYGON && n < 3) || n < 2)
+            continue;
+        auto add = [&](uint32_t a, uint32_t b) {
+            if (a != unknown && b != unknown && a != b)
+                all.push_back(directed{a, b, s->material});
+        };
+        for (int i = 0; i + 1 < n; i++)
+            add(ring[i], ring[i + 1]);
+        if (type != SURFACE_LINE)
+            add(ring[n - 1], ring[0]);
+    }
+    std::vector<uint32_t> start((size_t)vertices + 2, 0);
+    for (const directed &e : all)
+        start[std::min(e.a, e.b) + 2]++;
+    for (size_t v = 2; v < start.size(); v++)
+        start[v] += start[v - 1];
+    std::vector<uint32_t> bucket(all.size());
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        bucket[start[std::min(all[i].a, all[i].b) + 1]++] = i;
+    // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
+    std::vector<char> first(all.size(), 0);
+    auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
+    for (uint32_t v = 0; v < vertices; v++) {
+        uint32_t *b = bucket.data() + start[v], *e = bucket.data() + start[v + 1];
+        if (e - b > 32)
+            std::sort(b, e, [&](uint32_t x, uint32_t y) { return higher(x) != higher(y) ? higher(x) < higher(y) : x < y; });
+        for (uint32_t *k = b; k < e; k++) {
+            bool seen = false;
+            if (e - b > 32)
+                seen = k > b && higher(k[-1]) == higher(*k);
+            else
+                for (uint32_t *j = b; j < k && !seen; j++)
+                    seen = higher(*j) == higher(*k);
+            first[*k] = !seen;
+        }
+    }
+    // Grouped by material, each group in the order the edges were found.
+    std::vector<uint32_t> per_material(65536, 0);
+    std::vector<uint16_t> order;
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        if (first[i] && per_material[all[i].material]++ == 0)
+            order.push_back(all[i].material);
+    uint32_t used = 0;
+    for (uint16_t m : order) {
+        out->runs.push_back(edge_run{m, used, 2 * per_material[m]});
+        uint32_t count = per_material[m];
+        per_material[m] = used;  // from here on: where the material's edges go
+        used += 2 * count;
+    }
+    out->indices.resize(used);
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        if (first[i]) {
+            uint32_t &p = per_material[all[i].material];
+            out->indices[p++] = all[i].a;
+            out->indices[p++] = all[i].b;
+        }
+}
+
+// The object's vertex numbers and positions.
+void number_and_place(const object_t *obj, vertex_numbers *numbers, std::vector<float> *positions)
+{
+    positions->reserve(3 * (size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        bool added = false;
+        *numbers->insert(v, v, (uint32_t)(positions->size() / 3), &added) = (uint32_t)(positions->size() / 3);
+        positions->push_back(v->x);
+        positions->push_back(v->y);
+        positions->push_back(v->z);
+    }
+}
+
 }  // namespace
 
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
 {
     *out = mesh_arrays();
     out->textured = obj->has_texture != 0;
-    arrays_builder b(obj, out);
+    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    number_and_place(obj, &numbers, &out->positions);
+    std::vector<uint32_t> ring_numbers;
+    number_corners(obj, numbers, &ring_numbers);
+    size_t triangles = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        triangles += s->numvert > 2 ? (size_t)(s->numvert - 2) : 0;
+    }
+    arrays_builder b(obj, out, triangles);
+    size_t at = 0;
     for (listitem *l = obj->surfaces; l; l = l->next) {
         surface_t *s = static_cast<surface_t *>(l->data);
         set_centre(s);
-        if (s->numvert == 0 || polygon_too_long(s) || !b.corners_known(s))
+        b.ring = &ring_numbers[at];
+        at += s->numvert;
+        if (s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;
         b.surface(s, triangulate_quads);
     }
+    edges_from_corners(obj, ring_numbers, (uint32_t)(out->positions.size() / 3), &out->edges);
 }
 
 void mesh_build_edges(const object_t *obj, mesh_edges *out)
 {
-    *out = mesh_edges();
     vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
-    number_vertices(obj, &numbers);
-    struct found {
-        uint32_t a, b;
-        uint16_t material;
-    };
-    std::vector<found> edges;
-    vertex_pair_table<char> seen((size_t)(obj->numsurf > 0 ? obj->numsurf : 0) * 2);
-    for (listitem *l = obj->surfaces; l; l = l->next) {
-        const surface_t *s = static_cast<surface_t *>(l->data);
-        int type = surface_type(s);
-        if ((type == SURFACE_POLYGON && s->numvert < 3) || s->numvert < 2)
-            continue;
-        bool closing = type != SURFACE_LINE;
-        const listitem *c = s->corners;
-        const vertex_t *first = corner_of(c)->vertex, *prev = first;
-        auto add = [&](const vertex_t *a, const vertex_t *b) {
-            uint32_t *na = numbers.find(a, a), *nb = numbers.find(b, b);
-            bool added = false;
-            if (na && nb && a != b) {
-                seen.insert(a, b, 1, &added);
-                if (added)
-                    edges.push_back(found{*na, *nb, s->material});
-            }
-        };
-        for (c = c->next; c; c = c->next) {
-            const vertex_t *v = corner_of(c)->vertex;
-            add(prev, v);
-            prev = v;
-        }
-        if (closing)
-            add(prev, first);
-    }
-    // Grouped by material, each group in the order the edges were found.
-    std::unordered_map<uint16_t, uint32_t> per_material;
-    std::vector<uint16_t> order;
-    for (const found &e : edges)
-        if (per_material[e.material]++ == 0)
-            order.push_back(e.material);
-    uint32_t at = 0;
-    std::unordered_map<uint16_t, uint32_t> start;
-    for (uint16_t m : order) {
-        out->runs.push_back(edge_run{m, at, 2 * per_material[m]});
-        start[m] = at;
-        at += 2 * per_material[m];
-    }
-    out->indices.resize(at);
-    for (const found &e : edges) {
-        uint32_t &p = start[e.material];
-        out->indices[p++] = e.a;
-        out->indices[p++] = e.b;
-    }
+    std::vector<float> positions;
+    number_and_place(obj, &numbers, &positions);
+    std::vector<uint32_t> ring_numbers;
+    number_corners(obj, numbers, &ring_numbers);
+    edges_from_corners(obj, ring_numbers, (uint32_t)(positions.size() / 3), out);
 }
 
 void mesh_build_outlines(const object_t *obj, mesh_outlines *out)
 {
     *out = mesh_outlines();
     vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
-    number_vertices(obj, &numbers);
+    std::vector<float> positions;
+    number_and_place(obj, &numbers, &positions);
+    std::vector<uint32_t> ring_numbers;
+    number_corners(obj, numbers, &ring_numbers);
+    size_t at = 0;
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);
+        const uint32_t *ring = &ring_numbers[at];
+        const int n = s->numvert;
+        at += (size_t)n;
         int type = surface_type(s);
         bool polygon = type == SURFACE_POLYGON;
-        if (s->numvert < (polygon ? 3 : 2))
-            continue;
-        std::vector<uint32_t> ring;
-        bool known = true;
-        for (const listitem *c = s->corners; c && known; c = c->next) {
-            uint32_t *n = numbers.find(corner_of(c)->vertex, corner_of(c)->vertex);
-            known = n != nullptr;
-            if (n)
-                ring.push_back(*n);
-        }
-        if (!known)
+        if (n < (polygon ? 3 : 2) || !all_known(ring, n))
             continue;
         outline_step step = {OUTLINE_SEGMENTS, s->material, (uint32_t)out->indices.size(), 0};
         if (!polygon) {
-            for (size_t i = 0; i + 1 < ring.size(); i++) {
+            for (int i = 0; i + 1 < n; i++) {
                 out->indices.push_back(ring[i]);
                 out->indices.push_back(ring[i + 1]);
             }
             if (type == SURFACE_CLOSED_LINE) {
-                out->indices.push_back(ring.back());
-                out->indices.push_back(ring.front());
+                out->indices.push_back(ring[n - 1]);
+                out->indices.push_back(ring[0]);
             }
         } else {
-            step.kind = ring.size() == 3 ? OUTLINE_TRIANGLES : ring.size() == 4 ? OUTLINE_QUADS : OUTLINE_POLYGONS;
+            step.kind = n == 3 ? OUTLINE_TRIANGLES : n == 4 ? OUTLINE_QUADS : OUTLINE_POLYGONS;
             if (step.kind == OUTLINE_POLYGONS) {
                 out->polygon_first.push_back((uint32_t)out->indices.size());
-                out->polygon_count.push_back((uint32_t)ring.size());
+                out->polygon_count.push_back((uint32_t)n);
                 step.first = (uint32_t)out->polygon_first.size() - 1;
             }
-            out->indices.insert(out->indices.end(), ring.begin(), ring.end());
+            out->indices.insert(out->indices.end(), ring, ring + n);
         }
         step.count = step.kind == OUTLINE_POLYGONS ? 1 : (uint32_t)out->indices.size() - step.first;
         if (!out->steps.empty()) {
@@ -537,8 +591,6 @@ struct kept_mesh {
     uint64_t hash = 0;
     uint32_t vertices = 0;
     std::vector<mesh_step> steps;
-    // The edges, made on first use.
-    bool edges_made = false;
     std::vector<edge_run> edge_runs;
     // The outline primitives, made on first use.
     bool outlines_made = false;
@@ -614,7 +666,6 @@ void delete_buffers(kept_mesh &m)
     m.outline_steps.clear();
     m.polygon_first.clear();
     m.polygon_count.clear();
-    m.edges_made = false;
     m.edge_runs.clear();
 }
 
@@ -639,6 +690,8 @@ void build(kept_mesh &m, object_t *obj, uint64_t hash)
     m.buffers.corners = upload(GL_ARRAY_BUFFER, a.corners);
     m.buffers.triangles = upload(GL_ELEMENT_ARRAY_BUFFER, a.triangles);
     m.buffers.position_indices = upload(GL_ELEMENT_ARRAY_BUFFER, a.position_indices);
+    m.buffers.edges = upload(GL_ELEMENT_ARRAY_BUFFER, a.edges.indices);
+    m.edge_runs.swap(a.edges.runs);
     m.steps.swap(a.steps);
     m.textured = a.textured;
     m.vertices = (uint32_t)(a.positions.size() / 3);
@@ -687,17 +740,6 @@ kept_mesh &mesh_for(object_t *obj, int view)
         m.checked = model_geometry_generation;
     }
     return m;
-}
-
-void make_edges(kept_mesh &m, const object_t *obj)
-{
-    if (m.edges_made)
-        return;
-    mesh_edges e;
-    mesh_build_edges(obj, &e);
-    m.buffers.edges = upload(GL_ELEMENT_ARRAY_BUFFER, e.indices);
-    m.edge_runs.swap(e.runs);
-    m.edges_made = true;
 }
 
 void make_outlines(kept_mesh &m, const object_t *obj)
@@ -871,7 +913,6 @@ void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours)
         draw_outline_primitives(m, obj, material_colours);
         return;
     }
-    make_edges(m, obj);
     use_positions(m, m.buffers.edges);
     for (const edge_run &r : m.edge_runs) {
         if (material_colours)

@@ -75,12 +75,13 @@ struct mesh_arrays {
     std::vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
     std::vector<uint32_t> position_indices;  // what the steps other than triangles draw
     std::vector<mesh_step> steps;
+    mesh_edges edges;
     bool textured = false;  // corners carry texture coordinates
-    uint64_t hash = 0;      // of everything the arrays were made from
 };
 
-// Makes the arrays of obj's filled drawing, and sets each surface's centre
-// as drawing it does. triangulate_quads: quads go through the tessellator.
+// Makes the arrays of obj's filled drawing and its edges, and sets each
+// surface's centre as drawing it does. triangulate_quads: quads go through
+// the tessellator.
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
