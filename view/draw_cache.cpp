@@ -251,16 +251,16 @@ static bool draw_from_buffers(object_t *obj, int view, draw_kind kind, int selec
     switch (kind) {
     case DRAW_OBJECT:
         gl_mesh_draw_body(obj, view, selected, filled);
-        gl_mesh_draw_over(obj, view, selected);
+        gl_mesh_draw_over(obj, view, selected, filled);
         return true;
     case DRAW_HIDDEN:
         gl_mesh_draw_body(obj, view, 0, filled);
-        gl_mesh_draw_over(obj, view, 0);
+        gl_mesh_draw_over(obj, view, 0, filled);
         return true;
     case DRAW_PROXY: gl_mesh_draw_surfaces(obj, view, 0, filled); return true;
     case DRAW_EDGES: gl_mesh_draw_edges(obj, view, 0); return true;
     case DRAW_OBJECT_BODY: gl_mesh_draw_body(obj, view, selected, filled); return true;
-    case DRAW_OBJECT_OVER: gl_mesh_draw_over(obj, view, selected); return true;
+    case DRAW_OBJECT_OVER: gl_mesh_draw_over(obj, view, selected, filled); return true;
     case DRAW_INACTIVE: return false;
     }
     return false;

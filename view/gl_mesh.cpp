@@ -29,6 +29,8 @@
 #include "view/window.h"
 
 unsigned long gl_mesh_uploads = 0;
+int draw_dense_as_areas = 1;
+unsigned long gl_mesh_chunks_as_areas = 0;
 
 namespace {
 
@@ -372,12 +374,14 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
     *out = mesh_edges();
     struct directed {
         uint32_t a, b;
+        uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
         uint16_t material;
     };
     std::vector<directed> all;
     all.reserve(numbers.size());
     size_t at = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next) {
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         const uint32_t *ring = &numbers[at];
         const int n = s->numvert;
@@ -385,9 +389,10 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
         int type = surface_type(s);
         if ((type == SURFACE_POLYGON && n < 3) || n < 2)
             continue;
+        const uint32_t chunk = index / MESH_CHUNK_SURFACES, line = type != SURFACE_POLYGON;
         auto add = [&](uint32_t a, uint32_t b) {
             if (a != unknown && b != unknown && a != b)
-                all.push_back(directed{a, b, s->material});
+                all.push_back(directed{a, b, chunk, line, s->material});
         };
         for (int i = 0; i + 1 < n; i++)
             add(ring[i], ring[i + 1]);
@@ -403,6 +408,8 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         bucket[start[std::min(all[i].a, all[i].b) + 1]++] = i;
     // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
+    // first[i]: 0 for a pair seen before, else 1, or 2 when no other
+    // surface has the pair (a border) or it is a line's.
     std::vector<char> first(all.size(), 0);
     auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
     for (uint32_t v = 0; v < vertices; v++) {
@@ -410,13 +417,20 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
         if (e - b > 32)
             std::sort(b, e, [&](uint32_t x, uint32_t y) { return higher(x) != higher(y) ? higher(x) < higher(y) : x < y; });
         for (uint32_t *k = b; k < e; k++) {
-            bool seen = false;
-            if (e - b > 32)
-                seen = k > b && higher(k[-1]) == higher(*k);
+            uint32_t *earlier = nullptr;
+            if (e - b > 32) {
+                if (k > b && higher(k[-1]) == higher(*k))
+                    for (earlier = k - 1; earlier > b && higher(earlier[-1]) == higher(*k); earlier--) {
+                    }
+            } else {
+                for (uint32_t *j = b; j < k && !earlier; j++)
+                    if (higher(*j) == higher(*k))
+                        earlier = j;
+            }
+            if (earlier)
+                first[*earlier] = all[*earlier].line ? 2 : 1;  // shared: no border unless a line
             else
-                for (uint32_t *j = b; j < k && !seen; j++)
-                    seen = higher(*j) == higher(*k);
-            first[*k] = !seen;
+                first[*k] = 2;
         }
     }
     // Grouped by material, each group in the order the edges were found.
@@ -433,12 +447,53 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
         used += 2 * count;
     }
     out->indices.resize(used);
-    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
-        if (first[i]) {
-            uint32_t &p = per_material[all[i].material];
-            out->indices[p++] = all[i].a;
-            out->indices[p++] = all[i].b;
+    // Within a run the edges come in the order of their chunks: each chunk
+    // begins where its first edge goes, or where the next chunk's does.
+    const uint32_t chunks = (index + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES;
+    const size_t stride = (size_t)chunks + 1;
+    out->chunk_first.assign(order.size() * stride, 0);
+    out->border_chunk_first.assign(stride, 0);
+    std::vector<uint32_t> run_of(65536, 0), reached(order.size(), 0);
+    for (uint32_t r = 0; r < (uint32_t)order.size(); r++) {
+        run_of[order[r]] = r;
+        out->chunk_first[r * stride] = out->runs[r].first;
+    }
+    uint32_t border_reached = 0;
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++) {
+        if (!first[i])
+            continue;
+        const directed &d = all[i];
+        const uint32_t r = run_of[d.material];
+        uint32_t &p = per_material[d.material];
+        uint32_t *starts = &out->chunk_first[r * stride];
+        while (reached[r] < d.chunk)
+            starts[++reached[r]] = p;
+        out->indices[p++] = d.a;
+        out->indices[p++] = d.b;
+        if (first[i] == 2) {
+            while (border_reached < d.chunk)
+                out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+            out->border.push_back(d.a);
+            out->border.push_back(d.b);
         }
+    }
+    for (uint32_t r = 0; r < (uint32_t)order.size(); r++)
+        while (reached[r] < chunks)
+            out->chunk_first[r * stride + ++reached[r]] = out->runs[r].first + out->runs[r].count;
+    while (border_reached < chunks)
+        out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+}
+
+// Raises each flat view's longest edge by the ring of a polygon's corners.
+void longest_edges(const std::vector<float> &positions, const uint32_t *ring, int n, float longest[3])
+{
+    for (int i = 0; i < n; i++) {
+        const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
+        const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+        const float seen[3] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz};
+        for (int v = 0; v < 3; v++)
+            longest[v] = std::max(longest[v], std::sqrt(seen[v]));
+    }
 }
 
 // The object's vertex numbers and positions.
@@ -472,15 +527,25 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
     }
     arrays_builder b(obj, out, triangles);
     size_t at = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next) {
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         surface_t *s = static_cast<surface_t *>(l->data);
+        if (index % MESH_CHUNK_SURFACES == 0) {
+            if (!out->chunks.empty())
+                out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
+            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size(), 0, {0, 0, 0}});
+        }
         set_centre(s);
         b.ring = &ring_numbers[at];
         at += s->numvert;
         if (s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;
         b.surface(s, triangulate_quads);
+        if (surface_type(s) == SURFACE_POLYGON)
+            longest_edges(out->positions, b.ring, s->numvert, out->chunks.back().longest_edge);
     }
+    if (!out->chunks.empty())
+        out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
     edges_from_corners(obj, ring_numbers, (uint32_t)(out->positions.size() / 3), &out->edges);
 }
 
@@ -579,7 +644,7 @@ uint64_t mesh_geometry_hash(const object_t *obj)
 namespace {
 
 struct gl_buffers {
-    GLuint positions = 0, corners = 0, triangles = 0, position_indices = 0, edges = 0, outlines = 0;
+    GLuint positions = 0, corners = 0, triangles = 0, position_indices = 0, edges = 0, outlines = 0, border = 0;
 };
 
 struct kept_mesh {
@@ -592,6 +657,8 @@ struct kept_mesh {
     uint32_t vertices = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
+    std::vector<mesh_chunk> chunks;
+    std::vector<uint32_t> edge_chunk_first, border_chunk_first;
     // The outline primitives, made on first use.
     bool outlines_made = false;
     std::vector<outline_step> outline_steps;
@@ -659,11 +726,14 @@ namespace {
 void delete_buffers(kept_mesh &m)
 {
     gl_buffers &b = m.buffers;
-    GLuint names[6] = {b.positions, b.corners, b.triangles, b.position_indices, b.edges, b.outlines};
-    glDeleteBuffers(6, names);
+    GLuint names[7] = {b.positions, b.corners, b.triangles, b.position_indices, b.edges, b.outlines, b.border};
+    glDeleteBuffers(7, names);
     m.buffers = gl_buffers();
     m.outlines_made = false;
     m.outline_steps.clear();
+    m.chunks.clear();
+    m.edge_chunk_first.clear();
+    m.border_chunk_first.clear();
     m.polygon_first.clear();
     m.polygon_count.clear();
     m.edge_runs.clear();
@@ -691,7 +761,11 @@ void build(kept_mesh &m, object_t *obj, uint64_t hash)
     m.buffers.triangles = upload(GL_ELEMENT_ARRAY_BUFFER, a.triangles);
     m.buffers.position_indices = upload(GL_ELEMENT_ARRAY_BUFFER, a.position_indices);
     m.buffers.edges = upload(GL_ELEMENT_ARRAY_BUFFER, a.edges.indices);
+    m.buffers.border = upload(GL_ELEMENT_ARRAY_BUFFER, a.edges.border);
     m.edge_runs.swap(a.edges.runs);
+    m.edge_chunk_first.swap(a.edges.chunk_first);
+    m.border_chunk_first.swap(a.edges.border_chunk_first);
+    m.chunks.swap(a.chunks);
     m.steps.swap(a.steps);
     m.textured = a.textured;
     m.vertices = (uint32_t)(a.positions.size() / 3);
@@ -809,7 +883,91 @@ struct unlit {
     }
 };
 
-void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected)
+// How a flat view shows a chunk of surfaces: as it is, or as the solid area
+// that vertex marks (or edges) denser than its pixels make of it.
+enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES };
+
+// The chunks a flat view of this scale shows under their marks or edges:
+// where no edge of a chunk spans more than a marks' half width (less a
+// pixel), every point of its surfaces lies under a mark, which the marks
+// drawn first keep in front of the faces and of the edges on them; where no
+// edge spans more than 0.75 pixels, the edges cover every pixel the
+// surfaces do. Such a chunk's faces and inner edges make no pixel of their
+// own and are left out: its marks stay, or its surfaces are filled in the
+// edge colour and its border edges drawn. Empty when nothing is left out.
+std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
+{
+    std::vector<char> looks;
+    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || manipulation || !winview[view])
+        return looks;
+    const float scale = winview[view]->scale;
+    const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 0.75f;
+    marks = marks && prefs.vert_size >= 3;
+    bool any = false;
+    looks.assign(m.chunks.size(), AS_IT_IS);
+    for (size_t c = 0; c < m.chunks.size(); c++) {
+        const float px = m.chunks[c].longest_edge[view] * scale;
+        if (marks && px <= marks_px)
+            looks[c] = UNDER_MARKS;
+        else if (edges && px <= edges_px)
+            looks[c] = UNDER_EDGES;
+        if (looks[c] != AS_IT_IS) {
+            any = true;
+            gl_mesh_chunks_as_areas++;
+        }
+    }
+    if (!any)
+        looks.clear();
+    return looks;
+}
+
+// Draws the parts of the range [first, end) of an index buffer that belong
+// to chunks whose look `wanted` accepts, neighbours merged into one call;
+// chunk_start(c) gives where chunk c begins in the buffer (chunk_start of
+// the number of chunks: where the last one ends).
+template <typename Start, typename Wanted>
+void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vector<char> &looks, Start chunk_start,
+                       Wanted wanted)
+{
+    uint32_t from = 0, to = 0;
+    bool open = false;
+    auto close = [&]() {
+        if (open && to > from)
+            glDrawElements(mode, (GLsizei)(to - from), GL_UNSIGNED_INT, offset_of(from));
+        open = false;
+    };
+    for (size_t c = 0; c < looks.size(); c++) {
+        const uint32_t b = std::max(first, chunk_start(c)), e = std::min(end, chunk_start(c + 1));
+        if (b >= e)
+            continue;
+        if (!wanted(looks[c])) {
+            close();
+            continue;
+        }
+        if (!open)
+            from = b;
+        open = true;
+        to = e;
+    }
+    close();
+}
+
+bool as_it_is(char look) { return look == AS_IT_IS; }
+bool under_edges(char look) { return look == UNDER_EDGES; }
+
+// The triangles of the steps' range that a flat view shows as they are.
+void draw_triangles(const kept_mesh &m, uint32_t first, uint32_t count, const std::vector<char> &looks)
+{
+    if (looks.empty()) {
+        glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+        return;
+    }
+    draw_chunk_ranges(GL_TRIANGLES, first, first + count, looks,
+                      [&](size_t c) { return c < m.chunks.size() ? m.chunks[c].triangles_first : first + count; },
+                      as_it_is);
+}
+
+void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected, const std::vector<char> &looks)
 {
     int culling = -1, shading = -1;
     for (const mesh_step &s : m.steps) {
@@ -829,7 +987,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
         switch (s.kind) {
         case STEP_TRIANGLES:
             use_corners(m, textured);
-            glDrawElements(GL_TRIANGLES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            draw_triangles(m, s.first, s.count, looks);
             stop_arrays();
             break;
         case STEP_FAILED: {
@@ -905,7 +1063,7 @@ void draw_outline_primitives(kept_mesh &m, const object_t *obj, bool material_co
 // colours, or in the colour already set. Each distinct edge goes once as a
 // segment, unless a polygon offset is on: GL offsets polygons in line mode
 // (and so their outlines against the vertex marks), never segments.
-void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours)
+void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, const std::vector<char> &looks = {})
 {
     glDisable(GL_CULL_FACE);
     glLineWidth((float)prefs.surface_line_width);
@@ -914,16 +1072,36 @@ void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours)
         return;
     }
     use_positions(m, m.buffers.edges);
-    for (const edge_run &r : m.edge_runs) {
+    const size_t stride = m.chunks.size() + 1;
+    for (size_t r = 0; r < m.edge_runs.size(); r++) {
+        const edge_run &run = m.edge_runs[r];
         if (material_colours)
-            col_set_simple(r.material);
-        glDrawElements(GL_LINES, (GLsizei)r.count, GL_UNSIGNED_INT, offset_of(r.first));
+            col_set_simple(run.material);
+        if (looks.empty())
+            glDrawElements(GL_LINES, (GLsizei)run.count, GL_UNSIGNED_INT, offset_of(run.first));
+        else
+            draw_chunk_ranges(GL_LINES, run.first, run.first + run.count, looks,
+                              [&](size_t c) { return m.edge_chunk_first[r * stride + c]; }, as_it_is);
     }
+    stop_arrays();
+    if (std::find(looks.begin(), looks.end(), UNDER_EDGES) == looks.end())
+        return;
+    // The chunks under their edges: their surfaces filled in the edge
+    // colour, and the edges of their border.
+    use_corners(m, false);
+    draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
+                      [&](size_t c) { return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end; },
+                      under_edges);
+    stop_arrays();
+    use_positions(m, m.buffers.border);
+    draw_chunk_ranges(GL_LINES, 0, m.border_chunk_first.back(), looks,
+                      [&](size_t c) { return m.border_chunk_first[c]; }, under_edges);
     stop_arrays();
 }
 
 // render_object_surfaces outside picking.
-void draw_surfaces(kept_mesh &m, object_t *obj, int view, int selected, int filled)
+void draw_surfaces(kept_mesh &m, object_t *obj, int view, int selected, int filled,
+                   const std::vector<char> &looks = {})
 {
     bool textured = begin_object_surfaces(obj, view, filled) && m.textured;
     if (!filled) {
@@ -932,7 +1110,7 @@ void draw_surfaces(kept_mesh &m, object_t *obj, int view, int selected, int fill
             set_col(selected ? COL_SELLINE : COL_LINE);
         draw_outlines(m, obj, material_colours != 0);
     } else {
-        draw_filled_steps(m, view, textured, selected);
+        draw_filled_steps(m, view, textured, selected, looks);
     }
     end_object_surfaces(textured);
 }
@@ -956,6 +1134,13 @@ void draw_vertices(const kept_mesh &m, int selected)
 
 }  // namespace
 
+// How each chunk of the mesh shows in this frame, the same for an object's
+// body and for what is drawn over it.
+static std::vector<char> frame_looks(const kept_mesh &m, int view, int filled)
+{
+    return dense_chunks(m, view, filled, proj && prefs.show_vertices, edges_shown(view));
+}
+
 void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
 {
     kept_mesh &m = mesh_for(obj, view);
@@ -967,15 +1152,22 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    draw_surfaces(m, obj, view, selected, filled);
+    draw_surfaces(m, obj, view, selected, filled, frame_looks(m, view, filled));
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void gl_mesh_draw_over(object_t *obj, int view, int selected)
+void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
 {
-    if (edges_shown(view))
-        gl_mesh_draw_edges(obj, view, selected);
+    if (edges_shown(view)) {
+        kept_mesh &m = mesh_for(obj, view);
+        glDisable(GL_LIGHTING);
+        if (selected)
+            set_col(COL_SELVERT);
+        else
+            glColor3ub(0, 0, 0);
+        draw_outlines(m, obj, false, frame_looks(m, view, filled));
+    }
     if (!manipulation && (proj ? prefs.show_normals_orth : prefs.show_3d_normals))
         render_normals(obj);
 }

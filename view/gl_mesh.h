@@ -58,12 +58,33 @@ struct edge_run {
     uint32_t first, count;
 };
 
+// The surfaces of an object in chunks of this many, in list order: where a
+// flat view shows a chunk's edges or vertex marks denser than its pixels, the
+// chunk is drawn as the solid area they make (see gl_mesh.cpp).
+const uint32_t MESH_CHUNK_SURFACES = 2048;
+
 // The edges GL outlines of an object's surfaces: each distinct vertex pair
 // once, in the direction the first surface that has it runs, grouped by
 // that surface's material.
 struct mesh_edges {
     std::vector<uint32_t> indices;  // pairs of position indices
     std::vector<edge_run> runs;
+    // Per run, where each chunk's edges (those a surface of the chunk has
+    // first) begin in the indices, and where the run ends: chunks + 1
+    // entries a run.
+    std::vector<uint32_t> chunk_first;
+    // The edges of one polygon only (the border of a sheet) and those of
+    // lines, which a chunk drawn as an area still needs: pairs of position
+    // indices, with where each chunk's begin (chunks + 1 entries).
+    std::vector<uint32_t> border;
+    std::vector<uint32_t> border_chunk_first;
+};
+
+// A chunk of surfaces: its triangles, and its longest edge as each flat view
+// sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z).
+struct mesh_chunk {
+    uint32_t triangles_first, triangles_end;  // in the triangle indices
+    float longest_edge[3];
 };
 
 // The arrays a mesh is made of, before they go to GL.
@@ -75,6 +96,7 @@ struct mesh_arrays {
     std::vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
     std::vector<uint32_t> position_indices;  // what the steps other than triangles draw
     std::vector<mesh_step> steps;
+    std::vector<mesh_chunk> chunks;
     mesh_edges edges;
     bool textured = false;  // corners carry texture coordinates
 };
@@ -97,7 +119,7 @@ uint64_t mesh_geometry_hash(const object_t *obj);
 // The parts of render_object and render_object_surfaces a frame draws from
 // the buffers. `selected`: the object's drawing as selected.
 void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled);
-void gl_mesh_draw_over(object_t *obj, int view, int selected);
+void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled);
 void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled);
 void gl_mesh_draw_edges(object_t *obj, int view, int selected);
 
@@ -112,10 +134,17 @@ long gl_mesh_surfaces_to_check(int view);
 // Called as each frame starts: now and then the meshes of objects that are
 // gone are dropped.
 void gl_mesh_frame_start(int view);
+// 1 (the default): a flat view draws the chunks of surfaces whose vertex
+// marks or edges are denser than its pixels as the solid area they make; 0
+// draws every face and edge (for comparing the two).
+extern int draw_dense_as_areas;
+
 // Forgets every mesh (their buffers are deleted where their contexts live).
 void gl_mesh_clear();
 
 // Counters for tests and benchmarks: how many times an object's geometry was
-// sent to GL, and how many meshes are kept.
+// sent to GL, how many chunks a frame's body or edges drew as an area, and
+// how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
+extern unsigned long gl_mesh_chunks_as_areas;
 int gl_mesh_count();

@@ -9,6 +9,7 @@
 #include "display_fixture.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
+#include "view/gl_mesh.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 
@@ -332,4 +333,71 @@ TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines
     expect_same_pictures(&draw_cache_enabled, "a mirrored world", true);
     prefs.realtime_mirror = 0;
     draw_cache_enabled = 1;
+}
+
+// Where a flat view shows a grid's edges or vertex marks denser than its
+// pixels, the grid is drawn as the solid area they make: with edges only,
+// the picture is the one every edge draws (up to where lines end and tie);
+// with marks, the marks are kept and only the specks of edges that tied in
+// depth with them go.
+TEST_F(DrawCacheTest, surfaces_under_edges_or_marks_denser_than_pixels_are_drawn_as_their_area)
+{
+    object_t *grid = new_object(OBJECT_POLY);
+    const int n = 120;
+    auto at = [&](int i, int j) {
+        point3_t p = {-1.0f + 2.0f * i / n, -1.0f + 2.0f * j / n, 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+        return object_add_new_vertex_reuse(grid, &p);
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
+            vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
+            for (const auto &tri : tris) {
+                surface_t *s = new_surface();
+                for (vertex_t *v : tri)
+                    surface_add_vertex(s, v, 0, 0);
+                s->material = (uint16_t)mats.yellow;
+                object_add_surface(grid, s);
+            }
+        }
+    object_calc_normals_force(grid);
+    object_add_child(world, grid);
+    // Cells of half a pixel in the front view; the grid's bumps keep its
+    // edges longer than that in the side and plan views.
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = 30;
+    const rgb mark = rgb_of(prefs.col_vert), edge = rgb_of(0);
+    for (int marks : {0, 1}) {
+        prefs.show_vertices = marks;
+        draw_dense_as_areas = 0;
+        view_pixels all = draw(0);
+        draw_dense_as_areas = 1;
+        unsigned long before = gl_mesh_chunks_as_areas;
+        view_pixels areas = draw(0);
+        EXPECT_GT(gl_mesh_chunks_as_areas, before) << "marks " << marks << ": the grid was drawn as an area";
+        if (!marks) {
+            EXPECT_LE(far_differences(areas, all), 2);
+            continue;
+        }
+        // Specks of edge among the marks go; anything else may differ in
+        // a lone pixel or two, where another object ties in depth.
+        int specks = 0, others = 0;
+        for (int y = 0; y < all.height; y++)
+            for (int x = 0; x < all.width; x++)
+                if (areas.at(x, y) != all.at(x, y)) {
+                    if (close_to(areas.at(x, y), mark, 2) && all.at(x, y) == edge)
+                        specks++;
+                    else
+                        others++;
+                }
+        EXPECT_LT(specks, 200) << "specks of edges among the marks";
+        EXPECT_LE(others, 2) << "other differences";
+    }
+    // Zoomed in, nothing is left out.
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = 150;
+    unsigned long before = gl_mesh_chunks_as_areas;
+    draw(0);
+    EXPECT_EQ(gl_mesh_chunks_as_areas, before);
+    draw_dense_as_areas = 1;
 }
