@@ -1157,16 +1157,23 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// render_selectable_surfaces: the edges, unlit, black or in the selection
+// colour.
+static void draw_edges(kept_mesh &m, const object_t *obj, int selected, const std::vector<char> &looks)
+{
+    glDisable(GL_LIGHTING);
+    if (selected)
+        set_col(COL_SELVERT);
+    else
+        glColor3ub(0, 0, 0);
+    draw_outlines(m, obj, false, looks);
+}
+
 void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
 {
     if (edges_shown(view)) {
         kept_mesh &m = mesh_for(obj, view);
-        glDisable(GL_LIGHTING);
-        if (selected)
-            set_col(COL_SELVERT);
-        else
-            glColor3ub(0, 0, 0);
-        draw_outlines(m, obj, false, frame_looks(m, view, filled));
+        draw_edges(m, obj, selected, frame_looks(m, view, filled));
     }
     if (!manipulation && (proj ? prefs.show_normals_orth : prefs.show_3d_normals))
         render_normals(obj);
@@ -1177,16 +1184,7 @@ void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled)
     draw_surfaces(mesh_for(obj, view), obj, view, selected, filled);
 }
 
-void gl_mesh_draw_edges(object_t *obj, int view, int selected)
-{
-    kept_mesh &m = mesh_for(obj, view);
-    glDisable(GL_LIGHTING);
-    if (selected)
-        set_col(COL_SELVERT);
-    else
-        glColor3ub(0, 0, 0);
-    draw_outlines(m, obj, false);
-}
+void gl_mesh_draw_edges(object_t *obj, int view, int selected) { draw_edges(mesh_for(obj, view), obj, selected, {}); }
 
 long gl_mesh_surfaces_to_check(int view)
 {

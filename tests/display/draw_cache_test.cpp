@@ -94,6 +94,33 @@ class DrawCacheTest : public DisplayTest {
         object_set_surface_shading(sphere, 1);
     }
 
+    // A grid of n x n squares, each two yellow triangles, `size` wide from
+    // `corner` in x and y, with bumps in z.
+    object_t *add_bumpy_grid(int n, const point3_t &corner, float size)
+    {
+        object_t *grid = new_object(OBJECT_POLY);
+        auto at = [&](int i, int j) {
+            point3_t p = {corner.x + size * i / n, corner.y + size * j / n,
+                          corner.z + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+            return object_add_new_vertex_reuse(grid, &p);
+        };
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
+                vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
+                for (const auto &tri : tris) {
+                    surface_t *s = new_surface();
+                    for (vertex_t *v : tri)
+                        surface_add_vertex(s, v, 0, 0);
+                    s->material = (uint16_t)mats.yellow;
+                    object_add_surface(grid, s);
+                }
+            }
+        object_calc_normals_force(grid);
+        object_add_child(world, grid);
+        return grid;
+    }
+
     object_t *sphere = nullptr;
 };
 
@@ -284,26 +311,7 @@ TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines
     add_surface_object({{-1.2f, -1.3f, 0}, {-0.7f, -0.8f, 0}, {-1.2f, -0.8f, 0.1f}, {-0.7f, -1.3f, 0.1f}}, mats.green);
     // A bumpy grid of triangles, in a corner of its own: two pixels each at
     // the first zoom, a hundredth of a pixel at the smallest.
-    object_t *grid = new_object(OBJECT_POLY);
-    const int n = 20;
-    auto at = [&](int i, int j) {
-        point3_t p = {1.9f + 0.7f * i / n, -2.1f + 0.7f * j / n, -1.5f + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
-        return object_add_new_vertex_reuse(grid, &p);
-    };
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) {
-            vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
-            vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
-            for (const auto &tri : tris) {
-                surface_t *s = new_surface();
-                for (vertex_t *v : tri)
-                    surface_add_vertex(s, v, 0, 0);
-                s->material = (uint16_t)mats.yellow;
-                object_add_surface(grid, s);
-            }
-        }
-    object_calc_normals_force(grid);
-    object_add_child(world, grid);
+    object_t *grid = add_bumpy_grid(20, point3_t{1.9f, -2.1f, -1.5f}, 0.7f);
 
     const struct {
         const char *what;
@@ -342,26 +350,7 @@ TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines
 // depth with them go.
 TEST_F(DrawCacheTest, surfaces_under_edges_or_marks_denser_than_pixels_are_drawn_as_their_area)
 {
-    object_t *grid = new_object(OBJECT_POLY);
-    const int n = 120;
-    auto at = [&](int i, int j) {
-        point3_t p = {-1.0f + 2.0f * i / n, -1.0f + 2.0f * j / n, 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
-        return object_add_new_vertex_reuse(grid, &p);
-    };
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) {
-            vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
-            vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
-            for (const auto &tri : tris) {
-                surface_t *s = new_surface();
-                for (vertex_t *v : tri)
-                    surface_add_vertex(s, v, 0, 0);
-                s->material = (uint16_t)mats.yellow;
-                object_add_surface(grid, s);
-            }
-        }
-    object_calc_normals_force(grid);
-    object_add_child(world, grid);
+    add_bumpy_grid(120, point3_t{-1, -1, 0}, 2);
     // Cells of half a pixel in the front view; the grid's bumps keep its
     // edges longer than that in the side and plan views.
     for (int view = 0; view < 3; view++)
