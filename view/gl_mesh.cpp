@@ -975,6 +975,11 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
             int cull = view == 3 && !s.twosided;
             if (cull != culling) {
                 cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+                // Culled polygons show their front only, which one-sided
+                // lighting colours as two-sided lighting does, at half the
+                // work for each corner.
+                if (view == 3)
+                    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, cull ? 0 : 1);
                 culling = cull;
             }
             if (s.smooth != shading) {
@@ -1023,6 +1028,8 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
         }
         }
     }
+    if (view == 3 && culling == 1)
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
 }
 
 // The outlines as GL outlines each polygon in line mode.
@@ -1207,10 +1214,12 @@ long gl_mesh_surfaces_to_check(int view)
     return n;
 }
 
+// Objects gone (a model replaced, say) give their buffers back at the next
+// frame.
 void gl_mesh_frame_start(int view)
 {
-    if (++frames % 64 == 0)
-        sweep(view);
+    frames++;
+    sweep(view);
 }
 
 void gl_mesh_clear()
