@@ -65,7 +65,7 @@ void BM_mesh_hash(benchmark::State &state)
 {
     object_t *obj = grid_of((int)state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(mesh_geometry_hash(obj));
+        benchmark::DoNotOptimize(mesh_geometry_hashes(obj));
     set_counts(state, obj);
 }
 BENCHMARK(BM_mesh_hash)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);

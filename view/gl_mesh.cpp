@@ -93,6 +93,7 @@ class corner_table {
         uint32_t k = (uint32_t)next_.size();
         next_.push_back(first_[number]);
         first_[number] = k;
+        out_->corner_vertex.push_back(number);
         const float *p = &out_->positions[3 * (size_t)number];
         const float c[8] = {p[0], p[1], p[2], normal.x, normal.y, normal.z, u, v};
         out_->corners.insert(out_->corners.end(), c, c + 8);
@@ -285,6 +286,7 @@ struct arrays_builder {
         mesh_step step = {STEP_TRIANGLES, (uint8_t)smooth, (uint8_t)((s->flags & SURF_TWOSIDED) != 0), s->material,
                           (uint32_t)out->triangles.size(), 0};
         if (s->numvert > 4 || (s->numvert == 4 && triangulate_quads)) {
+            out->tessellated = true;
             tess = tess_capture();
             tessellate(s, &tess);
             for (size_t i = 0; i + 2 < tess.triangles.size(); i += 3) {
@@ -485,13 +487,13 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
 }
 
 // Raises each flat view's longest edge by the ring of a polygon's corners.
-void longest_edges(const std::vector<float> &positions, const uint32_t *ring, int n, float longest[3])
+void longest_edges(const std::vector<float> &positions, const uint32_t *ring, int n, float longest[4])
 {
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-        const float seen[3] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz};
-        for (int v = 0; v < 3; v++)
+        const float seen[4] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz, dx * dx + dy * dy + dz * dz};
+        for (int v = 0; v < 4; v++)
             longest[v] = std::max(longest[v], std::sqrt(seen[v]));
     }
 }
@@ -518,7 +520,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
     out->textured = obj->has_texture != 0;
     vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
     number_and_place(obj, &numbers, &out->positions);
-    std::vector<uint32_t> ring_numbers;
+    std::vector<uint32_t> &ring_numbers = out->rings;
     number_corners(obj, numbers, &ring_numbers);
     size_t triangles = 0;
     for (listitem *l = obj->surfaces; l; l = l->next) {
@@ -533,7 +535,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
         if (index % MESH_CHUNK_SURFACES == 0) {
             if (!out->chunks.empty())
                 out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
-            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size(), 0, {0, 0, 0}});
+            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size(), 0, {0, 0, 0, 0}});
         }
         set_centre(s);
         b.ring = &ring_numbers[at];
@@ -608,35 +610,35 @@ void mesh_build_outlines(const object_t *obj, mesh_outlines *out)
     }
 }
 
-uint64_t mesh_geometry_hash(const object_t *obj)
+mesh_hashes mesh_geometry_hashes(const object_t *obj)
 {
-    hasher h;
-    h.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
-    h.add((uint64_t)(uint32_t)obj->numsurf);
-    h.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
-    h.add_pair(obj->texture_offset_x, obj->texture_offset_y);
+    hasher shape, places;
+    shape.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
+    shape.add((uint64_t)(uint32_t)obj->numsurf);
+    shape.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
+    shape.add_pair(obj->texture_offset_x, obj->texture_offset_y);
     for (listitem *l = obj->vertices; l; l = l->next) {
         const vertex_t *v = static_cast<vertex_t *>(l->data);
-        h.add((uintptr_t)v);
-        h.add_pair(v->x, v->y);
-        h.add(float_bits(v->z));
+        shape.add((uintptr_t)v);
+        places.add_pair(v->x, v->y);
+        places.add(float_bits(v->z));
     }
     const uint8_t shown_flags = SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED;
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);
-        h.add((uintptr_t)s);
-        h.add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | s->numvert);
-        h.add_pair(s->normal.x, s->normal.y);
-        h.add(float_bits(s->normal.z));
+        shape.add((uintptr_t)s);
+        shape.add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | s->numvert);
+        shape.add_pair(s->normal.x, s->normal.y);
+        shape.add(float_bits(s->normal.z));
         for (listitem *c = s->corners; c; c = c->next) {
             const svertex_t *sv = corner_of(c);
-            h.add((uintptr_t)sv->vertex);
-            h.add_pair(sv->u, sv->v);
-            h.add_pair(sv->normal.x, sv->normal.y);
-            h.add(float_bits(sv->normal.z));
+            shape.add((uintptr_t)sv->vertex);
+            shape.add_pair(sv->u, sv->v);
+            shape.add_pair(sv->normal.x, sv->normal.y);
+            shape.add(float_bits(sv->normal.z));
         }
     }
-    return h.h;
+    return mesh_hashes{shape.h, places.h};
 }
 
 // ---- the buffers ----
@@ -653,8 +655,11 @@ struct kept_mesh {
     bool built = false;
     bool triangulate_quads = false;
     bool textured = false;
-    uint64_t hash = 0;
+    mesh_hashes hashes = {0, 0};
     uint32_t vertices = 0;
+    // Kept for moving the vertices alone: see move_vertices.
+    bool tessellated = false;
+    std::vector<uint32_t> corner_vertex, rings;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
     std::vector<mesh_chunk> chunks;
@@ -732,6 +737,8 @@ void delete_buffers(kept_mesh &m)
     m.outlines_made = false;
     m.outline_steps.clear();
     m.chunks.clear();
+    m.corner_vertex.clear();
+    m.rings.clear();
     m.edge_chunk_first.clear();
     m.border_chunk_first.clear();
     m.polygon_first.clear();
@@ -750,7 +757,7 @@ template <typename T> GLuint upload(GLenum target, const std::vector<T> &data)
     return name;
 }
 
-void build(kept_mesh &m, object_t *obj, uint64_t hash)
+void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     if (m.built)
         delete_buffers(m);
@@ -770,8 +777,52 @@ void build(kept_mesh &m, object_t *obj, uint64_t hash)
     m.textured = a.textured;
     m.vertices = (uint32_t)(a.positions.size() / 3);
     m.triangulate_quads = prefs.triangulate_quads != 0;
-    m.hash = hash;
+    m.hashes = hashes;
+    m.tessellated = a.tessellated;
+    m.corner_vertex.swap(a.corner_vertex);
+    m.rings.swap(a.rings);
     m.built = true;
+    gl_mesh_uploads++;
+}
+
+// Only the vertices moved (a move, a scale, an undo of either): the same
+// triangles, edges and steps over them, with new places. The places go to
+// GL, and each chunk's longest edges and each surface's centre are taken
+// again. A polygon the tessellator split may split otherwise once its
+// corners move, so a mesh that has one is made again whole.
+void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
+{
+    std::vector<float> positions;
+    positions.reserve(3 * (size_t)m.vertices);
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        positions.insert(positions.end(), {v->x, v->y, v->z});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    float *corners = static_cast<float *>(glMapBufferRange(
+        GL_ARRAY_BUFFER, 0, (GLsizeiptr)(m.corner_vertex.size() * 8 * sizeof(float)), GL_MAP_WRITE_BIT));
+    if (corners) {
+        for (size_t k = 0; k < m.corner_vertex.size(); k++)
+            memcpy(&corners[8 * k], &positions[3 * (size_t)m.corner_vertex[k]], 3 * sizeof(float));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    size_t at = 0;
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        mesh_chunk &chunk = m.chunks[index / MESH_CHUNK_SURFACES];
+        if (index % MESH_CHUNK_SURFACES == 0)
+            std::fill(std::begin(chunk.longest_edge), std::end(chunk.longest_edge), 0.0f);
+        set_centre(s);
+        const uint32_t *ring = &m.rings[at];
+        at += s->numvert;
+        if (surface_type(s) == SURFACE_POLYGON && s->numvert > 0 && all_known(ring, s->numvert))
+            longest_edges(positions, ring, s->numvert, chunk.longest_edge);
+    }
+    m.hashes = hashes;
     gl_mesh_uploads++;
 }
 
@@ -808,9 +859,11 @@ kept_mesh &mesh_for(object_t *obj, int view)
     m.last_frame = frames;
     bool quads_changed = m.built && m.triangulate_quads != (prefs.triangulate_quads != 0);
     if (!m.built || m.checked != model_geometry_generation || quads_changed) {
-        uint64_t hash = mesh_geometry_hash(obj);
-        if (!m.built || hash != m.hash || quads_changed)
-            build(m, obj, hash);
+        mesh_hashes hashes = mesh_geometry_hashes(obj);
+        if (!m.built || hashes.shape != m.hashes.shape || quads_changed || (hashes != m.hashes && m.tessellated))
+            build(m, obj, hashes);
+        else if (hashes != m.hashes)
+            move_vertices(m, obj, hashes);
         m.checked = model_geometry_generation;
     }
     return m;
@@ -898,15 +951,24 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES };
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
-    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || manipulation || !winview[view])
+    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view])
         return looks;
-    const float scale = winview[view]->scale;
+    // A live drag moves objects whole: a move leaves every edge as long,
+    // a resize stretches it by at most its largest factor, and a turn shows
+    // it at most at its length in space.
+    float scale = winview[view]->scale;
+    int seen_in = view;
+    if (manipulation && draw_resizing)
+        scale *= std::max({std::fabs(draw_resizing_scale.x), std::fabs(draw_resizing_scale.y),
+                           std::fabs(draw_resizing_scale.z), 1.0f});
+    else if (manipulation && draw_rotating)
+        seen_in = 3;
     const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 0.75f;
     marks = marks && prefs.vert_size >= 3;
     bool any = false;
     looks.assign(m.chunks.size(), AS_IT_IS);
     for (size_t c = 0; c < m.chunks.size(); c++) {
-        const float px = m.chunks[c].longest_edge[view] * scale;
+        const float px = m.chunks[c].longest_edge[seen_in] * scale;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
         else if (edges && px <= edges_px)

@@ -81,10 +81,11 @@ struct mesh_edges {
 };
 
 // A chunk of surfaces: its triangles, and its longest edge as each flat view
-// sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z).
+// sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z) and in
+// space (3).
 struct mesh_chunk {
     uint32_t triangles_first, triangles_end;  // in the triangle indices
-    float longest_edge[3];
+    float longest_edge[4];
 };
 
 // The arrays a mesh is made of, before they go to GL.
@@ -98,7 +99,12 @@ struct mesh_arrays {
     std::vector<mesh_step> steps;
     std::vector<mesh_chunk> chunks;
     mesh_edges edges;
-    bool textured = false;  // corners carry texture coordinates
+    // The model vertex of each GL vertex, and the vertex numbers of every
+    // surface's corners, surface after surface: what moving the vertices
+    // alone needs.
+    std::vector<uint32_t> corner_vertex, rings;
+    bool textured = false;     // corners carry texture coordinates
+    bool tessellated = false;  // some polygon went through the tessellator
 };
 
 // Makes the arrays of obj's filled drawing and its edges, and sets each
@@ -109,10 +115,16 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
 // The outline primitives of obj's surfaces.
 void mesh_build_outlines(const object_t *obj, mesh_outlines *out);
-// A hash of everything the arrays and edges are made from: positions,
-// surfaces, corners, texture coordinates and normals, the object's texture
-// placement; not the selection.
-uint64_t mesh_geometry_hash(const object_t *obj);
+// Hashes of everything the arrays and edges are made from, not the
+// selection: the places of the vertices, and the rest (the vertices
+// themselves, surfaces, corners, texture coordinates and normals, the
+// object's texture placement).
+struct mesh_hashes {
+    uint64_t shape, places;
+    bool operator==(const mesh_hashes &o) const { return shape == o.shape && places == o.places; }
+    bool operator!=(const mesh_hashes &o) const { return !(*this == o); }
+};
+mesh_hashes mesh_geometry_hashes(const object_t *obj);
 
 // ---- drawing, inside a frame ----
 

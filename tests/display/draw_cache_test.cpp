@@ -208,6 +208,62 @@ TEST_F(DrawCacheTest, a_changed_object_is_drawn_afresh)
     EXPECT_GT(draw(0).differences(before), 0);
 }
 
+// An object of triangles whose vertices alone move keeps its triangles and
+// edges in GL and takes the new places: after a move, a scale in place and
+// a single vertex moved, every view shows what making its drawing afresh
+// shows (and what drawing it directly shows, up to the ends and depth ties
+// of its edges), its surfaces' centres follow, and so do the chunks a view
+// zoomed out draws as an area.
+TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
+{
+    object_t *grid = add_bumpy_grid(12, point3_t{-0.5f, -0.5f, 0.2f}, 1.0f);
+    // A vertex mark ties in depth with the edges that meet under it.
+    prefs.show_vertices = 0;
+    const struct {
+        const char *what;
+        std::function<void(vertex_t *)> move;
+        bool every;
+    } moves[] = {
+        {"every vertex moved by (0.3, -0.2, 0.1)", [](vertex_t *v) { v->x += 0.3f, v->y -= 0.2f, v->z += 0.1f; }, true},
+        {"every vertex scaled about the origin", [](vertex_t *v) { v->x *= 0.8f, v->y *= 1.2f; }, true},
+        {"one vertex moved", [](vertex_t *v) { v->x += 0.25f; }, false},
+    };
+    auto every_view = [] {
+        std::vector<view_pixels> pictures;
+        for (int view = 0; view < 4; view++)
+            pictures.push_back(draw(view));
+        return pictures;
+    };
+    for (const auto &zoom : {60.0f, 8.0f}) {
+        for (int view = 0; view < 3; view++)
+            winview[view]->scale = zoom;
+        for (const auto &m : moves) {
+            every_view();  // what the views keep before the move
+            for (listitem *l = grid->vertices; l; l = l->next) {
+                m.move(static_cast<vertex_t *>(l->data));
+                if (!m.every)
+                    break;
+            }
+            std::vector<view_pixels> moved = every_view();
+            draw_cache_clear();
+            std::vector<view_pixels> afresh = every_view();
+            for (int view = 0; view < 4; view++)
+                EXPECT_EQ(moved[view].differences(afresh[view]), 0) << m.what << ", zoom " << zoom << ", view " << view;
+            if (zoom == 60)
+                expect_same_pictures(&draw_cache_enabled, m.what, true);
+            const surface_t *s = static_cast<surface_t *>(grid->surfaces->data);
+            point3_t mean = {0, 0, 0};
+            for (listitem *c = s->corners; c; c = c->next) {
+                const vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+                mean.x += v->x / 3, mean.y += v->y / 3, mean.z += v->z / 3;
+            }
+            EXPECT_NEAR(s->centre.x, mean.x, 1e-5) << m.what;
+            EXPECT_NEAR(s->centre.y, mean.y, 1e-5) << m.what;
+        }
+    }
+    draw_cache_enabled = 1;
+}
+
 TEST_F(DrawCacheTest, outlines_in_batches_light_the_same_pixels_as_one_by_one)
 {
     const struct {
