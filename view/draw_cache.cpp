@@ -268,9 +268,15 @@ static bool draw_from_buffers(object_t *obj, int view, draw_kind kind, int selec
 
 void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, int filled)
 {
-    if (!draw_cache_enabled || render_mode == GL_SELECT || view < 0 || view > 3 || !view_has_widget(view) ||
-        (manipulation && has_moving_vertices(obj))) {
+    if (!draw_cache_enabled || render_mode == GL_SELECT || view < 0 || view > 3 || !view_has_widget(view)) {
         draw_object_direct(obj, view, kind, selected, filled);
+        return;
+    }
+    if (manipulation && has_moving_vertices(obj)) {
+        bool placed = draw_buffers_enabled && (obj->vertices || obj->surfaces) && kind != DRAW_INACTIVE &&
+                      gl_mesh_show_drawn_places(obj, view, drag_step);
+        if (!placed || !draw_from_buffers(obj, view, kind, selected, filled))
+            draw_object_direct(obj, view, kind, selected, filled);
         return;
     }
     if (draw_from_buffers(obj, view, kind, selected, filled))

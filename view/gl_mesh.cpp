@@ -660,6 +660,9 @@ struct kept_mesh {
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
     std::vector<uint32_t> corner_vertex, rings;
+    // GL holds the places a live drag shows, taken at this step of it.
+    bool dragged = false;
+    unsigned drag_step = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
     std::vector<mesh_chunk> chunks;
@@ -790,14 +793,9 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 // GL, and each chunk's longest edges and each surface's centre are taken
 // again. A polygon the tessellator split may split otherwise once its
 // corners move, so a mesh that has one is made again whole.
-void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
+// The vertices' places, stored or drawn, into the buffers GL draws from.
+void send_places(kept_mesh &m, const std::vector<float> &positions)
 {
-    std::vector<float> positions;
-    positions.reserve(3 * (size_t)m.vertices);
-    for (listitem *l = obj->vertices; l; l = l->next) {
-        const vertex_t *v = static_cast<vertex_t *>(l->data);
-        positions.insert(positions.end(), {v->x, v->y, v->z});
-    }
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
     glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
@@ -809,6 +807,17 @@ void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         glUnmapBuffer(GL_ARRAY_BUFFER);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
+{
+    std::vector<float> positions;
+    positions.reserve(3 * (size_t)m.vertices);
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        positions.insert(positions.end(), {v->x, v->y, v->z});
+    }
+    send_places(m, positions);
     size_t at = 0;
     uint32_t index = 0;
     for (listitem *l = obj->surfaces; l; l = l->next, index++) {
@@ -857,6 +866,12 @@ kept_mesh &mesh_for(object_t *obj, int view)
     kept_mesh &m = meshes[mesh_key{obj, obj->serial, group}];
     m.group = group;
     m.last_frame = frames;
+    if (m.dragged && !manipulation) {
+        // The drag is over: GL holds places the vertices may not have.
+        m.dragged = false;
+        m.checked = 0;
+        m.hashes.places = ~m.hashes.places;
+    }
     bool quads_changed = m.built && m.triangulate_quads != (prefs.triangulate_quads != 0);
     if (!m.built || m.checked != model_geometry_generation || quads_changed) {
         mesh_hashes hashes = mesh_geometry_hashes(obj);
@@ -951,7 +966,7 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES };
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
-    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view])
+    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view] || m.dragged)
         return looks;
     // A live drag moves objects whole: a move leaves every edge as long,
     // a resize stretches it by at most its largest factor, and a turn shows
@@ -1254,6 +1269,25 @@ void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled)
 }
 
 void gl_mesh_draw_edges(object_t *obj, int view, int selected) { draw_edges(mesh_for(obj, view), obj, selected, {}); }
+
+bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built || m.tessellated)
+        return false;
+    if (m.dragged && m.drag_step == step)
+        return true;
+    std::vector<float> positions;
+    positions.reserve(3 * (size_t)m.vertices);
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        point3_t p = vertex_draw_position(static_cast<vertex_t *>(l->data));
+        positions.insert(positions.end(), {p.x, p.y, p.z});
+    }
+    send_places(m, positions);
+    m.dragged = true;
+    m.drag_step = step;
+    return true;
+}
 
 long gl_mesh_surfaces_to_check(int view)
 {

@@ -151,6 +151,13 @@ void gl_mesh_frame_start(int view);
 // draws every face and edge (for comparing the two).
 extern int draw_dense_as_areas;
 
+// During a live drag that moves some of obj's own vertices: the places the
+// drag shows go into the buffers once for this step of it, and the object
+// is drawn from there. False, with nothing changed, for an object whose
+// polygons the tessellator splits (they may split otherwise once moved):
+// it is then drawn directly.
+bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step);
+
 // Forgets every mesh (their buffers are deleted where their contexts live).
 void gl_mesh_clear();
 

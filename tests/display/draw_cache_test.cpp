@@ -121,6 +121,23 @@ class DrawCacheTest : public DisplayTest {
         return grid;
     }
 
+    // Still frames, then two steps of a live move drawn from what the views
+    // keep (kept 1) or directly (0): nothing kept from an earlier frame may
+    // show. The pictures of the four views after the second step.
+    static std::vector<view_pixels> live_frames(int kept)
+    {
+        const point3_t first = {0.1f, 0.1f, 0}, by = {0.3f, -0.2f, 0.1f};
+        draw_cache_enabled = kept;
+        for (int view = 0; view < 4; view++)
+            redraw_view(view);
+        redraw_with_move(0, &first);
+        redraw_with_move(0, &by);
+        std::vector<view_pixels> out;
+        for (int view = 0; view < 4; view++)
+            out.push_back(read_view(view));
+        return out;
+    }
+
     object_t *sphere = nullptr;
 };
 
@@ -308,20 +325,6 @@ TEST_F(DrawCacheTest, kept_drawings_of_deleted_objects_are_not_used_for_new_ones
 // those of drawing everything directly.
 TEST_F(DrawCacheTest, live_drags_show_the_same_pixels_from_kept_drawings)
 {
-    // Still frames first, then two steps of the drag: nothing kept from an
-    // earlier frame may show.
-    const point3_t first = {0.1f, 0.1f, 0}, by = {0.3f, -0.2f, 0.1f};
-    auto live_frames = [&](int kept) {
-        draw_cache_enabled = kept;
-        for (int view = 0; view < 4; view++)
-            redraw_view(view);
-        redraw_with_move(0, &first);
-        redraw_with_move(0, &by);
-        std::vector<view_pixels> out;
-        for (int view = 0; view < 4; view++)
-            out.push_back(read_view(view));
-        return out;
-    };
     const struct {
         const char *what;
         int mode;
@@ -342,6 +345,54 @@ TEST_F(DrawCacheTest, live_drags_show_the_same_pixels_from_kept_drawings)
         // The drag moved something: the picture is not the still one.
         redraw_view(0);
         EXPECT_GT(read_view(0).differences(direct[0]), 0) << c.what;
+    }
+    draw_cache_enabled = 1;
+}
+
+// A live drag of some vertices of a grid of triangles sends the places it
+// shows into the grid's GL buffers at each step: the pictures are those of
+// drawing the grid directly (up to the ends and depth ties of its edges),
+// and once the drag is over the grid shows its vertices where they are.
+TEST_F(DrawCacheTest, live_drags_of_some_vertices_show_the_same_pixels_from_kept_buffers)
+{
+    object_t *grid = add_bumpy_grid(10, point3_t{0.2f, 0.2f, 0.1f}, 0.8f);
+    prefs.show_vertices = 0;  // a mark ties in depth with the edges under it
+    for (int mode : {SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}) {
+        select_in_mode(mode, [&] {
+            int i = 0;
+            if (mode == SELECT_MODE_SURFACE) {
+                for (listitem *l = grid->surfaces; l; l = l->next, i++)
+                    if (i % 7 == 0)
+                        select_surfaces({static_cast<surface_t *>(l->data)});
+            } else {
+                for (listitem *l = grid->vertices; l; l = l->next, i++)
+                    if (i % 5 == 0)
+                        select_vertex(static_cast<vertex_t *>(l->data));
+            }
+        });
+        if (mode == SELECT_MODE_SURFACE)
+            object_mark_vertices_of_selected_surfaces(world);
+        const char *what = mode == SELECT_MODE_SURFACE ? "surfaces" : "vertices";
+        std::vector<view_pixels> direct = live_frames(0);
+        draw_cache_enabled = 1;
+        for (int view = 0; view < 4; view++)
+            redraw_view(view);
+        unsigned long uploads = gl_mesh_uploads;
+        std::vector<view_pixels> kept = live_frames(1);
+        EXPECT_EQ(gl_mesh_uploads, uploads) << what << ": a drag sends places, not a new drawing";
+        for (int view = 0; view < 4; view++)
+            EXPECT_LE(far_differences(kept[view], direct[view]), 2) << what << ", view " << view;
+        // Still again: the grid where its vertices are.
+        std::vector<view_pixels> still;
+        for (int view = 0; view < 4; view++) {
+            redraw_view(view);
+            still.push_back(read_view(view));
+        }
+        draw_cache_clear();
+        for (int view = 0; view < 4; view++) {
+            redraw_view(view);
+            EXPECT_EQ(read_view(view).differences(still[view]), 0) << what << ": still after the drag, view " << view;
+        }
     }
     draw_cache_enabled = 1;
 }
