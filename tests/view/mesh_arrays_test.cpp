@@ -1,0 +1,216 @@
+// An object's drawing arrays: the triangles GL is given (in the order and with
+// the provoking corner GL would have drawn them), the GL vertices they share,
+// the steps by state, the distinct edges with their borders and chunks, and
+// the hashes that tell a change of the vertices' places from any other.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/surface.h"
+#include "view/mesh_arrays.h"
+
+namespace {
+
+object_t *object_of(const std::vector<point3_t> &points)
+{
+    object_t *obj = new_object(OBJECT_POLY);
+    listitem *tail = nullptr;
+    for (const point3_t &p : points)
+        object_add_new_vertex_tail(obj, &p, &tail);
+    return obj;
+}
+
+vertex_t *vertex_at(object_t *obj, int i)
+{
+    listitem *l = obj->vertices;
+    while (i-- > 0)
+        l = l->next;
+    return static_cast<vertex_t *>(l->data);
+}
+
+surface_t *add(object_t *obj, std::vector<int> corners, int material = 0, int type = SURFACE_POLYGON,
+               int flags = 0)
+{
+    surface_t *s = new_surface();
+    for (int c : corners)
+        surface_add_vertex(s, vertex_at(obj, c), 0, 0);
+    s->material = (uint16_t)material;
+    s->flags = (uint8_t)(type | flags);
+    object_add_surface(obj, s);
+    surface_calc_normal(s);
+    return s;
+}
+
+// The model vertices of the triangles, three by three.
+std::vector<std::array<uint32_t, 3>> triangles_of(const mesh_arrays &a)
+{
+    std::vector<std::array<uint32_t, 3>> out;
+    for (size_t i = 0; i + 2 < a.triangles.size(); i += 3)
+        out.push_back({a.corner_vertex[a.triangles[i]], a.corner_vertex[a.triangles[i + 1]],
+                       a.corner_vertex[a.triangles[i + 2]]});
+    return out;
+}
+
+using Tri = std::array<uint32_t, 3>;
+
+class MeshArrays : public ::testing::Test {
+  protected:
+    void TearDown() override
+    {
+        for (object_t *obj : made)
+            object_delete(obj);
+    }
+    object_t *made_of(const std::vector<point3_t> &points)
+    {
+        made.push_back(object_of(points));
+        return made.back();
+    }
+    std::vector<object_t *> made;
+};
+
+}  // namespace
+
+TEST_F(MeshArrays, TrianglesAndQuadStripsAreGivenAsGlDrawsThemWithTheProvokingCornerLast)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}});
+    add(obj, {0, 1, 2});
+    add(obj, {0, 1, 2, 3});
+    mesh_arrays a;
+    mesh_build_arrays(obj, false, &a);
+    // A quad without the tessellator is the strip 0, 1, 3, 2: (0, 1, 3), then (3, 1, 2).
+    EXPECT_EQ(triangles_of(a), (std::vector<Tri>{{0, 1, 2}, {0, 1, 3}, {3, 1, 2}}));
+    ASSERT_EQ(a.steps.size(), 1u) << "alike polygons are one step";
+    EXPECT_EQ(a.steps[0].kind, STEP_TRIANGLES);
+    EXPECT_EQ(a.steps[0].count, 9u);
+    // Flat surfaces: the provoking corner carries the surface normal.
+    for (size_t i = 2; i < a.triangles.size(); i += 3)
+        EXPECT_FLOAT_EQ(a.corners[8 * (size_t)a.triangles[i] + 5], 1.0f) << "the normal's z of triangle " << i / 3;
+    EXPECT_FALSE(a.tessellated);
+    mesh_build_arrays(obj, true, &a);
+    EXPECT_TRUE(a.tessellated) << "quads go through the tessellator when asked";
+    EXPECT_EQ(a.triangles.size(), 9u);
+}
+
+TEST_F(MeshArrays, SmoothCornersWithOneNormalShareTheirGlVertex)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    add(obj, {0, 1, 2}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {0, 2, 3}, 0, SURFACE_POLYGON, SURF_SHADED);
+    object_calc_normals_force(obj);
+    mesh_arrays a;
+    mesh_build_arrays(obj, true, &a);
+    EXPECT_EQ(a.corners.size() / 8, 4u) << "one GL vertex for each vertex";
+    EXPECT_EQ(triangles_of(a), (std::vector<Tri>{{0, 1, 2}, {0, 2, 3}}));
+}
+
+TEST_F(MeshArrays, StepsFollowTheSurfacesStates)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 3, 0}});
+    add(obj, {0, 1, 2}, 1);
+    add(obj, {0, 2, 3}, 2);
+    add(obj, {0, 1, 2}, 2, SURFACE_LINE);
+    add(obj, {4});
+    add(obj, {3, 4});
+    // A bow tie of five corners the tessellator refuses.
+    object_t *bad = made_of({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, {1, -1, 0}});
+    add(bad, {0, 1, 2, 3, 4}, 3);
+    mesh_arrays a;
+    mesh_build_arrays(obj, true, &a);
+    std::vector<mesh_step_kind> kinds;
+    for (const mesh_step &s : a.steps)
+        kinds.push_back(s.kind);
+    EXPECT_EQ(kinds, (std::vector<mesh_step_kind>{STEP_TRIANGLES, STEP_TRIANGLES, STEP_LINES, STEP_CYAN_POINTS,
+                                                  STEP_CYAN_LINES}));
+    EXPECT_EQ(a.steps[0].material, 1);
+    EXPECT_EQ(a.steps[1].material, 2);
+    EXPECT_EQ(a.steps[2].count, 4u) << "a line of three corners is two segments";
+    mesh_build_arrays(bad, true, &a);
+    ASSERT_FALSE(a.steps.empty());
+    EXPECT_EQ(a.steps.back().kind, STEP_FAILED);
+    EXPECT_EQ(a.steps.back().count, 10u) << "the refused polygon's ring, five segments";
+}
+
+TEST_F(MeshArrays, EachEdgeOnceInItsFirstDirectionWithTheBorderAndTheChunks)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}});
+    add(obj, {0, 1, 2}, 1);
+    add(obj, {0, 2, 3}, 1);
+    add(obj, {2, 4}, 2, SURFACE_LINE);
+    mesh_edges e;
+    mesh_build_edges(obj, &e);
+    ASSERT_EQ(e.runs.size(), 2u);
+    EXPECT_EQ(e.runs[0].material, 1);
+    EXPECT_EQ(std::vector<uint32_t>(e.indices.begin(), e.indices.begin() + e.runs[0].count),
+              (std::vector<uint32_t>{0, 1, 1, 2, 2, 0, 2, 3, 3, 0}))
+        << "the diagonal once, as the first triangle runs it";
+    EXPECT_EQ(std::vector<uint32_t>(e.indices.begin() + e.runs[1].first, e.indices.end()),
+              (std::vector<uint32_t>{2, 4}));
+    EXPECT_EQ(e.border, (std::vector<uint32_t>{0, 1, 1, 2, 2, 3, 3, 0, 2, 4}))
+        << "edges of one polygon, and the line's";
+    EXPECT_EQ(e.chunk_first, (std::vector<uint32_t>{0, 10, 10, 12}));
+    EXPECT_EQ(e.border_chunk_first, (std::vector<uint32_t>{0, 10}));
+}
+
+TEST_F(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
+{
+    std::vector<point3_t> points;
+    for (uint32_t i = 0; i <= MESH_CHUNK_SURFACES + 1; i++)
+        points.push_back({(float)i, 0, 0}), points.push_back({(float)i, 1, 0});
+    object_t *obj = made_of(points);
+    for (int i = 0; i < (int)MESH_CHUNK_SURFACES + 1; i++)
+        add(obj, {2 * i, 2 * i + 2, 2 * i + 1});
+    static_cast<vertex_t *>(obj->vertices->data)->z = 5;  // in the first chunk
+    mesh_arrays a;
+    mesh_build_arrays(obj, true, &a);
+    ASSERT_EQ(a.chunks.size(), 2u);
+    EXPECT_EQ(a.chunks[0].triangles_end, 3 * MESH_CHUNK_SURFACES);
+    EXPECT_EQ(a.chunks[1].triangles_first, 3 * MESH_CHUNK_SURFACES);
+    EXPECT_FLOAT_EQ(a.chunks[1].longest_edge[0], std::sqrt(2.0f)) << "front view: x and y";
+    EXPECT_FLOAT_EQ(a.chunks[1].longest_edge[1], 1.0f) << "side view: z and y";
+    EXPECT_GT(a.chunks[0].longest_edge[1], 4.9f) << "the vertex raised in z";
+    EXPECT_GT(a.chunks[0].longest_edge[3], 5.0f) << "in space";
+}
+
+TEST_F(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    surface_t *s = add(obj, {0, 1, 2});
+    mesh_hashes before = mesh_geometry_hashes(obj);
+    s->flags |= SURF_SELECTED;
+    vertex_at(obj, 0)->flags |= VERTEX_SELECTED;
+    EXPECT_EQ(mesh_geometry_hashes(obj), before) << "the selection is not drawn into the arrays";
+    vertex_at(obj, 1)->x = 2;
+    mesh_hashes moved = mesh_geometry_hashes(obj);
+    EXPECT_EQ(moved.shape, before.shape);
+    EXPECT_NE(moved.places, before.places);
+    s->material = 3;
+    EXPECT_NE(mesh_geometry_hashes(obj).shape, moved.shape);
+}
+
+TEST_F(MeshArrays, RemeasuringAfterAMoveGivesWhatMakingTheArraysAfreshGives)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    add(obj, {0, 1, 2});
+    add(obj, {0, 2, 3});
+    mesh_arrays a;
+    mesh_build_arrays(obj, true, &a);
+    for (listitem *l = obj->vertices; l; l = l->next)
+        static_cast<vertex_t *>(l->data)->y *= 3;
+    std::vector<float> positions;
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        positions.insert(positions.end(), {v->x, v->y, v->z});
+    }
+    std::vector<mesh_chunk> chunks = a.chunks;
+    mesh_remeasure(obj, positions, a.rings, &chunks);
+    mesh_arrays afresh;
+    mesh_build_arrays(obj, true, &afresh);
+    for (int v = 0; v < 4; v++)
+        EXPECT_FLOAT_EQ(chunks[0].longest_edge[v], afresh.chunks[0].longest_edge[v]) << "view " << v;
+    EXPECT_FLOAT_EQ(static_cast<surface_t *>(obj->surfaces->data)->centre.y, 1.0f);
+}

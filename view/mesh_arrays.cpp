@@ -1,0 +1,651 @@
+// Making an object's drawing arrays from its geometry: the GL vertices and
+// triangles of its filled surfaces, emitted surface after surface as GL draws
+// them (the triangles the tessellator gives, each with its provoking corner
+// last; quads without the tessellator as the strip 0, 1, 3, 2), so that
+// drawing them shows what drawing each surface does; its distinct edges; its
+// outline primitives; and the hashes that say when they would differ.
+#include "view/mesh_arrays.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/edges.h"
+#include "view/draw_objects.h"
+
+namespace {
+
+svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->data); }
+
+int surface_type(const surface_t *s) { return s->flags & SURF_TYPE_MASK; }
+
+uint32_t float_bits(float f)
+{
+    uint32_t b;
+    memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// A 64-bit running hash over whole words.
+struct hasher {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    void add(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
+    void add_pair(float a, float b) { add((uint64_t)float_bits(a) << 32 | float_bits(b)); }
+};
+
+// ---- the filled drawing's arrays ----
+
+// Model vertex -> its number in list order; a vertex is paired with itself.
+using vertex_numbers = vertex_pair_table<uint32_t>;
+
+// The GL vertices of the triangles: one per distinct (vertex, normal,
+// texture coordinate), chained per model vertex.
+class corner_table {
+  public:
+    corner_table(mesh_arrays *out, size_t vertices, const object_t *obj)
+        : out_(out), first_(vertices, none), textured_(obj->has_texture != 0)
+    {
+        if (textured_) {
+            repeat_x_ = obj->texture_repeat_x, repeat_y_ = obj->texture_repeat_y;
+            offset_x_ = obj->texture_offset_x, offset_y_ = obj->texture_offset_y;
+        }
+    }
+
+    // The GL vertex of a corner of model vertex `number` with this normal.
+    // `any_normal`: the corner is not the provoking one of a flat triangle,
+    // whose colour comes from its provoking corner alone, so any GL vertex
+    // at this place with these texture coordinates will do.
+    uint32_t find(uint32_t number, const svertex_t *sv, const point3_t &normal, bool any_normal)
+    {
+        float u = 0, v = 0;
+        if (textured_) {
+            u = sv->u * repeat_x_ + offset_x_;
+            v = sv->v * repeat_y_ + offset_y_;
+        }
+        const uint32_t nb[3] = {float_bits(normal.x), float_bits(normal.y), float_bits(normal.z)};
+        const uint32_t ub = float_bits(u), vb = float_bits(v);
+        for (uint32_t k = first_[number]; k != none; k = next_[k]) {
+            const float *c = &out_->corners[8 * (size_t)k];
+            if (float_bits(c[6]) != ub || float_bits(c[7]) != vb)
+                continue;
+            if (any_normal || (float_bits(c[3]) == nb[0] && float_bits(c[4]) == nb[1] && float_bits(c[5]) == nb[2]))
+                return k;
+        }
+        uint32_t k = (uint32_t)next_.size();
+        next_.push_back(first_[number]);
+        first_[number] = k;
+        out_->corner_vertex.push_back(number);
+        const float *p = &out_->positions[3 * (size_t)number];
+        const float c[8] = {p[0], p[1], p[2], normal.x, normal.y, normal.z, u, v};
+        out_->corners.insert(out_->corners.end(), c, c + 8);
+        return k;
+    }
+
+  private:
+    static constexpr uint32_t none = 0xffffffffu;
+    mesh_arrays *out_;
+    std::vector<uint32_t> first_, next_;
+    bool textured_;
+    float repeat_x_ = 1, repeat_y_ = 1, offset_x_ = 0, offset_y_ = 0;
+};
+
+// What the GLU tessellator hands back for one polygon: its primitives as
+// corner records, and whether it refused the polygon.
+struct tess_capture {
+    std::vector<const svertex_t *> triangles;  // three corners each, provoking last
+    std::vector<const svertex_t *> primitive;
+    GLenum mode = 0;
+    bool failed = false;
+};
+
+void GLAPIENTRY capture_begin(GLenum mode, void *data)
+{
+    tess_capture *t = static_cast<tess_capture *>(data);
+    t->mode = mode;
+    t->primitive.clear();
+}
+
+void GLAPIENTRY capture_vertex(void *vertex, void *data)
+{
+    tess_capture *t = static_cast<tess_capture *>(data);
+    if (!t->failed)
+        t->primitive.push_back(static_cast<const svertex_t *>(vertex));
+}
+
+// A primitive becomes the triangles GL makes of it, each in the order GL
+// passes its corners on: strips turn every other triangle.
+void GLAPIENTRY capture_end(void *data)
+{
+    tess_capture *t = static_cast<tess_capture *>(data);
+    if (t->failed)
+        return;
+    const std::vector<const svertex_t *> &p = t->primitive;
+    auto add = [t](const svertex_t *a, const svertex_t *b, const svertex_t *c) {
+        t->triangles.push_back(a);
+        t->triangles.push_back(b);
+        t->triangles.push_back(c);
+    };
+    for (size_t i = 0; i + 2 < p.size(); i++) {
+        if (t->mode == GL_TRIANGLES) {
+            if (i % 3 == 0)
+                add(p[i], p[i + 1], p[i + 2]);
+        } else if (t->mode == GL_TRIANGLE_FAN) {
+            add(p[0], p[i + 1], p[i + 2]);
+        } else if (t->mode == GL_TRIANGLE_STRIP) {
+            if (i % 2 == 0)
+                add(p[i], p[i + 1], p[i + 2]);
+            else
+                add(p[i + 1], p[i], p[i + 2]);
+        }
+    }
+    t->primitive.clear();
+}
+
+void GLAPIENTRY capture_error(GLenum, void *data) { static_cast<tess_capture *>(data)->failed = true; }
+
+GLUtesselator *capture_tessellator()
+{
+    static GLUtesselator *tess = nullptr;
+    if (!tess) {
+        tess = gluNewTess();
+        gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(capture_begin));
+        gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(capture_vertex));
+        gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(capture_end));
+        gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(capture_error));
+    }
+    return tess;
+}
+
+// Tessellates a polygon as the drawing does: its corners in order, until
+// the tessellator refuses it.
+void tessellate(const surface_t *s, tess_capture *t)
+{
+    static std::vector<GLdouble> coords;
+    coords.resize(3 * (size_t)s->numvert);
+    GLUtesselator *tess = capture_tessellator();
+    gluTessBeginPolygon(tess, t);
+    gluTessBeginContour(tess);
+    int i = 0;
+    for (const listitem *c = s->corners; c && i < s->numvert && !t->failed; c = c->next, i++) {
+        svertex_t *sv = corner_of(c);
+        GLdouble *xyz = &coords[3 * (size_t)i];
+        xyz[0] = sv->vertex->x, xyz[1] = sv->vertex->y, xyz[2] = sv->vertex->z;
+        gluTessVertex(tess, xyz, sv);
+    }
+    gluTessEndContour(tess);
+    gluTessEndPolygon(tess);
+}
+
+// Appends a step, or lengthens the last one when GL would draw both alike.
+void add_step(mesh_arrays *out, mesh_step step)
+{
+    if (!out->steps.empty()) {
+        mesh_step &last = out->steps.back();
+        if (last.kind == step.kind && last.smooth == step.smooth && last.twosided == step.twosided &&
+            last.material == step.material && last.first + last.count == step.first) {
+            last.count += step.count;
+            return;
+        }
+    }
+    out->steps.push_back(step);
+}
+
+const uint32_t unknown = 0xffffffffu;  // a corner whose vertex is not in the object's list
+
+// The numbers of every surface's corners, surface after surface, each vertex
+// looked up once per corner.
+void number_corners(const object_t *obj, vertex_numbers &numbers, std::vector<uint32_t> *out)
+{
+    size_t count = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next)
+        count += static_cast<surface_t *>(l->data)->numvert;
+    out->clear();
+    out->reserve(count);
+    for (listitem *l = obj->surfaces; l; l = l->next)
+        for (const listitem *c = static_cast<surface_t *>(l->data)->corners; c; c = c->next) {
+            const uint32_t *n = numbers.find(corner_of(c)->vertex, corner_of(c)->vertex);
+            out->push_back(n ? *n : unknown);
+        }
+}
+
+bool all_known(const uint32_t *ring, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (ring[i] == unknown)
+            return false;
+    return true;
+}
+
+struct arrays_builder {
+    mesh_arrays *out;
+    corner_table corners;
+    tess_capture tess;
+    const uint32_t *ring = nullptr;  // the corner numbers of the surface being made
+
+    arrays_builder(object_t *obj, mesh_arrays *o, size_t triangles)
+        : out(o), corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
+    {
+        out->triangles.reserve(3 * triangles);
+        out->corners.reserve(8 * (triangles + (size_t)(obj->numvert > 0 ? obj->numvert : 0)));
+    }
+
+    // The number of a corner of the surface being made.
+    uint32_t number_of(const surface_t *s, const svertex_t *sv)
+    {
+        int i = 0;
+        for (const listitem *c = s->corners; c; c = c->next, i++)
+            if (corner_of(c) == sv)
+                return ring[i];
+        return unknown;
+    }
+
+    void triangle(const surface_t *s, const svertex_t *const abc[3], const uint32_t numbers[3], bool smooth)
+    {
+        for (int i = 0; i < 3; i++) {
+            const svertex_t *sv = abc[i];
+            bool provoking = i == 2;
+            out->triangles.push_back(corners.find(numbers[i], sv, smooth ? sv->normal : s->normal, !smooth && !provoking));
+        }
+    }
+
+    // The segments of a ring or strip of n corners, as position indices.
+    void segments(int n, bool closing)
+    {
+        for (int i = 0; i + 1 < n; i++) {
+            out->position_indices.push_back(ring[i]);
+            out->position_indices.push_back(ring[i + 1]);
+        }
+        if (closing && n > 0) {
+            out->position_indices.push_back(ring[n - 1]);
+            out->position_indices.push_back(ring[0]);
+        }
+    }
+
+    void polygon(surface_t *s, bool triangulate_quads)
+    {
+        bool smooth = (s->flags & SURF_SHADED) != 0;
+        mesh_step step = {STEP_TRIANGLES, (uint8_t)smooth, (uint8_t)((s->flags & SURF_TWOSIDED) != 0), s->material,
+                          (uint32_t)out->triangles.size(), 0};
+        if (s->numvert > 4 || (s->numvert == 4 && triangulate_quads)) {
+            out->tessellated = true;
+            tess = tess_capture();
+            tessellate(s, &tess);
+            for (size_t i = 0; i + 2 < tess.triangles.size(); i += 3) {
+                const svertex_t *abc[3] = {tess.triangles[i], tess.triangles[i + 1], tess.triangles[i + 2]};
+                const uint32_t numbers[3] = {number_of(s, abc[0]), number_of(s, abc[1]), number_of(s, abc[2])};
+                triangle(s, abc, numbers, smooth);
+            }
+            step.count = (uint32_t)out->triangles.size() - step.first;
+            if (step.count)
+                add_step(out, step);
+            if (tess.failed) {
+                // The red ring in place of the fill, with the polygon's state
+                // set first as the fill would have it.
+                mesh_step failed = step;
+                failed.kind = STEP_FAILED;
+                failed.first = (uint32_t)out->position_indices.size();
+                segments(s->numvert, true);
+                failed.count = (uint32_t)out->position_indices.size() - failed.first;
+                add_step(out, failed);
+            }
+            return;
+        }
+        const svertex_t *sv[4];
+        int n = 0;
+        for (listitem *c = s->corners; c && n < 4; c = c->next)
+            sv[n++] = corner_of(c);
+        if (n == 3) {
+            triangle(s, sv, ring, smooth);
+        } else {
+            // The strip 0, 1, 3, 2 as GL takes it: (0, 1, 3), then (3, 1, 2).
+            const svertex_t *first[3] = {sv[0], sv[1], sv[3]}, *second[3] = {sv[3], sv[1], sv[2]};
+            const uint32_t first_numbers[3] = {ring[0], ring[1], ring[3]}, second_numbers[3] = {ring[3], ring[1], ring[2]};
+            triangle(s, first, first_numbers, smooth);
+            triangle(s, second, second_numbers, smooth);
+        }
+        step.count = (uint32_t)out->triangles.size() - step.first;
+        add_step(out, step);
+    }
+
+    void surface(surface_t *s, bool triangulate_quads)
+    {
+        int type = surface_type(s);
+        mesh_step step = {STEP_LINES, 0, 0, s->material, (uint32_t)out->position_indices.size(), 0};
+        if (type == SURFACE_CLOSED_LINE || type == SURFACE_LINE) {
+            segments(s->numvert, type == SURFACE_CLOSED_LINE && s->numvert > 1);
+        } else if (s->numvert == 1) {
+            step.kind = STEP_CYAN_POINTS;
+            step.material = 0;
+            out->position_indices.push_back(ring[0]);
+        } else if (s->numvert == 2) {
+            step.kind = STEP_CYAN_LINES;
+            step.material = 0;
+            segments(2, false);
+        } else {
+            polygon(s, triangulate_quads);
+            return;
+        }
+        step.count = (uint32_t)out->position_indices.size() - step.first;
+        if (step.count)
+            add_step(out, step);
+    }
+};
+
+// The mean of the corners in corner order, as the frames leave it.
+void set_centre(surface_t *s)
+{
+    if (!s->numvert)
+        return;
+    point3_t sum = {0, 0, 0};
+    for (listitem *c = s->corners; c; c = c->next) {
+        const vertex_t *v = corner_of(c)->vertex;
+        sum.x += v->x, sum.y += v->y, sum.z += v->z;
+    }
+    s->centre = point3_t{sum.x / s->numvert, sum.y / s->numvert, sum.z / s->numvert};
+}
+
+// ---- edges ----
+
+// The distinct edges of the surfaces' rings, from their corner numbers: the
+// edges in surface order are put in buckets by their lower vertex number,
+// where the first of each pair of ends is its first appearance; linear in the
+// corners, but for a vertex shared by a great many edges, whose bucket is
+// sorted.
+void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &numbers, uint32_t vertices,
+                        mesh_edges *out)
+{
+    *out = mesh_edges();
+    struct directed {
+        uint32_t a, b;
+        uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
+        uint16_t material;
+    };
+    std::vector<directed> all;
+    all.reserve(numbers.size());
+    size_t at = 0;
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const uint32_t *ring = &numbers[at];
+        const int n = s->numvert;
+        at += (size_t)n;
+        int type = surface_type(s);
+        if ((type == SURFACE_POLYGON && n < 3) || n < 2)
+            continue;
+        const uint32_t chunk = index / MESH_CHUNK_SURFACES, line = type != SURFACE_POLYGON;
+        auto add = [&](uint32_t a, uint32_t b) {
+            if (a != unknown && b != unknown && a != b)
+                all.push_back(directed{a, b, chunk, line, s->material});
+        };
+        for (int i = 0; i + 1 < n; i++)
+            add(ring[i], ring[i + 1]);
+        if (type != SURFACE_LINE)
+            add(ring[n - 1], ring[0]);
+    }
+    std::vector<uint32_t> start((size_t)vertices + 2, 0);
+    for (const directed &e : all)
+        start[std::min(e.a, e.b) + 2]++;
+    for (size_t v = 2; v < start.size(); v++)
+        start[v] += start[v - 1];
+    std::vector<uint32_t> bucket(all.size());
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        bucket[start[std::min(all[i].a, all[i].b) + 1]++] = i;
+    // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
+    // first[i]: 0 for a pair seen before, else 1, or 2 when no other
+    // surface has the pair (a border) or it is a line's.
+    std::vector<char> first(all.size(), 0);
+    auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
+    for (uint32_t v = 0; v < vertices; v++) {
+        uint32_t *b = bucket.data() + start[v], *e = bucket.data() + start[v + 1];
+        if (e - b > 32)
+            std::sort(b, e, [&](uint32_t x, uint32_t y) { return higher(x) != higher(y) ? higher(x) < higher(y) : x < y; });
+        for (uint32_t *k = b; k < e; k++) {
+            uint32_t *earlier = nullptr;
+            if (e - b > 32) {
+                if (k > b && higher(k[-1]) == higher(*k))
+                    for (earlier = k - 1; earlier > b && higher(earlier[-1]) == higher(*k); earlier--) {
+                    }
+            } else {
+                for (uint32_t *j = b; j < k && !earlier; j++)
+                    if (higher(*j) == higher(*k))
+                        earlier = j;
+            }
+            if (earlier)
+                first[*earlier] = all[*earlier].line ? 2 : 1;  // shared: no border unless a line
+            else
+                first[*k] = 2;
+        }
+    }
+    // Grouped by material, each group in the order the edges were found.
+    std::vector<uint32_t> per_material(65536, 0);
+    std::vector<uint16_t> order;
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        if (first[i] && per_material[all[i].material]++ == 0)
+            order.push_back(all[i].material);
+    uint32_t used = 0;
+    for (uint16_t m : order) {
+        out->runs.push_back(edge_run{m, used, 2 * per_material[m]});
+        uint32_t count = per_material[m];
+        per_material[m] = used;  // from here on: where the material's edges go
+        used += 2 * count;
+    }
+    out->indices.resize(used);
+    // Within a run the edges come in the order of their chunks: each chunk
+    // begins where its first edge goes, or where the next chunk's does.
+    const uint32_t chunks = (index + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES;
+    const size_t stride = (size_t)chunks + 1;
+    out->chunk_first.assign(order.size() * stride, 0);
+    out->border_chunk_first.assign(stride, 0);
+    std::vector<uint32_t> run_of(65536, 0), reached(order.size(), 0);
+    for (uint32_t r = 0; r < (uint32_t)order.size(); r++) {
+        run_of[order[r]] = r;
+        out->chunk_first[r * stride] = out->runs[r].first;
+    }
+    uint32_t border_reached = 0;
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++) {
+        if (!first[i])
+            continue;
+        const directed &d = all[i];
+        const uint32_t r = run_of[d.material];
+        uint32_t &p = per_material[d.material];
+        uint32_t *starts = &out->chunk_first[r * stride];
+        while (reached[r] < d.chunk)
+            starts[++reached[r]] = p;
+        out->indices[p++] = d.a;
+        out->indices[p++] = d.b;
+        if (first[i] == 2) {
+            while (border_reached < d.chunk)
+                out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+            out->border.push_back(d.a);
+            out->border.push_back(d.b);
+        }
+    }
+    for (uint32_t r = 0; r < (uint32_t)order.size(); r++)
+        while (reached[r] < chunks)
+            out->chunk_first[r * stride + ++reached[r]] = out->runs[r].first + out->runs[r].count;
+    while (border_reached < chunks)
+        out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+}
+
+// Raises each flat view's longest edge by the ring of a polygon's corners.
+void longest_edges(const std::vector<float> &positions, const uint32_t *ring, int n, float longest[4])
+{
+    for (int i = 0; i < n; i++) {
+        const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
+        const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+        const float seen[4] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz, dx * dx + dy * dy + dz * dz};
+        for (int v = 0; v < 4; v++)
+            longest[v] = std::max(longest[v], std::sqrt(seen[v]));
+    }
+}
+
+// The object's vertex numbers and positions.
+void number_and_place(const object_t *obj, vertex_numbers *numbers, std::vector<float> *positions)
+{
+    positions->reserve(3 * (size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        bool added = false;
+        *numbers->insert(v, v, (uint32_t)(positions->size() / 3), &added) = (uint32_t)(positions->size() / 3);
+        positions->push_back(v->x);
+        positions->push_back(v->y);
+        positions->push_back(v->z);
+    }
+}
+
+}  // namespace
+
+void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
+{
+    *out = mesh_arrays();
+    out->textured = obj->has_texture != 0;
+    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    number_and_place(obj, &numbers, &out->positions);
+    std::vector<uint32_t> &ring_numbers = out->rings;
+    number_corners(obj, numbers, &ring_numbers);
+    size_t triangles = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        triangles += s->numvert > 2 ? (size_t)(s->numvert - 2) : 0;
+    }
+    arrays_builder b(obj, out, triangles);
+    size_t at = 0;
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        if (index % MESH_CHUNK_SURFACES == 0) {
+            if (!out->chunks.empty())
+                out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
+            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size(), 0, {0, 0, 0, 0}});
+        }
+        set_centre(s);
+        b.ring = &ring_numbers[at];
+        at += s->numvert;
+        if (s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
+            continue;
+        b.surface(s, triangulate_quads);
+        if (surface_type(s) == SURFACE_POLYGON)
+            longest_edges(out->positions, b.ring, s->numvert, out->chunks.back().longest_edge);
+    }
+    if (!out->chunks.empty())
+        out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
+    edges_from_corners(obj, ring_numbers, (uint32_t)(out->positions.size() / 3), &out->edges);
+}
+
+// The vertex numbers of every surface's corners, surface after surface; the
+// number of vertices in *vertices.
+static std::vector<uint32_t> rings_of(const object_t *obj, uint32_t *vertices)
+{
+    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    std::vector<float> positions;
+    number_and_place(obj, &numbers, &positions);
+    std::vector<uint32_t> rings;
+    number_corners(obj, numbers, &rings);
+    *vertices = (uint32_t)(positions.size() / 3);
+    return rings;
+}
+
+void mesh_build_edges(const object_t *obj, mesh_edges *out)
+{
+    uint32_t vertices = 0;
+    std::vector<uint32_t> rings = rings_of(obj, &vertices);
+    edges_from_corners(obj, rings, vertices, out);
+}
+
+void mesh_build_outlines(const object_t *obj, mesh_outlines *out)
+{
+    *out = mesh_outlines();
+    uint32_t vertices = 0;
+    std::vector<uint32_t> ring_numbers = rings_of(obj, &vertices);
+    size_t at = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const uint32_t *ring = &ring_numbers[at];
+        const int n = s->numvert;
+        at += (size_t)n;
+        int type = surface_type(s);
+        bool polygon = type == SURFACE_POLYGON;
+        if (n < (polygon ? 3 : 2) || !all_known(ring, n))
+            continue;
+        outline_step step = {OUTLINE_SEGMENTS, s->material, (uint32_t)out->indices.size(), 0};
+        if (!polygon) {
+            for (int i = 0; i + 1 < n; i++) {
+                out->indices.push_back(ring[i]);
+                out->indices.push_back(ring[i + 1]);
+            }
+            if (type == SURFACE_CLOSED_LINE) {
+                out->indices.push_back(ring[n - 1]);
+                out->indices.push_back(ring[0]);
+            }
+        } else {
+            step.kind = n == 3 ? OUTLINE_TRIANGLES : n == 4 ? OUTLINE_QUADS : OUTLINE_POLYGONS;
+            if (step.kind == OUTLINE_POLYGONS) {
+                out->polygon_first.push_back((uint32_t)out->indices.size());
+                out->polygon_count.push_back((uint32_t)n);
+                step.first = (uint32_t)out->polygon_first.size() - 1;
+            }
+            out->indices.insert(out->indices.end(), ring, ring + n);
+        }
+        step.count = step.kind == OUTLINE_POLYGONS ? 1 : (uint32_t)out->indices.size() - step.first;
+        if (!out->steps.empty()) {
+            outline_step &last = out->steps.back();
+            if (last.kind == step.kind && last.material == step.material && last.first + last.count == step.first) {
+                last.count += step.count;
+                continue;
+            }
+        }
+        out->steps.push_back(step);
+    }
+}
+
+mesh_hashes mesh_geometry_hashes(const object_t *obj)
+{
+    hasher shape, places;
+    shape.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
+    shape.add((uint64_t)(uint32_t)obj->numsurf);
+    shape.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
+    shape.add_pair(obj->texture_offset_x, obj->texture_offset_y);
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        shape.add((uintptr_t)v);
+        places.add_pair(v->x, v->y);
+        places.add(float_bits(v->z));
+    }
+    const uint8_t shown_flags = SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        shape.add((uintptr_t)s);
+        shape.add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | s->numvert);
+        shape.add_pair(s->normal.x, s->normal.y);
+        shape.add(float_bits(s->normal.z));
+        for (listitem *c = s->corners; c; c = c->next) {
+            const svertex_t *sv = corner_of(c);
+            shape.add((uintptr_t)sv->vertex);
+            shape.add_pair(sv->u, sv->v);
+            shape.add_pair(sv->normal.x, sv->normal.y);
+            shape.add(float_bits(sv->normal.z));
+        }
+    }
+    return mesh_hashes{shape.h, places.h};
+}
+
+void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
+                    std::vector<mesh_chunk> *chunks)
+{
+    size_t at = 0;
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        mesh_chunk &chunk = (*chunks)[index / MESH_CHUNK_SURFACES];
+        if (index % MESH_CHUNK_SURFACES == 0)
+            std::fill(std::begin(chunk.longest_edge), std::end(chunk.longest_edge), 0.0f);
+        set_centre(s);
+        const uint32_t *ring = &rings[at];
+        at += s->numvert;
+        if (surface_type(s) == SURFACE_POLYGON && s->numvert > 0 && all_known(ring, s->numvert))
+            longest_edges(positions, ring, s->numvert, chunk.longest_edge);
+    }
+}

@@ -1,0 +1,133 @@
+// The arrays of an object's drawing, made from its geometry: the GL vertices
+// and triangles of its filled surfaces with the steps that draw them, its
+// distinct edges, its outline primitives, its chunks, and hashes that tell
+// when any of them would come out otherwise. No GL is called here (the
+// tessellator is GLU's), so the arrays can be made and tested anywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/types.h"
+
+// What the filled drawing of an object does, surface after surface: runs of
+// surfaces that GL draws with the same state are one step.
+enum mesh_step_kind : uint8_t {
+    STEP_TRIANGLES,    // lit polygons: first/count in the triangle indices
+    STEP_FAILED,       // a polygon the tessellator refused: its red ring, as segments
+    STEP_LINES,        // line and closed-line surfaces, as segments
+    STEP_CYAN_POINTS,  // one-corner polygons
+    STEP_CYAN_LINES,   // two-corner polygons, as segments
+};
+
+struct mesh_step {
+    mesh_step_kind kind;
+    uint8_t smooth;    // triangles: smooth shading
+    uint8_t twosided;  // triangles: never culled
+    uint16_t material;
+    uint32_t first, count;  // in the triangle indices (STEP_TRIANGLES) or the position indices
+};
+
+// The outlines of the surfaces as the primitives GL outlines in polygon line
+// mode, surface after surface: what an outline drawing needs where GL's
+// handling of polygons in line mode shows (a polygon offset applies to
+// them, not to segments).
+enum outline_kind : uint8_t {
+    OUTLINE_TRIANGLES,  // GL_TRIANGLES in line mode
+    OUTLINE_QUADS,      // GL_QUADS in line mode
+    OUTLINE_SEGMENTS,   // line and closed-line surfaces, as segments
+    OUTLINE_POLYGONS,   // larger polygons, one GL_POLYGON each
+};
+
+struct outline_step {
+    outline_kind kind;
+    uint16_t material;
+    uint32_t first, count;  // in the outline indices; polygons: in the polygon list
+};
+
+struct mesh_outlines {
+    std::vector<uint32_t> indices;  // position indices
+    std::vector<outline_step> steps;
+    std::vector<uint32_t> polygon_first, polygon_count;  // per larger polygon, in the indices
+};
+
+// A run of edges of one material in a view's edge list.
+struct edge_run {
+    uint16_t material;
+    uint32_t first, count;
+};
+
+// The surfaces of an object in chunks of this many, in list order: where a
+// flat view shows a chunk's edges or vertex marks denser than its pixels, the
+// chunk is drawn as the solid area they make (see gl_mesh.cpp).
+const uint32_t MESH_CHUNK_SURFACES = 2048;
+
+// The edges GL outlines of an object's surfaces: each distinct vertex pair
+// once, in the direction the first surface that has it runs, grouped by
+// that surface's material.
+struct mesh_edges {
+    std::vector<uint32_t> indices;  // pairs of position indices
+    std::vector<edge_run> runs;
+    // Per run, where each chunk's edges (those a surface of the chunk has
+    // first) begin in the indices, and where the run ends: chunks + 1
+    // entries a run.
+    std::vector<uint32_t> chunk_first;
+    // The edges of one polygon only (the border of a sheet) and those of
+    // lines, which a chunk drawn as an area still needs: pairs of position
+    // indices, with where each chunk's begin (chunks + 1 entries).
+    std::vector<uint32_t> border;
+    std::vector<uint32_t> border_chunk_first;
+};
+
+// A chunk of surfaces: its triangles, and its longest edge as each flat view
+// sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z) and in
+// space (3).
+struct mesh_chunk {
+    uint32_t triangles_first, triangles_end;  // in the triangle indices
+    float longest_edge[4];
+};
+
+// The arrays a mesh is made of, before they go to GL.
+struct mesh_arrays {
+    // Per model vertex, in list order: x, y, z.
+    std::vector<float> positions;
+    // Per GL vertex of the triangles: x, y, z, normal x, y, z, u, v.
+    std::vector<float> corners;
+    std::vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
+    std::vector<uint32_t> position_indices;  // what the steps other than triangles draw
+    std::vector<mesh_step> steps;
+    std::vector<mesh_chunk> chunks;
+    mesh_edges edges;
+    // The model vertex of each GL vertex, and the vertex numbers of every
+    // surface's corners, surface after surface: what moving the vertices
+    // alone needs.
+    std::vector<uint32_t> corner_vertex, rings;
+    bool textured = false;     // corners carry texture coordinates
+    bool tessellated = false;  // some polygon went through the tessellator
+};
+
+// Makes the arrays of obj's filled drawing and its edges, and sets each
+// surface's centre as drawing it does. triangulate_quads: quads go through
+// the tessellator.
+void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
+// The edges of obj's surfaces.
+void mesh_build_edges(const object_t *obj, mesh_edges *out);
+// The outline primitives of obj's surfaces.
+void mesh_build_outlines(const object_t *obj, mesh_outlines *out);
+// Hashes of everything the arrays and edges are made from, not the
+// selection: the places of the vertices, and the rest (the vertices
+// themselves, surfaces, corners, texture coordinates and normals, the
+// object's texture placement).
+struct mesh_hashes {
+    uint64_t shape, places;
+    bool operator==(const mesh_hashes &o) const { return shape == o.shape && places == o.places; }
+    bool operator!=(const mesh_hashes &o) const { return !(*this == o); }
+};
+mesh_hashes mesh_geometry_hashes(const object_t *obj);
+
+// After only the vertices moved (positions: their places in list order),
+// each surface's centre and each chunk's longest edges, taken again; rings
+// and chunks as mesh_build_arrays made them.
+void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
+                    std::vector<mesh_chunk> *chunks);
