@@ -37,6 +37,10 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
+	# The views' frames too; what the display libraries keep is theirs, not
+	# a leak of ours to report.
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L display
 
 # The libFuzzer harnesses (clang): each reads its seed corpus, then a fixed
 # number of generated inputs; what they add goes to the build folder.

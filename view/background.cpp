@@ -86,8 +86,8 @@ static GLenum pixel_format(int depth)
 static void draw_textured(ZVImageStruct *image, float s, int ox, int oy, int xoffset, int yoffset, int width,
                           int height)
 {
-    const int left = (int)(ox - (image->width * 0.5f + xoffset) * s);
-    const int top = (int)(oy - (image->height * 0.5f + yoffset) * s);
+    const int left = pixel_trunc(ox - (image->width * 0.5f + xoffset) * s);
+    const int top = pixel_trunc(oy - (image->height * 0.5f + yoffset) * s);
     const float w = s * image->width, h = s * image->height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -133,17 +133,17 @@ static void draw_pixels(ZVImageStruct *image, float s, int ox, int oy, int xoffs
     glPixelZoom(s, s);
     float x0 = ox - s * (xoffset + image->width / 2);
     float y0 = (height - oy) - s * (yoffset + image->height / 2);
-    int x = (int)x0, y = (int)y0;
+    int x = pixel_trunc(x0), y = pixel_trunc(y0);
     int columns = image->width, rows = image->height, skip_pixels = 0, skip_rows = 0;
     // Clipped at the window's left and bottom edges, never shifted.
     if (x < 0) {
-        skip_pixels = (int)(-x / s);
-        columns = (int)(x / s) + image->width;
+        skip_pixels = pixel_trunc(-x / s);
+        columns = pixel_trunc(x / s) + image->width;
         x = 0;
     }
     if (y < 0) {
-        skip_rows = (int)(-y / s);
-        rows = (int)(y / s) + image->height;
+        skip_rows = pixel_trunc(-y / s);
+        rows = pixel_trunc(y / s) + image->height;
         y = 0;
     }
     if (columns > 0 && rows > 0) {

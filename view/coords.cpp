@@ -24,27 +24,22 @@ float component(const point3_t &p, int axis) { return axis == 0 ? p.x : axis == 
 
 // Saturates far outside any window, where the plain conversion would
 // overflow.
-int round_pixel(float s)
-{
-    const float limit = 1 << 30;
-    if (!(s > -limit))
-        return s < 0 ? -(1 << 30) : 0;
-    if (s > limit)
-        return 1 << 30;
-    return (int)(s + 0.5f);
-}
+int round_pixel(float s) { return pixel_trunc(s + 0.5f); }
 
 }  // namespace
 
-int nearest_pixel(float s)
+int pixel_trunc(double s)
 {
-    const float limit = 1 << 30;
-    if (!(s > -limit))
-        return s < 0 ? -(1 << 30) : 0;
-    if (s > limit)
-        return 1 << 30;
-    return (int)std::floor(s + 0.5f);
+    if (s != s)
+        return 0;
+    if (s <= -PIXEL_LIMIT)
+        return -PIXEL_LIMIT;
+    if (s >= PIXEL_LIMIT)
+        return PIXEL_LIMIT;
+    return (int)s;
 }
+
+int nearest_pixel(float s) { return pixel_trunc(std::floor(s + 0.5f)); }
 
 int view_axis_across(int view)
 {

@@ -21,6 +21,13 @@ void point3towin(const point3_t *p, int view, int *out_x, int *out_y);
 // A screen coordinate to the nearest pixel, saturating far outside any
 // window.
 int nearest_pixel(float s);
+// Window pixels are kept within +-PIXEL_LIMIT, far outside any window yet
+// small enough that sums and differences of a few of them stay ints: a
+// model a billion times wider than the window still draws its box.
+const int PIXEL_LIMIT = 1 << 24;
+// A screen coordinate truncated to a pixel as (int) does, saturating at the
+// limit; not-a-number gives 0.
+int pixel_trunc(double s);
 // All three screen coordinates, unrounded; the inverse map.
 void point2screen(const point3_t *p, point3_t *out, int view);
 void screen2point(const point3_t *s, point3_t *out, int view);

@@ -129,10 +129,10 @@ static void xor_box_in_view(int view, const point3_t *p, const point3_t *q, int 
     window_axes(p, view, &a, &b);
     window_axes(q, view, &c, &d);
     if (cross_when_empty && a == c && b == d) {
-        xor_orth_cross(view, (int)a, (int)b, 7);
+        xor_orth_cross(view, pixel_trunc(a), pixel_trunc(b), 7);
         return;
     }
-    int x = (int)a, y = (int)b, w = (int)c - (int)a, h = (int)d - (int)b;
+    int x = pixel_trunc(a), y = pixel_trunc(b), w = pixel_trunc(c) - x, h = pixel_trunc(d) - y;
     bool first_is_min = p->x <= q->x && p->y <= q->y && p->z <= q->z;
     if (margin && first_is_min) {
         // Views 0 and 1 turn model y downwards, view 2 keeps z as it is.
@@ -186,8 +186,8 @@ void xor_2d_circle(int view, const point3_t *p, const point3_t *q, int margin)
     float a, b, c, d;
     window_axes(p, view, &a, &b);
     window_axes(q, view, &c, &d);
-    int dx = (int)std::floor((c - a) / 2), dy = (int)std::floor((d - b) / 2);
-    xor_ellipse(view, (int)(a + dx), (int)(b + dy), std::abs(dx), std::abs(dy));
+    int dx = pixel_trunc(std::floor((c - a) / 2)), dy = pixel_trunc(std::floor((d - b) / 2));
+    xor_ellipse(view, pixel_trunc(a + dx), pixel_trunc(b + dy), std::abs(dx), std::abs(dy));
 }
 
 void xor_3d_circle(const point3_t *p, const point3_t *q, int margin)
@@ -265,7 +265,7 @@ void draw_rotated_rect(int view, const point3_t *a, const point3_t *b, const poi
         point3dto2d(corners[i], &h[i], &v[i], view);
     for (int i = 0; i < 4; i++) {
         int j = (i + 1) % 4;
-        xor_line(view, (int)h[i], (int)v[i], (int)h[j], (int)v[j]);
+        xor_line(view, pixel_trunc(h[i]), pixel_trunc(v[i]), pixel_trunc(h[j]), pixel_trunc(v[j]));
     }
 }
 
@@ -411,13 +411,13 @@ static void draw_grid_lines(int view, float spacing, float model_spacing, float 
     float ty = gy < 0 ? std::floor(-gy / spacing) * spacing : 0;
     glLineWidth(width);
     glBegin(GL_LINES);
-    for (float t = tx; (int)t + gx < geom.width; t += spacing) {
-        glVertex2f((int)t + gx + 0.5f, 0);
-        glVertex2f((int)t + gx + 0.5f, (float)geom.height);
+    for (float t = tx; pixel_trunc(t) + gx < geom.width; t += spacing) {
+        glVertex2f(pixel_trunc(t) + gx + 0.5f, 0);
+        glVertex2f(pixel_trunc(t) + gx + 0.5f, (float)geom.height);
     }
-    for (float t = ty; (int)t + gy < geom.height; t += spacing) {
-        glVertex2f(0, (int)t + gy + 0.5f);
-        glVertex2f((float)geom.width, (int)t + gy + 0.5f);
+    for (float t = ty; pixel_trunc(t) + gy < geom.height; t += spacing) {
+        glVertex2f(0, pixel_trunc(t) + gy + 0.5f);
+        glVertex2f((float)geom.width, pixel_trunc(t) + gy + 0.5f);
     }
     glEnd();
     glLineWidth(1);
@@ -448,6 +448,6 @@ void draw_orth_grid(int view)
     draw_grid_lines(view, spacing, (float)prefs.drawgrid, fine ? 2.0f : 1.0f);
     set_col(COL_AXIS);
     const window_geom_t &geom = window_geom[view];
-    draw_line_width(view, (int)origin_x, 0, (int)origin_x, geom.height, 2);
-    draw_line_width(view, 1, (int)origin_y, geom.width - 1, (int)origin_y, 2);
+    draw_line_width(view, pixel_trunc(origin_x), 0, pixel_trunc(origin_x), geom.height, 2);
+    draw_line_width(view, 1, pixel_trunc(origin_y), geom.width - 1, pixel_trunc(origin_y), 2);
 }

@@ -706,8 +706,8 @@ static void release_rubber_band(int view, int x, int y, const point3_t &p)
         hy = r / 2;
     // A region without width is no region to the pick matrix, which then
     // takes the whole view: a click picks at least the pixel it is on.
-    int width = (int)std::fabs(2 * hx), height = (int)std::fabs(2 * hy);
-    select_orth((int)(sx + hx), (int)(sy + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
+    int width = pixel_trunc(std::fabs(2 * hx)), height = pixel_trunc(std::fabs(2 * hy));
+    select_orth(pixel_trunc(sx + hx), pixel_trunc(sy + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
                 view, multiselect, negateselect, click);
 }
 

@@ -23,6 +23,7 @@
 #include "core/texture.h"
 #include "core/undo.h"
 #include "shell/tcl_bridge.h"
+#include "view/coords.h"
 #include "view/draw2d.h"
 #include "view/textures_gl.h"
 #include "view/togl_adapter.h"
@@ -713,7 +714,7 @@ void UVEdit::rotate_selection_about_centre(float degrees)
         textureuv_to_mouse(c->u, c->v, &mx, &my);
         point3_t p = {mx - cx, my - cy, 0};
         rotate_point_3d(&p);
-        float x = (float)(int)(p.x + cx + 0.5f), y = (float)(int)(p.y + cy + 0.5f);
+        float x = (float)pixel_trunc(p.x + cx + 0.5f), y = (float)pixel_trunc(p.y + cy + 0.5f);
         mouse_to_textureuv(x, y, &c->u, &c->v);
     }
     calc_bb();

@@ -439,3 +439,30 @@ TEST_F(DisplayTest, a_view_that_cannot_be_seen_is_not_drawn_and_draws_when_shown
     view_pixels pic = read_view(1);
     EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000)) << "drawn when shown again";
 }
+
+// A model far out of any window (vertices at 1e30, a selection scaled to
+// 2^31) draws what it can in every view, with its selection box, handles,
+// grid and cursor, and the program stays up: window pixels saturate before
+// any arithmetic on them.
+TEST_F(DisplayTest, a_model_at_huge_coordinates_draws_in_every_view)
+{
+    prefs.show_drawgrid = 1;
+    prefs.show_vertices = 1;
+    prefs.show_surfaces = 1;
+    object_t *far = add_surface_object({{-1e30f, -1e30f, 0}, {1e30f, -1e30f, 0}, {1e30f, 1e30f, 1e30f}}, mats.red);
+    object_t *big = add_box(mats.green);
+    for (listitem *l = big->vertices; l; l = l->next) {
+        vertex_t *v = static_cast<vertex_t *>(l->data);
+        v->x *= 2147483648.0f, v->y *= 2147483648.0f;
+    }
+    for (object_t *selected : {far, big}) {
+        select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(selected); });
+        for (float scale : {100.0f, 1e-6f, 1e9f})
+            for (int view = 0; view < 4; view++) {
+                if (view < 3)
+                    winview[view]->scale = scale;
+                view_pixels pic = draw(view);
+                EXPECT_EQ(pic.width, VIEW_W) << "view " << view;
+            }
+    }
+}

@@ -93,8 +93,15 @@ TEST_F(ViewTest, far_points_saturate_instead_of_overflowing)
     point3_t p = {1e6f, -1e6f, 0};
     int x = 0, y = 0;
     point2xy(&p, &x, &y, 0);
-    EXPECT_GT(x, 1 << 29);
-    EXPECT_GT(y, 1 << 29);
+    EXPECT_EQ(x, PIXEL_LIMIT);
+    EXPECT_EQ(y, PIXEL_LIMIT);
+    // Far enough out of any window, and near enough that the sums and
+    // differences the overlays make of a few of them stay ints.
+    EXPECT_GT(PIXEL_LIMIT, 1 << 20);
+    EXPECT_LT(4.0 * PIXEL_LIMIT, 2147483647.0);
+    EXPECT_EQ(pixel_trunc(-1e30), -PIXEL_LIMIT);
+    EXPECT_EQ(pixel_trunc(std::nan("")), 0);
+    EXPECT_EQ(pixel_trunc(-2.7), -2);
 }
 
 TEST_F(ViewTest, mouse_points_lie_in_the_plane_of_the_3d_cursor)
