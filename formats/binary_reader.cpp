@@ -21,10 +21,7 @@ bool binary_reader::open(const char *path)
     // objects) may name a pipe or a device, which is refused rather than
     // waited on.
     if (!read_whole_file(path, owned_)) {
-        if (errno == EINVAL || errno == EISDIR)
-            fail("it is not a plain file");
-        else
-            fail(std::string("can't open the file: ") + strerror(errno));
+        fail(file_open_failure(errno));
         return false;
     }
     data_ = owned_.data();

@@ -1,7 +1,6 @@
 // The shared input of the text model formats and their C-locale numbers.
 #include "formats/text_input.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/file_data.h"
 
 namespace {
 
@@ -24,19 +25,18 @@ text_input::~text_input() { close(); }
 bool text_input::open(const char *path)
 {
     close();
-    if (!path)
-        return false;
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    open_error.clear();
+    fd = open_regular_file(path);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        open_error = file_open_failure(errno);
         close();
         return false;
     }
     file_size = (long long)st.st_size;
     buffer = static_cast<char *>(malloc(BUFFER_SIZE));
     if (!buffer) {
+        open_error = file_open_failure(ENOMEM);
         close();
         return false;
     }

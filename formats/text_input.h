@@ -15,9 +15,13 @@ public:
     text_input(const text_input &) = delete;
     text_input &operator=(const text_input &) = delete;
 
-    // False for a path that does not open or is not a regular file.
+    // False for a path that does not open or is not a regular file (a FIFO
+    // or a device is refused at once, never waited on); error() says why.
     bool open(const char *path);
     void close();
+    // Why the last open failed, to follow a dash in a message ("it is not a
+    // plain file", "can't open the file: ...").
+    const std::string &error() const { return open_error; }
 
     // The next line without its end into `line`; false at the end of the
     // file. A last line without an end is still a line.
@@ -51,6 +55,7 @@ protected:
 
 private:
     bool skip_lf = false;  // the last line ended with CR: a LF right after it belongs to it
+    std::string open_error;
 };
 
 // Blanks and tabs cut from both ends.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_data.h"
 #include "core/hooks.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -64,20 +65,6 @@ struct off_text {
     }
 };
 
-bool read_file(const char *name, std::string *out)
-{
-    FILE *f = fopen(name, "rb");
-    if (!f)
-        return false;
-    char buf[65536];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, f)) > 0)
-        out->append(buf, got);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
-
 bool to_long(const std::string &w, long *out)
 {
     if (w.empty())
@@ -110,9 +97,13 @@ struct off_face {
 
 object_t *import_off(char *filename)
 {
+    // The program's reader of whole files opens only regular files, so a
+    // FIFO or a device given the suffix is refused at once.
+    std::vector<unsigned char> bytes;
+    if (!read_whole_file(filename, bytes))
+        return fail(filename, file_open_failure(errno).c_str());
     off_text in;
-    if (!read_file(filename, &in.text))
-        return fail(filename, "the file cannot be read");
+    in.text.assign(bytes.begin(), bytes.end());
     if (in.word() != "OFF")
         return fail(filename, "it does not start with OFF");
     long nv, nf, ne;

@@ -162,7 +162,7 @@ object_t *zv_import_quake3bsp(char *file)
     CQuake3BSP map;
     binary_reader in;
     if (!in.open(file)) {
-        message_dialog("Can't open BSP file %s", file ? file : "");
+        report_import_failure(FORMAT, file, in.error());
         return nullptr;
     }
     if (!map.LoadBSP(in)) {

@@ -576,8 +576,8 @@ object_t *load_dxf_file(const char *file)
     dxf_reader r;
     debugf("opengin dxf file\n");
     if (!r.in.open(file)) {
-        printf("DXF import: can't open file '%s'\n", file ? file : "");
-        display_message("Can't open DXF file %s", file ? file : "");
+        printf("DXF import: can't open file '%s' - %s\n", file ? file : "", r.in.error().c_str());
+        display_message("Can't open DXF file %s - %s", file ? file : "", r.in.error().c_str());
         return nullptr;
     }
     long long budget = INSERT_BUDGET_PER_BYTE * r.in.size();

@@ -1,10 +1,12 @@
 // LightWave 5 object files: points, polygons, surface names and surface
 // descriptions (colour, smooth and double-sided flags) from an IFF form.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/file_data.h"
 #include "core/filenames.h"
 #include "core/geometry.h"
 #include "core/hooks.h"
@@ -240,14 +242,10 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
 object_t *zv_import_lightwave(char *file)
 {
     char magic[4] = {};
-    FILE *f = file ? fopen(file, "rb") : nullptr;
-    size_t got = f ? fread(magic, 1, 4, f) : 0;
-    if (f)
-        fclose(f);
-    if (got != 4) {
+    if (!read_file_start(file, magic, 4)) {
         printf("error whilst reading file type\n");
-        report_import_failure("LightWave", file, f ? "the file is too short to be a LightWave file"
-                                                   : "the file can't be opened");
+        report_import_failure("LightWave", file, errno == EIO ? "the file is too short to be a LightWave file"
+                                                              : file_open_failure(errno));
         return nullptr;
     }
     if (std::string(magic, 4) == "LWSC")

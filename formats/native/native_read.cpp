@@ -699,7 +699,7 @@ object_t *readfile_zv2(const char *path)
     zv_reader st;
     st.path = path;
     if (!st.in.open(path)) {
-        message_dialog("Load ZORV file:\n\ncan't open file %s for reading\n", path);
+        message_dialog("Load ZORV file:\n\ncan't open file %s for reading - %s\n", path, st.in.error().c_str());
         return nullptr;
     }
     const char *word = "";

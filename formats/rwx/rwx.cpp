@@ -94,7 +94,7 @@ object_t *zv_import_rwx(char *file)
 {
     text_input in;
     if (!in.open(file)) {
-        printf("can't open file for readiing\n");
+        report_import_failure("RWX", file, in.error());
         return nullptr;
     }
     object_t *group = new_object(OBJECT_GROUP);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_data.h"
 #include "core/hooks.h"
 #include "core/material.h"
 #include "core/normals.h"
@@ -93,16 +94,10 @@ int BigLong(int v)
 
 int alias_tri_check_magic(char *file)
 {
-    FILE *f = file ? fopen(file, "rb") : nullptr;
+    // The reader chosen next says why a file that cannot be read is refused.
     unsigned char b[4];
-    if (!f || fread(b, 1, 4, f) != 4) {
-        if (f)
-            fclose(f);
-        else
-            printf("failed to read maginc from file %s\n", file ? file : "");
+    if (!read_file_start(file, b, 4))
         return 0;
-    }
-    fclose(f);
     return ((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]) == ALIAS_TRI_MAGIC;
 }
 

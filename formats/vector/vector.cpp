@@ -110,7 +110,7 @@ object_t *zv_import_vector(char *file)
     text_input in;
     if (!in.open(file)) {
         printf("can't open file for reading\n");
-        report_import_failure(FORMAT, file, "the file can't be opened");
+        report_import_failure(FORMAT, file, in.error());
         return nullptr;
     }
     object_t *obj = new_object(OBJECT_POLY);

@@ -1121,7 +1121,7 @@ static wrl_node *parse_file(const char *path)
 {
     text_input in;
     if (!in.open(path)) {
-        problem("Could not open file");
+        problem("Could not open file - %s", in.error().c_str());
         return nullptr;
     }
     wrl_parse_ctx ctx;

@@ -2,6 +2,7 @@
 // the three line ends, bytes with one given back, and numbers read the same
 // whatever the process locale.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "formats/text_input.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -91,12 +93,35 @@ TEST_F(TextInputTest, bytes_come_one_by_one_and_one_can_be_given_back)
     EXPECT_EQ(in.get(), -1);
 }
 
-TEST_F(TextInputTest, a_folder_or_a_missing_file_does_not_open)
+TEST_F(TextInputTest, only_a_regular_file_opens_and_a_fifo_is_not_waited_on)
 {
+    std::string fifo = dir + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char *path;
+        std::string why;
+    } cases[] = {
+        {dir.c_str(), "it is a folder"},
+        {"/dev/null", "it is not a plain file"},
+        {fifo.c_str(), "it is not a plain file"},
+        {nullptr, "can't open the file: No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "no path");
+        // In a child, which its time limit ends should the open wait for a
+        // writer.
+        child_result r = run_in_child([&] {
+            text_input in;
+            return std::string(in.open(c.path) ? "opened" : "refused: ") + in.error();
+        });
+        ASSERT_TRUE(r.finished) << r.problem;
+        EXPECT_EQ(r.report, "refused: " + c.why);
+    }
     text_input in;
-    EXPECT_FALSE(in.open(dir.c_str()));
     EXPECT_FALSE(in.open((dir + "/missing").c_str()));
-    EXPECT_FALSE(in.open(nullptr));
+    EXPECT_EQ(in.error(), "can't open the file: No such file or directory");
+    ASSERT_TRUE(in.open(write("a\n").c_str()));
+    EXPECT_EQ(in.error(), "") << "an open that succeeds forgets the last failure";
 }
 
 TEST(TextNumbers, whole_fields_and_leading_numbers)

@@ -194,8 +194,9 @@ TEST_F(Bsp, MapsThatCannotBeReadAreRefusedWithAMessage)
     EXPECT_NE(dialogs()[0].find("no textures"), std::string::npos);
     headless_clear();
     std::string missing = path("maps/none.bsp");
-    EXPECT_EQ(zv_import_quake3bsp(&missing[0]), nullptr);
-    EXPECT_EQ(dialogs(), std::vector<std::string>{"Can't open BSP file " + missing});
+    printed = stdout_of([&] { EXPECT_EQ(zv_import_quake3bsp(&missing[0]), nullptr); });
+    EXPECT_EQ(dialogs(), std::vector<std::string>{"Quake3 BSP import: '" + missing +
+                                                  "' was not loaded - can't open the file: No such file or directory."});
 }
 
 TEST_F(Bsp, TextureNamesAreAlwaysTerminated)

@@ -263,11 +263,15 @@ TEST_F(NativeTest, APartialModelSaysWhatIsMissing)
 
 TEST_F(NativeTest, MissingFileAndDirectoryAreRefusedAtOpening)
 {
-    for (const std::string &p : {path("absent.zv"), dir}) {
-        loaded got = load_path(p);
+    const struct {
+        std::string path, why;
+    } cases[] = {{path("absent.zv"), "can't open the file: No such file or directory"}, {dir, "it is a folder"}};
+    for (const auto &c : cases) {
+        loaded got = load_path(c.path);
         EXPECT_EQ(got.root, nullptr);
-        EXPECT_EQ(lines_of(got.printed),
-                  (std::vector<std::string>{"Load ZORV file:", "", "can't open file " + p + " for reading", ""}));
+        EXPECT_EQ(lines_of(got.printed), (std::vector<std::string>{"Load ZORV file:", "",
+                                                                   "can't open file " + c.path + " for reading - " + c.why,
+                                                                   ""}));
     }
 }
 

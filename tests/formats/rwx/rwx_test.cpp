@@ -79,11 +79,12 @@ TEST_F(RwxTest, a_polygon_naming_a_missing_vertex_is_skipped_with_one_message)
                                    "naming a vertex its clump does not have)");
 }
 
-TEST_F(RwxTest, a_file_that_does_not_open_gives_nothing)
+TEST_F(RwxTest, a_file_that_does_not_open_gives_nothing_and_says_why)
 {
     imported r = import_path(zv_import_rwx, path("none.rwx"));
     EXPECT_EQ(r.root, nullptr);
-    EXPECT_NE(r.printed.find("can't open file for readiing"), std::string::npos);
+    EXPECT_EQ(dialogs(), std::vector<std::string>{"RWX import: '" + path("none.rwx") +
+                                                  "' was not loaded - can't open the file: No such file or directory."});
 }
 
 TEST_F(RwxTest, clumps_nested_past_the_cap_are_not_opened)

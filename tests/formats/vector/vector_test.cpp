@@ -85,7 +85,7 @@ TEST_F(VectorTest, damaged_files_give_nothing)
     EXPECT_EQ(missing.root, nullptr);
     EXPECT_NE(missing.printed.find("can't open file for reading"), std::string::npos);
     EXPECT_EQ(texts_of("message_dialog"), std::vector<std::string>{"Vector import: '" + path("none.vec") +
-                                                                   "' was not loaded - the file can't be opened."});
+                                                                   "' was not loaded - can't open the file: No such file or directory."});
 }
 
 TEST_F(VectorTest, a_polyline_longer_than_a_surface_holds_goes_on_in_another)

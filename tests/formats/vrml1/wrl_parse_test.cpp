@@ -355,7 +355,7 @@ TEST_F(WrlParseTest, files_with_no_node_give_nothing)
     parsed missing{nullptr, ""};
     missing.printed = stdout_of([&] { missing.root = wrl_parse_file(path("none.wrl").c_str()); });
     EXPECT_EQ(missing.root, nullptr);
-    EXPECT_EQ(missing.printed, "Could not open file");
+    EXPECT_EQ(missing.printed, "Could not open file - can't open the file: No such file or directory");
 }
 
 TEST_F(WrlParseTest, previous_nodes_are_found_among_siblings_then_upwards)
