@@ -6,9 +6,13 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "core/command_result.h"
@@ -89,16 +93,59 @@ bool plugin_file_name(const char *name)
     return n >= 2 && strcmp(name + n - 2, ".p") == 0;
 }
 
-std::string plugin_path_unsafe(const char *path)
+namespace {
+
+// Why someone besides the user and root could change the file or folder
+// `real` names, or "". A group may hold other users, so group write counts
+// as others'; the sticky bit keeps others from replacing entries but not
+// from adding their own, so a world-writable folder is never trusted.
+std::string changeable_by_others(const std::string &real, const struct stat &st)
 {
-    struct stat st;
-    if (stat(path, &st) != 0)
-        return "";  // the loader says why it cannot be opened
-    if ((st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX))
-        return std::string(S_ISDIR(st.st_mode) ? "folder " : "file ") + path +
-               " can be changed by any user of this machine";
+    std::string what = std::string(S_ISDIR(st.st_mode) ? "the folder " : "the file ") + real;
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return what + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if (st.st_mode & S_IWOTH)
+        return what + " can be changed by any user of this machine" +
+               (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) ? " (its sticky bit does not stop them adding files)" : "");
+    if (st.st_mode & S_IWGRP)
+        return what + " can be changed by the users of its group";
     return "";
 }
+
+// Why the plug-in file (or the folder of plug-ins) `path` must not be
+// trusted, or "" with *real set to it with every symlink resolved: the file
+// is a regular file, and it and every folder above its real place up to /
+// can be changed by no one but the user and root.
+std::string untrusted(const char *path, bool folder, std::string *real)
+{
+    char *resolved = path ? realpath(path, nullptr) : nullptr;
+    if (!resolved)
+        return std::string("it can't be opened: ") + strerror(path ? errno : ENOENT);
+    std::string at = resolved;
+    free(resolved);
+    struct stat st;
+    if (stat(at.c_str(), &st) != 0)
+        return std::string("it can't be opened: ") + strerror(errno);
+    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+        return folder ? "it is not a folder" : "it is not a regular file";
+    std::string why = changeable_by_others(at, st);
+    for (std::string up = at; why.empty() && up != "/";) {
+        size_t slash = up.rfind('/');
+        up = slash == 0 ? "/" : up.substr(0, slash);
+        if (stat(up.c_str(), &st) != 0)
+            return "the folder " + up + " can't be read: " + strerror(errno);
+        why = changeable_by_others(up, st);
+    }
+    if (why.empty() && real)
+        *real = at;
+    return why;
+}
+
+}  // namespace
+
+std::string plugin_file_unsafe(const char *path, std::string *real) { return untrusted(path, false, real); }
+
+std::string plugin_folder_unsafe(const char *path) { return untrusted(path, true, nullptr); }
 
 std::string plugin_folder()
 {
@@ -113,14 +160,16 @@ int load_all_plugins()
 {
     std::string folder = plugin_folder();
     printf("Loading plugins from: %s\n", folder.c_str());
-    std::string unsafe = plugin_path_unsafe(folder.c_str());
-    if (!unsafe.empty()) {
-        printf("skipping the plugins: the %s\n", unsafe.c_str());
-        return 0;
-    }
     DIR *dir = opendir(folder.c_str());
     if (!dir) {
         printf("can't open plugin dir %s - no plugins will be loaded\n", folder.c_str());
+        return 0;
+    }
+    // Anyone who may add a file here could have the program run it.
+    std::string unsafe = plugin_folder_unsafe(folder.c_str());
+    if (!unsafe.empty()) {
+        printf("skipping the plugins of %s: %s\n", folder.c_str(), unsafe.c_str());
+        closedir(dir);
         return 0;
     }
     while (struct dirent *entry = readdir(dir)) {
@@ -140,17 +189,18 @@ int plugin_load(const char *path, plugin_load_info_t *info)
     if (!path)
         return 0;
     debugf("attempting to load plugin '%s'", path);
-    // A plug-in runs with the user's rights: one that anybody could have
-    // replaced is not run. Its folder counts as much as the file.
-    std::string unsafe = plugin_path_unsafe(path);
-    if (unsafe.empty())
-        unsafe = plugin_path_unsafe(filename_get_path(path).c_str());
+    // A plug-in runs with the user's rights: one that someone else could
+    // have written or replaced is not run, nor is anything but a regular
+    // file (the loader would wait on a FIFO). What is loaded is the real
+    // path that was checked, so nobody can swap a link in between.
+    std::string real;
+    std::string unsafe = plugin_file_unsafe(path, &real);
     if (!unsafe.empty()) {
-        printf("not loading plugin '%s': the %s\n", path, unsafe.c_str());
+        printf("not loading plugin '%s': %s\n", path, unsafe.c_str());
         return 0;
     }
     dlerror();
-    void *handle = dlopen(path, RTLD_NOW);
+    void *handle = dlopen(real.c_str(), RTLD_NOW);
     if (!handle) {
         printf("failed to load plugin '%s'\nerror: %s\n", path, loader_error().c_str());
         return 0;
@@ -183,9 +233,19 @@ int plugin_load(const char *path, plugin_load_info_t *info)
     dlerror();
 
     // The shared object stays mapped whatever Init answers: what it has
-    // registered by then (commands, menu entries, formats) stays in use.
-    if (plugin->init(info) == -1) {
-        printf("\n%cInitialisation of plugin %s failed\n", 7, path);
+    // registered by then (commands, menu entries, formats) stays in use. An
+    // exception Init lets out is its failure, not the end of the program.
+    std::string thrown;
+    int result = -1;
+    try {
+        result = plugin->init(info);
+    } catch (const std::exception &e) {
+        thrown = std::string(": it threw an exception (") + e.what() + ")";
+    } catch (...) {
+        thrown = ": it threw an exception";
+    }
+    if (result == -1 || !thrown.empty()) {
+        printf("\n%cInitialisation of plugin %s failed%s\n", 7, path, thrown.c_str());
         free_plugin(plugin);
         return 0;
     }

@@ -67,18 +67,23 @@ extern listitem *pluginlist;
 // "plugins" without a home directory.
 std::string plugin_folder();
 // Loads every "*.p" of the plugin folder in directory order. Answers 1 when
-// the folder could be read, 0 otherwise (also when other users may write
-// to it).
+// the folder could be read, 0 otherwise (also when it or a folder above it
+// is not safe, as plugin_folder_unsafe says).
 int load_all_plugins();
 // Loads, checks and initialises one plug-in; answers 1 when it was loaded.
-// A plug-in refused after it was opened stays mapped (what it registered
-// stays in use) but is not listed.
+// A plug-in refused after it was opened (its Init answered -1 or threw)
+// stays mapped (what it registered stays in use) but is not listed.
 int plugin_load(const char *path, plugin_load_info_t *info);
 // The name test of the folder loader: ends in ".p" exactly.
 bool plugin_file_name(const char *name);
-// Why a plug-in file or folder must not be trusted (other users can write
-// to it and it has no sticky bit), or "" when it may be loaded.
-std::string plugin_path_unsafe(const char *path);
+// Why the plug-in file at path must not be loaded, or "" when it may, with
+// *real set to the path with every symlink resolved (what is loaded). It
+// must be a regular file owned by the user or root, and neither it nor any
+// folder above its real place up to / may be owned by another user or be
+// writable by its group or by everyone (sticky bit or not).
+std::string plugin_file_unsafe(const char *path, std::string *real);
+// The same for the folder the plug-ins are loaded from.
+std::string plugin_folder_unsafe(const char *path);
 
 // Empties the list and frees its records; the shared objects stay mapped. A
 // test starts from a known state with it: the program never removes one.

@@ -1,8 +1,9 @@
 // A plug-in for the loader's tests, built once per behaviour (PROBE_NAME,
-// PROBE_INIT_RESULT, PROBE_NO_INIT, PROBE_NO_EXIT, PROBE_NO_TEXTS). Its Init
-// registers the command probe_<name>, which answers the information record
-// Init was handed as "file|folder|path", so a test sees both that Init ran
-// and what it was given.
+// PROBE_INIT_RESULT, PROBE_NO_INIT, PROBE_NO_EXIT, PROBE_NO_TEXTS,
+// PROBE_INIT_THROWS). Its Init registers the command probe_<name>, which
+// answers the information record Init was handed as "file|folder|path", so a
+// test sees both that Init ran and what it was given.
+#include <stdexcept>
 #include <string>
 
 #include "core/command_result.h"
@@ -31,6 +32,9 @@ int ZORVPluginInit(void *data)
     received = info ? std::string(info->filename) + "|" + info->directory + "|" + info->path : "no record";
     zv_add_command_full("probe_" PROBE_TEXT(PROBE_NAME), reinterpret_cast<void *>(answer_received), 0, nullptr,
                         nullptr, "probe plug-in");
+#ifdef PROBE_INIT_THROWS
+    throw std::runtime_error("probe " PROBE_TEXT(PROBE_NAME) " cannot start");
+#endif
     return PROBE_INIT_RESULT;
 }
 #endif

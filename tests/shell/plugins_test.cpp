@@ -1,13 +1,16 @@
 // The plug-in loader: which files of the plugins folder it loads, what it
-// makes of each Init result and missing entry point, files and folders other
-// users could change, the texts the scripts ask for, and a sample plug-in's
-// preference taking its saved value at start-up.
+// makes of each Init result (a thrown exception too) and missing entry
+// point, files and folders other users could change, FIFOs, the texts the
+// scripts ask for, and a sample plug-in's preference taking its saved value
+// at start-up.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "shell/commands.h"
 #include "shell/plugins.h"
 #include "shell/model_commands_fixture.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,18 @@ protected:
     void SetUp() override
     {
         ModelCommandsTest::SetUp();
+        // No plug-in below a folder others can write is loaded, the shared
+        // temporary folder included: the scratch folder is made in the build
+        // tree instead, and what the test makes there gets the usual modes
+        // whatever the umask.
+        std::string pattern = fs::path(ZORV_PROBE_PLUGIN_DIR).parent_path().string() + "/plugin-scratch-XXXXXX";
+        if (mkdtemp(&pattern[0])) {
+            fs::remove(dir);
+            dir = fs::canonical(pattern).string();
+        } else {
+            ADD_FAILURE() << "can't make " << pattern;
+        }
+        saved_umask = umask(022);
         plugins_forget_all();
         saved_home = ZORV_HOME;
         ZORV_HOME = tcl_strdup(dir.c_str());
@@ -57,6 +73,7 @@ protected:
         allocations_at_start += list_count(usercommands) - commands_at_start;
         Tcl_Free(ZORV_HOME);
         ZORV_HOME = saved_home;
+        umask(saved_umask);
         ModelCommandsTest::TearDown();
     }
 
@@ -104,6 +121,7 @@ protected:
 
     char *saved_home = nullptr;
     int commands_at_start = 0;
+    mode_t saved_umask = 022;
 };
 
 TEST_F(PluginsTest, OnlyNamesEndingInDotPAreLoadedFromTheFolder)
@@ -133,7 +151,15 @@ TEST_F(PluginsTest, InitResultsDecideWhetherThePluginIsListed)
     struct init_case {
         const char *probe;
         int loaded;
-    } cases[] = {{"ok0", 1}, {"ok1", 1}, {"refused", 0}};
+        std::string printed;  // what the loader says of it
+    } cases[] = {
+        {"ok0", 1, "about ok0\n"},
+        {"ok1", 1, "about ok1\n"},
+        {"refused", 0, "\aInitialisation of plugin " + probe("refused") + " failed\n"},
+        // An exception out of Init is a failure like -1, not the end of the program.
+        {"throws", 0,
+         "\aInitialisation of plugin " + probe("throws") + " failed: it threw an exception (probe throws cannot start)\n"},
+    };
     for (const init_case &c : cases) {
         SCOPED_TRACE(c.probe);
         plugins_forget_all();
@@ -142,11 +168,7 @@ TEST_F(PluginsTest, InitResultsDecideWhetherThePluginIsListed)
         EXPECT_EQ(loaded_paths().size(), (size_t)c.loaded);
         // Init ran in each case, and what it registered stays, refused or not.
         EXPECT_NE(find_command((std::string("probe_") + c.probe).c_str()), nullptr);
-        if (!c.loaded)
-            EXPECT_NE(printed.find("\aInitialisation of plugin " + probe(c.probe) + " failed\n"), std::string::npos)
-                << printed;
-        else
-            EXPECT_NE(printed.find("about " + std::string(c.probe) + "\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
     }
     // The command passes an information record built from the path.
     EXPECT_EQ(run({"probe_ok1"}), "probe_ok1.p|" + std::string(ZORV_PROBE_PLUGIN_DIR) + "|" + probe("ok1"));
@@ -162,7 +184,7 @@ TEST_F(PluginsTest, MissingEntryPointsAndFilesThatAreNotPluginsAreRefused)
         {probe("no_init"), "ZORVPluginInit not found in plugin file ", "probe_no_init"},
         {probe("no_exit"), "ZORVPluginExit not found in plugin file ", "probe_no_exit"},
         {write_file("text.p", "this is not a shared object\n"), "failed to load plugin '", nullptr},
-        {path("missing.p"), "failed to load plugin '", nullptr},
+        {path("missing.p"), "not loading plugin '", nullptr},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.file);
@@ -176,29 +198,106 @@ TEST_F(PluginsTest, MissingEntryPointsAndFilesThatAreNotPluginsAreRefused)
     EXPECT_TRUE(loaded_paths().empty());
 }
 
-TEST_F(PluginsTest, FilesAndFoldersAnyUserCanChangeAreSkipped)
+// At start-up a plug-in whose Init throws is refused and the others load.
+TEST_F(PluginsTest, AnInitThatThrowsAtStartUpLeavesTheOthersLoading)
 {
-    std::string tools = install(probe("ok1"), "tools.p");
-    chmod(path("plugins").c_str(), 0777);
-    int result = 1;
+    std::string bad = install(probe("throws"), "bad.p"), good = install(probe("ok1"), "good.p");
+    int result = 0;
     std::string out = load_folder(&result);
-    EXPECT_EQ(result, 0);
-    EXPECT_NE(out.find("can be changed by any user"), std::string::npos) << out;
-    EXPECT_TRUE(loaded_paths().empty());
-
-    // With the sticky bit only the owner may replace the file (as in /tmp).
-    chmod(path("plugins").c_str(), 01777);
-    load_folder(&result);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(loaded_paths(), std::vector<std::string>{tools});
+    EXPECT_EQ(loaded_paths(), std::vector<std::string>{good});
+    EXPECT_NE(out.find("Initialisation of plugin " + bad + " failed: it threw an exception"), std::string::npos) << out;
+}
 
-    plugins_forget_all();
-    chmod(path("plugins").c_str(), 0755);
-    chmod(tools.c_str(), 0777);
-    out = load_folder(&result);
-    EXPECT_EQ(result, 1);
-    EXPECT_NE(out.find("not loading plugin '" + tools + "'"), std::string::npos) << out;
-    EXPECT_TRUE(loaded_paths().empty());
+// A plug-in runs with the user's rights, so one that anybody but the user
+// and root could have written or replaced is not run: each case starts
+// from a home of mode 0700 whose plugins folder (0755) holds tools.p (0755),
+// all the user's, and changes one thing.
+TEST_F(PluginsTest, PluginsOthersCouldChangeAreRefusedWithTheReason)
+{
+    const std::string folder = path("plugins"), tools = path("plugins/tools.p"), open = path("open");
+    const std::string anyone = " can be changed by any user of this machine";
+    const uid_t nobody = 65534;
+    auto fresh = [&] {
+        plugins_forget_all();
+        chmod(dir.c_str(), 0700);
+        fs::remove_all(open);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        chmod(folder.c_str(), 0755);
+        install(probe("ok1"), "tools.p");
+        chmod(tools.c_str(), 0755);
+    };
+    fresh();
+    ASSERT_EQ(load(tools), 1) << "the untouched home is trusted";
+
+    struct refusal {
+        const char *what;
+        std::function<bool()> make;  // false: it cannot be made by this user
+        std::string reason;
+        bool whole_folder;  // the folder loader skips the folder
+    } cases[] = {
+        {"a plugins folder of mode 1777", [&] { return chmod(folder.c_str(), 01777) == 0; },
+         "the folder " + folder + anyone + " (its sticky bit does not stop them adding files)", true},
+        {"a plugins folder its group can write", [&] { return chmod(folder.c_str(), 0775) == 0; },
+         "the folder " + folder + " can be changed by the users of its group", true},
+        {"a home folder anyone can write", [&] { return chmod(dir.c_str(), 0777) == 0; }, "the folder " + dir + anyone,
+         true},
+        {"a plug-in of mode 1666", [&] { return chmod(tools.c_str(), 01666) == 0; }, "the file " + tools + anyone, false},
+        {"a plug-in its group can write", [&] { return chmod(tools.c_str(), 0775) == 0; },
+         "the file " + tools + " can be changed by the users of its group", false},
+        {"a symlink to a plug-in in a folder anyone can write",
+         [&] {
+             fs::create_directory(open);
+             fs::rename(tools, open + "/tools.p");
+             fs::create_symlink(open + "/tools.p", tools);
+             return chmod(open.c_str(), 0777) == 0;
+         },
+         "the folder " + open + anyone, false},
+        {"a plug-in owned by another user", [&] { return chown(tools.c_str(), nobody, nobody) == 0; },
+         "the file " + tools + " belongs to another user (uid 65534)", false},
+        {"a plugins folder owned by another user", [&] { return chown(folder.c_str(), nobody, nobody) == 0; },
+         "the folder " + folder + " belongs to another user (uid 65534)", true},
+    };
+    for (const refusal &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        if (!c.make()) {  // another user's file takes root to make
+            fprintf(stderr, "not tried as this user: %s\n", c.what);
+            continue;
+        }
+        int result = -1;
+        std::string out = load_folder(&result);
+        EXPECT_EQ(result, c.whole_folder ? 0 : 1);
+        std::string told = c.whole_folder ? "skipping the plugins of " + folder + ": " + c.reason + "\n"
+                                          : "not loading plugin '" + tools + "': " + c.reason + "\n";
+        EXPECT_NE(out.find(told), std::string::npos) << out;
+        // Loaded by name, the file is refused for the same reason.
+        EXPECT_EQ(load(tools, &out), 0);
+        EXPECT_NE(out.find("not loading plugin '" + tools + "': " + c.reason + "\n"), std::string::npos) << out;
+        EXPECT_TRUE(loaded_paths().empty());
+    }
+}
+
+// A FIFO named like a plug-in is refused at once by the folder loader and by
+// plugin_load, and the folder's other plug-ins load. The loads run in a child
+// so that a wait on the FIFO would end in its time limit, not hang the tests.
+TEST_F(PluginsTest, AFifoIsRefusedWithoutWaitingOnIt)
+{
+    std::string tools = install(probe("ok1"), "tools.p"), fifo = path("plugins/pipe.p");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    child_result r = run_in_child([&] {
+        std::string report = std::to_string(load_all_plugins()) + " " + run({"plugin_load", fifo});
+        for (const std::string &p : loaded_paths())
+            report += " " + p;
+        return report;
+    });
+    ASSERT_TRUE(r.finished) << r.problem << "\n" << r.printed;
+    EXPECT_EQ(r.report, "1 0 " + tools);
+    const std::string refused = "not loading plugin '" + fifo + "': it is not a regular file\n";
+    size_t first = r.printed.find(refused);
+    ASSERT_NE(first, std::string::npos) << r.printed;
+    EXPECT_NE(r.printed.find(refused, first + 1), std::string::npos) << "refused by plugin_load too\n" << r.printed;
 }
 
 TEST_F(PluginsTest, AMissingFolderLoadsNothing)

@@ -68,9 +68,11 @@ int wait_child(pid_t pid, int seconds, bool *timed_out)
 }
 
 
+// Beside the program in the build tree, not in the shared temporary folder:
+// the program loads no plug-in below a folder others can write.
 fs::path make_run_folder()
 {
-    std::string pattern = (fs::temp_directory_path() / "zorv-ui-XXXXXX").string();
+    std::string pattern = (fs::path(ZORV_BINARY).parent_path() / "zorv-ui-XXXXXX").string();
     if (!mkdtemp(&pattern[0]))
         return fs::path();
     return pattern;
