@@ -1,0 +1,273 @@
+// The import budget: the machine's free memory read once per import, and
+// the takes of the readers counted against half of it.
+#include "core/import_budget.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/hooks.h"
+#include "core/types.h"
+
+namespace {
+
+// What a record costs beyond its own size: glibc's header of each block it
+// hands out, and the list cell that holds the record with its own header.
+const long long BLOCK_HEADER = 16;
+const long long CELL = (long long)sizeof(listitem) + BLOCK_HEADER;
+// An object also carries its name.
+const long long NAME = 32;
+
+const long long VERTEX_BYTES = (long long)sizeof(vertex_t) + BLOCK_HEADER + CELL;
+const long long SURFACE_BYTES = (long long)sizeof(surface_t) + BLOCK_HEADER + CELL;
+const long long CORNER_BYTES = (long long)sizeof(svertex_t) + BLOCK_HEADER + CELL;
+const long long OBJECT_BYTES = (long long)sizeof(object_t) + BLOCK_HEADER + CELL + NAME;
+
+// Counts and bytes are held here: far past any machine, far below overflow
+// when multiplied by a record's size.
+const long long CEILING = 1LL << 50;
+
+// Without a readable figure the machine is taken to have this much.
+const long long FALLBACK_AVAILABLE = 1LL << 30;
+
+long long capped(long long n) { return n <= 0 ? 0 : n < CEILING ? n : CEILING; }
+
+long long capped_sum(long long a, long long b) { return capped(capped(a) + capped(b)); }
+
+struct budget_state {
+    int depth = 0;  // open scopes
+    std::string file;
+    long long limit = 0;
+    long long spent = 0;
+    import_counts taken;
+    long long scratch = 0;  // bytes of the readers' working memory taken
+    bool refused = false;
+};
+
+budget_state state;
+long long fixed_limit = 0;
+
+long long page_size()
+{
+    long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? p : 4096;
+}
+
+// The first number after `key` in text of "key: number" lines, or -1.
+long long field_of(const std::string &text, const std::string &key)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0 || line.size() <= key.size() || line[key.size()] != ':')
+            continue;
+        long long value = -1;
+        if (sscanf(line.c_str() + key.size() + 1, "%lld", &value) == 1 && value >= 0)
+            return value;
+    }
+    return -1;
+}
+
+std::string read_text(const char *path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Pages the process holds: its whole address space and its data segment.
+void process_pages(long long *size, long long *data)
+{
+    *size = *data = -1;
+    std::istringstream in(read_text("/proc/self/statm"));
+    long long resident, shared, text, lib;
+    in >> *size >> resident >> shared >> text >> lib >> *data;
+    if (!in) {
+        *size = *data = -1;
+    }
+}
+
+// What is left under a resource limit, or -1 when it has none.
+long long left_under(int resource, long long used_pages)
+{
+    struct rlimit r;
+    if (getrlimit(resource, &r) != 0 || r.rlim_cur == RLIM_INFINITY || used_pages < 0)
+        return -1;
+    long long left = (long long)r.rlim_cur - used_pages * page_size();
+    return left > 0 ? left : 0;
+}
+
+// What is left under a control group's limit, from the files that hold the
+// limit and the use; -1 without a limit.
+long long left_in_group(const std::string &limit_file, const std::string &usage_file)
+{
+    long long limit = -1, used = -1;
+    std::istringstream(read_text(limit_file.c_str())) >> limit;  // "max" reads as no number
+    std::istringstream(read_text(usage_file.c_str())) >> used;
+    if (limit <= 0 || limit >= CEILING || used < 0)
+        return -1;
+    return limit > used ? limit - used : 0;
+}
+
+// What the process's control group may still take (version 2, else the
+// memory controller of version 1), or -1.
+long long group_left()
+{
+    std::istringstream lines(read_text("/proc/self/cgroup"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        std::string path = line.substr(second + 1);
+        if (controllers == ",,")
+            return left_in_group("/sys/fs/cgroup" + path + "/memory.max", "/sys/fs/cgroup" + path + "/memory.current");
+        if (controllers.find(",memory,") != std::string::npos)
+            return left_in_group("/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes",
+                                 "/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes");
+    }
+    return -1;
+}
+
+long long machine_limit()
+{
+    long long size, data;
+    process_pages(&size, &data);
+    long long available = import_budget_available(read_text("/proc/meminfo"), left_under(RLIMIT_AS, size),
+                                                  left_under(RLIMIT_DATA, data), group_left());
+    return available / 2;
+}
+
+long long megabytes(long long bytes) { return (bytes + (1 << 20) - 1) >> 20; }
+
+std::string counts_text(const import_counts &c, long long scratch)
+{
+    struct part {
+        long long n;
+        const char *what;
+    } parts[] = {{c.objects, "objects"}, {c.vertices, "vertices"}, {c.surfaces, "surfaces"}, {c.corners, "corners"}};
+    std::vector<std::string> named;
+    for (const part &p : parts)
+        if (p.n > 0)
+            named.push_back(std::to_string(p.n) + " " + p.what);
+    if (scratch > 0)
+        named.push_back(std::to_string(megabytes(scratch)) + " MB of working memory");
+    std::string text;
+    for (size_t i = 0; i < named.size(); i++)
+        text += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+    return text;
+}
+
+std::string limit_text()
+{
+    return std::to_string(megabytes(state.limit)) + " MB an import may use" +
+           (fixed_limit > 0 ? "" : " here (half the memory free when it started)");
+}
+
+void refuse(const std::string &what)
+{
+    state.refused = true;
+    std::string name = state.file.empty() ? "the file" : "'" + state.file + "'";
+    std::string text = "Import: " + name + " was not loaded - " + what + ", more than the " + limit_text() +
+                       ". The model is as it was.";
+    printf("%s\n", text.c_str());
+    message_dialog("%s", text.c_str());
+}
+
+bool take(long long bytes, const import_counts &counts, long long scratch)
+{
+    if (state.depth == 0)
+        return true;
+    if (state.refused)
+        return false;
+    import_counts asked = import_counts_add(state.taken, counts);
+    long long asked_scratch = capped_sum(state.scratch, scratch);
+    if (bytes > state.limit - state.spent) {
+        refuse("it asks for " + counts_text(asked, asked_scratch) + " (about " +
+               std::to_string(megabytes(capped_sum(state.spent, bytes))) + " MB)");
+        return false;
+    }
+    state.spent += bytes;
+    state.taken = asked;
+    state.scratch = asked_scratch;
+    return true;
+}
+
+}  // namespace
+
+import_counts import_counts_add(const import_counts &a, const import_counts &b)
+{
+    import_counts s;
+    s.objects = capped_sum(a.objects, b.objects);
+    s.vertices = capped_sum(a.vertices, b.vertices);
+    s.surfaces = capped_sum(a.surfaces, b.surfaces);
+    s.corners = capped_sum(a.corners, b.corners);
+    return s;
+}
+
+long long import_counts_bytes(const import_counts &c)
+{
+    auto cost = [](long long n, long long size) { return capped(n) * size; };
+    long long sum = 0;
+    for (long long p : {cost(c.objects, OBJECT_BYTES), cost(c.vertices, VERTEX_BYTES),
+                        cost(c.surfaces, SURFACE_BYTES), cost(c.corners, CORNER_BYTES)})
+        sum = capped_sum(sum, p);
+    return sum;
+}
+
+import_budget_scope::import_budget_scope(const char *file) : outermost(state.depth == 0)
+{
+    if (outermost) {
+        state = budget_state();
+        state.file = file ? file : "";
+        state.limit = import_budget_limit();
+    }
+    state.depth++;
+}
+
+import_budget_scope::~import_budget_scope()
+{
+    state.depth--;
+    if (outermost)
+        state = budget_state();
+}
+
+bool import_budget_take(const import_counts &counts) { return take(import_counts_bytes(counts), counts, 0); }
+
+bool import_budget_take_bytes(long long bytes) { return take(bytes > 0 ? bytes : 0, import_counts(), bytes); }
+
+bool import_budget_file_fits(long long file_size)
+{
+    if (state.depth == 0 || state.refused)
+        return state.depth == 0;
+    if (file_size <= state.limit)
+        return true;
+    refuse("the file is " + std::to_string(megabytes(file_size)) + " MB");
+    return false;
+}
+
+bool import_budget_refused() { return state.depth > 0 && state.refused; }
+
+long long import_budget_left() { return state.depth > 0 ? state.limit - state.spent : 0; }
+
+long long import_budget_limit() { return fixed_limit > 0 ? fixed_limit : machine_limit(); }
+
+void import_budget_set_limit(long long bytes) { fixed_limit = bytes > 0 ? bytes : 0; }
+
+long long import_budget_available(const std::string &meminfo, long long address_space_left, long long data_left,
+                                  long long group_left)
+{
+    long long kb = field_of(meminfo, "MemAvailable");
+    long long available = kb >= 0 && kb < CEILING / 1024 ? kb * 1024 : FALLBACK_AVAILABLE;
+    for (long long left : {address_space_left, data_left, group_left})
+        if (left >= 0 && left < available)
+            available = left;
+    return available;
+}

@@ -1,0 +1,141 @@
+// The import budget: the memory the machine can give, takes counted against
+// a budget shared by nested scopes, one message on the first refusal, and
+// files refused by their size alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/hooks_headless.h"
+#include "core/import_budget.h"
+
+namespace {
+
+class ImportBudget : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_clear();
+        headless_set_echo(false);
+    }
+    void TearDown() override
+    {
+        import_budget_set_limit(0);
+        headless_clear();
+        headless_set_echo(true);
+    }
+
+    static std::vector<std::string> dialogs()
+    {
+        std::vector<std::string> out;
+        for (const hook_call &c : headless_calls_named("message_dialog"))
+            out.push_back(c.size() > 1 ? c[1] : "");
+        return out;
+    }
+
+    static import_counts vertices(long long n)
+    {
+        import_counts c;
+        c.vertices = n;
+        return c;
+    }
+};
+
+TEST_F(ImportBudget, the_machine_gives_its_available_memory_within_every_limit)
+{
+    const std::string meminfo = "MemTotal:       32000000 kB\nMemFree:         1000000 kB\n"
+                                "MemAvailable:    8000000 kB\nBuffers:           10000 kB\n";
+    const long long available = 8000000LL * 1024;
+    struct row {
+        const char *label;
+        std::string meminfo;
+        long long address_space, data, group, expected;
+    } rows[] = {
+        {"no limits", meminfo, -1, -1, -1, available},
+        {"address space below", meminfo, 1000, -1, -1, 1000},
+        {"data segment below", meminfo, -1, 2000, -1, 2000},
+        {"control group below", meminfo, -1, -1, 3000, 3000},
+        {"limits above", meminfo, available * 2, available * 3, available * 4, available},
+        {"the least of three", meminfo, 5000, 4000, 6000, 4000},
+        {"exhausted", meminfo, 0, -1, -1, 0},
+        {"no figure: a gigabyte", "MemTotal: 100 kB\n", -1, -1, -1, 1LL << 30},
+        {"a figure without a number", "MemAvailable: lots\n", -1, -1, -1, 1LL << 30},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(import_budget_available(r.meminfo, r.address_space, r.data, r.group), r.expected) << r.label;
+    import_budget_set_limit(0);
+    EXPECT_GT(import_budget_limit(), 0) << "this machine has some memory free";
+}
+
+TEST_F(ImportBudget, takes_count_until_the_budget_is_spent_then_one_message_names_the_file)
+{
+    const long long vertex = import_counts_bytes(vertices(1));
+    import_budget_set_limit(100 * vertex);
+    {
+        import_budget_scope scope("/models/big.dxf");
+        EXPECT_TRUE(import_budget_take(vertices(60)));
+        EXPECT_EQ(import_budget_left(), 40 * vertex);
+        EXPECT_TRUE(dialogs().empty());
+        import_counts more;
+        more.vertices = 41;
+        more.surfaces = 7;
+        EXPECT_FALSE(import_budget_take(more));
+        EXPECT_TRUE(import_budget_refused());
+        // Refused once, refused for good: even what would fit.
+        EXPECT_FALSE(import_budget_take(vertices(1)));
+        EXPECT_FALSE(import_budget_take_bytes(1));
+    }
+    std::vector<std::string> told = dialogs();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("'/models/big.dxf' was not loaded"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("101 vertices and 7 surfaces"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("The model is as it was"), std::string::npos) << told[0];
+    EXPECT_FALSE(import_budget_refused()) << "the next import starts afresh";
+}
+
+TEST_F(ImportBudget, scopes_inside_an_import_draw_from_its_budget)
+{
+    const long long vertex = import_counts_bytes(vertices(1));
+    import_budget_set_limit(10 * vertex);
+    {
+        import_budget_scope scene("scene.lws");
+        for (int object = 0; object < 2; object++) {
+            import_budget_scope inner("object.lwo");
+            EXPECT_TRUE(import_budget_take(vertices(4)));
+        }
+        EXPECT_EQ(import_budget_left(), 2 * vertex);
+        EXPECT_FALSE(import_budget_take(vertices(3)));
+    }
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_NE(dialogs()[0].find("'scene.lws'"), std::string::npos) << "the import's own file is named";
+    // Outside an import nothing is counted.
+    EXPECT_TRUE(import_budget_take(vertices(1000)));
+    EXPECT_EQ(import_budget_left(), 0);
+}
+
+TEST_F(ImportBudget, counts_far_past_any_machine_neither_overflow_nor_fit)
+{
+    import_counts huge;
+    huge.objects = huge.vertices = huge.surfaces = huge.corners = 1LL << 62;
+    import_counts twice = import_counts_add(huge, huge);
+    EXPECT_GT(twice.vertices, 0);
+    EXPECT_GT(import_counts_bytes(twice), 0);
+    import_budget_scope scope("bomb.dxf");
+    EXPECT_FALSE(import_budget_take(twice));
+}
+
+TEST_F(ImportBudget, a_file_larger_than_the_budget_is_refused_by_its_size)
+{
+    import_budget_set_limit(3 << 20);
+    {
+        import_budget_scope scope("sparse.3ds");
+        EXPECT_TRUE(import_budget_file_fits(3 << 20));
+        EXPECT_FALSE(import_budget_file_fits((3 << 20) + 1));
+    }
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_NE(dialogs()[0].find("'sparse.3ds' was not loaded - the file is 4 MB, more than the 3 MB an import may use"),
+              std::string::npos)
+        << dialogs()[0];
+}
+
+}  // namespace
