@@ -13,10 +13,11 @@ public:
     atomic_file(const atomic_file &) = delete;
     atomic_file &operator=(const atomic_file &) = delete;
 
-    // Makes the temporary file in the target's folder. Saving through a
-    // symbolic link replaces the file it points at and keeps the link; the
-    // new file keeps the old one's permissions. False when the temporary
-    // file cannot be made (error() says why).
+    // Makes the temporary file in the target's folder, first removing the
+    // temporary files that earlier saves of the same target left when they
+    // were ended half way. The target is checked as atomic_file_check_target
+    // says. False when the target is refused or the temporary file cannot be
+    // made (error() says why).
     bool open(const char *target);
 
     // Each answers false once any write has failed; later writes are skipped.
@@ -24,7 +25,7 @@ public:
     bool write(const char *data, size_t n);
     bool puts(const char *s);
     bool printf(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-    bool ok() const { return file != nullptr && failed_errno == 0; }
+    bool ok() const { return file != nullptr && !failed(); }
 
     // Flushes, syncs and closes the temporary file and renames it over the
     // target. On any failure the target is untouched, the temporary file is
@@ -44,16 +45,31 @@ public:
 
 private:
     void fail(int err);
+    void refuse(const char *why);
+    bool failed() const { return failed_errno != 0 || refusal != nullptr; }
+    void release_temporary();
 
     FILE *file = nullptr;
+    // A second descriptor of the temporary file that holds its lock from
+    // open() until it is renamed or removed, past the close of `file`.
+    int lock_fd = -1;
     std::string target;
     std::string temp;
     int failed_errno = 0;
+    const char *refusal = nullptr;  // why the target was refused, when no errno says it
 };
 
-// Saving through a symbolic link (a shared set of dot files, a model kept
-// elsewhere) replaces the file it points at and keeps the link: the path to
-// write is the link's target.
+// Why nothing may be saved at `path`, or null; `target` is set either way to
+// the file a save there would replace. Saving through a symbolic link (a
+// shared set of dot files, a model kept elsewhere) replaces the file it
+// points at and keeps the link. Refused: a path that names something other
+// than a regular file (a folder, a device, a FIFO, a socket), which a rename
+// would replace, and a symbolic link that names nothing: creating its file
+// would put a new file wherever the link happens to point, which is seldom
+// what the user meant.
+const char *atomic_file_check_target(const char *path, std::string *target);
+// The file a save of `path` replaces: its symbolic link followed; the path
+// itself when that cannot be done.
 std::string atomic_file_resolve_target(const char *path);
 // The permissions a replacement for `target` gets: the old file's, or those
 // of a plain newly created file.

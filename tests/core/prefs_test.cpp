@@ -1032,7 +1032,7 @@ TEST_F(Prefs, FailedSaveLeavesTheOldFileAndNoTemporary)
 {
     const std::string old_text = "ZVPR 12\nfov 20\n";
 
-    // A folder in the way of the file.
+    // A folder in the way of the file: refused before anything is written.
     fs::create_directory(prefs_file());
     write_file(prefs_file() + "/inside", "kept");
     EXPECT_EQ(save(), 0);
@@ -1040,7 +1040,7 @@ TEST_F(Prefs, FailedSaveLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(read_file(prefs_file() + "/inside"), "kept");
     EXPECT_EQ(folder_entries(), std::vector<std::string>{".zorvprefs"});
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_CONTAINS(dialogs()[0], "error writing preferences file '" + prefs_file() + "'");
+    EXPECT_CONTAINS(dialogs()[0], "can't open preferences file '" + prefs_file() + "' for writing");
     fs::remove_all(prefs_file());
 
     // A write that fails half-way: the file size limit stops it.

@@ -75,16 +75,30 @@ TEST_F(NativeSaveTest, SaveIntoAMissingFolderAnswersZero)
     EXPECT_TRUE(entries_of(dir).empty());
 }
 
-TEST_F(NativeSaveTest, SaveOverADirectoryLeavesItAndNoTemporaryFile)
+// A folder, a FIFO or a link to nothing is not a file a model can replace:
+// the save is refused before anything is written and each stays as it was.
+TEST_F(NativeSaveTest, SaveOverWhatIsNotARegularFileIsRefusedAndKeepsIt)
 {
-    std::string target = path("model.zv");
-    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
-    write_file("model.zv/inside", "kept");
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 0); }),
-              "error writing " + target + ": Is a directory\n");
-    expect_failure_reported(target);
-    EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
-    EXPECT_EQ(read_file(target + "/inside"), "kept");
+    ASSERT_EQ(mkdir(path("folder.zv").c_str(), 0755), 0);
+    write_file("folder.zv/inside", "kept");
+    ASSERT_EQ(mkfifo(path("fifo.zv").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("nowhere/model.zv", path("dangling.zv").c_str()), 0);
+    const std::vector<std::string> all = {"dangling.zv", "fifo.zv", "folder.zv"};
+    for (const std::string &name : all) {
+        SCOPED_TRACE(name);
+        headless_clear();
+        std::string target = path(name);
+        struct stat was, now;
+        ASSERT_EQ(lstat(target.c_str(), &was), 0);
+        EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 0); }), "");
+        expect_failure_reported(target);
+        EXPECT_EQ(headless_calls_named("message_dialog")[0][1], "can't open file '" + target + "' for writing");
+        ASSERT_EQ(lstat(target.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_ino, was.st_ino);
+        EXPECT_EQ(entries_of(dir), all);
+    }
+    EXPECT_EQ(read_file(path("folder.zv/inside")), "kept");
 }
 
 // A file anyone may write, in a folder where no new file may be made: the

@@ -11,6 +11,7 @@
 #include "core/world.h"
 #include "formats/format_fixture.h"
 #include "formats/tri/tri.h"
+#include "support/child_process.h"
 #include "support/model_fixtures.h"
 
 namespace {
@@ -135,16 +136,37 @@ TEST_F(Tri, TheWriterTriangulatesAndReadsBackExactly)
 
 TEST_F(Tri, AFailedWriteLeavesTheOldFile)
 {
-    // A folder stands where the file would go: the new file cannot replace
-    // it (whoever runs the test), and what it holds stays.
+    // A folder stands where the file would go: the save is refused before
+    // anything is written (whoever runs the test), and what it holds stays.
     make_quad(world);
     std::string p = path("old.tri");
     ASSERT_EQ(mkdir(p.c_str(), 0700), 0);
     write_text("old.tri/inside", "kept\n");
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_tri(&p[0], world), 0); }), "poly with 4 vertices triangulated\n");
+    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_tri(&p[0], world), 0); }), "");
     EXPECT_EQ(read_file(p + "/inside"), "kept\n");
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_NE(dialogs()[0].find("could not be written"), std::string::npos);
+    EXPECT_NE(dialogs()[0].find("can't open file '" + p + "'"), std::string::npos);
+}
+
+TEST_F(Tri, AWriteThatFailsPartWayLeavesTheOldFile)
+{
+    // The disk fills up part way: a file-size limit, which holds whoever
+    // runs the test.
+    make_quad(world);
+    std::string p = write_text("old.tri", "old\n");
+    child_options small_disk;
+    small_disk.file_size_limit = 16;
+    child_result run = run_in_child(
+        [&] {
+            std::string answer = std::to_string(write_tri(&p[0], world));
+            for (const std::string &d : dialogs())
+                answer += "\n" + d;
+            return answer;
+        },
+        small_disk);
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "0\nTRI export: '" + p + "' could not be written (File too large)");
+    EXPECT_EQ(read_file(p), "old\n");
 }
 
 // ---- Alias ----
