@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,10 @@ void zorv_mainloop()
 
 void zorv_main(int argc, char **argv)
 {
+    // Past a file-size limit (ulimit -f) a write fails with "File too large",
+    // which every save reports, instead of the signal ending the program in
+    // the middle of a save.
+    signal(SIGXFSZ, SIG_IGN);
     std::string startup_dir = current_directory();
     command_line cl = parse_command_line(argc, argv);
     if (cl.help)

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/hooks.h"
 #include "core/hooks_headless.h"
 #include "core/memory.h"
@@ -94,6 +100,50 @@ TEST_F(CommandLine, HelpEndsTheProgramWithStatusZero)
     EXPECT_EQ(run.printed.rfind("ZORV 4.0f", 0), 0u) << run.printed;
     EXPECT_NE(run.printed.find("usage: zorv [-debug] [-debugmem] [-dynamic] [file ...] \n\n"), std::string::npos)
         << run.printed;
+}
+
+namespace {
+
+// The file a save past the file-size limit aims at, as the program ends.
+std::string limited_target;
+
+void save_past_the_limit()
+{
+    atomic_file f;
+    bool saved = f.open(limited_target.c_str()) && f.puts(std::string(64 * 1024, 'x').c_str()) && f.commit();
+    printf("save %s: %s\n", saved ? "done" : "failed", f.error());
+    fflush(stdout);
+}
+
+}  // namespace
+
+// Under `ulimit -f` the program lives on through a save that grows past the
+// limit, which fails with a reason like any other write error. The save runs
+// as the started program ends, the signal's default disposition in place
+// before the start.
+TEST(Startup, FileSizeLimitMakesASaveFailInsteadOfEndingTheProgram)
+{
+    char tmpl[] = "/tmp/zorv-limit-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    limited_target = std::string(tmpl) + "/model.zv";
+    std::ofstream(limited_target) << "the old file\n";
+    char program[] = "zorv", help[] = "-help";
+    char *argv[] = {program, help, nullptr};
+    child_result run = run_in_child([&] {
+        struct rlimit limit = {1000, 1000};
+        if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+            atexit(save_past_the_limit) != 0)
+            return std::string("can't set the limit up");
+        zorv_main(2, argv);
+        return std::string("zorv_main returned");
+    });
+    EXPECT_EQ(run.status, 0) << run.problem << run.report;
+    EXPECT_NE(run.printed.find("save failed: File too large\n"), std::string::npos) << run.printed;
+    std::stringstream kept;
+    kept << std::ifstream(limited_target).rdbuf();
+    EXPECT_EQ(kept.str(), "the old file\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmpl), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(CommandLineFiles, RelativeNamesJoinTheStartupDirectory)
