@@ -822,6 +822,9 @@ void set_new_select_mode(int mode)
     }
     display_select_mode();
     set_new_select_mode_ui(mode);
+    // The views show the selection in its new mode (the keys that switch
+    // modes redraw too).
+    redraw_all();
 }
 
 // ---- notification and the current object ----
