@@ -49,10 +49,14 @@ protected:
     {
         ModelCommandsTest::SetUp();
         // No plug-in below a folder others can write is loaded, the shared
-        // temporary folder included: the scratch folder is made in the build
-        // tree instead, and what the test makes there gets the usual modes
-        // whatever the umask.
-        std::string pattern = fs::path(ZORV_PROBE_PLUGIN_DIR).parent_path().string() + "/plugin-scratch-XXXXXX";
+        // temporary folder included: the scratch folder is made in the home
+        // folder, or in the build tree where that is not private, and what
+        // the test makes there gets the usual modes whatever the umask.
+        const char *home = getenv("HOME");
+        std::string parent = home && *home && plugin_folder_unsafe(home).empty()
+                                 ? std::string(home)
+                                 : fs::path(ZORV_PROBE_PLUGIN_DIR).parent_path().string();
+        std::string pattern = parent + "/plugin-scratch-XXXXXX";
         if (mkdtemp(&pattern[0])) {
             fs::remove(dir);
             dir = fs::canonical(pattern).string();

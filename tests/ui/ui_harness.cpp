@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,9 +71,31 @@ int wait_child(pid_t pid, int seconds, bool *timed_out)
 
 // Beside the program in the build tree, not in the shared temporary folder:
 // the program loads no plug-in below a folder others can write.
+// Whether no one but its owner (this user or root) can change the folder or
+// any folder above it: the program loads plug-ins only from such a place.
+bool folder_is_private(const fs::path &folder)
+{
+    std::error_code error;
+    fs::path at = fs::canonical(folder, error);
+    if (error)
+        return false;
+    for (;; at = at.parent_path()) {
+        struct stat st;
+        if (stat(at.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) ||
+            (st.st_uid != getuid() && st.st_uid != 0))
+            return false;
+        if (at == at.root_path())
+            return true;
+    }
+}
+
+// Each run's folder: in the home folder, or beside the program where the
+// home folder is not private (plug-ins copied into a run must load).
 fs::path make_run_folder()
 {
-    std::string pattern = (fs::path(ZORV_BINARY).parent_path() / "zorv-ui-XXXXXX").string();
+    const char *home = getenv("HOME");
+    fs::path parent = home && *home && folder_is_private(home) ? fs::path(home) : fs::path(ZORV_BINARY).parent_path();
+    std::string pattern = (parent / "zorv-ui-XXXXXX").string();
     if (!mkdtemp(&pattern[0]))
         return fs::path();
     return pattern;
