@@ -13,6 +13,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/matrix.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -61,13 +62,11 @@ const int dxf_colours[256] = {
 int current_colour = 7;
 
 // Insertions copy blocks, and blocks may insert other blocks: a small file
-// could ask for an exponential number of copies. The copies may add up to a
-// number of objects, vertices and surfaces that grows with the file's size
-// (a drawing inserting a block of a thousand faces a thousand times needs
-// about 20 per byte) up to a ceiling; blocks may nest only so deep.
-const long long INSERT_BUDGET_MIN = 1LL << 17;
-const long long INSERT_BUDGET_PER_BYTE = 32;
-const long long INSERT_BUDGET_MAX = 1LL << 25;
+// could ask for an exponential number of copies. Inside a block an insertion
+// is only noted, and a block is made whole (its insertions copied) when the
+// drawing first inserts it; what that costs is known from the counts of the
+// blocks and taken from the import budget before anything is copied.
+// Blocks may nest only so deep.
 const int MAX_BLOCK_DEPTH = 1000;
 // Polylines longer than a surface holds are split.
 const size_t MAX_LINE_CORNERS = SURFACE_MAX_CORNERS;
@@ -118,14 +117,33 @@ bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y
 
 bool finite_point(const point3_t &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Objects, vertices and surfaces of a tree.
-long long tree_size(const object_t *obj)
+import_counts counts_of(long long objects, long long vertices, long long surfaces, long long corners)
 {
-    long long n = 1 + obj->numvert + obj->numsurf;
-    for (listitem *k = obj->kids; k; k = k->next)
-        n += tree_size(static_cast<object_t *>(k->data));
-    return n;
+    import_counts c;
+    c.objects = objects;
+    c.vertices = vertices;
+    c.surfaces = surfaces;
+    c.corners = corners;
+    return c;
 }
+
+// An insertion inside a block: a stand-in child holds its place among the
+// block's children until the block is made whole.
+struct insertion {
+    object_t *block;
+    point3_t scale;
+    float angle;  // degrees about Z
+    point3_t at;
+};
+
+struct block_record {
+    int depth = 0;          // nesting of inserted blocks
+    import_counts own;      // the block's own objects and geometry
+    import_counts inserted; // the copies its insertions make when it is made whole
+    import_counts whole;    // both
+    std::vector<object_t *> inserts;  // the blocks its insertions copy
+    bool made_whole = true;
+};
 
 struct dxf_reader {
     text_input in;
@@ -148,16 +166,17 @@ struct dxf_reader {
     object_t *current = nullptr;
     std::vector<object_t *> blocks;
     std::unordered_map<std::string, object_t *> block_named;  // the last one defined
-    std::unordered_map<const object_t *, int> block_depth;    // nesting of inserted blocks
+    std::unordered_map<const object_t *, block_record> block_records;
+    std::unordered_map<const void *, insertion> stand_ins;
     int open_block_depth = 0;
+    import_counts open_block_inserted;
+    std::vector<object_t *> open_block_inserts;
     std::vector<object_t *> results;
     std::unordered_map<const object_t *, vertex_map> maps;
     std::unordered_map<const object_t *, listitem *> kid_tails;
     int material_of_colour[256];
     int material_colour7 = -1;
 
-    long long insert_made = 0;
-    long long insert_budget = INSERT_BUDGET_MIN;
     bool refused = false;
     int skipped_shapes = 0;    // lines, faces and polylines without length or area
     int skipped_round = 0;     // circles and arcs without a finite size
@@ -191,6 +210,19 @@ struct dxf_reader {
         return *slot < 0 ? 1 : *slot;
     }
 
+    bool take(const import_counts &counts);
+    // A circle or an arc: an object of one line over its segments' ends.
+    import_counts round_counts() const
+    {
+        long long n = (long long)std::min<size_t>((size_t)std::max(prefs.ellipse_segments, 0), MAX_LINE_CORNERS) + 1;
+        return counts_of(1, n, 1, n);
+    }
+    import_counts own_counts(object_t *block) const;
+    import_counts still_to_make(const std::vector<object_t *> &blocks);
+    void make_whole(object_t *block);
+    void place(object_t *copy, const insertion &ins);
+    bool make_blocks_whole();
+
     void add_line();
     void add_face();
     void add_circle();
@@ -207,12 +239,111 @@ struct dxf_reader {
     void free_all();
 };
 
+// What the reader is about to make, from the import budget; a refusal
+// stops the file.
+bool dxf_reader::take(const import_counts &counts)
+{
+    if (refused || import_budget_take(counts))
+        return !refused;
+    printf("DXF import: the file asks for more than an import may use (line %ld) - file not loaded\n", line);
+    refused = true;
+    return false;
+}
+
+// What a block holds itself, stand-ins left out.
+import_counts dxf_reader::own_counts(object_t *block) const
+{
+    import_counts c;
+    std::vector<object_t *> stack = {block};
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        long long corners = 0;
+        for (listitem *p = obj->surfaces; p; p = p->next)
+            corners += static_cast<surface_t *>(p->data)->numvert;
+        c = import_counts_add(c, counts_of(1, obj->numvert, obj->numsurf, corners));
+        for (listitem *k = obj->kids; k; k = k->next)
+            if (!stand_ins.count(k->data))
+                stack.push_back(static_cast<object_t *>(k->data));
+    }
+    return c;
+}
+
+// The copies that making these blocks whole would make, each block that is
+// not whole yet counted once with the blocks it inserts.
+import_counts dxf_reader::still_to_make(const std::vector<object_t *> &from)
+{
+    import_counts c;
+    std::unordered_map<const object_t *, bool> seen;
+    std::vector<object_t *> stack(from.begin(), from.end());
+    while (!stack.empty()) {
+        object_t *block = stack.back();
+        stack.pop_back();
+        const block_record &rec = block_records[block];
+        if (rec.made_whole || !seen.emplace(block, true).second)
+            continue;
+        c = import_counts_add(c, rec.inserted);
+        stack.insert(stack.end(), rec.inserts.begin(), rec.inserts.end());
+    }
+    return c;
+}
+
+// An insertion's copy is scaled, turned about Z and moved to the insertion
+// point, in that order.
+void dxf_reader::place(object_t *copy, const insertion &ins)
+{
+    scale_object_point(copy, &ins.scale);
+    if (ins.angle != 0.0f) {
+        set_global_matrix_rotate(0.0f, 0.0f, (float)(ins.angle * M_PI / 180.0));
+        rotate_object(copy);
+    }
+    translate_object(copy, &ins.at);
+}
+
+// Each stand-in of the block becomes its copy of the (whole) block it
+// names, at its place: the block is then what copying at once would have
+// made. The budget has been taken.
+void dxf_reader::make_whole(object_t *block)
+{
+    block_record &rec = block_records[block];
+    if (rec.made_whole)
+        return;
+    rec.made_whole = true;
+    for (listitem *k = block->kids; k; k = k->next) {
+        auto found = stand_ins.find(k->data);
+        if (found == stand_ins.end())
+            continue;
+        const insertion ins = found->second;
+        stand_ins.erase(found);
+        make_whole(ins.block);
+        object_t *copy = object_clone(ins.block);
+        place(copy, ins);
+        object_t *stand_in = static_cast<object_t *>(k->data);
+        stand_in->parent = nullptr;
+        object_free(stand_in);
+        k->data = copy;
+        copy->parent = block;
+    }
+}
+
+// A drawing of blocks alone gives the blocks, each whole.
+bool dxf_reader::make_blocks_whole()
+{
+    if (!take(still_to_make(blocks)))
+        return false;
+    for (object_t *b : blocks)
+        make_whole(b);
+    return true;
+}
+
 void dxf_reader::add_line()
 {
     if (same_point(p[0], p[1])) {
         skipped_shapes++;
         return;
     }
+    if (!take(counts_of(0, 2, 1, 2)))
+        return;
     surface_t *s = new_surface();
     surface_add_vertex(s, vertex_at(p[0]), 0.0f, 0.0f);
     surface_add_vertex(s, vertex_at(p[1]), 0.0f, 0.0f);
@@ -246,6 +377,8 @@ void dxf_reader::add_face()
         skipped_shapes++;
         return;
     }
+    if (!take(counts_of(0, kept, 1, kept)))
+        return;
     surface_t *s = new_surface();
     for (int k = 0; k < kept; k++) {
         int i = kept_at[k];
@@ -264,6 +397,8 @@ void dxf_reader::add_circle()
         skipped_round++;
         return;
     }
+    if (!take(round_counts()))
+        return;
     object_t *c = new_circle(0, radius, radius, prefs.ellipse_segments);
     if (!c) {
         round_refused = true;
@@ -278,6 +413,8 @@ void dxf_reader::add_arc()
 {
     bool ok = radius > 0.0f && std::isfinite(radius) && std::isfinite(angle_start) && std::isfinite(angle_end) &&
               finite_point(p[0]) && !round_refused;
+    if (ok && !take(round_counts()))
+        return;
     object_t *a = ok ? new_arc(0, radius, angle_start, angle_end, prefs.ellipse_segments) : nullptr;
     if (a) {
         translate_object(a, &p[0]);
@@ -302,34 +439,29 @@ void dxf_reader::add_insert()
                     "' - left out");
     } else {
         object_t *block = found->second;
-        int depth = block_depth[block] + 1;
-        long long size = tree_size(block);
+        const block_record &rec = block_records[block];
+        const insertion ins = {block, insert_scale, angle_start, p[0]};
+        int depth = rec.depth + 1;
         if (in_block && depth > MAX_BLOCK_DEPTH) {
             printf("DXF import: blocks inserted into each other deeper than %d levels at line %ld - file not "
                    "loaded\n",
                    MAX_BLOCK_DEPTH, line);
             refused = true;
-        } else if (insert_made + size > insert_budget) {
-            printf("DXF import: the INSERTs of this file would copy more than %lld objects, vertices and "
-                   "surfaces (line %ld) - file not loaded\n",
-                   insert_budget, line);
-            refused = true;
-        } else {
-            insert_made += size;
-            object_t *copy = object_clone(block);
-            scale_object_point(copy, &insert_scale);
-            if (angle_start != 0.0f) {
-                set_global_matrix_rotate(0.0f, 0.0f, (float)(angle_start * M_PI / 180.0));
-                rotate_object(copy);
-            }
-            translate_object(copy, &p[0]);
-            if (in_block) {
-                add_child(copy);
+        } else if (in_block) {
+            if (take(counts_of(1, 0, 0, 0))) {
+                object_t *stand_in = new_object(OBJECT_POLY);
+                stand_ins[stand_in] = ins;
+                add_child(stand_in);
+                open_block_inserted = import_counts_add(open_block_inserted, rec.whole);
+                open_block_inserts.push_back(block);
                 if (depth > open_block_depth)
                     open_block_depth = depth;
-            } else {
-                results.push_back(copy);
             }
+        } else if (take(import_counts_add(still_to_make({block}), rec.whole))) {
+            make_whole(block);
+            object_t *copy = object_clone(block);
+            place(copy, ins);
+            results.push_back(copy);
         }
     }
     insert_scale = point3_t{1.0f, 1.0f, 1.0f};
@@ -342,6 +474,11 @@ void dxf_reader::add_text()
     object_t *t = create_text(text.c_str());
     if (!t) {
         printf("DXF import: failed to create text - check that .zv font file is installed\n");
+        return;
+    }
+    // A text's glyphs are known once it is set.
+    if (!take(own_counts(t))) {
+        object_free(t);
         return;
     }
     point3_t size = {radius, radius, radius};
@@ -360,8 +497,13 @@ void dxf_reader::flush_polyline()
         skipped_shapes++;
     if (polyline.size() >= 2) {
         debugf("adding a line with %d points\n", (int)polyline.size());
-        int col = material();
         size_t n = polyline.size();
+        long long runs = (long long)((n - 2) / (MAX_LINE_CORNERS - 1) + 1);
+        if (!take(counts_of(0, (long long)n, runs, (long long)n + runs - 1))) {
+            polyline.clear();
+            return;
+        }
+        int col = material();
         std::vector<vertex_t *> made(n);
         for (size_t i = 0; i < n; i++) {
             made[i] = object_add_new_vertex_head(current, &polyline[i]);
@@ -416,7 +558,15 @@ void dxf_reader::close_block()
 {
     flush_polyline();
     blocks.push_back(current);
-    block_depth[current] = open_block_depth;
+    block_record &rec = block_records[current];
+    rec.depth = open_block_depth;
+    rec.own = own_counts(current);
+    rec.inserted = open_block_inserted;
+    rec.whole = import_counts_add(rec.own, rec.inserted);
+    rec.inserts.swap(open_block_inserts);
+    rec.made_whole = rec.inserts.empty();
+    open_block_inserted = import_counts();
+    open_block_inserts.clear();
     if (current->name)
         block_named[current->name] = current;
     in_block = false;
@@ -447,6 +597,8 @@ void dxf_reader::start_entity(const std::string &type)
         if (in_block)
             close_block();
         flush_polyline();
+        if (!take(counts_of(1, 0, 0, 0)))
+            return;
         current = new_object(OBJECT_POLY);
         in_block = true;
     } else if (type == "ENDBLK") {
@@ -573,6 +725,7 @@ int dxf_current_colour() { return current_colour; }
 
 object_t *load_dxf_file(const char *file)
 {
+    import_budget_scope budget(file);
     dxf_reader r;
     debugf("opengin dxf file\n");
     if (!r.in.open(file)) {
@@ -580,9 +733,6 @@ object_t *load_dxf_file(const char *file)
         display_message("Can't open DXF file %s - %s", file ? file : "", r.in.error().c_str());
         return nullptr;
     }
-    long long budget = INSERT_BUDGET_PER_BYTE * r.in.size();
-    r.insert_budget = budget < INSERT_BUDGET_MIN ? INSERT_BUDGET_MIN
-                                                 : budget > INSERT_BUDGET_MAX ? INSERT_BUDGET_MAX : budget;
     object_t *container = new_object(OBJECT_WORLD);
     display_message("Loading DXF file...");
     set_progress_bar(0);
@@ -606,18 +756,27 @@ object_t *load_dxf_file(const char *file)
             ended = true;
     }
     set_progress_bar(0);
-    if (r.refused) {
-        display_message("DXF file %s asks for too many copies of its blocks - nothing was loaded", file);
+    // Points of a polyline whose SEQEND was the last entity, and a block
+    // the file never closed, are kept like the rest.
+    if (!r.refused) {
+        r.flush_polyline();
+        if (r.in_block)
+            r.close_block();
+    }
+    // The main object counts when it holds geometry of its own or circles,
+    // arcs and text made outside blocks; without it or an insertion the
+    // blocks are the model.
+    bool blocks_alone = !r.refused && r.results.empty() && !r.main_object->vertices && !r.main_object->kids;
+    if (r.refused || (blocks_alone && !r.make_blocks_whole())) {
+        if (import_budget_refused())
+            display_message("DXF file %s asks for more than an import may use - nothing was loaded", file);
+        else
+            display_message("DXF file %s asks for too many copies of its blocks - nothing was loaded", file);
         r.free_all();
         object_free(container);
         return nullptr;
     }
     debugf("finished loading dxf\n");
-    // Points of a polyline whose SEQEND was the last entity, and a block
-    // the file never closed, are kept like the rest.
-    r.flush_polyline();
-    if (r.in_block)
-        r.close_block();
     if (r.skipped_shapes)
         printf("DXF import: %d lines, faces or polylines without length or area were left out\n",
                r.skipped_shapes);
@@ -626,8 +785,6 @@ object_t *load_dxf_file(const char *file)
                "surface holds, were left out\n",
                r.skipped_round);
 
-    // The main object counts when it holds geometry of its own or circles,
-    // arcs and text made outside blocks.
     if (r.main_object->vertices || r.main_object->kids)
         r.results.push_back(r.main_object);
     else

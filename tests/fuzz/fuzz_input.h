@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/hooks_headless.h"
+#include "core/import_budget.h"
 #include "core/prefs.h"
 
 class fuzz_input {
@@ -31,6 +32,9 @@ public:
         prefs.md2_swap_yz = default_prefs.md2_swap_yz;
         prefs.ellipse_segments = default_prefs.ellipse_segments;
         prefs.num_surface_div = default_prefs.num_surface_div;
+        // A small input may ask for a large model: what a reader may make is
+        // kept well under the fuzzer's memory limit.
+        import_budget_set_limit(256LL << 20);
         fd_ = memfd_create(name, 0);
         path_ = "/proc/self/fd/" + std::to_string(fd_);
         return fd_ >= 0;

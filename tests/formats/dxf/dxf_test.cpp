@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/bounds.h"
+#include "core/import_budget.h"
 #include "core/palette.h"
 #include "formats/format_test_support.h"
 #include "formats/dxf/dxf.h"
@@ -342,6 +343,98 @@ TEST_F(DxfTest, insertions_that_would_copy_without_bound_are_refused_quickly)
     imported r = load(drawing(insert("b40", {0, 0, 0}), blocks));
     EXPECT_EQ(r.root, nullptr);
     EXPECT_NE(r.printed.find("file not loaded"), std::string::npos) << r.printed;
+}
+
+// Blocks b1 to b<levels>, each inserting the one below twice; the drawing
+// inserts the last: 2^levels copies of b0's line.
+std::string nested_blocks(int levels)
+{
+    std::string blocks = block("b0", line({0, 0, 0}, {1, 0, 0}));
+    for (int i = 1; i <= levels; i++)
+        blocks += block("b" + std::to_string(i), insert("b" + std::to_string(i - 1), {0, 0, 0}) +
+                                                      insert("b" + std::to_string(i - 1), {1, 0, 0}));
+    return drawing(insert("b" + std::to_string(levels), {0, 0, 0}), blocks);
+}
+
+// Twenty-six levels are billions of records: the file is refused from the
+// blocks' counts, before a single copy (copying first would run for minutes
+// and take gigabytes).
+TEST_F(DxfTest, nested_blocks_past_the_import_budget_are_refused_before_anything_is_copied)
+{
+    headless_clear();
+    imported r = load(nested_blocks(26));
+    EXPECT_EQ(r.root, nullptr);
+    EXPECT_NE(r.printed.find("file not loaded"), std::string::npos) << r.printed;
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_NE(dialogs()[0].find("'" + path("in.dxf") + "' was not loaded - it asks for"), std::string::npos)
+        << dialogs()[0];
+    EXPECT_NE(dialogs()[0].find("vertices"), std::string::npos) << dialogs()[0];
+}
+
+TEST_F(DxfTest, a_drawing_loads_within_the_import_budget_and_is_refused_past_it)
+{
+    std::string faces;
+    for (int i = 0; i < 1000; i++)
+        faces += face({(float)i, 0, 0}, {(float)i + 1, 0, 0}, {(float)i + 1, 1, 0}, {(float)i, 1, 0});
+    struct row {
+        const char *label;
+        std::string text;
+        long long budget;
+        bool loads;
+    } rows[] = {
+        {"a line", drawing(line({0, 0, 0}, {1, 0, 0})), 64 << 10, true},
+        {"a thousand faces", drawing(faces), 64 << 10, false},
+        {"a thousand faces, more room", drawing(faces), 16 << 20, true},
+        {"256 copies of a block", nested_blocks(8), 64 << 10, false},
+        {"256 copies of a block, more room", nested_blocks(8), 16 << 20, true},
+        {"blocks alone, made whole", drawing("", block("b0", line({0, 0, 0}, {1, 0, 0})) +
+                                                     block("b1", insert("b0", {0, 0, 0}) + insert("b0", {1, 0, 0}))),
+         64 << 10, true},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.label);
+        import_budget_set_limit(c.budget);
+        headless_clear();
+        imported r = load(c.text);
+        keep(r.root);
+        EXPECT_EQ(r.root != nullptr, c.loads) << r.printed.substr(0, 300);
+        EXPECT_EQ(dialogs().size(), c.loads ? 0u : 1u);
+    }
+    import_budget_set_limit(0);
+}
+
+// A block inserted into another is copied when the drawing first inserts
+// the outer one; its copies are then what copying at each insertion gave,
+// surfaces in the same order (a copy reverses them, so the inner block's
+// faces, copied twice, come as the block holds them).
+TEST_F(DxfTest, a_block_inside_a_block_is_copied_when_first_needed_as_it_was_at_once)
+{
+    std::string inner = face({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}) + face({0, 0, 1}, {2, 0, 1}, {0, 2, 1}, {0, 2, 1});
+    object_t *alone = load_root(drawing("", block("inner", inner)));
+    ASSERT_NE(alone, nullptr);
+    std::string blocks = block("inner", inner) +
+                         block("outer", insert("inner", {5, 0, 0}, {"41", "2", "42", "2", "43", "2"}) +
+                                            line({0, 0, 0}, {0, 0, 3}));
+    object_t *root = load_root(drawing(insert("outer", {0, 10, 0}) + insert("outer", {0, 20, 0}), blocks));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->numkids, 2);
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        object_t *outer = kid(root, i);
+        ASSERT_EQ(outer->numkids, 1);
+        EXPECT_EQ(corners_text(surface_at(outer, 0)), point_text({0, 10.0f * (i + 1), 0}) + " " +
+                                                          point_text({0, 10.0f * (i + 1), 3}));
+        object_t *copy = kid(outer, 0);
+        ASSERT_EQ(copy->numsurf, 2);
+        for (int k = 0; k < 2; k++) {
+            std::vector<point3_t> want = corner_points(surface_at(kid(alone, 0), k));
+            std::string text;
+            for (const point3_t &p : want)
+                text += (text.empty() ? "" : " ") + point_text({2 * p.x + 5, 2 * p.y + 10.0f * (i + 1), 2 * p.z});
+            EXPECT_EQ(corners_text(surface_at(copy, k)), text) << "surface " << k;
+        }
+    }
+    EXPECT_TREE_VALID(root);
 }
 
 TEST_F(DxfTest, colour_numbers_pick_palette_colours_and_stay_in_force)
