@@ -117,16 +117,6 @@ bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y
 
 bool finite_point(const point3_t &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-import_counts counts_of(long long objects, long long vertices, long long surfaces, long long corners)
-{
-    import_counts c;
-    c.objects = objects;
-    c.vertices = vertices;
-    c.surfaces = surfaces;
-    c.corners = corners;
-    return c;
-}
-
 // An insertion inside a block: a stand-in child holds its place among the
 // block's children until the block is made whole.
 struct insertion {
@@ -215,7 +205,7 @@ struct dxf_reader {
     import_counts round_counts() const
     {
         long long n = (long long)std::min<size_t>((size_t)std::max(prefs.ellipse_segments, 0), MAX_LINE_CORNERS) + 1;
-        return counts_of(1, n, 1, n);
+        return import_counts{1, n, 1, n};
     }
     import_counts own_counts(object_t *block) const;
     import_counts still_to_make(const std::vector<object_t *> &blocks);
@@ -261,7 +251,7 @@ import_counts dxf_reader::own_counts(object_t *block) const
         long long corners = 0;
         for (listitem *p = obj->surfaces; p; p = p->next)
             corners += static_cast<surface_t *>(p->data)->numvert;
-        c = import_counts_add(c, counts_of(1, obj->numvert, obj->numsurf, corners));
+        c = import_counts_add(c, import_counts{1, obj->numvert, obj->numsurf, corners});
         for (listitem *k = obj->kids; k; k = k->next)
             if (!stand_ins.count(k->data))
                 stack.push_back(static_cast<object_t *>(k->data));
@@ -342,7 +332,7 @@ void dxf_reader::add_line()
         skipped_shapes++;
         return;
     }
-    if (!take(counts_of(0, 2, 1, 2)))
+    if (!take(import_counts{0, 2, 1, 2}))
         return;
     surface_t *s = new_surface();
     surface_add_vertex(s, vertex_at(p[0]), 0.0f, 0.0f);
@@ -377,7 +367,7 @@ void dxf_reader::add_face()
         skipped_shapes++;
         return;
     }
-    if (!take(counts_of(0, kept, 1, kept)))
+    if (!take(import_counts{0, kept, 1, kept}))
         return;
     surface_t *s = new_surface();
     for (int k = 0; k < kept; k++) {
@@ -448,7 +438,7 @@ void dxf_reader::add_insert()
                    MAX_BLOCK_DEPTH, line);
             refused = true;
         } else if (in_block) {
-            if (take(counts_of(1, 0, 0, 0))) {
+            if (take(import_counts{1, 0, 0, 0})) {
                 object_t *stand_in = new_object(OBJECT_POLY);
                 stand_ins[stand_in] = ins;
                 add_child(stand_in);
@@ -499,7 +489,7 @@ void dxf_reader::flush_polyline()
         debugf("adding a line with %d points\n", (int)polyline.size());
         size_t n = polyline.size();
         long long runs = (long long)((n - 2) / (MAX_LINE_CORNERS - 1) + 1);
-        if (!take(counts_of(0, (long long)n, runs, (long long)n + runs - 1))) {
+        if (!take(import_counts{0, (long long)n, runs, (long long)n + runs - 1})) {
             polyline.clear();
             return;
         }
@@ -597,7 +587,7 @@ void dxf_reader::start_entity(const std::string &type)
         if (in_block)
             close_block();
         flush_polyline();
-        if (!take(counts_of(1, 0, 0, 0)))
+        if (!take(import_counts{1, 0, 0, 0}))
             return;
         current = new_object(OBJECT_POLY);
         in_block = true;
