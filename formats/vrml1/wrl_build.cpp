@@ -11,6 +11,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/matrix.h"
 #include "core/memory.h"
@@ -167,6 +168,8 @@ void apply_transformation(wrl_node *node, object_t *obj)
 
 void wrl_build_separator(wrl_node *node, object_t *parent, int offset, build_scope scope)
 {
+    if (!import_budget_take(import_counts{1, 0, 0, 0}))
+        return;
     object_t *obj = new_object(OBJECT_POLY);
     if (!node->def_name.empty())
         object_set_name(obj, node->def_name.c_str());
@@ -180,6 +183,8 @@ void wrl_build_separator(wrl_node *node, object_t *parent, int offset, build_sco
 
 void wrl_build_group(wrl_node *node, object_t *parent, int offset, build_scope scope)
 {
+    if (!import_budget_take(import_counts{1, 0, 0, 0}))
+        return;
     object_t *obj = new_object(OBJECT_POLY);
     add_child(parent, obj);
     build_children(node, obj, offset, scope);
@@ -221,6 +226,10 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
         printf("wrl_build_faceset - no coor list\n");
         return;
     }
+    // At most a surface per index and a corner and a vertex per index.
+    long long count = (long long)indices->longs.size();
+    if (!import_budget_take(import_counts{0, count < npoints ? count : npoints, count, count}))
+        return;
     object_state &st = state_of(obj);
     // Surfaces of the set in face order; null for a face that was left out.
     std::vector<surface_t *> faces;
@@ -395,14 +404,19 @@ bool primitive_allowed(int kind)
 
 // After the maker ran: names the object and notes its material, or notes
 // that the maker refused.
-void name_and_colour(object_t *made, object_t *obj, int kind, const char *name, long long elements_before)
+void name_and_colour(object_t *made, object_t *obj, int kind, const char *name, int vertices_before,
+                     int surfaces_before)
 {
     if (!made) {
         active->refused[kind] = true;
         active->primitives_skipped++;
         return;
     }
-    active->primitive_made += obj->numvert + obj->numsurf - elements_before;
+    long long vertices = obj->numvert - vertices_before, surfaces = obj->numsurf - surfaces_before;
+    active->primitive_made += vertices + surfaces;
+    // A primitive is as big as the settings make it, which they bound: it is
+    // taken once made, its faces counted as quadrilaterals.
+    import_budget_take(import_counts{0, vertices, surfaces, 4 * surfaces});
     forget_state(obj);
     object_set_name(obj, name);
     active->painted[obj] = paint{++active->clock, wrl_current_material};
@@ -428,6 +442,9 @@ void give_out_materials(object_t *obj, paint above)
 
 void build_node(wrl_node *node, object_t *parent, int offset, build_scope scope)
 {
+    // Past the import budget nothing more is made; the import is dropped.
+    if (import_budget_refused())
+        return;
     debugf("NODE %s\n", node->type_name.c_str());
     if (!node->def_name.empty())
         printf("NAME %s ", node->def_name.c_str());
@@ -444,23 +461,23 @@ void build_node(wrl_node *node, object_t *parent, int offset, build_scope scope)
     } else if (wrl_node_type(node, "Sphere")) {
         if (!primitive_allowed(PRIMITIVE_SPHERE))
             return;
-        long long before = parent->numvert + parent->numsurf;
+        int vertices = parent->numvert, surfaces = parent->numsurf;
         object_t *made = object_add_sphere_view(parent, float_field(node, "radius", 1.0f));
-        name_and_colour(made, parent, PRIMITIVE_SPHERE, "Sphere", before);
+        name_and_colour(made, parent, PRIMITIVE_SPHERE, "Sphere", vertices, surfaces);
     } else if (wrl_node_type(node, "Cylinder")) {
         if (!primitive_allowed(PRIMITIVE_CYLINDER))
             return;
-        long long before = parent->numvert + parent->numsurf;
+        int vertices = parent->numvert, surfaces = parent->numsurf;
         object_t *made = object_add_cylinder_view(parent, 2, float_field(node, "radius", 1.0f),
                                                   float_field(node, "height", 2.0f), 1, 1);
-        name_and_colour(made, parent, PRIMITIVE_CYLINDER, "Cylinder", before);
+        name_and_colour(made, parent, PRIMITIVE_CYLINDER, "Cylinder", vertices, surfaces);
     } else if (wrl_node_type(node, "Cube")) {
         if (!primitive_allowed(PRIMITIVE_CUBE))
             return;
-        long long before = parent->numvert + parent->numsurf;
+        int vertices = parent->numvert, surfaces = parent->numsurf;
         object_t *made = object_add_cube_view(parent, float_field(node, "width", 2.0f),
                                               float_field(node, "height", 2.0f), float_field(node, "depth", 2.0f));
-        name_and_colour(made, parent, PRIMITIVE_CUBE, "Cube", before);
+        name_and_colour(made, parent, PRIMITIVE_CUBE, "Cube", vertices, surfaces);
     }
 }
 
@@ -524,6 +541,7 @@ void wrl_build_node(wrl_node *node, object_t *parent, int material_offset)
 
 object_t *zv_import_vrml(char *file)
 {
+    import_budget_scope budget(file);
     printf("VRML Parsing %s", file ? file : "");
     display_message("Importing VRML1 file...");
     // Each file starts from the default material: the last one of the
@@ -571,6 +589,11 @@ object_t *zv_import_vrml(char *file)
     build_with(&ctx, root, container, 0);
     wrl_node_free(root, 1);
     material_list.clear();
+    if (import_budget_refused()) {
+        object_free(container);
+        display_message("Importing VRML1 file FAILED - it asks for more than an import may use (%s)", file);
+        return nullptr;
+    }
     display_message("Calculating normals...");
     object_calc_normals_force(container);
     display_message("Done");

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/import_budget.h"
 #include "formats/text_input.h"
 
 #include <cstdarg>
@@ -51,6 +52,9 @@ static const long long USE_BUDGET_BASE = 1LL << 21;
 static const long long USE_BUDGET_PER_BYTE = 16;
 static const long long NODE_WEIGHT = 64;
 static const long long FIELD_WEIGHT = 16;
+// A unit of weight is about this many bytes of the copy: what the import
+// budget is asked for.
+static const long long BYTES_PER_WEIGHT = 8;
 
 struct wrl_parse_ctx {
     const char *filename = nullptr;
@@ -731,6 +735,12 @@ wrl_node *use_node(wrl_parse_ctx *ctx)
         problem("USE '%s' would make the file larger than %lld nodes and values (line %ld) - the file is "
                "refused\n",
                name.c_str(), ctx->budget, ctx->line);
+        ctx->refused = true;
+        return nullptr;
+    }
+    if (!import_budget_take_bytes(src->weight * BYTES_PER_WEIGHT)) {
+        problem("USE '%s' (line %ld) asks for more than an import may use - the file is refused\n", name.c_str(),
+                ctx->line);
         ctx->refused = true;
         return nullptr;
     }

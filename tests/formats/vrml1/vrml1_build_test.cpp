@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/bounds.h"
+#include "core/import_budget.h"
 #include "core/palette.h"
 #include "formats/format_test_support.h"
 #include "formats/vrml1/vrml1.h"
@@ -387,6 +388,83 @@ TEST_F(Vrml1Test, primitives_stop_once_they_have_made_their_share)
     EXPECT_LT(spheres, 4096);
     EXPECT_LT(elements, (1 << 19) + 100000);
     EXPECT_NE(got.printed.find("Sphere, Cylinder and Cube nodes left out"), std::string::npos);
+}
+
+// A strip of n triangles bound per face to a Material of n colours, colour
+// i being the i-th of `distinct` greys in turn.
+std::string per_face_colours(int n, int distinct)
+{
+    std::string points, colours, faces, indices;
+    for (int i = 0; i < n + 2; i++)
+        points += std::to_string(i) + " " + std::to_string(i % 2) + " 0,\n";
+    for (int i = 0; i < n; i++) {
+        float grey = (float)(i % distinct) / (float)distinct;
+        colours += std::to_string(grey) + " " + std::to_string(grey) + " " + std::to_string(grey) + ",\n";
+        faces += std::to_string(i) + ", " + std::to_string(i + 1) + ", " + std::to_string(i + 2) + ", -1,\n";
+        indices += std::to_string(i) + ",\n";
+    }
+    return HEAD + "Separator {\nCoordinate3 { point [\n" + points + "] }\nMaterial { diffuseColor [\n" + colours +
+           "] }\nMaterialBinding { value PER_FACE_INDEXED }\nIndexedFaceSet { coordIndex [\n" + faces +
+           "] materialIndex [\n" + indices + "] }\n}\n";
+}
+
+TEST_F(Vrml1Test, many_per_face_colours_share_the_palette_entries_of_equal_colours)
+{
+    const int before = num_palette;
+    object_t *root = load_root(per_face_colours(3000, 7));
+    ASSERT_NE(root, nullptr);
+    EXPECT_LE(num_palette, before + 7);
+    object_t *obj = kid(root, 0);
+    ASSERT_EQ(obj->numsurf, 3000);
+    // Surfaces come in face order; face i has grey i % 7.
+    int i = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next, i++) {
+        int byte = (int)((float)(i % 7) / 7.0f * 255.0f);
+        ASSERT_EQ(index_to_rgb(static_cast<surface_t *>(p->data)->material), byte << 16 | byte << 8 | byte)
+            << "face " << i;
+    }
+}
+
+// A Separator holding a cube, used twice at each of 8 levels: 256 cubes.
+std::string nested_cubes()
+{
+    std::string text = HEAD + "Separator { DEF l0 Separator { Cube { } }\n";
+    for (int i = 1; i <= 8; i++)
+        text += "DEF l" + std::to_string(i) + " Separator { USE l" + std::to_string(i - 1) + " USE l" +
+                std::to_string(i - 1) + " }\n";
+    return text + "}\n";
+}
+
+TEST_F(Vrml1Test, a_file_loads_within_the_import_budget_and_is_refused_past_it)
+{
+    struct row {
+        const char *label;
+        std::string text;
+        long long budget;
+        bool loads;
+    } rows[] = {
+        {"a face", HEAD + "Separator { " + TRIANGLE_POINTS + "IndexedFaceSet { coordIndex [ 0, 1, 2 ] } }", 64 << 10,
+         true},
+        {"3000 coloured faces", per_face_colours(3000, 7), 64 << 10, false},
+        {"3000 coloured faces, more room", per_face_colours(3000, 7), 16 << 20, true},
+        {"256 cubes by USE", nested_cubes(), 64 << 10, false},
+        {"256 cubes by USE, more room", nested_cubes(), 16 << 20, true},
+        {"spheres", HEAD + "Separator { Sphere { } Sphere { } Sphere { } Sphere { } Sphere { } Sphere { } }", 4 << 10,
+         false},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.label);
+        import_budget_set_limit(c.budget);
+        headless_clear();
+        imported r = load(c.text);
+        keep(r.root);
+        EXPECT_EQ(r.root != nullptr, c.loads) << r.printed.substr(0, 300);
+        std::vector<std::string> told = dialogs();
+        ASSERT_EQ(told.size(), c.loads ? 0u : 1u);
+        if (!c.loads)
+            EXPECT_NE(told[0].find("'" + path("in.wrl") + "' was not loaded"), std::string::npos) << told[0];
+    }
+    import_budget_set_limit(0);
 }
 
 }  // namespace
