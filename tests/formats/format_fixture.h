@@ -17,6 +17,7 @@
 
 #include "core/hooks_headless.h"
 #include "core/geometry.h"
+#include "core/import_budget.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/surface.h"
@@ -88,6 +89,35 @@ protected:
 
     // Message boxes and status lines since the last headless_clear.
     static std::vector<std::string> dialogs() { return texts_of("message_dialog"); }
+
+    // A file imported under an import budget of `budget` bytes: it loads,
+    // or it is refused with one message naming it.
+    struct budget_case {
+        const char *label;
+        std::string bytes;
+        long long budget;
+        bool loads;
+    };
+
+    void expect_budget_cases(object_t *(*importer)(char *), const std::string &name,
+                             const std::vector<budget_case> &cases)
+    {
+        for (const budget_case &c : cases) {
+            SCOPED_TRACE(c.label);
+            std::string p = write_text(name, c.bytes);
+            import_budget_set_limit(c.budget);
+            headless_clear();
+            object_t *root = nullptr;
+            std::string printed = stdout_of([&] { root = importer(&p[0]); });
+            import_budget_set_limit(0);
+            keep(root);
+            EXPECT_EQ(root != nullptr, c.loads) << printed.substr(0, 300);
+            std::vector<std::string> told = dialogs();
+            ASSERT_EQ(told.size(), c.loads ? 0u : 1u);
+            if (!c.loads)
+                EXPECT_NE(told[0].find("'" + p + "' was not loaded"), std::string::npos) << told[0];
+        }
+    }
 
     // ---- triangles as numbers ----
 

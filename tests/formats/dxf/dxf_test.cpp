@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/bounds.h"
-#include "core/import_budget.h"
 #include "core/palette.h"
 #include "formats/format_test_support.h"
 #include "formats/dxf/dxf.h"
@@ -376,31 +375,19 @@ TEST_F(DxfTest, a_drawing_loads_within_the_import_budget_and_is_refused_past_it)
     std::string faces;
     for (int i = 0; i < 1000; i++)
         faces += face({(float)i, 0, 0}, {(float)i + 1, 0, 0}, {(float)i + 1, 1, 0}, {(float)i, 1, 0});
-    struct row {
-        const char *label;
-        std::string text;
-        long long budget;
-        bool loads;
-    } rows[] = {
-        {"a line", drawing(line({0, 0, 0}, {1, 0, 0})), 64 << 10, true},
-        {"a thousand faces", drawing(faces), 64 << 10, false},
-        {"a thousand faces, more room", drawing(faces), 16 << 20, true},
-        {"256 copies of a block", nested_blocks(8), 64 << 10, false},
-        {"256 copies of a block, more room", nested_blocks(8), 16 << 20, true},
-        {"blocks alone, made whole", drawing("", block("b0", line({0, 0, 0}, {1, 0, 0})) +
-                                                     block("b1", insert("b0", {0, 0, 0}) + insert("b0", {1, 0, 0}))),
-         64 << 10, true},
-    };
-    for (const row &c : rows) {
-        SCOPED_TRACE(c.label);
-        import_budget_set_limit(c.budget);
-        headless_clear();
-        imported r = load(c.text);
-        keep(r.root);
-        EXPECT_EQ(r.root != nullptr, c.loads) << r.printed.substr(0, 300);
-        EXPECT_EQ(dialogs().size(), c.loads ? 0u : 1u);
-    }
-    import_budget_set_limit(0);
+    expect_budget_cases(
+        zv_import_dxf, "in.dxf",
+        {
+            {"a line", drawing(line({0, 0, 0}, {1, 0, 0})), 64 << 10, true},
+            {"a thousand faces", drawing(faces), 64 << 10, false},
+            {"a thousand faces, more room", drawing(faces), 16 << 20, true},
+            {"256 copies of a block", nested_blocks(8), 64 << 10, false},
+            {"256 copies of a block, more room", nested_blocks(8), 16 << 20, true},
+            {"blocks alone, made whole",
+             drawing("", block("b0", line({0, 0, 0}, {1, 0, 0})) +
+                             block("b1", insert("b0", {0, 0, 0}) + insert("b0", {1, 0, 0}))),
+             64 << 10, true},
+        });
 }
 
 // A block inserted into another is copied when the drawing first inserts

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/bounds.h"
-#include "core/import_budget.h"
 #include "core/palette.h"
 #include "formats/format_test_support.h"
 #include "formats/vrml1/vrml1.h"
@@ -437,34 +436,18 @@ std::string nested_cubes()
 
 TEST_F(Vrml1Test, a_file_loads_within_the_import_budget_and_is_refused_past_it)
 {
-    struct row {
-        const char *label;
-        std::string text;
-        long long budget;
-        bool loads;
-    } rows[] = {
-        {"a face", HEAD + "Separator { " + TRIANGLE_POINTS + "IndexedFaceSet { coordIndex [ 0, 1, 2 ] } }", 64 << 10,
-         true},
-        {"3000 coloured faces", per_face_colours(3000, 7), 64 << 10, false},
-        {"3000 coloured faces, more room", per_face_colours(3000, 7), 16 << 20, true},
-        {"256 cubes by USE", nested_cubes(), 64 << 10, false},
-        {"256 cubes by USE, more room", nested_cubes(), 16 << 20, true},
-        {"spheres", HEAD + "Separator { Sphere { } Sphere { } Sphere { } Sphere { } Sphere { } Sphere { } }", 4 << 10,
-         false},
-    };
-    for (const row &c : rows) {
-        SCOPED_TRACE(c.label);
-        import_budget_set_limit(c.budget);
-        headless_clear();
-        imported r = load(c.text);
-        keep(r.root);
-        EXPECT_EQ(r.root != nullptr, c.loads) << r.printed.substr(0, 300);
-        std::vector<std::string> told = dialogs();
-        ASSERT_EQ(told.size(), c.loads ? 0u : 1u);
-        if (!c.loads)
-            EXPECT_NE(told[0].find("'" + path("in.wrl") + "' was not loaded"), std::string::npos) << told[0];
-    }
-    import_budget_set_limit(0);
+    expect_budget_cases(
+        zv_import_vrml, "in.wrl",
+        {
+            {"a face", HEAD + "Separator { " + TRIANGLE_POINTS + "IndexedFaceSet { coordIndex [ 0, 1, 2 ] } }",
+             64 << 10, true},
+            {"3000 coloured faces", per_face_colours(3000, 7), 64 << 10, false},
+            {"3000 coloured faces, more room", per_face_colours(3000, 7), 16 << 20, true},
+            {"256 cubes by USE", nested_cubes(), 64 << 10, false},
+            {"256 cubes by USE, more room", nested_cubes(), 16 << 20, true},
+            {"spheres", HEAD + "Separator { Sphere { } Sphere { } Sphere { } Sphere { } Sphere { } Sphere { } }",
+             4 << 10, false},
+        });
 }
 
 }  // namespace
