@@ -103,7 +103,14 @@ bool sync_file(const std::string &path)
 
 int export_through_temporary(file_exporter_t *e, char *filename)
 {
-    std::string target = atomic_file_resolve_target(filename), temp;
+    std::string target, temp;
+    // What the model's own saves refuse (a folder, a FIFO, a device, a link
+    // that names nothing, which the rename would replace), an export does.
+    if (const char *refused = atomic_file_check_target(filename, &target)) {
+        message_dialog("Export %s: '%s' was not written - %s. The file is as it was before.", e->description,
+                       filename, refused);
+        return 0;
+    }
     if (!make_temporary(target, &temp)) {
         message_dialog("can't open file '%s' for writing", filename);
         return 0;

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 namespace {
 
 using strings = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 // ---- stand-in readers and writers ----
 
@@ -632,6 +635,40 @@ TEST_F(Registry, ExportingThroughALinkReplacesTheFileItPointsAt)
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(read_file(real), "exported\n");
+}
+
+// What a model save refuses an export refuses too, before the exporter runs:
+// a rename would put the export in place of a folder, a FIFO or whatever a
+// dangling link happens to name.
+TEST_F(Registry, AnExportOverSomethingThatIsNotAFileIsRefused)
+{
+    register_builtin_like_exporters();
+    const struct {
+        const char *what;
+        std::function<std::string()> make;
+        const char *reason;
+    } targets[] = {
+        {"a folder", [&] { fs::create_directory(path("folder.pov")); return path("folder.pov"); }, "folder"},
+        {"a FIFO", [&] { mkfifo(path("fifo.pov").c_str(), 0644); return path("fifo.pov"); }, "FIFO"},
+        {"a dangling link",
+         [&] { symlink(path("nowhere.pov").c_str(), path("dangling.pov").c_str()); return path("dangling.pov"); },
+         "does not exist"},
+    };
+    for (const auto &t : targets) {
+        headless_clear();
+        exports.clear();
+        std::string target = t.make();
+        EXPECT_EQ(zv_exporter_write_file("POV", &target[0]), 0) << t.what;
+        EXPECT_TRUE(exports.empty()) << t.what << ": the exporter did not run";
+        strings dialogs = texts_of("message_dialog");
+        ASSERT_EQ(dialogs.size(), 1u) << t.what;
+        EXPECT_NE(dialogs[0].find("was not written"), std::string::npos) << dialogs[0];
+        EXPECT_NE(dialogs[0].find(t.reason), std::string::npos) << dialogs[0];
+    }
+    EXPECT_TRUE(fs::is_directory(path("folder.pov")));
+    EXPECT_TRUE(fs::is_fifo(path("fifo.pov")));
+    EXPECT_TRUE(fs::is_symlink(path("dangling.pov")));
+    EXPECT_FALSE(fs::exists(path("nowhere.pov")));
 }
 
 TEST_F(Registry, UnknownExporterOrCancelledSettingsWriteNothing)
