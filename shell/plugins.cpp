@@ -69,12 +69,18 @@ void free_plugin(plugin_t *plugin)
     myfree(plugin);
 }
 
-// A plug-in's text entry as a new string; null without the entry.
+// A plug-in's text entry as a new string; null without the entry. An
+// entry that throws answers nothing, and the program goes on.
 char *plugin_text(zv_plugin_text_fn fn)
 {
     if (!fn)
         return nullptr;
-    const char *text = fn();
+    const char *text = nullptr;
+    try {
+        text = fn();
+    } catch (...) {
+        text = nullptr;
+    }
     return copy_text(text ? text : "");
 }
 
@@ -249,9 +255,9 @@ int plugin_load(const char *path, plugin_load_info_t *info)
         free_plugin(plugin);
         return 0;
     }
-    if (plugin->about) {
-        const char *about = plugin->about();
-        printf("%s\n", about ? about : "");
+    if (char *about = plugin_text(plugin->about)) {
+        printf("%s\n", about);
+        myfree(about);
     }
     list_add_item(&pluginlist, plugin);
     printf("loaded plugin %s\n", plugin->path ? plugin->path : path);

@@ -1,6 +1,7 @@
 // A plug-in for the loader's tests, built once per behaviour (PROBE_NAME,
 // PROBE_INIT_RESULT, PROBE_NO_INIT, PROBE_NO_EXIT, PROBE_NO_TEXTS,
-// PROBE_INIT_THROWS). Its Init registers the command probe_<name>, which
+// PROBE_INIT_THROWS, PROBE_TEXTS_THROW). Its Init registers the command
+// probe_<name>, which
 // answers the information record Init was handed as "file|folder|path", so a
 // test sees both that Init ran and what it was given.
 #include <stdexcept>
@@ -46,12 +47,18 @@ void ZORVPluginExit(void) {}
 #ifndef PROBE_NO_TEXTS
 char *ZORVPluginAbout(void)
 {
+#ifdef PROBE_TEXTS_THROW
+    throw std::runtime_error("no about");
+#endif
     static char about[] = "about " PROBE_TEXT(PROBE_NAME);
     return about;
 }
 
 char *ZORVPluginInfo(void)
 {
+#ifdef PROBE_TEXTS_THROW
+    throw std::runtime_error("no info");
+#endif
     static char info[] = "info " PROBE_TEXT(PROBE_NAME);
     return info;
 }

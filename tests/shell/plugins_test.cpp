@@ -163,6 +163,8 @@ TEST_F(PluginsTest, InitResultsDecideWhetherThePluginIsListed)
         // An exception out of Init is a failure like -1, not the end of the program.
         {"throws", 0,
          "\aInitialisation of plugin " + probe("throws") + " failed: it threw an exception (probe throws cannot start)\n"},
+        // Its About and Info throwing cost it its texts, not the program.
+        {"texts_throw", 1, "\nloaded plugin " + probe("texts_throw") + "\n"},
     };
     for (const init_case &c : cases) {
         SCOPED_TRACE(c.probe);
