@@ -1,9 +1,8 @@
 // A plug-in for the loader's tests, built once per behaviour (PROBE_NAME,
 // PROBE_INIT_RESULT, PROBE_NO_INIT, PROBE_NO_EXIT, PROBE_NO_TEXTS,
 // PROBE_INIT_THROWS, PROBE_TEXTS_THROW). Its Init registers the command
-// probe_<name>, which
-// answers the information record Init was handed as "file|folder|path", so a
-// test sees both that Init ran and what it was given.
+// probe_<name>, which answers the information record Init was handed as
+// "file|folder|path", so a test sees both that Init ran and what it was given.
 #include <stdexcept>
 #include <string>
 
