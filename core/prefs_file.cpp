@@ -18,6 +18,7 @@
 
 #include "core/atomic_file.h"
 #include "core/c_locale.h"
+#include "core/file_data.h"
 #include "core/home.h"
 #include "core/hooks.h"
 #include "core/prefs.h"
@@ -50,15 +51,9 @@ static std::string zorv_home() { return ZORV_HOME ? ZORV_HOME : ""; }
 // Only regular files: a FIFO would block the start and a device never ends.
 static FILE *open_settings(const char *path)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_regular_file(path);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE *f = fdopen(fd, "r");
     if (!f)
         close(fd);
