@@ -75,15 +75,24 @@ struct Save3dsChunk {
 };
 
 // Names cut to a chunk's length and kept unique after the cut: a clash takes
-// a number in place of its last characters.
+// a number in place of its last characters, the first that is free. Names
+// once taken stay taken, so the numbers a cut name has tried are
+// remembered and the next clash goes on from there: many alike names cost
+// time in proportion to their number, not its square.
 class name_set {
 public:
     std::string take(const std::string &wanted, size_t max)
     {
-        std::string name = wanted.substr(0, max);
-        for (long n = 0; used_.count(name); n++) {
-            std::string number = std::to_string(n);
-            name = wanted.substr(0, max > number.size() ? max - number.size() : 0) + number;
+        std::string cut = wanted.substr(0, max);
+        std::string name = cut;
+        if (used_.count(name)) {
+            long &n = next_number_[cut];
+            for (;; n++) {
+                std::string number = std::to_string(n);
+                name = wanted.substr(0, max > number.size() ? max - number.size() : 0) + number;
+                if (!used_.count(name))
+                    break;
+            }
         }
         used_.insert(name);
         return name;
@@ -91,6 +100,7 @@ public:
 
 private:
     std::unordered_set<std::string> used_;
+    std::unordered_map<std::string, long> next_number_;  // by the cut name
 };
 
 struct export_3ds {
