@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/filenames.h"
 #include "core/geometry.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
@@ -44,15 +46,24 @@ std::string read_padded_name(binary_reader &in, size_t end)
     return name;
 }
 
-void read_surface_chunk(binary_reader &in, const chunk &c, std::vector<lw_surface> &surfaces)
+// The surface records in SRFS order, and the first record of each name.
+struct lw_surfaces {
+    std::vector<lw_surface> records;
+    std::unordered_map<std::string, size_t> first_named;
+
+    void add(const std::string &name)
+    {
+        first_named.emplace(name, records.size());
+        records.push_back(lw_surface());
+        records.back().name = name;
+    }
+};
+
+void read_surface_chunk(binary_reader &in, const chunk &c, lw_surfaces &surfaces)
 {
     std::string name = read_padded_name(in, c.end);
-    lw_surface *record = nullptr;
-    for (lw_surface &s : surfaces)
-        if (s.name == name) {
-            record = &s;
-            break;
-        }
+    auto found = surfaces.first_named.find(name);
+    lw_surface *record = found == surfaces.first_named.end() ? nullptr : &surfaces.records[found->second];
     if (!record) {
         printf("Surface name '%s' was not in SRFS chunk!\n", name.c_str());
         return;
@@ -105,6 +116,8 @@ bool read_polygons(binary_reader &in, const chunk &c, object_t *obj, const std::
             (*skipped)++;
             continue;
         }
+        if (!import_budget_take(import_counts{0, 0, 1, n}))
+            return false;
         surface_t *s = new_surface();
         for (uint16_t i : index)
             surface_add_vertex(s, points[i], 0, 0);
@@ -129,10 +142,12 @@ object_t *load_lightwave_object(char *file) { return read_lightwave_object(file,
 
 object_t *read_lightwave_object(const char *file, bool report, std::string *why_not)
 {
+    import_budget_scope budget(file);
     // The reasons the format leaves to standard output; a reader called for
-    // the user shows them too, a scene gathers them.
+    // the user shows them too (the import budget has told its own), a scene
+    // gathers them.
     auto refuse = [&](const char *why) -> object_t * {
-        if (report)
+        if (report && !import_budget_refused())
             report_import_failure(FORMAT, file, why);
         if (why_not)
             *why_not = why;
@@ -175,9 +190,11 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
     }
 
     display_message("loading %s", file);
+    if (!import_budget_take(import_counts{1, 0, 0, 0}))
+        return refuse("it asks for more than an import may use");
     object_t *obj = new_object(OBJECT_POLY);
     std::vector<vertex_t *> points;
-    std::vector<lw_surface> surfaces;
+    lw_surfaces surfaces;
     std::vector<std::pair<surface_t *, int>> made;
     listitem *vertex_tail = nullptr;
     int skipped = 0;
@@ -188,6 +205,10 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
         if (c.id == iff_id("PNTS")) {
             size_t n = (c.end - c.data) / 12;
             debugf("ID_PNTS - number of points %d\n", (int)n);
+            if (!import_budget_take(import_counts{0, (long long)n, 0, 0})) {
+                ok = false;
+                break;
+            }
             for (size_t i = 0; i < n; i++) {
                 float x = in.f32be(), y = in.f32be(), z = in.f32be();
                 point3_t p = {x, y, z};
@@ -197,11 +218,8 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
             ok = read_polygons(in, c, obj, points, made, &skipped);
         } else if (c.id == iff_id("SRFS")) {
             debugf("ID_SRFS\n");
-            while (in.ok() && in.tell() < c.end) {
-                lw_surface s;
-                s.name = read_padded_name(in, c.end);
-                surfaces.push_back(s);
-            }
+            while (in.ok() && in.tell() < c.end)
+                surfaces.add(read_padded_name(in, c.end));
         } else if (c.id == iff_id("SURF")) {
             read_surface_chunk(in, c, surfaces);
         } else {
@@ -211,8 +229,9 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
     if (!ok || w.truncated() || in.failed()) {
         printf("error reading Lightave IFF file chunk contents\n");
         object_free(obj);
-        return refuse(!ok ? "a polygon runs past the end of its chunk"
-                          : "a chunk reaches past the end of the file (it is damaged or cut short)");
+        return refuse(import_budget_refused() ? "it asks for more than an import may use"
+                      : !ok                   ? "a polygon runs past the end of its chunk"
+                                              : "a chunk reaches past the end of the file (it is damaged or cut short)");
     }
     if (skipped) {
         printf("lightwave: %d polygons name points the file does not have - skipped\n", skipped);
@@ -221,13 +240,14 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
     }
     // Each surface record's material once; a surface number without a record
     // keeps the default material.
-    std::vector<int> material(surfaces.size());
-    for (size_t i = 0; i < surfaces.size(); i++)
-        material[i] = rgb_to_index((surfaces[i].r << 16) | (surfaces[i].g << 8) | surfaces[i].b);
+    const std::vector<lw_surface> &records = surfaces.records;
+    std::vector<int> material(records.size());
+    for (size_t i = 0; i < records.size(); i++)
+        material[i] = rgb_to_index((records[i].r << 16) | (records[i].g << 8) | records[i].b);
     for (auto &m : made) {
-        if (m.second < 1 || (size_t)m.second > surfaces.size())
+        if (m.second < 1 || (size_t)m.second > records.size())
             continue;
-        const lw_surface &rec = surfaces[(size_t)m.second - 1];
+        const lw_surface &rec = records[(size_t)m.second - 1];
         if (material[(size_t)m.second - 1] >= 0)
             surface_set_col(m.first, material[(size_t)m.second - 1]);
         surface_set_twosided(m.first, rec.double_sided);

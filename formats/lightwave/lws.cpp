@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
+#include "core/list.h"
 #include "core/matrix.h"
 #include "core/object.h"
 #include "formats/binary_reader.h"
@@ -195,6 +198,45 @@ std::vector<bool> entries_placed(const std::vector<scene_entry> &entries)
     return placed;
 }
 
+// Scenes load one object file many times: each file is read once, and
+// every entry that names it gets a copy.
+struct object_file {
+    object_t *obj = nullptr;  // null when the file could not be read
+    std::string why;
+    import_counts counts;  // what a copy costs
+};
+
+import_counts counts_of(const object_t *obj)
+{
+    long long corners = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        corners += static_cast<surface_t *>(p->data)->numvert;
+    return import_counts{1, obj->numvert, obj->numsurf, corners};
+}
+
+// The entry's own copy of the object file, as reading the file again would
+// give it (a copy lists the surfaces in reverse); null, with the reason,
+// when the file could not be read or the import budget refuses the copy.
+object_t *copy_of_file(std::unordered_map<std::string, object_file> &files, const std::string &path,
+                       std::string *why)
+{
+    auto found = files.find(path);
+    if (found == files.end()) {
+        object_file f;
+        f.obj = read_lightwave_object(path.c_str(), false, &f.why);
+        if (f.obj)
+            f.counts = counts_of(f.obj);
+        found = files.emplace(path, f).first;
+    }
+    const object_file &f = found->second;
+    *why = f.why;
+    if (!f.obj || !import_budget_take(f.counts))
+        return nullptr;
+    object_t *copy = object_clone(f.obj);
+    list_reverse(&copy->surfaces);
+    return copy;
+}
+
 }  // namespace
 
 void filter_trans(object_t *top)
@@ -227,6 +269,7 @@ void filter_trans(object_t *top)
 
 object_t *load_lightwave_scene(const char *file)
 {
+    import_budget_scope budget(file);
     binary_reader in;
     if (!in.open(file)) {
         printf("can't open file\n");
@@ -243,39 +286,54 @@ object_t *load_lightwave_scene(const char *file)
     display_message("loading lightwave scene");
     std::vector<scene_entry> entries = read_entries(words);
     const std::string folder = filename_get_path(file);
+    std::unordered_map<std::string, object_file> files;
     debugf("LIST\n");
-    for (size_t i = 0; i < entries.size(); i++) {
+    for (size_t i = 0; i < entries.size() && !import_budget_refused(); i++) {
         scene_entry &e = entries[i];
         debugf("ob %d  %s  %d  parent %d\n", (int)i + 1, e.name.c_str(), (int)e.null_object, e.parent);
         if (!e.null_object) {
             std::string path = folder + "/" + e.name;
             printf("loading scene object: %s\n", path.c_str());
             std::string why;
-            e.obj = read_lightwave_object(path.c_str(), false, &why);
-            if (!e.obj)
+            e.obj = copy_of_file(files, path, &why);
+            if (!e.obj && !import_budget_refused())
                 import_note("LightWave scene: the object file '" + e.name + "' could not be read (" + why +
                             ") - an empty object stands in its place");
         }
-        if (!e.obj)
+        if (!e.obj && import_budget_take(import_counts{1, 0, 0, 0}))
             e.obj = new_object(OBJECT_POLY);
+        if (!e.obj)
+            break;
         object_set_name(e.obj, e.name.c_str());
         e.obj->angles[0] = e.motion[5];
         e.obj->angles[1] = e.motion[6];
         e.obj->angles[2] = e.motion[7];
         e.obj->loc = point3_t{e.motion[2], e.motion[3], e.motion[4]};
     }
+    for (auto &f : files)
+        if (f.second.obj)
+            object_free(f.second.obj);
+    if (import_budget_refused()) {
+        for (scene_entry &e : entries)
+            if (e.obj)
+                object_free(e.obj);
+        object_free(container);
+        display_message("LightWave scene %s asks for more than an import may use - nothing was loaded", file);
+        return nullptr;
+    }
     std::vector<bool> placed = entries_placed(entries);
-    listitem *kids_tail = nullptr;
+    // The last child of each entry, and of the container: a scene of many
+    // children under one parent stays linear.
+    std::vector<listitem *> kids_tail(entries.size() + 1, nullptr);
     int dropped = 0;
     for (size_t i = 0; i < entries.size(); i++) {
         scene_entry &e = entries[i];
         if (!placed[i]) {
             object_free(e.obj);
             dropped++;
-        } else if (e.parent == 0) {
-            object_add_child_tail(container, e.obj, &kids_tail);
         } else {
-            object_add_child(entries[(size_t)e.parent - 1].obj, e.obj);
+            object_t *parent = e.parent == 0 ? container : entries[(size_t)e.parent - 1].obj;
+            object_add_child_tail(parent, e.obj, &kids_tail[(size_t)e.parent]);
         }
     }
     if (dropped) {

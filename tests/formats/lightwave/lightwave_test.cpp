@@ -8,6 +8,7 @@
 
 #include "core/palette.h"
 #include "formats/format_fixture.h"
+#include "formats/format_test_support.h"
 #include "formats/binary_reader.h"
 #include "formats/lightwave/lightwave.h"
 #include "support/model_fixtures.h"
@@ -354,6 +355,71 @@ TEST_F(LightWave, SceneAndObjectFilesThatAreNotLightWave)
     EXPECT_EQ(printed, "error whilst reading file type\nLightWave import of '" + p +
                            "' failed: the file is too short to be a LightWave file\n");
     EXPECT_EQ(dialogs().size(), 1u);
+}
+
+// A null object with `n` loads of one.lwo under it, each a unit further
+// along x.
+std::string repeated_scene(int n)
+{
+    std::string scene = "LWSC\n1\n\nAddNullObject holder\nShadowOptions 7\n";
+    for (int i = 0; i < n; i++)
+        scene += "LoadObject one.lwo\nParentObject 1\nObjectMotion (unnamed)\n 9\n 1\n " + std::to_string(i) +
+                 " 0 0 0 0 0 1 1 1 0 0\nShadowOptions 7\n";
+    return scene;
+}
+
+const byte_buffer two_coloured_faces = lwob({srfs({"A", "B"}), pnts(square), pols({{{0, 1, 2}, 1}, {{0, 2, 3}, 2}}),
+                                             surf("A", 255, 0, 0, 0), surf("B", 0, 0, 255, 0x104)});
+
+// The file is read once; every entry still gets an object of its own, the
+// one reading the file would give, under its parent in scene order.
+TEST_F(LightWave, ASceneLoadingOneObjectManyTimesGivesEachEntryItsOwnCopy)
+{
+    object_t *alone = import("one.lwo", two_coloured_faces);
+    ASSERT_NE(alone, nullptr);
+    std::string p = write_text("many.lws", repeated_scene(300));
+    object_t *root = nullptr;
+    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    ASSERT_NE(root, nullptr);
+    EXPECT_TREE_VALID(root);
+    ASSERT_EQ(kid_names(root), std::vector<std::string>{"holder"});
+    object_t *holder = object_get_kid_at(root, 0);
+    ASSERT_EQ(holder->numkids, 300);
+    int i = 0;
+    for (listitem *k = holder->kids; k; k = k->next, i++) {
+        object_t *copy = static_cast<object_t *>(k->data);
+        ASSERT_EQ(copy->numsurf, alone->numsurf);
+        listitem *want = alone->surfaces;
+        for (listitem *s = copy->surfaces; s; s = s->next, want = want->next) {
+            surface_t *got = static_cast<surface_t *>(s->data), *ref = static_cast<surface_t *>(want->data);
+            EXPECT_EQ(got->material, ref->material) << "copy " << i;
+            EXPECT_EQ(surface_get_twosided(got), surface_get_twosided(ref)) << "copy " << i;
+            for (int c = 0; c < ref->numvert; c++) {
+                vertex_t *a = surface_get_vertex(got, c), *b = surface_get_vertex(ref, c);
+                EXPECT_EQ(a->owner, copy);
+                ASSERT_EQ(text_reader::point_text({a->x, a->y, a->z}), text_reader::point_text({b->x + i, b->y, b->z}))
+                    << "copy " << i << " corner " << c;
+            }
+        }
+    }
+}
+
+TEST_F(LightWave, ScenesAndObjectsLoadWithinTheImportBudgetAndAreRefusedPastIt)
+{
+    write_bytes("one.lwo", two_coloured_faces);
+    auto bytes = [](const byte_buffer &b) { return std::string(reinterpret_cast<const char *>(b.data()), b.size()); };
+    std::vector<point3_t> thousand(1000, point3_t{1, 2, 3});
+    expect_budget_cases(zv_import_lightwave, "in.lws",
+                        {
+                            {"a scene of one object", repeated_scene(1), 16 << 10, true},
+                            {"300 copies", repeated_scene(300), 16 << 10, false},
+                            {"300 copies, more room", repeated_scene(300), 16 << 20, true},
+                        });
+    expect_budget_cases(zv_import_lightwave, "in.lwo",
+                        {
+                            {"two faces", bytes(two_coloured_faces), 16 << 10, true},
+                            {"a thousand points", bytes(lwob({pnts(thousand)})), 16 << 10, false},
+                        });
 }
 
 // The real object has the polygons its POLS chunk lists; the real scene,
