@@ -74,6 +74,16 @@ material_t *new_material_copy(material_t *src)
     return m;
 }
 
+void material_free(material_t *m)
+{
+    if (!m)
+        return;
+    zv_proplist_free(&m->props);
+    if (m->name)
+        myfree(m->name);
+    myfree(m);
+}
+
 void zv_material_set_name(material_t *m, const char *name)
 {
     if (m)

@@ -13,6 +13,8 @@ void material_init_rgb(material_t *m, int colour);
 material_t *new_material_rgb(int colour);
 // Every field copied; the copy owns its own name and property list.
 material_t *new_material_copy(material_t *m);
+// Frees the record with its name and properties.
+void material_free(material_t *m);
 
 // 24-bit colours are 0xRRGGBB. Float colours run 0..1; each channel converts
 // to a byte truncated and clamped to 0..255 (NaN gives 0).

@@ -181,14 +181,15 @@ int zv_palette_append_material(material_t *m)
     if (m == nullptr)
         return -1;
     if (max_palette < num_palette + 1) {
-        material_t **grown =
-            static_cast<material_t **>(myalloc((int)((num_palette + 20) * sizeof(material_t *))));
+        // Doubling keeps a long run of appends linear.
+        int room = max_palette < 20 ? 20 : 2 * max_palette;
+        material_t **grown = static_cast<material_t **>(myalloc((int)(room * sizeof(material_t *))));
         if (grown == nullptr)
             return -1;
         if (num_palette > 0)
             memcpy(grown, palette, num_palette * sizeof(material_t *));
         debugf("EXPANDING PALETTE \n");
-        max_palette += 20;
+        max_palette = room;
         if (palette)
             myfree(palette);
         palette = grown;
@@ -255,6 +256,16 @@ int find_material(const material_t *m)
         hit = material_index.find(key);
     }
     return hit == material_index.end() ? -1 : hit->second;
+}
+
+int palette_share_material(material_t *m)
+{
+    int index = find_material(m);
+    if (index < 0 && m)
+        index = zv_palette_append_material(m);
+    if (index < 0 || palette[index] != m)
+        material_free(m);
+    return index;
 }
 
 int zv_palette_get_new_material_index(material_t *m)

@@ -1,13 +1,13 @@
 // The global palette: a growable array of materials whose positions are the
-// material indices that surfaces carry. Entries are never removed or
-// reordered, so an index stays valid for the whole run.
+// material indices that surfaces carry. Entries are never reordered, so an
+// index stays valid for the whole run.
 #pragma once
 
 #include "core/types.h"
 
 extern material_t **palette;
 extern int num_palette;
-extern int max_palette;  // grows by 20 entries at a time
+extern int max_palette;  // 20 entries at first, then doubled when full
 
 // Starts the palette over with the fifteen default materials, zorvmat0 to
 // zorvmat14, telling the scripts about each. Called once at start-up, after
@@ -24,6 +24,10 @@ int find_material(const material_t *m);
 // 0xRRGGBB; a new material is appended when there is none (-1 when it cannot
 // be made).
 int rgb_to_index(int colour);
+// The index of the first palette material equal to m, which is then freed;
+// else m is appended. The palette owns m either way (-1, m freed, when it
+// cannot be appended).
+int palette_share_material(material_t *m);
 // Anything that changes a palette material in place calls this, so that the
 // lookups keep finding the first match.
 void palette_material_changed(int index);

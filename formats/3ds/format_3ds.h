@@ -82,7 +82,8 @@ struct scene_3ds_t {
 // the model is touched.
 bool read_3ds_parse(binary_reader &in, scene_3ds_t *scene);
 // The container object (type 0) with one child per face group; materials go
-// to the palette. `file` locates the texture maps.
+// to the palette, equal ones sharing an entry. `file` locates the texture
+// maps. Null when the import budget refuses what the scene would make.
 object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file);
 
 extern "C" {

@@ -1,13 +1,14 @@
 // Reading 3D Studio files: the chunk tree is parsed into a scene of plain
 // arrays first, so that a damaged file is refused before the model or the
 // palette sees anything; the scene then becomes one object per face group.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -330,6 +331,8 @@ bool read_3ds_parse(binary_reader &in, scene_3ds_t *scene)
 
 object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
 {
+    if (!import_budget_take(import_counts{1, 0, 0, 0}))
+        return nullptr;
     object_t *container = new_object(OBJECT_POLY);
     std::vector<palette_map> materials;
     std::unordered_map<std::string, size_t> by_name;  // the first material of each name
@@ -346,25 +349,35 @@ object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
         m->trans = m3.transparency;
         zv_material_set_name(m, m3.name.c_str());
         by_name.emplace(m3.name, materials.size());
-        materials.push_back({zv_palette_append_material(m), m3.map});
+        // A file of many materials gives the palette one entry per
+        // different one.
+        materials.push_back({palette_share_material(m), m3.map});
     }
     const bool swap = prefs.swap_3ds_yz != 0;
     const bool share = prefs.optimize_3ds_import != 0;
     listitem *kids_tail = nullptr;
-    std::vector<std::string> missing_maps;  // texture files not found, each once
+    std::vector<std::string> missing_maps;  // texture files not found, each once, in order
+    std::unordered_set<std::string> missing;
     for (const mesh_3ds_t &mesh : scene.meshes) {
         std::vector<point3_t> points = mesh.points;
         if (swap)
             for (point3_t &p : points)
                 p = point3_t{p.x, p.z, -p.y};
         for (const facegroup_3ds_t &group : mesh.groups) {
+            // A group may list its faces any number of times: what it makes
+            // is known before it is made.
+            long long faces = (long long)group.faces.size();
+            if (!import_budget_take(import_counts{1, 3 * faces, faces, 3 * faces})) {
+                object_free(container);
+                return nullptr;
+            }
             object_t *obj = convert_group(mesh, points, group, share);
             auto found = group.material.empty() ? by_name.end() : by_name.find(group.material);
             if (found != by_name.end()) {
                 const palette_map &pm = materials[found->second];
                 object_set_col_index(obj, pm.index);
                 if (!pm.map.empty() && !search_and_set_texture(obj, file, pm.map.c_str()) &&
-                    std::find(missing_maps.begin(), missing_maps.end(), pm.map) == missing_maps.end())
+                    missing.insert(pm.map).second)
                     missing_maps.push_back(pm.map);
             }
             object_add_child_tail(container, obj, &kids_tail);
@@ -377,6 +390,7 @@ object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
 
 object_t *zv_import_3ds(char *file)
 {
+    import_budget_scope budget(file);
     display_message("Loading 3DS file...");
     set_progress_bar(0);
     binary_reader in;
@@ -399,6 +413,11 @@ object_t *zv_import_3ds(char *file)
     display_message("Creating data structures...");
     set_progress_bar(40);
     object_t *container = convert_3ds_scene(scene, file);
+    if (!container) {
+        set_progress_bar(0);
+        display_message("Loading 3DS file FAILED - it asks for more than an import may use (%s)", file);
+        return nullptr;
+    }
     set_progress_bar(80);
     display_message("calculating normals...");
     object_calc_normals_force(container);

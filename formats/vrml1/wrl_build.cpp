@@ -14,7 +14,6 @@
 #include "core/import_budget.h"
 #include "core/material.h"
 #include "core/matrix.h"
-#include "core/memory.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/surface.h"
@@ -318,12 +317,6 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
                unknown);
 }
 
-void release_material(material_t *m)
-{
-    myfree(m->name);
-    myfree(m);
-}
-
 // Value k of a colour field into rgb; its last value when it has fewer.
 void take_colour(const wrl_node *node, const char *name, size_t k, float *rgb)
 {
@@ -375,8 +368,7 @@ void wrl_build_material(wrl_node *node)
             m->shi = v * 128.0f;
         if (take_float(node, "transparency", k, &v))
             m->trans = v;
-        int index = zv_palette_get_new_material_index(m);
-        release_material(m);
+        int index = palette_share_material(m);
         if (index < 0)
             return;
         material_list.push_back(index);

@@ -299,6 +299,29 @@ TEST_F(PaletteTest, FastMaterialLookupMatchesTheLinearSearch)
     }
 }
 
+// A reader hands over its material: an equal entry answers and the offer is
+// freed, a new one is appended as it is; nothing is left over either way.
+TEST_F(PaletteTest, ShareMaterialAnswersAnEqualEntryOrAppendsTheOffer)
+{
+    const int blocks = get_total_allocations();
+    material_t *red = new_material_rgb(0xff0000);
+    zv_material_set_name(red, "red");
+    EXPECT_EQ(palette_share_material(red), 0);
+    EXPECT_EQ(palette[0], red);
+    material_t *again = new_material_rgb(0xff0000);
+    zv_material_set_name(again, "also red");
+    zv_proplist_set_value(&again->props, "note", "string", "kept nowhere");
+    EXPECT_EQ(palette_share_material(again), 0);
+    EXPECT_STREQ(palette[0]->name, "red") << "the first one's name stays";
+    material_t *blue = new_material_rgb(0x0000ff);
+    EXPECT_EQ(palette_share_material(blue), 1);
+    EXPECT_EQ(palette[1], blue);
+    EXPECT_EQ(palette_share_material(nullptr), -1);
+    EXPECT_EQ(num_palette, 2);
+    // Two materials with their names, and the array.
+    EXPECT_EQ(get_total_allocations() - blocks, 5);
+}
+
 TEST_F(PaletteTest, SetPaletteEntryTakesTheFourteenValues)
 {
     create_palette();

@@ -345,6 +345,50 @@ TEST_F(Read3ds, TextureFilesNotBesideTheModelAreToldOnce)
 }
 
 // The real files hold as many triangles as their own chunks list.
+// `n` materials "m0" .. of `distinct` colours in turn (a colour no other
+// test makes), and one mesh with a face group for each material.
+byte_buffer many_materials(int n, int distinct)
+{
+    std::vector<byte_buffer> editor, groups;
+    for (int i = 0; i < n; i++) {
+        uint8_t red = (uint8_t)(13 + 10 * (i % distinct));
+        editor.push_back(material("m" + std::to_string(i), {colour_bytes(CHUNK_MAT_DIFFUSE, red, 141, 59)}));
+        groups.push_back(group("m" + std::to_string(i), {0}));
+    }
+    editor.push_back(named_object("tile", {points(square), faces(square_faces, groups)}));
+    return file3(editor);
+}
+
+TEST_F(Read3ds, ManyMaterialsShareThePaletteEntriesOfEqualOnes)
+{
+    const int before = num_palette;
+    object_t *root = import(many_materials(3000, 7));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(num_palette, before + 7);
+    ASSERT_EQ(root->numkids, 3000);
+    int i = 0;
+    for (listitem *k = root->kids; k; k = k->next, i++) {
+        surface_t *s = static_cast<surface_t *>(static_cast<object_t *>(k->data)->surfaces->data);
+        ASSERT_EQ(s->material, before + i % 7) << "group " << i;
+    }
+    // An entry keeps the name of the first material that made it.
+    EXPECT_STREQ(palette[before + 3]->name, "m3");
+}
+
+TEST_F(Read3ds, FilesLoadWithinTheImportBudgetAndAreRefusedPastIt)
+{
+    auto bytes = [](const byte_buffer &b) { return std::string(reinterpret_cast<const char *>(b.data()), b.size()); };
+    // One face listed 30000 times: 60 kB of file, 30000 triangles.
+    byte_buffer repeated = file3({named_object("tile", {points(square), faces(square_faces, {group("", std::vector<uint16_t>(30000, 0))})})});
+    expect_budget_cases(zv_import_3ds, "in.3ds",
+                        {
+                            {"a square", bytes(file3({named_object("tile", {points(square), faces(square_faces)})})),
+                             64 << 10, true},
+                            {"a face listed 30000 times", bytes(repeated), 64 << 10, false},
+                            {"a face listed 30000 times, more room", bytes(repeated), 64 << 20, true},
+                        });
+}
+
 TEST_F(Read3ds, RealFilesGiveTheTrianglesTheirChunksList)
 {
     struct real {
