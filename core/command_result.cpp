@@ -2,15 +2,21 @@
 // a whole model one id at a time stay linear.
 #include "core/command_result.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "core/memory.h"
 
 static char *result;
 static size_t result_len;
 static size_t result_cap;
+// A short result set when no memory is left ("out of memory" itself) is
+// kept here.
+static char fallback[32];
 
 const char *command_result_get()
 {
@@ -19,7 +25,7 @@ const char *command_result_get()
 
 void command_result_clear()
 {
-    if (result)
+    if (result && result != fallback)
         myfree(result);
     result = nullptr;
     result_len = 0;
@@ -31,7 +37,18 @@ const char *command_result_set(const char *text)
     if (text != nullptr && text == result)
         return result;
     command_result_clear();
-    return command_result_append_string(text);
+    try {
+        return command_result_append_string(text);
+    } catch (const std::bad_alloc &) {
+        size_t len = strlen(text);
+        if (len >= sizeof fallback)
+            throw;
+        memcpy(fallback, text, len + 1);
+        result = fallback;
+        result_len = len;
+        result_cap = sizeof fallback;
+        return result;
+    }
 }
 
 const char *command_result_append_string(const char *text)
@@ -43,12 +60,11 @@ const char *command_result_append_string(const char *text)
         size_t cap = result_cap ? result_cap : 64;
         while (cap < result_len + add + 1)
             cap *= 2;
-        char *grown = static_cast<char *>(myalloc((int)cap));
-        if (grown == nullptr)
-            return result;
+        char *grown = static_cast<char *>(myalloc(cap > INT_MAX ? -1 : (int)cap));
         if (result) {
             memcpy(grown, result, result_len + 1);
-            myfree(result);
+            if (result != fallback)
+                myfree(result);
         } else {
             grown[0] = '\0';
         }
@@ -93,14 +109,8 @@ const char *command_result_appendf(const char *fmt, ...)
         va_end(ap);
         return result;
     }
-    char *text = static_cast<char *>(myalloc(n + 1));
-    if (text == nullptr) {
-        va_end(ap);
-        return result;
-    }
-    vsnprintf(text, (size_t)n + 1, fmt, ap);
+    std::string text((size_t)n, '\0');
+    vsnprintf(&text[0], (size_t)n + 1, fmt, ap);
     va_end(ap);
-    command_result_append_string(text);
-    myfree(text);
-    return result;
+    return command_result_append_string(text.c_str());
 }

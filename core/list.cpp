@@ -1,6 +1,8 @@
 // List operations. Cells come from the counting allocator. The fast-index
 // cache describes one list at a time and is switched off whenever that list
-// is changed or freed, so it never points at cells that are gone.
+// is changed or freed, so it never points at cells that are gone. When a
+// cell cannot be had (myalloc throws), every operation leaves its lists as
+// they were: nothing is half added, and a half-made copy is freed.
 #include "core/list.h"
 
 #include <cstdio>
@@ -135,9 +137,19 @@ static listitem *append_missing(listitem **head, listitem *other)
         held.insert(p->data);
         tail = p;
     }
-    for (listitem *p = other; p; p = p->next)
-        if (held.insert(p->data).second)
-            tail = list_add_item_fast(head, tail, p->data);
+    listitem *old_tail = tail;
+    try {
+        for (listitem *p = other; p; p = p->next)
+            if (held.insert(p->data).second)
+                tail = list_add_item_fast(head, tail, p->data);
+    } catch (...) {
+        if (old_tail) {
+            list_free(&old_tail->next);
+        } else {
+            list_free(head);
+        }
+        throw;
+    }
     return *head;
 }
 
@@ -248,6 +260,8 @@ int list_replace_item_all(listitem *list, void *old_data, void *new_data)
     return replaced;
 }
 
+// The cells are turned around in place: nothing to allocate, so nothing to
+// fail half way.
 void list_reverse(listitem **head)
 {
     fast_forget(*head);
@@ -255,8 +269,8 @@ void list_reverse(listitem **head)
     listitem *p = *head;
     while (p) {
         listitem *next = p->next;
-        list_add_item_head(&reversed, p->data);
-        myfree(p);
+        p->next = reversed;
+        reversed = p;
         p = next;
     }
     *head = reversed;
@@ -277,32 +291,53 @@ void list_sort(listitem *list, int (*cmp)(void *a, void *b))
     }
 }
 
+// A copy that cannot be finished is freed (with the items it made, when
+// it owns them) before the failure goes on.
+template <class Build>
+static listitem *copy_or_nothing(bool owns_items, Build build)
+{
+    listitem *copy = nullptr;
+    try {
+        build(&copy);
+    } catch (...) {
+        if (owns_items)
+            list_free_all(&copy);
+        else
+            list_free(&copy);
+        throw;
+    }
+    return copy;
+}
+
 listitem *list_clone(listitem *list)
 {
-    listitem *copy = nullptr, *last = nullptr;
-    for (; list; list = list->next)
-        last = list_add_item_fast(&copy, last, list->data);
-    return copy;
+    return copy_or_nothing(false, [list](listitem **copy) {
+        listitem *last = nullptr;
+        for (listitem *p = list; p; p = p->next)
+            last = list_add_item_fast(copy, last, p->data);
+    });
 }
 
 listitem *list_clone_reverse(listitem *list)
 {
-    listitem *copy = nullptr;
-    for (; list; list = list->next)
-        list_add_item_head(&copy, list->data);
-    return copy;
+    return copy_or_nothing(false, [list](listitem **copy) {
+        for (listitem *p = list; p; p = p->next)
+            list_add_item_head(copy, p->data);
+    });
 }
 
 listitem *list_clone_all(listitem *list, int size)
 {
-    listitem *copy = nullptr, *last = nullptr;
-    for (; list; list = list->next) {
-        void *item = myalloc(size);
-        if (item)
-            memcpy(item, list->data, (size_t)size);
-        last = list_add_item_fast(&copy, last, item);
-    }
-    return copy;
+    return copy_or_nothing(true, [list, size](listitem **copy) {
+        listitem *last = nullptr;
+        for (listitem *p = list; p; p = p->next) {
+            // The cell first: an item that cannot be had leaves it empty.
+            last = list_add_item_fast(copy, last, nullptr);
+            last->data = myalloc(size);
+            if (last->data)
+                memcpy(last->data, p->data, (size_t)size);
+        }
+    });
 }
 
 static void free_cells(listitem **head, bool free_data)

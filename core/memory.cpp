@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
+#include "core/changes.h"
+#include "core/hooks.h"
 #include "core/types.h"
 
 int debugmem = 0;
@@ -44,37 +47,116 @@ std::unordered_map<void *, block_record> &debug_blocks()
 
 }  // namespace
 
+// ---- running out ----
+
+namespace {
+
+const size_t RESERVE_SIZE = 256 * 1024;
+void *reserve = nullptr;
+bool reserve_taken = false;  // once, at the first allocation; later only by a refill
+
+long fail_from = 0;    // allocations until the hook's first failure; 0: off
+long fail_count = 0;   // failures the hook still has to make
+long failures_made = 0;
+
+bool hook_fails()
+{
+    if (fail_from <= 0 || fail_count <= 0)
+        return false;
+    if (--fail_from > 0)
+        return false;
+    fail_from = 1;  // the following ones fail too while the count lasts
+    if (--fail_count == 0)
+        fail_from = 0;
+    failures_made++;
+    return true;
+}
+
+// The system's block, or null when it has none (or the hook says so).
+void *system_block(size_t bytes)
+{
+    if (!reserve_taken) {
+        reserve_taken = true;
+        memory_reserve_refill();
+    }
+    if (hook_fails())
+        return nullptr;
+    return malloc(bytes);
+}
+
+[[noreturn]] void out_of_memory(int size)
+{
+    total_allocations--;  // no block was handed out
+    printf("myalloc %d failed!!!\n", size);
+    // What reports the failure needs some memory of its own.
+    free(reserve);
+    reserve = nullptr;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void memory_reserve_refill()
+{
+    if (!reserve)
+        reserve = malloc(RESERVE_SIZE);
+}
+
+void memory_fail_from(long n, long count)
+{
+    fail_from = n > 0 && count > 0 ? n : 0;
+    fail_count = fail_from ? count : 0;
+    failures_made = 0;
+}
+
+long memory_failures() { return failures_made; }
+
+void out_of_memory_report(const char *where)
+{
+    printf("%s ran out of memory\n", where);
+    // Telling the views and the status line needs a little memory too;
+    // without it the printed line has to do.
+    try {
+        model_geometry_changed();
+        model_changes_settle();
+        display_message("out of memory");
+    } catch (const std::bad_alloc &) {
+    }
+    memory_reserve_refill();
+}
+
+// ---- the allocator ----
+
 void *myalloc(int size)
 {
     total_allocations++;
+    if (size < 0)
+        out_of_memory(size);
     if (!debugmem) {
         if (size == 0)
             printf("Warning - malloc called with size 0\n");
-        void *p = malloc(size > 0 ? (size_t)size : 0);
-        if (!p && size != 0) {
-            printf("myalloc %d failed!!!\n", size);
-            return nullptr;
-        }
+        void *p = system_block((size_t)size);
+        if (!p && size != 0)
+            out_of_memory(size);
         return p;
     }
     if (size == 0) {
         printf("allocating size ZERO!!!!!!!!!!!%c\n", 7);
         return nullptr;
     }
-    if (size < 0) {
-        printf("myalloc %d failed!!!\n", size);
-        return nullptr;
-    }
-    char *raw = static_cast<char *>(malloc((size_t)size + HEADER_SIZE));
-    if (!raw) {
-        printf("myalloc %d failed!!!\n", size);
-        return nullptr;
-    }
+    char *raw = static_cast<char *>(system_block((size_t)size + HEADER_SIZE));
+    if (!raw)
+        out_of_memory(size);
     block_header *h = reinterpret_cast<block_header *>(raw + HEADER_SIZE - sizeof(block_header));
     h->guard = GUARD_LIVE;
     h->size = (uint32_t)size;
     void *user = raw + HEADER_SIZE;
-    debug_blocks()[user] = {GUARD_LIVE, size};
+    try {
+        debug_blocks()[user] = {GUARD_LIVE, size};
+    } catch (const std::bad_alloc &) {
+        free(raw);
+        out_of_memory(size);
+    }
     total_allocated += size;
     printf(" allocated %d bytes (loc = %p, total bytes allocated %d in %d chunks )\n", size, user,
            total_allocated, total_allocations);
@@ -119,16 +201,17 @@ void report_mem() { printf("total allocated %d \ttotal allocations %d\n", total_
 
 char *string_set_value(char **slot, const char *value)
 {
+    // The copy is made before the old text goes, so that a failure leaves
+    // the slot as it was.
+    char *copy = nullptr;
+    if (value) {
+        size_t len = strlen(value);
+        copy = static_cast<char *>(myalloc((int)len + 1));
+        if (copy)
+            memcpy(copy, value, len + 1);
+    }
     if (*slot)
         myfree(*slot);
-    if (!value) {
-        *slot = nullptr;
-        return nullptr;
-    }
-    size_t len = strlen(value);
-    char *copy = static_cast<char *>(myalloc((int)len + 1));
-    if (copy)
-        memcpy(copy, value, len + 1);
     *slot = copy;
     return copy;
 }

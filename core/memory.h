@@ -2,15 +2,56 @@
 // -debugmem checks, plus small string and point helpers.
 #pragma once
 
+#include <new>
+
 struct point3_t;
 
 extern int debugmem;  // set once by -debugmem, before the first record is made
 
+// A new block of size bytes. When the system has no memory for it (or the
+// size is negative, a count that overflowed) it throws std::bad_alloc: the
+// command under way ends with "out of memory" and the program goes on. It
+// never answers null, except for size 0 under -debugmem.
 void *myalloc(int size);
 int myfree(void *block);
 int get_total_mem();
 int get_total_allocations();
 void report_mem();
+
+// Reports an allocation failure caught outside a command (an event handler,
+// a timer, the start-up): prints "<where> ran out of memory", tells the
+// views the model may have changed, puts "out of memory" on the status line
+// and takes back the reserve.
+void out_of_memory_report(const char *where);
+// A block kept aside from the first allocation on, given back to the
+// system when an allocation fails so that the failure can still be
+// reported; taken again (when the system has it) once the report is made.
+void memory_reserve_refill();
+
+// A function the platform calls (a Tk event handler, a timer, a Tcl
+// command) made safe to hand it: out_of_memory_guard<fn>::call runs fn and
+// reports an allocation failure instead of letting it unwind into C code;
+// it then answers the result type's zero (TCL_OK for a Tcl command).
+template <auto Fn>
+struct out_of_memory_guard;
+template <class R, class... A, R (*Fn)(A...)>
+struct out_of_memory_guard<Fn> {
+    static R call(A... args)
+    {
+        try {
+            return Fn(args...);
+        } catch (const std::bad_alloc &) {
+            out_of_memory_report("an event handler");
+            return R();
+        }
+    }
+};
+
+// Test hook: the n-th allocation from now (1: the next) and the count - 1
+// after it fail as if the system had no memory; n = 0 switches it off.
+// memory_failures answers how many have failed since the hook was set.
+void memory_fail_from(long n, long count = 1);
+long memory_failures();
 
 char *string_set_value(char **slot, const char *value);
 char *string_append_string(char **slot, const char *tail);

@@ -56,6 +56,35 @@ Undoable *pop_oldest()
     return u;
 }
 
+// Moves the head cell of one list onto the head of another: nothing is
+// allocated, so a record once undone or redone is always where it belongs.
+void move_head(listitem **from, listitem **to)
+{
+    listitem *cell = *from;
+    *from = cell->next;
+    cell->next = *to;
+    *to = cell;
+}
+
+// Runs one step of a record (execute, undo, redo). A step that runs out of
+// memory leaves the model part changed, which the records no longer lead
+// back from: the history goes, and the record with it, taken off `list`
+// (when it is there) but not destroyed, since the model may now hold
+// what it held.
+void run_step(Undoable *u, void (Undoable::*step)(), listitem **list)
+{
+    try {
+        (u->*step)();
+    } catch (...) {
+        if (list && *list && (*list)->data == u)
+            pop_head(list);
+        model_geometry_changing();
+        clear_all_undos();
+        clear_all_redos();
+        throw;
+    }
+}
+
 // What running (undoing, redoing) a record may change, told before and after:
 // a record-before helper's caller changes the model after the record.
 void note_change(const Undoable *u)
@@ -148,20 +177,36 @@ void add_undoable(const char *name, Undoable *u)
         display_status();
         return;
     }
-    u->set_name(name);
+    // The record's cell is had before the model changes: once it has
+    // changed, keeping the record cannot fail.
+    listitem *cell = nullptr;
+    try {
+        u->set_name(name);
+        if (!undo_is_off())
+            list_add_item_head(&cell, u);
+    } catch (...) {
+        delete u;
+        throw;
+    }
     note_change(u);
     if (undo_is_off()) {
-        u->execute();
+        run_step(u, &Undoable::execute, nullptr);
         bool changed = !u->was_aborted();
         delete u;
         if (changed)
             forget_history();
         return;
     }
-    u->execute();
+    try {
+        run_step(u, &Undoable::execute, nullptr);
+    } catch (...) {
+        list_free(&cell);
+        throw;
+    }
     note_change(u);
     if (u->was_aborted()) {
         debugf("undo was aborted in execution\n");
+        list_free(&cell);
         delete u;
         display_status();
         return;
@@ -169,7 +214,7 @@ void add_undoable(const char *name, Undoable *u)
     if (!u->allows_further_undos())
         clear_all_undos();
     clear_all_redos();
-    list_add_item_head(&undo_list, u);
+    move_head(&cell, &undo_list);
     undo_count++;
     // A limit lowered since the last record is honoured at once.
     while (undo_count > prefs.undo_levels2) {
@@ -195,12 +240,11 @@ void UNDO()
     display_message("undoing %s...", label_of(r));
     debugf("UNDOING %s\n", label_of(r));
     note_change(r);
-    r->undo();
+    run_step(r, &Undoable::undo, &undo_list);
     note_change(r);
     display_message("undo %s done", label_of(r));
-    pop_head(&undo_list);
+    move_head(&undo_list, &redo_list);
     undo_count--;
-    list_add_item_head(&redo_list, r);
     update_labels();
     if (!r->allows_further_undos())
         clear_all_undos();
@@ -219,11 +263,10 @@ void REDO()
     display_message("redoing %s...", label_of(r));
     debugf("calling redo on undoable %s\n", label_of(r));
     note_change(r);
-    r->redo();
+    run_step(r, &Undoable::redo, &redo_list);
     note_change(r);
     display_message("redo %s done", label_of(r));
-    pop_head(&redo_list);
-    list_add_item_head(&undo_list, r);
+    move_head(&redo_list, &undo_list);
     undo_count++;
     update_labels();
     display_status();
