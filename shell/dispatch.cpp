@@ -14,6 +14,7 @@
 #include "core/changes.h"
 #include "core/command_result.h"
 #include "core/hooks.h"
+#include "core/memory.h"
 #include "core/strformat.h"
 #include "shell/commands.h"
 #include "view/window.h"
@@ -213,6 +214,7 @@ int dispatch(const command_t *cmd, int argc, char **argv)
         busy_work_end();
         command_result_set("out of memory");
         display_message("out of memory");
+        memory_reserve_refill();
         return 0;
     }
     command_changes_settle(cmd);

@@ -77,17 +77,21 @@ std::string command_line_file_path(const std::string &name, const std::string &s
 void import_command_line_files(const std::vector<std::string> &files, const std::string &startup_dir)
 {
     for (const std::string &file : files) {
-        std::string path = command_line_file_path(file, startup_dir);
-        printf("importing %s\n", path.c_str());
-        if (!zv_world_import_file(&path[0]))
-            continue;
-        char *copy = static_cast<char *>(myalloc((int)path.size() + 1));
-        if (!copy)
-            continue;
-        memcpy(copy, path.c_str(), path.size() + 1);
-        if (filename)
-            myfree(filename);
-        filename = copy;
+        // Outside any command: a file too big for the memory is reported
+        // here, and the next file is tried.
+        try {
+            std::string path = command_line_file_path(file, startup_dir);
+            printf("importing %s\n", path.c_str());
+            if (!zv_world_import_file(&path[0]))
+                continue;
+            char *copy = static_cast<char *>(myalloc((int)path.size() + 1));
+            memcpy(copy, path.c_str(), path.size() + 1);
+            if (filename)
+                myfree(filename);
+            filename = copy;
+        } catch (const std::bad_alloc &) {
+            out_of_memory_report("importing a file named on the command line");
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/command_result.h"
 #include "core/hooks.h"
+#include "core/memory.h"
 #include "core/prefs.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
@@ -56,28 +57,40 @@ static void print_home_message(const char *missing)
 static int zorv_command(ClientData, Tcl_Interp *ip, int objc, Tcl_Obj *const objv[])
 {
     static int depth = 0;
-    const bool nested = depth > 0;
-    const char *outer = command_result_get();
-    const bool had_outer = outer != nullptr;
-    std::string outer_text = had_outer ? outer : "";
+    // No failure may unwind into Tcl: one the dispatcher could not report
+    // (copying the words, putting back the outer result) is reported here.
+    try {
+        const bool nested = depth > 0;
+        const char *outer = command_result_get();
+        const bool had_outer = outer != nullptr;
+        std::string outer_text = had_outer ? outer : "";
 
-    std::vector<std::string> words;
-    for (int i = 1; i < objc; i++)
-        words.emplace_back(Tcl_GetString(objv[i]));
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    depth++;
-    do_command((int)words.size(), argv.data());
-    depth--;
-    const char *result = command_result_get();
-    Tcl_SetObjResult(ip, Tcl_NewStringObj(result ? result : "", -1));
-    if (nested) {
-        if (had_outer)
-            command_result_set(outer_text.c_str());
-        else
-            command_result_clear();
+        std::vector<std::string> words;
+        for (int i = 1; i < objc; i++)
+            words.emplace_back(Tcl_GetString(objv[i]));
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        depth++;
+        try {
+            do_command((int)words.size(), argv.data());
+        } catch (...) {
+            depth--;
+            throw;
+        }
+        depth--;
+        const char *result = command_result_get();
+        Tcl_SetObjResult(ip, Tcl_NewStringObj(result ? result : "", -1));
+        if (nested) {
+            if (had_outer)
+                command_result_set(outer_text.c_str());
+            else
+                command_result_clear();
+        }
+    } catch (const std::bad_alloc &) {
+        out_of_memory_report("the zorv command");
+        Tcl_SetObjResult(ip, Tcl_NewStringObj("out of memory", -1));
     }
     return TCL_OK;
 }

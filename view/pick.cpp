@@ -119,9 +119,10 @@ static bool ensure_select_buffer()
         words = 1L << 28;
     if (selectbuf && selectbufsize >= words)
         return true;
-    if (selectbuf)
+    if (selectbuf) {
         myfree(selectbuf);
-    else
+        selectbuf = nullptr;  // the larger one may not be had
+    } else
         debugf("select: allocating select buffer\n");
     if (words > selectbufsize)
         selectbufsize = (int)words;
@@ -150,7 +151,14 @@ static int pick_on_the_cpu(int x, int y, int width, int height, int view, std::v
     capture_start();
     gl_capture_on = true;
     render_mode = GL_SELECT;
-    redraw_view(view);
+    try {
+        redraw_view(view);
+    } catch (...) {
+        // A pass that ran out of memory leaves the views drawing as before.
+        render_mode = GL_RENDER;
+        gl_capture_on = false;
+        throw;
+    }
     render_mode = GL_RENDER;
     gl_capture_on = false;
     return capture_finish(records);
@@ -166,7 +174,13 @@ static int pick_in_gl(int x, int y, int width, int height, int view, std::vector
             return 0;
         start_pick(x, y, width, height, view);
         render_mode = GL_SELECT;
-        redraw_view(view);
+        try {
+            redraw_view(view);
+        } catch (...) {
+            render_mode = GL_RENDER;
+            glRenderMode(GL_RENDER);
+            throw;
+        }
         glFlush();
         render_mode = GL_RENDER;
         int hits = glRenderMode(GL_RENDER);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "core/memory.h"
 #include "shell/tcl_interp.h"
 
 const char *const togl_display_command = "zorv_togl_display";
@@ -68,9 +69,9 @@ void make_commands(Tcl_Interp *ip)
 {
     if (commands_made_in == ip)
         return;
-    Tcl_CreateObjCommand(ip, togl_display_command, display_command, nullptr, nullptr);
-    Tcl_CreateObjCommand(ip, togl_reshape_command, reshape_command, nullptr, nullptr);
-    Tcl_CreateObjCommand(ip, togl_destroy_command, destroy_command, nullptr, nullptr);
+    Tcl_CreateObjCommand(ip, togl_display_command, out_of_memory_guard<display_command>::call, nullptr, nullptr);
+    Tcl_CreateObjCommand(ip, togl_reshape_command, out_of_memory_guard<reshape_command>::call, nullptr, nullptr);
+    Tcl_CreateObjCommand(ip, togl_destroy_command, out_of_memory_guard<destroy_command>::call, nullptr, nullptr);
     commands_made_in = ip;
 }
 

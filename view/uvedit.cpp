@@ -15,6 +15,7 @@
 #include "core/command_result.h"
 #include "core/hooks.h"
 #include "core/matrix.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/prefs.h"
@@ -188,9 +189,9 @@ UVEdit::UVEdit(const char *path) : ZVWin(path)
 {
     reshaped(Togl_Width(togl), Togl_Height(togl));
     ClientData data = static_cast<ClientData>(tkwin);
-    Tk_CreateEventHandler(tkwin, ButtonPressMask, on_press, data);
-    Tk_CreateEventHandler(tkwin, ButtonReleaseMask, on_release, data);
-    Tk_CreateEventHandler(tkwin, PointerMotionMask, on_motion, data);
+    Tk_CreateEventHandler(tkwin, ButtonPressMask, out_of_memory_guard<on_press>::call, data);
+    Tk_CreateEventHandler(tkwin, ButtonReleaseMask, out_of_memory_guard<on_release>::call, data);
+    Tk_CreateEventHandler(tkwin, PointerMotionMask, out_of_memory_guard<on_motion>::call, data);
     togl_set_destroy_func(togl, on_destroy);
     Togl_SetReshapeFunc(togl, on_reshape);
     Togl_SetDisplayFunc(togl, on_display);
@@ -200,9 +201,9 @@ UVEdit::~UVEdit()
 {
     if (tkwin) {
         ClientData data = static_cast<ClientData>(tkwin);
-        Tk_DeleteEventHandler(tkwin, ButtonPressMask, on_press, data);
-        Tk_DeleteEventHandler(tkwin, ButtonReleaseMask, on_release, data);
-        Tk_DeleteEventHandler(tkwin, PointerMotionMask, on_motion, data);
+        Tk_DeleteEventHandler(tkwin, ButtonPressMask, out_of_memory_guard<on_press>::call, data);
+        Tk_DeleteEventHandler(tkwin, ButtonReleaseMask, out_of_memory_guard<on_release>::call, data);
+        Tk_DeleteEventHandler(tkwin, PointerMotionMask, out_of_memory_guard<on_motion>::call, data);
     }
     if (togl) {
         Togl_SetDisplayFunc(togl, nullptr);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/hooks.h"
+#include "core/memory.h"
 #include "core/prefs.h"
 #include "shell/tcl_bridge.h"
 #include "view/pick.h"
@@ -235,7 +236,7 @@ static void timer_callback(void *) { timer_func(); }
 void timer_on()
 {
     if (prefs.allow_3d_spin && !timerid)
-        timerid = tcl_create_timer(1, timer_callback, nullptr);
+        timerid = tcl_create_timer(1, out_of_memory_guard<timer_callback>::call, nullptr);
 }
 
 void timer_off()
@@ -303,7 +304,7 @@ void fly_callback(void *)
 {
     fly_timer = nullptr;
     if (viewer_fly_frame())
-        fly_timer = tcl_create_timer(fly_frame_ms, fly_callback, nullptr);
+        fly_timer = tcl_create_timer(fly_frame_ms, out_of_memory_guard<fly_callback>::call, nullptr);
     else
         redraw_3d();  // the last step is shown like any change
 }

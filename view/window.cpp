@@ -329,10 +329,15 @@ void draw_view_now(int view)
         frames_drawn[view]++;
     }
     auto start = std::chrono::steady_clock::now();
-    if (view == VIEW_3D)
-        redraw_3d_real();
-    else
-        redisplay_orth(view);
+    try {
+        if (view == VIEW_3D)
+            redraw_3d_real();
+        else
+            redisplay_orth(view);
+    } catch (...) {
+        busy_work_end();  // a frame that ran out of memory is over all the same
+        throw;
+    }
     if (!picking)
         last_frame_seconds[view] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     busy_work_end();
@@ -408,12 +413,12 @@ void make_tcl_window(int view)
     winview[view] = v;
     ClientData data = (ClientData)(intptr_t)view;
     Togl_SetClientData(v->togl, data);
-    Tk_CreateEventHandler(v->tkwin, ButtonPressMask, button_press, data);
-    Tk_CreateEventHandler(v->tkwin, ButtonReleaseMask, button_release, data);
-    Tk_CreateEventHandler(v->tkwin, PointerMotionMask, pointer_motion, data);
-    Tk_CreateEventHandler(v->tkwin, EnterWindowMask, on_enter, data);
-    Tk_CreateEventHandler(v->tkwin, LeaveWindowMask, on_leave, data);
-    Tk_CreateEventHandler(v->tkwin, ExposureMask, on_expose, data);
+    Tk_CreateEventHandler(v->tkwin, ButtonPressMask, out_of_memory_guard<button_press>::call, data);
+    Tk_CreateEventHandler(v->tkwin, ButtonReleaseMask, out_of_memory_guard<button_release>::call, data);
+    Tk_CreateEventHandler(v->tkwin, PointerMotionMask, out_of_memory_guard<pointer_motion>::call, data);
+    Tk_CreateEventHandler(v->tkwin, EnterWindowMask, out_of_memory_guard<on_enter>::call, data);
+    Tk_CreateEventHandler(v->tkwin, LeaveWindowMask, out_of_memory_guard<on_leave>::call, data);
+    Tk_CreateEventHandler(v->tkwin, ExposureMask, out_of_memory_guard<on_expose>::call, data);
     togl_set_destroy_func(v->togl, widget_destroyed);
     Togl_SetReshapeFunc(v->togl, reshape);
     Togl_SetDisplayFunc(v->togl, redisplay);

@@ -1,0 +1,370 @@
+// Commands that run out of memory while they build model records: each
+// answers "out of memory", leaves a valid model that is as it was (or whose
+// history no longer pretends to lead back, or whose new record undoes the
+// half change), and the program goes on. Every allocation of a command is
+// made to fail in turn, in a forked child so that a crash is seen as one.
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/command_result.h"
+#include "core/hooks_headless.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/prefs.h"
+#include "core/selection.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "model_commands_fixture.h"
+#include "shell/startup.h"
+#include "shell/tcl_bridge.h"
+#include "shell/tcl_interp.h"
+#include "support/child_process.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// The model without addresses: a whole-model undo brings back copies.
+void describe(const object_t *obj, std::ostringstream &out)
+{
+    out << "object '" << (obj->name ? obj->name : "") << "' " << obj->type << " " << obj->numvert << " "
+        << obj->numsurf << " " << obj->numkids << "\n";
+    std::unordered_map<const vertex_t *, int> index;
+    for (listitem *p = obj->vertices; p; p = p->next) {
+        const vertex_t *v = static_cast<vertex_t *>(p->data);
+        index.emplace(v, (int)index.size());
+        out << " v " << v->x << " " << v->y << " " << v->z << "\n";
+    }
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        const surface_t *s = static_cast<surface_t *>(p->data);
+        out << " s " << s->material;
+        for (listitem *c = s->corners; c; c = c->next)
+            out << " " << index[static_cast<svertex_t *>(c->data)->vertex];
+        out << "\n";
+    }
+    for (listitem *k = obj->kids; k; k = k->next)
+        describe(static_cast<object_t *>(k->data), out);
+}
+
+std::string model_text()
+{
+    std::ostringstream out;
+    describe(world, out);
+    return out.str();
+}
+
+std::string history_text()
+{
+    std::string text;
+    for (listitem *p = undo_records(); p; p = p->next)
+        text += std::string(static_cast<Undoable *>(p->data)->get_name()) + ";";
+    text += "|";
+    for (listitem *p = redo_records(); p; p = p->next)
+        text += std::string(static_cast<Undoable *>(p->data)->get_name()) + ";";
+    return text;
+}
+
+// Runs a command as the `zorv` word would; answers its result text.
+struct commands : ModelCommandsTest {
+    using ModelCommandsTest::run;
+};
+
+std::string run_quietly(std::vector<std::string> words) { return commands::run(std::move(words)); }
+
+// What is wrong with the model after a command that failed; empty when
+// nothing is. A history kept over a changed model must have a new record
+// on top whose undo brings the model back; one that no longer leads back
+// must be gone.
+std::string problem_after_failure(const std::string &answer, const std::string &model_before,
+                                  const std::string &history_before)
+{
+    if (answer != "out of memory")
+        return "answered '" + answer + "'";
+    testing::AssertionResult valid = tree_is_valid(world);
+    if (!valid)
+        return std::string("the model is broken: ") + valid.message();
+    const std::string history = history_text();
+    if (model_text() == model_before && history == history_before)
+        return "";
+    if (!undo_records() && !redo_records())
+        return "";
+    // One new record on top of the older ones (or alone: a whole-model
+    // record clears them), and nothing to redo.
+    const std::string older = history_before.substr(0, history_before.find('|'));
+    const size_t first = history.find(';');
+    const std::string below = history.substr(first + 1);
+    if (first != std::string::npos && (below == older + "|" || below == "|")) {
+        UNDO();
+        if (model_text() == model_before)
+            return "";
+        return "the record left on top does not undo the half change";
+    }
+    return "the model changed and the history is '" + history + "', was '" + history_before + "'";
+}
+
+// The model each run starts from, made afresh (the child lets the last one
+// go): a group of a cube and a quad, and a quad, all selected by a record,
+// so that a history that went can be told from one that stayed.
+void fresh_model()
+{
+    clear_all_undos();
+    clear_all_redos();
+    clear_selection();
+    world = new_world();
+    make_group_of_two(world);
+    make_quad(world);
+    set_new_select_mode(SELECT_MODE_GROUP);
+    select_all();
+}
+
+struct sweep_case {
+    const char *what;
+    std::vector<std::string> words;
+    std::function<void()> prepare;  // after fresh_model, before each run; may be empty
+};
+
+// In a child: the command run from the same start with its n-th allocation
+// failing, for n = 1, 2, ... until it runs to its end; then each n again
+// with every allocation from there on failing, so that nothing is left for
+// the report either. Answers the first problem, or "ok".
+std::string sweep(const sweep_case &c)
+{
+    headless_set_echo(false);
+    for (long persistent = 0; persistent < 2; persistent++) {
+        for (long n = 1;; n++) {
+            fresh_model();
+            if (c.prepare)
+                c.prepare();
+            const std::string model_before = model_text(), history_before = history_text();
+            memory_fail_from(n, persistent ? 1L << 40 : 1);
+            const std::string answer = run_quietly(c.words);
+            const bool failed = memory_failures() > 0;
+            memory_fail_from(0);
+            if (!failed) {
+                if (answer == "out of memory")
+                    return "answered out of memory without a failure";
+                break;
+            }
+            std::string problem = problem_after_failure(answer, model_before, history_before);
+            if (!problem.empty())
+                return std::string(persistent ? "every allocation from " : "allocation ") + std::to_string(n) +
+                       " failing: " + problem;
+        }
+    }
+    // The program goes on: the command with memory enough.
+    fresh_model();
+    if (c.prepare)
+        c.prepare();
+    const std::string answer = run_quietly(c.words);
+    return answer == "out of memory" ? "out of memory with memory enough" : "ok";
+}
+
+class OutOfMemoryCommands : public ModelCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ModelCommandsTest::SetUp();
+        zv_register_internal_file_importers();
+    }
+
+    void expect_survives(const sweep_case &c)
+    {
+        SCOPED_TRACE(c.what);
+        child_options options;
+        options.time_limit_seconds = 120;
+        child_result run = run_in_child([&] { return sweep(c); }, options);
+        ASSERT_TRUE(run.finished) << run.problem;
+        EXPECT_EQ(run.report, "ok");
+    }
+};
+
+}  // namespace
+
+TEST_F(OutOfMemoryCommands, CreatingASphere)
+{
+    prefs.num_surface_div = 5;
+    expect_survives({"create sphere", {"create_sphere"}, nullptr});
+}
+
+TEST_F(OutOfMemoryCommands, LoadingAFile)
+{
+    std::string file = write_file("two.zv", native_file_text({"left", "right"}));
+    expect_survives({"load_file", {"load_file", file}, nullptr});
+}
+
+TEST_F(OutOfMemoryCommands, CloningTheSelection)
+{
+    expect_survives({"clone_selection", {"clone_selection"}, nullptr});
+}
+
+TEST_F(OutOfMemoryCommands, RevolvingTheSelectionInPlace)
+{
+    prefs.revolve_segments = 3;
+    prefs.revolve_degs = 90;
+    expect_survives({"revolve", {"revolve", "1"}, [] {
+                         set_new_select_mode(SELECT_MODE_OBJECT);
+                         select_all();
+                     }});
+}
+
+TEST_F(OutOfMemoryCommands, UndoingAndRedoingAWholeModelChange)
+{
+    prefs.revolve_segments = 2;
+    prefs.revolve_degs = 90;
+    auto revolved = [] {
+        set_new_select_mode(SELECT_MODE_OBJECT);
+        select_all();
+        run_quietly({"revolve", "1"});
+    };
+    expect_survives({"undo", {"undo"}, revolved});
+    expect_survives({"redo", {"redo"}, [&] {
+                         revolved();
+                         run_quietly({"undo"});
+                     }});
+}
+
+// The real thing: a sphere far larger than the address space allowed. The
+// command answers, the model is as it was, and with the limit lifted the
+// program makes the next shape. The sanitizers reserve more address space
+// than any such limit.
+TEST(OutOfMemory, ASphereLargerThanTheMemoryLeftIsRefusedAndTheProgramGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#endif
+#endif
+    child_result run = run_in_child([] {
+        headless_set_echo(false);
+        world = new_world();
+        make_quad(world);
+        prefs.num_surface_div = 3000;
+        long pages = 0;
+        if (FILE *f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%ld", &pages) != 1)
+                pages = 0;
+            fclose(f);
+        }
+        struct rlimit old_limit;
+        getrlimit(RLIMIT_AS, &old_limit);
+        struct rlimit small = old_limit;
+        small.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t)(192L << 20);
+        if (setrlimit(RLIMIT_AS, &small) != 0)
+            return std::string("can't limit the address space");
+        std::string answer = run_quietly({"create_sphere"});
+        setrlimit(RLIMIT_AS, &old_limit);
+        std::string report = answer + "; " + std::to_string(world->numkids - 1) + " added; ";
+        report += tree_is_valid(world) ? "valid" : "broken";
+        prefs.num_surface_div = 8;
+        const std::string then = run_quietly({"create_sphere"});
+        return report + "; then '" + then + "' " + std::to_string(world->numkids - 1) + " added";
+    });
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "out of memory; 0 added; valid; then '' 1 added") << run.printed.substr(0, 3000);
+}
+
+// A file named on the command line that runs out of memory is reported, and
+// the next one is still read.
+TEST_F(OutOfMemoryCommands, ACommandLineFileThatRunsOutIsReportedAndTheNextIsRead)
+{
+    write_file("first.zv", native_file_text({"first"}));
+    write_file("second.zv", native_file_text({"second"}));
+    child_result run = run_in_child([&] {
+        fresh_model();
+        memory_fail_from(10);
+        import_command_line_files({"first.zv", "second.zv"}, dir);
+        memory_fail_from(0);
+        std::string report;
+        for (const std::string &name : kid_names(world))
+            report += name + " ";
+        report += std::string("; ") + (filename ? filename : "(none)");
+        for (const std::string &said : texts_of("display_message"))
+            if (said == "out of memory")
+                report += "; said so";
+        return report;
+    });
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "group quad second ; " + path("second.zv") + "; said so");
+    EXPECT_NE(run.printed.find("importing a file named on the command line ran out of memory\n"), std::string::npos)
+        << run.printed;
+}
+
+namespace {
+
+int calls_to_hungry = 0;
+
+// A Tcl command whose work runs out of memory.
+int hungry_command(ClientData, Tcl_Interp *ip, int, Tcl_Obj *const[])
+{
+    calls_to_hungry++;
+    memory_fail_from(1);
+    myalloc(64);
+    Tcl_SetObjResult(ip, Tcl_NewStringObj("never", -1));
+    return TCL_ERROR;
+}
+
+const char *const recording_procedures = R"tcl(
+    set ::said {}
+    foreach p {display_message sync_ui set_undo_string set_redo_string set_progress_bar} {
+        proc $p args "lappend ::said \[list $p {*}\$args\]"
+    }
+)tcl";
+
+}  // namespace
+
+// What the platform calls (a Tcl command, an event handler, a timer) is
+// handed through the guard: a failure inside is reported, and Tcl gets the
+// plain answer instead of an exception unwinding through it.
+TEST(OutOfMemory, AFailureInsideACallbackFromTclIsReportedThere)
+{
+    Tcl_Interp *ip = Tcl_CreateInterp();
+    tcl_bridge_attach(ip);
+    ASSERT_EQ(Tcl_Eval(ip, recording_procedures), TCL_OK);
+    Tcl_CreateObjCommand(ip, "hungry", out_of_memory_guard<hungry_command>::call, nullptr, nullptr);
+    testing::internal::CaptureStdout();
+    int code = Tcl_Eval(ip, "hungry");
+    std::string printed = testing::internal::GetCapturedStdout();
+    memory_fail_from(0);
+    EXPECT_EQ(code, TCL_OK);
+    EXPECT_EQ(calls_to_hungry, 1);
+    EXPECT_EQ(printed, "myalloc 64 failed!!!\nan event handler ran out of memory\n");
+    EXPECT_STREQ(Tcl_GetVar(ip, "said", TCL_GLOBAL_ONLY), "{display_message {out of memory}}");
+    tcl_bridge_detach();
+    Tcl_DeleteInterp(ip);
+}
+
+// The `zorv` word with no memory left at all still answers "out of memory",
+// and once there is memory again the same command works.
+TEST(OutOfMemory, TheZorvWordAnswersOutOfMemoryWithNoMemoryLeft)
+{
+    child_result run = run_in_child([] {
+        world = new_world();
+        Tcl_Interp *ip = Tcl_CreateInterp();
+        tcl_bridge_attach(ip);
+        if (Tcl_Eval(ip, recording_procedures) != TCL_OK)
+            return std::string("no procedures");
+        memory_fail_from(1, 1L << 40);
+        int code = Tcl_Eval(ip, "zorv create_box");
+        memory_fail_from(0);
+        std::string report = std::to_string(code) + " '" + Tcl_GetStringResult(ip) + "' " +
+                             std::to_string(world->numkids) + "; ";
+        code = Tcl_Eval(ip, "zorv create_box");
+        return report + std::to_string(code) + " '" + Tcl_GetStringResult(ip) + "' " + std::to_string(world->numkids);
+    });
+    ASSERT_TRUE(run.finished) << run.problem;
+    EXPECT_EQ(run.report, "0 'out of memory' 0; 0 '' 1");
+}
