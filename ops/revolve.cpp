@@ -137,6 +137,11 @@ void revolve_object(object_t *obj, int axis, float degrees, int segments, float 
 
 void rotate_form_selected_objects_param(int axis, float degrees, int segments, float offset)
 {
+    // Any other axis would make copies that neither turn nor move.
+    if (axis < 0 || axis > 2) {
+        message_dialog("revolve: there is no axis %d (0 is x, 1 is y, 2 is z)", axis);
+        return;
+    }
     if (!(degrees > 0.0f)) {
         message_dialog("The setting 'revolve degrees' is out of range (should be above 0)");
         return;

@@ -24,8 +24,8 @@ void revolve_object(object_t *obj, int axis, float degrees, int segments, float 
 
 // Command revolve <axis>: rotate_form_selected_objects_param with the
 // revolve_degs, revolve_segments and revolve_offset settings. Refused,
-// recording nothing, for degrees not above 0, fewer than 1 segment or no
-// selected objects; an object inside another selected one is revolved with
+// recording nothing, for an axis other than 0, 1 or 2, degrees not above 0,
+// fewer than 1 segment or no selected objects; an object inside another selected one is revolved with
 // it, once.
 void rotate_form_selected_objects(int axis);
 void rotate_form_selected_objects_param(int axis, float degrees, int segments, float offset);

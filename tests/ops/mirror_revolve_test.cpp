@@ -204,6 +204,25 @@ TEST_F(MirrorRevolveTest, RefusalsRecordNothing)
     EXPECT_EQ(undo_labels(), "change selection;");
 }
 
+// The command's axis is one of the three; any other is refused before
+// anything is recorded or built, whatever the settings.
+TEST_F(MirrorRevolveTest, AnAxisOtherThanTheThreeIsRefused)
+{
+    object_t *line = make_profile(world, {{1, 0, 0}, {1, 1, 0}}, SURFACE_LINE);
+    select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(line); });
+    add_undoable_change_selection("change selection");
+    const std::string before = model_text();
+    for (int axis : {-1, 3, 1000}) {
+        rotate_form_selected_objects(axis);
+        EXPECT_EQ(texts_of("message_dialog").back(),
+                  "revolve: there is no axis " + std::to_string(axis) + " (0 is x, 1 is y, 2 is z)");
+        EXPECT_EQ(undo_labels(), "change selection;");
+        EXPECT_EQ(model_text(), before);
+    }
+    rotate_form_selected_objects(2);
+    EXPECT_EQ(undo_labels(), "revolve;") << "the axes that exist still work";
+}
+
 // An object and its parent both selected: the parent's revolution takes the
 // child along once, and the child is not revolved a second time.
 TEST_F(MirrorRevolveTest, NestedSelectionIsRevolvedOnce)
