@@ -96,31 +96,24 @@ std::string native_one_line(const char *s)
 
 // ---- input ----
 
-long native_input::read_line(char *buf, long size)
+long native_input::read_raw_line(std::string &line)
 {
-    long n = 0;
-    while (n < size - 1) {
-        if (!fill())
-            break;
-        // Copy up to the line feed in one go.
-        long avail = have - next;
-        long room = size - 1 - n;
-        long take = avail < room ? avail : room;
+    line.clear();
+    while (fill()) {
+        // Up to the line feed in one go.
         const char *start = buffer + next;
-        const char *lf = static_cast<const char *>(memchr(start, '\n', (size_t)take));
-        if (lf)
-            take = lf - start + 1;
-        memcpy(buf + n, start, (size_t)take);
+        long avail = have - next;
+        const char *lf = static_cast<const char *>(memchr(start, '\n', (size_t)avail));
+        long take = lf ? lf - start + 1 : avail;
+        line.append(start, (size_t)take);
         next += take;
-        n += take;
         consumed += take;
         if (lf)
             break;
     }
-    buf[n] = '\0';
-    if (n == 0 && read_error)
+    if (line.empty() && read_error)
         return -1;
-    return n;
+    return (long)line.size();
 }
 
 bool native_input::read_bytes(std::string &out, long long n)

@@ -15,16 +15,15 @@ enum { NATIVE_MAX_DEPTH = 1000 };
 // False, with the message, for a record nested deeper than that.
 bool native_depth_allowed(int depth, int line);
 
-// The text input of the formats with what the native readers add: lines
-// cut at a fixed length with their line feed kept, and runs of bytes whose
-// length the file gives, checked against the rest of the file.
+// The text input of the formats with what the native readers add: whole
+// lines with their line feed kept, and runs of bytes whose length the file
+// gives, checked against the rest of the file.
 class native_input : public text_input {
 public:
-    using text_input::read_line;
-    // Up to size - 1 bytes, stopping after a line feed; the text is
-    // terminated. Answers the number of bytes, 0 at the end of the file, -1
+    // The next line, of any length, up to and with its line feed (a last
+    // line may have none). Answers its length, 0 at the end of the file, -1
     // on a read error.
-    long read_line(char *buf, long size);
+    long read_raw_line(std::string &line);
     // Exactly n bytes into out; false when the file ends first.
     bool read_bytes(std::string &out, long long n);
 };

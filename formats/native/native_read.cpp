@@ -36,15 +36,20 @@
 
 namespace {
 
-enum { LINE_SIZE = 255, MAX_TOKENS = 30 };
+enum { MAX_TOKENS = 30 };
 
 // Everything one read needs; a read that starts while another is under way
 // has its own.
 struct zv_reader {
     native_input in;
     const char *path = nullptr;
-    char line[LINE_SIZE];
-    char copy[LINE_SIZE];  // the line before the tokenizer cut it
+    // The current line, whole (names, paths and addresses are as long as
+    // they are), and its copy before the tokenizer cut it; line and copy
+    // point into them until the next line is read.
+    std::string line_text;
+    std::string copy_text;
+    char *line = nullptr;
+    char *copy = nullptr;
     char *tokv[MAX_TOKENS];
     int tokc = 0;  // tokens found (at most MAX_TOKENS)
     int ntok = 0;  // the tokenizer's answer: -1 when the line had more
@@ -139,17 +144,18 @@ void report_progress(zv_reader &st)
     }
 }
 
-// The next line (or the next 254 bytes of a longer one) into st.line; 0 at
-// the end of the file or on a read error.
+// The next line, whole, into st.line; 0 at the end of the file or on a
+// read error.
 int read_line(zv_reader &st)
 {
-    long n = st.in.read_line(st.line, LINE_SIZE);
+    long n = st.in.read_raw_line(st.line_text);
     if (n < 0) {
         printf("ERROR reading line %d\n", st.line_no + 1);
         return 0;
     }
     if (n == 0)
         return 0;
+    st.line = &st.line_text[0];
     st.line_no++;
     report_progress(st);
     return 1;
@@ -157,7 +163,8 @@ int read_line(zv_reader &st)
 
 void tokenize(zv_reader &st)
 {
-    memcpy(st.copy, st.line, LINE_SIZE);
+    st.copy_text = st.line_text;
+    st.copy = &st.copy_text[0];
     st.ntok = zv_get_tokens(st.line, &st.tokc, st.tokv, MAX_TOKENS);
 }
 

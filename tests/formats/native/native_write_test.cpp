@@ -282,6 +282,45 @@ TEST_F(NativeWriteTest, NamesWithQuotesBackslashesAndLineBreaksSurvive)
     object_free(got.root);
 }
 
+// A name is written as it always was, on one line however long, and read
+// back whole: past 248 characters it used to be cut. Its url and material
+// name alike.
+TEST_F(NativeWriteTest, NamesOfAnyLengthSurviveASaveAndALoad)
+{
+    float shade = 0.0f;  // a colour of its own per material: equal ones are shared on reading
+    for (size_t length : {248u, 249u, 1000u, 100000u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + "\"q\\";
+        const std::string url = "http://x/" + std::string(length, 'u');
+        const std::string material = "mat " + std::string(length, 'm');
+        shade += 0.125f;
+        int m = add_material(material.c_str(), shade, 0.0625f, 0.875f, 3, 0);
+        object_t *o = new_object(OBJECT_POLY);
+        object_add_child(world, o);
+        object_set_name(o, name.c_str());
+        object_set_url(o, url.c_str());
+        point3_t p = {0, 0, 0};
+        object_add_new_vertex(o, &p);
+        add_surface(o, {0}, m, 0x10);
+
+        std::string file = path("long.zv");
+        ASSERT_TRUE(saves(file, world));
+        const std::string line = "\nname \"" + std::string(length - 4, 'n') + "\\\"q\\\\\"\n";
+        EXPECT_NE(read_file(file).find(line), std::string::npos) << "written on one line as before";
+        loaded got = load_path(file);
+        ASSERT_NE(got.root, nullptr);
+        object_t *back = object_get_kid_at(got.root, 0);
+        EXPECT_TRUE(back->name && back->name == name) << (back->name ? strlen(back->name) : 0) << " characters";
+        EXPECT_TRUE(back->url && back->url == url) << (back->url ? strlen(back->url) : 0) << " characters";
+        const char *read_material = palette[static_cast<surface_t *>(back->surfaces->data)->material]->name;
+        EXPECT_TRUE(read_material == material) << strlen(read_material) << " characters";
+        EXPECT_EQ(got.printed.find("ignoring"), std::string::npos) << got.printed.substr(0, 300);
+        object_free(got.root);
+        object_remove_child(world, o);
+        object_free(o);
+    }
+}
+
 TEST_F(NativeWriteTest, MaterialsAreWrittenInPaletteOrderAndNumberedByPosition)
 {
     while (num_palette < 8)
