@@ -24,6 +24,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/world.h"
+#include "formats/binary_reader.h"
 #include "formats/native/native.h"
 #include "formats/native/native_internal.h"
 #include "ops/primitives.h"
@@ -42,7 +43,17 @@ struct old_reader {
     object_t *root = nullptr;  // freed by the caller when the read fails
     listitem *lights_tail = nullptr;
     bool fatal = false;
+    std::string why;  // what ended the read, for the user
 };
+
+// Ends the read after what was printed; the first reason is kept.
+bool give_up(old_reader &st, const std::string &why)
+{
+    if (st.why.empty())
+        st.why = why;
+    st.fatal = true;
+    return false;
+}
 
 void skip_space(old_reader &st)
 {
@@ -71,8 +82,7 @@ bool read_word(old_reader &st, std::string &word)
 bool expected(old_reader &st, const char *what)
 {
     printf("error: expected %s at line %d\n", what, st.line);
-    st.fatal = true;
-    return false;
+    return give_up(st, std::string("expected ") + what + " at line " + std::to_string(st.line));
 }
 
 bool read_long(old_reader &st, long &out, const char *what = "an integer", int base = 10)
@@ -157,8 +167,8 @@ bool read_data_item(old_reader &st, object_t *obj)
         }
         if (n < 0 || n > st.in.left()) {
             printf("string of %ld bytes at line %d runs past the end of the file\n", n, st.line);
-            st.fatal = true;
-            return false;
+            return give_up(st, "a string of " + std::to_string(n) + " bytes at line " + std::to_string(st.line) +
+                                   " runs past the end of the file");
         }
         st.in.read_bytes(text, n);
         for (char ch : text)
@@ -282,8 +292,8 @@ bool read_old_surface(old_reader &st, object_t *obj, const object_vertices &ov)
             break;
         if (index < 0 || index >= (long)ov.vertices.size()) {
             printf("bad surface index at line %d\n", st.line);
-            st.fatal = true;
-            return false;
+            return give_up(st, "a surface names vertex " + std::to_string(index) + " of " +
+                                   std::to_string(ov.vertices.size()) + " at line " + std::to_string(st.line));
         }
         float uv[2] = {0, 0};
         if (st.version == 10) {
@@ -387,7 +397,7 @@ bool read_old_geometry(old_reader &st, object_t *obj, const old_counts &n)
 object_t *read_old_object(old_reader &st, object_t *parent, listitem **parent_kids_tail, int depth)
 {
     if (!native_depth_allowed(depth, st.line)) {
-        st.fatal = true;
+        give_up(st, "objects are nested deeper than " + std::to_string(NATIVE_MAX_DEPTH) + " levels");
         return nullptr;
     }
     std::string name;
@@ -398,11 +408,6 @@ object_t *read_old_object(old_reader &st, object_t *parent, listitem **parent_ki
     if (!read_count(st, type))
         return nullptr;
     object_t *obj = new_object((int)(type < INT_MIN ? INT_MIN : type > INT_MAX ? INT_MAX : type));
-    if (!obj) {
-        printf("can't create object (memory problem?)\n");
-        st.fatal = true;
-        return nullptr;
-    }
     object_set_name(obj, name.c_str());
     if (!parent)
         st.root = obj;
@@ -472,6 +477,10 @@ object_t *readfile_zv_old2(const char *path)
         printf("Error whilst reading file %s\n", path);
         if (st.root)
             object_free(st.root);
+        // Told when the import is over, as what a file could not give is.
+        import_note("ZORV file of version " + std::to_string(st.version) + ": " +
+                    (st.why.empty() ? std::string("no object could be read") : st.why) + " - nothing was loaded");
+        display_message("no objects loaded");
         return nullptr;
     }
     display_message("calculating normals...");

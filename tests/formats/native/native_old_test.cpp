@@ -227,6 +227,34 @@ TEST_F(NativeTest, OldFileErrorsEndTheReadWithNoObjects)
     }
 }
 
+// An old file that yields nothing says why when the import is over (the
+// note of what could not be loaded) and on the status line at once.
+TEST_F(NativeTest, AnOldFileThatYieldsNothingSaysWhy)
+{
+    const struct {
+        std::string text, note;
+    } cases[] = {
+        {"", "ZORV file of version 10: a surface names vertex 3 of 3 at line 28 - nothing was loaded"},
+        {"ZORV3\nOBJECT \"x\"\ntype 0\ndataitems 0\npoints many\n",
+         "ZORV file of version 3: expected an integer at line 5 - nothing was loaded"},
+        {"ZORV5\nOBJECT \"x\"\ntype 0\ndataitems 1\nstring 500\nshort\n",
+         "ZORV file of version 5: a string of 500 bytes at line 6 runs past the end of the file - nothing was loaded"},
+        {"ZORV3\n" + repeat_text("OBJECT \"g\"\ntype 1\ndataitems 0\npoints 0\nsurfaces 0\nchildren 1\n", 1002),
+         "ZORV file of version 3: objects are nested deeper than 1000 levels - nothing was loaded"},
+        {"ZORV7\n", "ZORV file of version 7: expected a keyword at line 2 - nothing was loaded"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.note);
+        headless_clear();
+        loaded got = c.text.empty() ? load_path(fixture("v10_bad_corner.zv")) : load_text(c.text);
+        EXPECT_EQ(got.root, nullptr);
+        EXPECT_EQ(import_notes_take(), c.note);
+        std::vector<hook_call> said = headless_calls_named("display_message");
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back()[1], "no objects loaded");
+    }
+}
+
 TEST_F(NativeTest, OldVersionHeadersAreChecked)
 {
     std::string printed = stdout_of([&] { EXPECT_EQ(readfile_zv_old2(path("absent.zv").c_str()), nullptr); });
