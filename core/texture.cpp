@@ -117,6 +117,25 @@ static void show_no_loader(const char *suffix)
                    suffix);
 }
 
+static std::string refusal;  // why the loader under way refused its file
+// File name -> the reason last shown in a message box for it.
+static std::unordered_map<std::string, std::string> refusals_told;
+
+void texture_refused(const std::string &why) { refusal = why; }
+
+static void tell_refusal(const std::string &name)
+{
+    if (refusal.empty())
+        return;  // the loader said nothing (or said it itself)
+    auto told = refusals_told.find(name);
+    if (told != refusals_told.end() && told->second == refusal) {
+        display_message("can't use %s as a texture - %s", name.c_str(), refusal.c_str());
+        return;
+    }
+    refusals_told[name] = refusal;
+    message_dialog("Load texture:\nThe image '%s' can't be used as a texture - %s.", name.c_str(), refusal.c_str());
+}
+
 ZVImageStruct *texture_read(const char *filename, const char *origname)
 {
     std::string name = filename ? filename : "";
@@ -131,9 +150,13 @@ ZVImageStruct *texture_read(const char *filename, const char *origname)
         return nullptr;
     }
     display_message("loading texture %s", name.c_str());
+    refusal.clear();
     ZVImageStruct *image = loader->load(&name[0]);
-    if (!image)
+    if (!image) {
+        tell_refusal(name);
         return nullptr;
+    }
+    refusals_told.erase(name);
     string_set_value(&image->origname, origname ? origname : "");
     zv_unbackslash_string(image->origname);
     if (image->name)

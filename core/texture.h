@@ -44,7 +44,12 @@ extern listitem *zv_texture_loader_list;
 void zvimage_free(ZVImageStruct *image);
 
 // Reads filename with the loader of its suffix; the image keeps origname.
+// A file the loader refused with a reason (texture_refused) is shown to the
+// user in a message box the first time, then on the status line: a model
+// names its texture once per object.
 ZVImageStruct *texture_read(const char *filename, const char *origname);
+// Called by a loader that refuses its file: why, for the message.
+void texture_refused(const std::string &why);
 // The id of the image loaded under name, else of a newly read one; -1 when
 // it cannot be read.
 int add_new_texture_opt(const char *name, const char *origname);

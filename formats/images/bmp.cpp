@@ -19,7 +19,7 @@ ZVImageStruct *bmp_decode(const unsigned char *bytes, size_t size, const char *n
 {
     const size_t header_size = 14 + 40;
     if (size < header_size) {
-        fprintf(stderr, "%s: too short for a BMP file\n", name);
+        image_refused(name, "too short for a BMP file");
         return nullptr;
     }
     uint16_t type = le16(bytes);
@@ -36,38 +36,31 @@ ZVImageStruct *bmp_decode(const unsigned char *bytes, size_t size, const char *n
     fprintf(stderr, "bits per pixel %d\n", bits);
     fprintf(stderr, "compression %d\n", (int)compression);
     if (type != 0x4d42) {
-        fprintf(stderr, "%s: not a BMP file\n", name);
+        image_refused(name, "not a BMP file");
         return nullptr;
     }
     if (compression != 0) {
-        fprintf(stderr, "Sorry, I can only handle non-compressed bitmaps\n");
+        image_refused(name, "Sorry, I can only handle non-compressed bitmaps");
         return nullptr;
     }
     if (bits != 24) {
-        fprintf(stderr, "I can only load 24 bit BMP files\n");
+        image_refused(name, "I can only load 24 bit BMP files");
         return nullptr;
     }
     // Rows stored top first (a negative height) and empty images are refused.
     if (width <= 0 || height <= 0 || width > ZV_IMAGE_MAX_SIDE || height > ZV_IMAGE_MAX_SIDE) {
-        fprintf(stderr, "%s: can't load a BMP image of %d x %d pixels\n", name, width, height);
+        image_refused(name, "can't load a BMP image of %d x %d pixels", width, height);
         return nullptr;
     }
     uint64_t row_bytes = (uint64_t)width * 3;
     uint64_t padding = (uint64_t)width % 4;
     uint64_t needed = (uint64_t)offset + (row_bytes + padding) * (uint64_t)height - padding;
     if (needed > size) {
-        fprintf(stderr, "%s: the BMP file ends before its pixels do\n", name);
+        image_refused(name, "the BMP file ends before its pixels do");
         return nullptr;
     }
     ZVImageStruct *image = new_zvimage(name);
-    if (!image)
-        return nullptr;
     unsigned char *data = static_cast<unsigned char *>(myalloc((int)(row_bytes * height)));
-    if (!data) {
-        fprintf(stderr, "Out of memory!\n");
-        zvimage_free(image);
-        return nullptr;
-    }
     const unsigned char *in = bytes + offset;
     unsigned char *out = data;
     for (int32_t y = 0; y < height; y++) {
@@ -86,8 +79,10 @@ ZVImageStruct *bmp_decode(const unsigned char *bytes, size_t size, const char *n
 ZVImageStruct *ReadBMP(const char *name)
 {
     std::vector<unsigned char> bytes;
-    if (!read_whole_file(name, bytes))
+    if (!read_whole_file(name, bytes)) {
+        image_refused(name, "%s", file_open_failure(errno).c_str());
         return nullptr;
+    }
     return bmp_decode(bytes.data(), bytes.size(), name);
 }
 

@@ -1,7 +1,7 @@
 // The texture image readers the program has itself: GIF, SGI RGB and
 // uncompressed 24-bit BMP. Each turns a file into a texture image (rows
 // bottom first, no padding, one byte per channel) or answers null after
-// saying why on standard error. Files are hostile: every size is checked
+// saying why. Files are hostile: every size is checked
 // against the file's length before anything is allocated.
 #pragma once
 
@@ -20,6 +20,10 @@ struct gif_picture {
     int width, height, depth;
     unsigned char *data;
 };
+
+// A refusal of the file `name`: "name: why" on standard error, and the
+// reason to the texture table, which shows it to the user.
+void image_refused(const char *name, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // The decoders behind the loaders, on bytes already in memory; `name` is the
 // file name the image records and the messages show.

@@ -1,6 +1,7 @@
 // SGI RGB images: a 512-byte header, then channel planes of rows, verbatim or
 // run-length encoded with a table of row starts and lengths. One byte per
 // channel, one to four channels; the file's first row is the bottom row.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,24 +72,24 @@ struct sgi_file {
 ZVImageStruct *sgi_decode(const unsigned char *bytes, size_t size, const char *name)
 {
     if (size < SGI_HEADER) {
-        fprintf(stderr, "%s: too short for an SGI image\n", name);
+        image_refused(name, "too short for an SGI image");
         return nullptr;
     }
     sgi_file f = {bytes, size, name, be16(bytes + 6), be16(bytes + 8), be16(bytes + 10), false, nullptr, nullptr};
     unsigned magic = be16(bytes), storage = be16(bytes + 2);
     f.rle = (storage >> 8) == 1;
     if (magic != SGI_MAGIC) {
-        fprintf(stderr, "%s: not an SGI image\n", name);
+        image_refused(name, "not an SGI image");
         return nullptr;
     }
     if ((storage & 0xff) != 1) {
-        fprintf(stderr, "%s: only SGI images of one byte per channel can be read\n", name);
+        image_refused(name, "only SGI images of one byte per channel can be read (this one has %u)", storage & 0xff);
         return nullptr;
     }
     if (f.channels < 1 || f.channels > 4 || f.width < 1 || f.height < 1 || f.width > ZV_IMAGE_MAX_SIDE ||
         f.height > ZV_IMAGE_MAX_SIDE) {
-        fprintf(stderr, "%s: can't read an SGI image of %u x %u pixels with %u channels\n", name, f.width, f.height,
-                f.channels);
+        image_refused(name, "can't read an SGI image of %u x %u pixels with %u channels", f.width, f.height,
+                      f.channels);
         return nullptr;
     }
     uint64_t rows = (uint64_t)f.height * f.channels;
@@ -97,31 +98,24 @@ ZVImageStruct *sgi_decode(const unsigned char *bytes, size_t size, const char *n
         // Two tables of four bytes per row: with the side limit, the file's
         // length bounds the pixels (rows may share their runs).
         if (SGI_HEADER + rows * 8 > size) {
-            fprintf(stderr, "%s: the SGI image is larger than its file\n", name);
+            image_refused(name, "the SGI image is larger than its file");
             return nullptr;
         }
         f.starts = bytes + SGI_HEADER;
         f.lengths = f.starts + rows * 4;
     } else if (SGI_HEADER + pixels > size) {
-        fprintf(stderr, "%s: the SGI image is larger than its file\n", name);
+        image_refused(name, "the SGI image is larger than its file");
         return nullptr;
     }
     ZVImageStruct *image = new_zvimage(name);
-    if (!image)
-        return nullptr;
     zv_image_set_dim(image, (int)f.width, (int)f.height, (int)f.channels);
     debugf("raw image depth %d", f.channels);
     unsigned char *data = static_cast<unsigned char *>(myalloc((int)pixels));
-    if (!data) {
-        fprintf(stderr, "Out of memory!\n");
-        zvimage_free(image);
-        return nullptr;
-    }
     std::vector<unsigned char> row(f.width);
     for (unsigned z = 0; z < f.channels; z++) {
         for (unsigned y = 0; y < f.height; y++) {
             if (!f.read_row(y, z, row.data())) {
-                fprintf(stderr, "%s: row %u of channel %u of the SGI image is damaged\n", name, y, z);
+                image_refused(name, "row %u of channel %u of the SGI image is damaged", y, z);
                 myfree(data);
                 zvimage_free(image);
                 return nullptr;
@@ -149,8 +143,10 @@ ZVImageStruct *RGBImageLoad(char *name)
 {
     std::vector<unsigned char> bytes;
     if (!read_whole_file(name, bytes)) {
+        int err = errno;
         perror(name);
         fprintf(stderr, "error opening rgb file\n");
+        image_refused(name, "%s", file_open_failure(err).c_str());
         return nullptr;
     }
     return sgi_decode(bytes.data(), bytes.size(), name);

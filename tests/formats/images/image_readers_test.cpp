@@ -431,3 +431,51 @@ TEST(ImageLoaders, BuiltInLoadersAreRegisteredBySuffix)
     }
     EXPECT_EQ(zv_get_texture_loader_by_suffix(".RGB"), nullptr);
 }
+
+// A texture the BMP or SGI reader refuses reaches the user with the reason:
+// in a message box the first time, then on the status line, since a model
+// asks for its texture once per object.
+TEST_F(ImageReaders, ARefusedTextureTellsTheUserWhyOnce)
+{
+    std::string sixteen = path("sixteen.rgb"), eight = path("eight.bmp"), packed = path("packed.bmp");
+    convert("-size 3x2 xc:red -depth 16 sgi:'" + sixteen + "'");
+    convert("-size 3x2 xc:red -type palette -depth 8 -compress RLE BMP3:'" + packed + "'");
+    convert("-size 3x2 xc:red -type palette -depth 8 -compress None BMP3:'" + eight + "'");
+    struct {
+        std::string file, why;
+    } cases[] = {
+        {sixteen, "only SGI images of one byte per channel can be read (this one has 2)"},
+        {eight, "I can only load 24 bit BMP files"},
+        {packed, "Sorry, I can only handle non-compressed bitmaps"},
+        {path("missing.bmp"), "can't open the file: No such file or directory"},
+        {path("missing.rgb"), "can't open the file: No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        headless_clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(texture_read(c.file.c_str(), c.file.c_str()), nullptr);
+        EXPECT_EQ(texture_read(c.file.c_str(), c.file.c_str()), nullptr);
+        testing::internal::GetCapturedStderr();
+        const std::string text = "The image '" + c.file + "' can't be used as a texture - " + c.why;
+        std::vector<hook_call> boxes = headless_calls_named("message_dialog");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0][1], "Load texture:\n" + text + ".");
+        std::vector<hook_call> lines = headless_calls_named("display_message");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()[1], "can't use " + c.file + " as a texture - " + c.why);
+    }
+    // Once the file reads, a later refusal is told in a box again.
+    std::string ok = path("ok.bmp");
+    convert("-size 3x2 xc:red BMP3:'" + ok + "'");
+    write(eight, read(ok));
+    ZVImageStruct *image = texture_read(eight.c_str(), eight.c_str());
+    ASSERT_NE(image, nullptr);
+    zvimage_free(image);
+    convert("-size 3x2 xc:red -type palette -depth 8 -compress None BMP3:'" + eight + "'");
+    headless_clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(texture_read(eight.c_str(), eight.c_str()), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(headless_calls_named("message_dialog").size(), 1u);
+}
