@@ -2,6 +2,8 @@
 // formats.
 #include "formats/binary_reader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "core/file_data.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 
 bool binary_reader::open(const char *path)
 {
@@ -17,6 +20,14 @@ bool binary_reader::open(const char *path)
     size_ = pos_ = 0;
     failed_ = false;
     error_.clear();
+    // The whole file is held while it is read: one larger than the import
+    // may use is refused before a byte is read.
+    struct stat st;
+    if (path && stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
+        (!import_budget_file_fits(st.st_size) || !import_budget_take_bytes(st.st_size))) {
+        fail("it is larger than an import may use");
+        return false;
+    }
     // Only plain files, read without blocking: a name from a file (a scene's
     // objects) may name a pipe or a device, which is refused rather than
     // waited on.
@@ -211,7 +222,9 @@ std::string iff_id_text(uint32_t id)
 void report_import_failure(const char *format, const char *path, const std::string &why)
 {
     printf("%s import of '%s' failed: %s\n", format, path ? path : "", why.c_str());
-    message_dialog("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
+    // A refusal of the import budget has told the user already.
+    if (!import_budget_refused())
+        message_dialog("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
 }
 
 namespace {

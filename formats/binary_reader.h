@@ -15,7 +15,8 @@ public:
     // Over bytes the caller keeps alive (tests, fuzzing).
     binary_reader(const uint8_t *data, size_t size) : data_(data), size_(size) {}
 
-    // Reads the whole file; false (error() says why) when it cannot be read.
+    // Reads the whole file; false (error() says why) when it cannot be read,
+    // or when it is larger than what the running import may still use.
     bool open(const char *path);
 
     size_t size() const { return size_; }
@@ -115,7 +116,8 @@ constexpr uint32_t iff_id(const char (&s)[5])
 std::string iff_id_text(uint32_t id);
 
 // A failed import as the user sees it: one message box naming the format and
-// the file with the reason, and the same line on standard output.
+// the file with the reason (none after a refusal of the import budget, which
+// has shown its own), and the same line on standard output.
 void report_import_failure(const char *format, const char *path, const std::string &why);
 
 // What a reader left out of a file it otherwise loaded (faces naming missing

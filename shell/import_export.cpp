@@ -17,6 +17,7 @@
 #include "core/filenames.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -163,6 +164,12 @@ object_t *zv_import_file(char *filename)
         printf("import file: the %s importer has no import function\n", r->id);
         return nullptr;
     }
+    // One budget for the whole import, whichever reader or plug-in reads the
+    // file; a file larger than the budget is refused before it is read.
+    import_budget_scope budget(filename);
+    struct stat st;
+    if (stat(filename, &st) == 0 && S_ISREG(st.st_mode) && !import_budget_file_fits(st.st_size))
+        return nullptr;
     return r->import(filename);
 }
 

@@ -2,9 +2,14 @@
 // overflow-safe room checks, bounded strings, and chunk walks that never
 // leave their parent.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "core/hooks_headless.h"
+#include "core/import_budget.h"
 #include "formats/binary_reader.h"
 
 namespace {
@@ -74,6 +79,33 @@ std::vector<uint8_t> chunk3ds(uint16_t id, uint32_t length, size_t data_bytes)
                               (uint8_t)(length >> 16), (uint8_t)(length >> 24)};
     b.resize(b.size() + data_bytes);
     return b;
+}
+
+// The whole file is held while it is read: within an import it is taken
+// from the budget, and a file the budget cannot hold is not read.
+TEST(BinaryReader, AFileIsReadWithinTheImportBudgetOnly)
+{
+    char name[] = "/tmp/zorv-reader-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, std::string(3000, 'x').data(), 3000), 3000);
+    close(fd);
+    headless_set_echo(false);
+    import_budget_set_limit(5000);
+    {
+        import_budget_scope budget(name);
+        binary_reader first, second;
+        EXPECT_TRUE(first.open(name));
+        EXPECT_EQ(first.size(), 3000u);
+        EXPECT_FALSE(second.open(name)) << "the first read took 3000 of the 5000 bytes";
+        EXPECT_EQ(second.error(), "it is larger than an import may use");
+        EXPECT_EQ(second.size(), 0u);
+    }
+    binary_reader outside;
+    EXPECT_TRUE(outside.open(name)) << "no import, no budget";
+    import_budget_set_limit(0);
+    headless_set_echo(true);
+    unlink(name);
 }
 
 TEST(ChunkWalker, ChildrenStayInsideTheirParent)
