@@ -17,7 +17,7 @@
 
 // Not undoable: the old world and every record made on it are gone
 // together, so no record can later reach into a model it was not made on.
-void cmd_clear_all()
+static void clear_model()
 {
     debugf("deleting world object\n");
     object_delete_nocleanup(world);
@@ -32,6 +32,13 @@ void cmd_clear_all()
     debugf("clearing all redos\n");
     clear_all_redos();
     debugf("clear_all done\n");
+}
+
+// The palette entries that only the old model used go with it.
+void cmd_clear_all()
+{
+    clear_model();
+    forget_import_materials(nullptr);
 }
 
 void cmd_load_zv(char *filename)
@@ -55,7 +62,8 @@ void cmd_open_zv(char *filename)
         command_result_set("0");
         return;
     }
-    cmd_clear_all();
+    clear_model();
+    forget_import_materials(read);
     world_add_imported(read);
     command_result_set("1");
 }

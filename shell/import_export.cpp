@@ -19,11 +19,15 @@
 #include "core/hooks.h"
 #include "core/import_budget.h"
 #include "core/object.h"
+#include "core/palette.h"
+#include "core/palette_undo.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
+#include "core/undo_records.h"
 #include "core/world.h"
 #include "formats/binary_reader.h"
+#include "ops/clipboard.h"
 #include "shell/menus.h"
 #include "shell/registry.h"
 #include "view/fit.h"
@@ -176,6 +180,7 @@ object_t *zv_import_file(char *filename)
 namespace {
 
 std::string importing;  // the file of the import under way, for its notes
+int import_palette_mark = 0;  // the first palette entry of the last import
 
 // A file read in part says so, whether or not something came of it: once
 // the import has failed, or once its objects are in the model.
@@ -191,8 +196,10 @@ void tell_what_was_left_out()
 object_t *import_file_checked(char *filename)
 {
     importing = filename ? filename : "";
+    import_palette_mark = palette_mark();
     object_t *result = zv_import_file(filename);
     if (!result) {
+        palette_drop_from(import_palette_mark);
         tell_what_was_left_out();
         return nullptr;
     }
@@ -204,6 +211,7 @@ object_t *import_file_checked(char *filename)
         printf("import file: %s holds no objects - nothing was loaded\n", filename);
         display_message("%s holds no objects - nothing was loaded", filename);
         object_free(result);
+        palette_drop_from(import_palette_mark);
         tell_what_was_left_out();
         return nullptr;
     }
@@ -216,17 +224,28 @@ void world_add_imported(object_t *result)
     if (result->type == OBJECT_WORLD) {
         listitem *kids = list_clone(result->kids);
         objectlist_remove_from_parent(kids);
-        add_undoable_world_add_objectlist("load file", kids);
+        add_undoable_import("load file", new UndoableAddObjectlistWorld(kids), kids, import_palette_mark);
         list_free(&kids);
         object_free(result);
     } else {
-        add_undoable_world_add_object("load file", result);
+        listitem one = {result, nullptr};
+        add_undoable_import("load file", new UndoableAddObjectWorld(result), &one, import_palette_mark);
     }
     if (prefs.fit_view_after_load)
         fit_selected_all();
     redraw_all();
     display_status();
     tell_what_was_left_out();
+}
+
+void forget_import_materials(object_t *kept)
+{
+    std::vector<object_t *> users;
+    for (listitem *p = clipboard; p; p = p->next)
+        users.push_back(static_cast<object_t *>(p->data));
+    if (kept)
+        users.push_back(kept);
+    import_palette_mark = palette_forget_unused_imports(users, kept ? import_palette_mark : palette_mark());
 }
 
 int zv_world_import_file(char *filename)

@@ -114,8 +114,9 @@ protected:
             EXPECT_EQ(root != nullptr, c.loads) << printed.substr(0, 300);
             std::vector<std::string> told = dialogs();
             ASSERT_EQ(told.size(), c.loads ? 0u : 1u);
-            if (!c.loads)
+            if (!c.loads) {
                 EXPECT_NE(told[0].find("'" + p + "' was not loaded"), std::string::npos) << told[0];
+            }
         }
     }
 
