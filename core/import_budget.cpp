@@ -145,7 +145,13 @@ long long machine_limit()
     return available / 2;
 }
 
-long long megabytes(long long bytes) { return (bytes + (1 << 20) - 1) >> 20; }
+// Sizes for the user: kB below a megabyte, MB above, rounded up.
+std::string size_text(long long bytes)
+{
+    if (bytes < (1 << 20))
+        return std::to_string((bytes + 1023) >> 10) + " kB";
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
 
 std::string counts_text(const import_counts &c, long long scratch)
 {
@@ -158,7 +164,7 @@ std::string counts_text(const import_counts &c, long long scratch)
         if (p.n > 0)
             named.push_back(std::to_string(p.n) + " " + p.what);
     if (scratch > 0)
-        named.push_back(std::to_string(megabytes(scratch)) + " MB of working memory");
+        named.push_back(size_text(scratch) + " of working memory");
     std::string text;
     for (size_t i = 0; i < named.size(); i++)
         text += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
@@ -167,7 +173,7 @@ std::string counts_text(const import_counts &c, long long scratch)
 
 std::string limit_text()
 {
-    return std::to_string(megabytes(state.limit)) + " MB an import may use" +
+    return size_text(state.limit) + " an import may use" +
            (fixed_limit > 0 ? "" : " here (half the memory free when it started)");
 }
 
@@ -191,7 +197,7 @@ bool take(long long bytes, const import_counts &counts, long long scratch)
     long long asked_scratch = capped_sum(state.scratch, scratch);
     if (bytes > state.limit - state.spent) {
         refuse("it asks for " + counts_text(asked, asked_scratch) + " (about " +
-               std::to_string(megabytes(capped_sum(state.spent, bytes))) + " MB)");
+               size_text(capped_sum(state.spent, bytes)) + ")");
         return false;
     }
     state.spent += bytes;
@@ -249,7 +255,7 @@ bool import_budget_file_fits(long long file_size)
         return state.depth == 0;
     if (file_size <= state.limit)
         return true;
-    refuse("the file is " + std::to_string(megabytes(file_size)) + " MB");
+    refuse("the file is " + size_text(file_size));
     return false;
 }
 

@@ -199,7 +199,9 @@ std::vector<bool> entries_placed(const std::vector<scene_entry> &entries)
 }
 
 // Scenes load one object file many times: each file is read once, and
-// every entry that names it gets a copy.
+// every entry that names it gets a copy. What all the copies cost is known
+// once each file has been read, and taken from the import budget before the
+// first copy is made.
 struct object_file {
     object_t *obj = nullptr;  // null when the file could not be read
     std::string why;
@@ -214,24 +216,22 @@ import_counts counts_of(const object_t *obj)
     return import_counts{1, obj->numvert, obj->numsurf, corners};
 }
 
-// The entry's own copy of the object file, as reading the file again would
-// give it (a copy lists the surfaces in reverse); null, with the reason,
-// when the file could not be read or the import budget refuses the copy.
-object_t *copy_of_file(std::unordered_map<std::string, object_file> &files, const std::string &path,
-                       std::string *why)
+const object_file &read_once(std::unordered_map<std::string, object_file> &files, const std::string &path)
 {
     auto found = files.find(path);
-    if (found == files.end()) {
-        object_file f;
-        f.obj = read_lightwave_object(path.c_str(), false, &f.why);
-        if (f.obj)
-            f.counts = counts_of(f.obj);
-        found = files.emplace(path, f).first;
-    }
-    const object_file &f = found->second;
-    *why = f.why;
-    if (!f.obj || !import_budget_take(f.counts))
-        return nullptr;
+    if (found != files.end())
+        return found->second;
+    object_file f;
+    f.obj = read_lightwave_object(path.c_str(), false, &f.why);
+    if (f.obj)
+        f.counts = counts_of(f.obj);
+    return files.emplace(path, f).first->second;
+}
+
+// An entry's own copy of its object file, as reading the file again would
+// give it (a copy lists the surfaces in reverse).
+object_t *copy_of(const object_file &f)
+{
     object_t *copy = object_clone(f.obj);
     list_reverse(&copy->surfaces);
     return copy;
@@ -288,22 +288,31 @@ object_t *load_lightwave_scene(const char *file)
     const std::string folder = filename_get_path(file);
     std::unordered_map<std::string, object_file> files;
     debugf("LIST\n");
+    // Each object file first, and what every entry will make.
+    std::vector<const object_file *> file_of(entries.size(), nullptr);
+    import_counts all;
     for (size_t i = 0; i < entries.size() && !import_budget_refused(); i++) {
-        scene_entry &e = entries[i];
+        const scene_entry &e = entries[i];
         debugf("ob %d  %s  %d  parent %d\n", (int)i + 1, e.name.c_str(), (int)e.null_object, e.parent);
         if (!e.null_object) {
             std::string path = folder + "/" + e.name;
             printf("loading scene object: %s\n", path.c_str());
-            std::string why;
-            e.obj = copy_of_file(files, path, &why);
-            if (!e.obj && !import_budget_refused())
-                import_note("LightWave scene: the object file '" + e.name + "' could not be read (" + why +
-                            ") - an empty object stands in its place");
+            file_of[i] = &read_once(files, path);
         }
-        if (!e.obj && import_budget_take(import_counts{1, 0, 0, 0}))
+        all = import_counts_add(all, file_of[i] && file_of[i]->obj ? file_of[i]->counts : import_counts{1, 0, 0, 0});
+    }
+    bool room = !import_budget_refused() && import_budget_take(all);
+    for (size_t i = 0; room && i < entries.size(); i++) {
+        scene_entry &e = entries[i];
+        const object_file *f = file_of[i];
+        if (f && f->obj) {
+            e.obj = copy_of(*f);
+        } else {
+            if (f)
+                import_note("LightWave scene: the object file '" + e.name + "' could not be read (" + f->why +
+                            ") - an empty object stands in its place");
             e.obj = new_object(OBJECT_POLY);
-        if (!e.obj)
-            break;
+        }
         object_set_name(e.obj, e.name.c_str());
         e.obj->angles[0] = e.motion[5];
         e.obj->angles[1] = e.motion[6];
@@ -313,10 +322,7 @@ object_t *load_lightwave_scene(const char *file)
     for (auto &f : files)
         if (f.second.obj)
             object_free(f.second.obj);
-    if (import_budget_refused()) {
-        for (scene_entry &e : entries)
-            if (e.obj)
-                object_free(e.obj);
+    if (!room) {
         object_free(container);
         display_message("LightWave scene %s asks for more than an import may use - nothing was loaded", file);
         return nullptr;

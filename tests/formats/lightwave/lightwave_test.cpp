@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/import_budget.h"
 #include "core/palette.h"
 #include "formats/format_fixture.h"
 #include "formats/format_test_support.h"
@@ -411,8 +412,8 @@ TEST_F(LightWave, ScenesAndObjectsLoadWithinTheImportBudgetAndAreRefusedPastIt)
     std::vector<point3_t> thousand(1000, point3_t{1, 2, 3});
     expect_budget_cases(zv_import_lightwave, "in.lws",
                         {
-                            {"a scene of one object", repeated_scene(1), 16 << 10, true},
-                            {"300 copies", repeated_scene(300), 16 << 10, false},
+                            {"a scene of one object", repeated_scene(1), 64 << 10, true},
+                            {"300 copies", repeated_scene(300), 64 << 10, false},
                             {"300 copies, more room", repeated_scene(300), 16 << 20, true},
                         });
     expect_budget_cases(zv_import_lightwave, "in.lwo",
@@ -420,6 +421,24 @@ TEST_F(LightWave, ScenesAndObjectsLoadWithinTheImportBudgetAndAreRefusedPastIt)
                             {"two faces", bytes(two_coloured_faces), 16 << 10, true},
                             {"a thousand points", bytes(lwob({pnts(thousand)})), 16 << 10, false},
                         });
+}
+
+// The object file is read once; then what all 300 copies and the null object
+// ask for together is refused before the first copy is made.
+TEST_F(LightWave, AScenePastTheBudgetIsRefusedForAllItsCopiesAtOnce)
+{
+    write_bytes("one.lwo", two_coloured_faces);
+    std::string p = write_text("many.lws", repeated_scene(300));
+    import_budget_set_limit(64 << 10);
+    headless_clear();
+    object_t *root = nullptr;
+    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+    import_budget_set_limit(0);
+    EXPECT_EQ(root, nullptr);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_NE(dialogs()[0].find("it asks for 302 objects, 1204 vertices, 602 surfaces, 1806 corners and"),
+              std::string::npos)
+        << dialogs()[0];
 }
 
 // The real object has the polygons its POLS chunk lists; the real scene,
