@@ -3,6 +3,7 @@
 #include "core/palette_undo.h"
 
 #include <cstddef>
+#include <memory>
 
 #include "core/palette.h"
 
@@ -56,5 +57,10 @@ void UndoableImport::redo()
 
 void add_undoable_import(const char *name, Undoable *add, listitem *objects, int mark)
 {
-    add_undoable(name, new UndoableImport(add, objects, mark));
+    // `add` is this step's from here on, even when making the step runs out
+    // of memory.
+    std::unique_ptr<Undoable> owned(add);
+    UndoableImport *u = new UndoableImport(add, objects, mark);
+    owned.release();
+    add_undoable(name, u);
 }
