@@ -76,6 +76,19 @@ proc add_palette_button {colour index} {
     palette_show_relief $index
 }
 
+# Materials from `count` on have left the palette (an import undone, failed
+# or replaced): their buttons go, and the current material stays one the
+# palette has.
+proc palette_shrunk {count} {
+    for {set index $count} {$index < $::Palette(count)} {incr index} {
+        destroy [palette_button $index]
+    }
+    set ::Palette(count) $count
+    if {$::Palette(current) >= $count} {
+        palette_choose [expr {$count > 0 ? $count - 1 : 0}]
+    }
+}
+
 proc palette_show_relief {index} {
     set b [palette_button $index]
     if {[winfo exists $b]} {
