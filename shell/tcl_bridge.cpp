@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -120,6 +121,29 @@ static void use_home_library(const char *variable, const char *folder)
         Tcl_SetVar(interp, variable, folder, TCL_GLOBAL_ONLY);
 }
 
+// Tcl's own `exit` has Tk destroy every window first, one by one, in time
+// that grows with the square of their number: minutes with tens of thousands
+// of palette buttons. Nothing needs the windows gone, so `exit` flushes what
+// the channels hold and ends the process as the C library does.
+static void exit_without_teardown(ClientData status)
+{
+    if (interp && Tcl_GetChannelNamesEx(interp, nullptr) == TCL_OK) {
+        Tcl_Obj *names = Tcl_DuplicateObj(Tcl_GetObjResult(interp));
+        Tcl_IncrRefCount(names);
+        int count = 0;
+        Tcl_Obj **items = nullptr;
+        Tcl_ListObjGetElements(nullptr, names, &count, &items);
+        for (int i = 0; i < count; i++) {
+            Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(items[i]), nullptr);
+            if (channel)
+                Tcl_Flush(channel);
+        }
+        Tcl_DecrRefCount(names);
+    }
+    fflush(nullptr);
+    exit((int)(intptr_t)status);
+}
+
 int init_tcl_stuff(int argc, char **argv)
 {
     debugf("initializing TCL stuff\n");
@@ -156,6 +180,7 @@ int init_tcl_stuff(int argc, char **argv)
         tcl_trace_error("initing dynamic TK");
         return 0;
     }
+    Tcl_SetExitProc(exit_without_teardown);
     tkmainwindow = Tk_MainWindow(interp);
     display = tkmainwindow ? Tk_Display(tkmainwindow) : nullptr;
 

@@ -51,10 +51,20 @@ proc palette_fit {} {
     }
 }
 
+# The strip's bindings sit on tags, not on each button, so that thousands
+# of buttons go quickly when their materials leave the palette (see
+# balloon_help).
+bind PaletteWheel <Button-4> {.main.palette.view yview scroll -1 units}
+bind PaletteWheel <Button-5> {.main.palette.view yview scroll 1 units}
+bind PaletteWheel <MouseWheel> {.main.palette.view yview scroll [expr {%D > 0 ? -1 : 1}] units}
+bind PaletteButton <ButtonRelease-3> {palette_edit [palette_button_index %W]}
+
 proc palette_bind_wheel {w} {
-    bind $w <Button-4> {.main.palette.view yview scroll -1 units}
-    bind $w <Button-5> {.main.palette.view yview scroll 1 units}
-    bind $w <MouseWheel> {.main.palette.view yview scroll [expr {%D > 0 ? -1 : 1}] units}
+    bindtags $w [linsert [bindtags $w] 1 PaletteWheel]
+}
+
+proc palette_button_index {b} {
+    return [string range $b [string length [palette_button ""]] end]
 }
 
 proc palette_current {} {
@@ -67,7 +77,7 @@ proc add_palette_button {colour index} {
     if {![winfo exists $b]} {
         button $b -width 1 -height 1 -relief raised -borderwidth 1 -highlightthickness 0
         grid $b -row $index -column 0 -sticky nsew
-        bind $b <ButtonRelease-3> [list palette_edit $index]
+        bindtags $b [linsert [bindtags $b] 1 PaletteButton]
         palette_bind_wheel $b
         balloon_help $b "material $index"
         set ::Palette(count) [expr {max($::Palette(count), $index + 1)}]
@@ -82,6 +92,7 @@ proc add_palette_button {colour index} {
 proc palette_shrunk {count} {
     for {set index $count} {$index < $::Palette(count)} {incr index} {
         destroy [palette_button $index]
+        unset -nocomplain ::Balloon(text,[palette_button $index])
     }
     set ::Palette(count) $count
     if {$::Palette(current) >= $count} {

@@ -260,11 +260,19 @@ proc util_elide_check {w} {
 # the balloon_help setting is on.
 array set Balloon {delay 700 after {}}
 
+# The bindings sit on a tag of their own, not on each window: Tk looks
+# through every binding there is for each window it destroys that has
+# bindings of its own, so thousands of such windows take minutes to go.
+bind Balloon <Enter> {balloon_schedule %W}
+bind Balloon <Leave> balloon_hide
+bind Balloon <ButtonPress> balloon_hide
+
 proc balloon_help {w text} {
     set ::Balloon(text,$w) $text
-    bind $w <Enter> [list balloon_schedule %W]
-    bind $w <Leave> balloon_hide
-    bind $w <ButtonPress> balloon_hide
+    set tags [bindtags $w]
+    if {"Balloon" ni $tags} {
+        bindtags $w [linsert $tags 1 Balloon]
+    }
 }
 
 proc balloon_schedule {w} {

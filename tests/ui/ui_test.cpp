@@ -195,6 +195,8 @@ TEST(ui, quit_saves_the_settings_and_ends_with_status_0)
     const std::string &prefs = run.home_files[".zorvprefs"];
     EXPECT_EQ(prefs.rfind("ZVPR 12\n", 0), 0u) << prefs;
     EXPECT_NE(prefs.find("\ngrid 0.25"), std::string::npos) << prefs;
+    EXPECT_EQ(run.home_files["left-open.txt"], "kept on quitting");
+    EXPECT_NE(run.output.find("STANDARD-OUTPUT-KEPT"), std::string::npos) << describe(run);
 }
 
 TEST(ui, hierarchy_window_lists_selects_hides_and_orders_objects) { expect_passed("hierarchy_window.tcl"); }
