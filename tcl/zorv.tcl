@@ -120,6 +120,7 @@ proc main_build_help_menu {mbar} {
     set m [util_menubar_menu $mbar help Help right]
     $m add command -label "List commands" -command help_list_commands -accelerator F1
     util_menu_entries $m {} {
+        {"Messages..." messages_open "every message of this session, whole, with its time"}
         {"File formats..." help_file_formats "list the file formats ZORV reads and writes"}
         {"Read me" help_read_me "open the read-me file in the web browser"}
         {Credits help_credits "who made ZORV"}
@@ -139,6 +140,9 @@ proc main_build_status {s} {
     frame $s.line2
     pack $s.line1 $s.line2 -side top -fill x
     label $s.message -textvariable UI(message) -anchor w -width 10
+    util_elide_label $s.message
+    balloon_help_from $s.message messages_balloon_text
+    bind $s.message <Button-1> messages_open
     ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 60
     label $s.coors -textvariable coors -anchor w -width 22 -relief sunken
     label $s.size -textvariable size -anchor w -width 22 -relief sunken
@@ -260,6 +264,104 @@ proc main_quit {} {
 
 proc display_message {text} {
     set ::UI(message) [string map {\n " "} $text]
+    messages_log $text
+}
+
+# ---- messages ----
+
+# The status line shows the last message, on one line. A message cut by
+# the field ends in an ellipsis and shows whole under the pointer; every
+# message also goes into the log that Help > Messages... (or a click on
+# the message) shows whole. A message left standing with nothing said
+# since is cleared after age_ms, once the program is idle, so that a note
+# of work long finished ("loading texture ...") does not linger.
+array set Messages {log {} keep 500 age_ms 15000 after {}}
+
+proc messages_log {text} {
+    lappend ::Messages(log) [list [clock format [clock seconds] -format %H:%M:%S] $text]
+    if {[llength $::Messages(log)] > $::Messages(keep)} {
+        set ::Messages(log) [lrange $::Messages(log) end-[expr {$::Messages(keep) - 1}] end]
+    }
+    if {[winfo exists .messages]} {
+        messages_append [lindex $::Messages(log) end]
+    }
+}
+
+# Every write of the line starts its time again.
+proc messages_line_changed {args} {
+    after cancel $::Messages(after)
+    if {$::UI(message) ne ""} {
+        set ::Messages(after) [after $::Messages(age_ms) messages_age]
+    }
+    main_status_label_changed .status.message
+}
+
+proc messages_age {} {
+    if {$::UI(busy)} {
+        set ::Messages(after) [after $::Messages(age_ms) messages_age]
+        return
+    }
+    set ::UI(message) ""
+}
+
+trace add variable ::UI(message) write messages_line_changed
+
+# A hint on the status line (the help of a menu entry, say): not logged.
+proc status_hint {text} {
+    set ::UI(message) $text
+}
+
+# Under the pointer: the whole message, wrapped.
+proc messages_balloon_text {} {
+    if {$::UI(message) eq ""} {
+        return "Messages: click to see every message of this session"
+    }
+    return "$::UI(message)\n(click to see every message)"
+}
+
+proc messages_open {} {
+    util_open_dialog .messages messages_build messages_fill
+    .messages.text see end
+}
+
+proc messages_build {w} {
+    toplevel $w
+    wm title $w "ZORV messages"
+    wm protocol $w WM_DELETE_WINDOW [list wm withdraw $w]
+    text $w.text -width 70 -height 16 -wrap word -yscrollcommand [list $w.ys set]
+    $w.text tag configure time -foreground grey40
+    scrollbar $w.ys -command [list $w.text yview]
+    frame $w.buttons
+    button $w.buttons.clear -text Clear -width 8 -command messages_clear
+    button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
+    pack $w.buttons.clear $w.buttons.close -side left -padx 4 -pady 4
+    grid $w.text $w.ys -sticky nsew
+    grid $w.buttons - -sticky e
+    grid rowconfigure $w 0 -weight 1
+    grid columnconfigure $w 0 -weight 1
+}
+
+proc messages_fill {} {
+    .messages.text configure -state normal
+    .messages.text delete 1.0 end
+    .messages.text configure -state disabled
+    foreach entry $::Messages(log) {
+        messages_append $entry
+    }
+}
+
+proc messages_append {entry} {
+    lassign $entry time text
+    set t .messages.text
+    $t configure -state normal
+    $t insert end "$time  " time "[string trimright $text \n]\n"
+    $t configure -state disabled
+    $t see end
+}
+
+proc messages_clear {} {
+    set ::Messages(log) {}
+    messages_fill
 }
 
 # Long work shows itself: the core calls this when a command or a frame has
@@ -366,7 +468,7 @@ proc file_call {args} {
 set File(native_types) {{{ZORV files} {.zv}}}
 # Steps that change nothing a save writes: the selection, hiding, locking.
 set File(unsaved_exempt) {
-    "change selection" "select all" "change select mode" "select by material"
+    "change selection" "select all" "clear selection" "change select mode" "select by material"
     "hide selected" "hide unselected" "unhide all" "lock selected" "lock unselected" "unlock all"
 }
 # The last name typed for Import by name, and for the export dialog.
@@ -382,13 +484,30 @@ set File(direct_changes) {
     search_and_set_new_texture file_select_texture
 }
 
-# Every step that is recorded, undone or redone sets a label; a label that
-# names a change of the model marks it unsaved.
+# Every step that is recorded, undone or redone sets the labels; the step
+# that ran marks the model unsaved when it changes what a save writes. A
+# new or redone step is the one Undo now names; an undone step the one
+# Redo now names (Undo then names an older step, which did not run).
+set File(running) {}
+
 proc file_note_step {name element op} {
+    set undoing [expr {[lindex $::File(running) end] eq "undo"}]
+    if {$undoing != ($element eq "redo")} {
+        return
+    }
     set label $::UI($element)
     if {$label ne "" && $label ni $::File(unsaved_exempt)} {
         set ::unsaved_changes 1
     }
+}
+
+# The zorv command running now, innermost last.
+proc file_command_starts {command op} {
+    lappend ::File(running) [lindex $command 1]
+}
+
+proc file_command_ends {command code result op} {
+    set ::File(running) [lrange $::File(running) 0 end-1]
 }
 
 proc file_note_command {command code result op} {
@@ -404,6 +523,8 @@ proc file_note_command {command code result op} {
 trace add variable ::UI(undo) write file_note_step
 trace add variable ::UI(redo) write file_note_step
 trace add execution zorv leave file_note_command
+trace add execution zorv enter file_command_starts
+trace add execution zorv leave file_command_ends
 trace add variable ::unsaved_changes write main_show_title
 
 proc file_set_name {name} {

@@ -326,7 +326,7 @@ proc transform_show_fields {} {
     set op $::Transform(op)
     grid forget {*}[winfo children .transform.fields]
     grid .transform.fields.$op -sticky nw
-    display_message [lindex $::Transform($op) 3]
+    status_hint [lindex $::Transform($op) 3]
 }
 
 # Sends the chosen operation with the fields' values, as one command. A

@@ -283,19 +283,53 @@ proc balloon_schedule {w} {
     set ::Balloon(after) [after $::Balloon(delay) [list balloon_show $w]]
 }
 
+# A balloon whose text is asked for when it shows: the command's answer
+# (none when it is empty).
+proc balloon_help_from {w command} {
+    balloon_help $w ""
+    set ::Balloon(command,$w) $command
+}
+
+proc balloon_text {w} {
+    if {[info exists ::Balloon(command,$w)]} {
+        return [uplevel #0 $::Balloon(command,$w)]
+    }
+    return $::Balloon(text,$w)
+}
+
+# The balloon goes below and right of the pointer, or wherever else it
+# stays whole on the screen: above the pointer near the bottom, to the left
+# near the right edge.
 proc balloon_show {w} {
     if {![winfo exists $w] || ![info exists ::Balloon(text,$w)]} {
+        return
+    }
+    set text [balloon_text $w]
+    if {$text eq ""} {
         return
     }
     set b .balloon
     if {![winfo exists $b]} {
         toplevel $b -background black
         wm overrideredirect $b 1
+        wm withdraw $b
         label $b.text -background lightyellow -justify left
         pack $b.text -padx 1 -pady 1
     }
-    $b.text configure -text $::Balloon(text,$w)
-    wm geometry $b +[expr {[winfo pointerx $w] + 12}]+[expr {[winfo pointery $w] + 16}]
+    $b.text configure -text $text -wraplength [expr {min(480, [winfo screenwidth $w] - 8)}]
+    update idletasks
+    set width [winfo reqwidth $b]
+    set height [winfo reqheight $b]
+    set px [winfo pointerx $w]
+    set py [winfo pointery $w]
+    set x [expr {$px + 12}]
+    set y [expr {$py + 16}]
+    if {$y + $height > [winfo screenheight $w]} {
+        set y [expr {$py - 8 - $height}]
+    }
+    set x [expr {max(0, min($x, [winfo screenwidth $w] - $width))}]
+    set y [expr {max(0, min($y, [winfo screenheight $w] - $height))}]
+    wm geometry $b +$x+$y
     wm deiconify $b
     raise $b
 }
@@ -320,6 +354,6 @@ proc menu_show_help {menu} {
     }
     set key $menu,[$menu entrycget $index -label]
     if {[info exists ::MenuHelp($key)]} {
-        display_message $::MenuHelp($key)
+        status_hint $::MenuHelp($key)
     }
 }
