@@ -307,6 +307,14 @@ array set SurfEdit {
     }
     title,extrude Extrude
     command,extrude surfedit_extrude
+    note,extrude "Apply and OK extrude the selected surfaces by the vector. The other\
+        settings also serve the Extrude tool (E) of the flat views: Keep only\
+        keeps them without extruding."
+    buttons,extrude {
+        apply Apply "extrude the selected surfaces now; the dialog stays open"
+        ok OK "extrude the selected surfaces and close the dialog"
+        keep "Keep only" "keep the settings for the Extrude tool without extruding"
+    }
     dialog,extrude {
         {vector vector "Extrude by (x y z)"}
         {int extrude_num "Wall segments"}
@@ -378,15 +386,39 @@ proc surfedit_build {which w} {
     grid $w.message - -row $row -sticky w -padx 6
     incr row
     frame $w.buttons
-    if {$::SurfEdit(command,$which) ne ""} {
-        button $w.buttons.run -text $::SurfEdit(title,$which) -width 8 -command [list surfedit_apply $which 1]
-        pack $w.buttons.run -side left -padx 4 -pady 4
+    if {$::SurfEdit(command,$which) eq ""} {
+        set buttons {ok OK "keep these settings"}
+    } else {
+        label $w.note -anchor w -justify left -wraplength 360 -text $::SurfEdit(note,$which)
+        grid $w.note - -row $row -sticky w -padx 6
+        incr row
+        set buttons $::SurfEdit(buttons,$which)
     }
-    button $w.buttons.ok -text OK -width 8 -command [list surfedit_apply $which 0]
+    foreach {name label help} $buttons {
+        button $w.buttons.$name -text $label -width 8 -command [list surfedit_button $which $name]
+        pack $w.buttons.$name -side left -padx 4 -pady 4
+        balloon_help $w.buttons.$name $help
+    }
     button $w.buttons.close -text Close -width 8 -command [list wm withdraw $w]
-    pack $w.buttons.ok $w.buttons.close -side left -padx 4 -pady 4
+    pack $w.buttons.close -side left -padx 4 -pady 4
     grid $w.buttons - -row $row
-    bind $w <Return> [list surfedit_apply $which [expr {$::SurfEdit(command,$which) ne ""}]]
+    bind $w <Return> [list surfedit_button $which ok]
+}
+
+# Apply runs the dialog's command and keeps it open, OK runs it and closes
+# it, Keep only keeps the settings (and closes); a dialog without a command
+# only keeps its settings.
+proc surfedit_button {which button} {
+    set run [expr {$::SurfEdit(command,$which) ne "" && $button in {apply ok}}]
+    if {![surfedit_take $which]} {
+        return
+    }
+    if {$button ne "apply"} {
+        wm withdraw .surfedit$which
+    }
+    if {$run} {
+        {*}$::SurfEdit(command,$which)
+    }
 }
 
 proc surfedit_load {which} {
@@ -406,8 +438,8 @@ proc surfedit_load {which} {
 # Checks every field first: a field that is not a value of its kind, or is
 # out of its setting's range, is named with what it must hold (in the dialog
 # and on the status line) and nothing is set. Then the settings take the
-# fields, and `run` runs the dialog's command.
-proc surfedit_apply {which run} {
+# fields. Answers 1 when they did.
+proc surfedit_take {which} {
     set w .surfedit$which
     set title $::SurfEdit(title,$which)
     $w.message configure -text ""
@@ -419,7 +451,7 @@ proc surfedit_apply {which run} {
                     if {![util_is_number [string trim $::SurfEdit(value,$axis)]]} {
                         util_dialog_message $w "$title: $label needs three numbers"
                         focus $w.v$name.$axis
-                        return
+                        return 0
                     }
                 }
             }
@@ -428,7 +460,7 @@ proc surfedit_apply {which run} {
                 if {[catch {util_field_value $kind $text {*}[prefs_range $name]} value($name)]} {
                     util_dialog_message $w "$title: $label must be $value($name), not \"$text\""
                     focus $w.v$name
-                    return
+                    return 0
                 }
             }
             default {
@@ -446,10 +478,7 @@ proc surfedit_apply {which run} {
             set ::prefs_$name $value($name)
         }
     }
-    wm withdraw $w
-    if {$run} {
-        {*}$::SurfEdit(command,$which)
-    }
+    return 1
 }
 
 proc surfedit_extrude {} {

@@ -11,7 +11,7 @@ settle
 # Per case: what opens the dialog, its window, the variable of the field,
 # the text typed, the button pressed, and what the message says.
 set cases {
-    {.mbar.surface.menu invoke "Extrude..."} .surfeditextrude SurfEdit(value,extrude_num) 0 buttons.run
+    {.mbar.surface.menu invoke "Extrude..."} .surfeditextrude SurfEdit(value,extrude_num) 0 buttons.apply
         {Extrude: Wall segments must be a whole number from 1 to 1000, not "0"}
     {.mbar.surface.menu invoke "Extrude..."} .surfeditextrude SurfEdit(value,extrude_num) -2 buttons.ok
         {Extrude: Wall segments must be a whole number from 1 to 1000, not "-2"}
@@ -57,7 +57,7 @@ foreach {open w variable text button said} $cases {
 
 # The ends of the ranges are taken.
 foreach {open w variable text button setting} {
-    {.mbar.surface.menu invoke "Extrude..."} .surfeditextrude SurfEdit(value,extrude_num) 1000 buttons.ok extrude_num
+    {.mbar.surface.menu invoke "Extrude..."} .surfeditextrude SurfEdit(value,extrude_num) 1000 buttons.keep extrude_num
     {.mbar.surface.menu invoke "Hole and spike settings..."} .surfedithole SurfEdit(value,hole_percent) 1 buttons.ok
         hole_percent
     {.mbar.object.menu.revolve invoke "Revolve settings..."} .revolve Revolve(value,revolve_segments) 10000 buttons.ok

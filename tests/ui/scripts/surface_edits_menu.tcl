@@ -30,7 +30,7 @@ set SurfEdit(value,x) 0
 set SurfEdit(value,y) 0
 set SurfEdit(value,z) 2
 set count $undo_count
-set said [answering ok {.surfeditextrude.buttons.run invoke} "Extrude of a closed box"]
+set said [answering ok {.surfeditextrude.buttons.ok invoke} "Extrude of a closed box"]
 check_equal $said "Extrude failed: There are no external surface edges." "a closed box is refused"
 check_equal $undo_count $count "the refusal records nothing"
 check_equal [surfaces $box] 6 "the box is unchanged"
@@ -42,11 +42,11 @@ $surface invoke "Extrude..."
 update
 check_equal $SurfEdit(value,z) 2 "the dialog keeps the last vector"
 set SurfEdit(value,x) oops
-.surfeditextrude.buttons.run invoke
+.surfeditextrude.buttons.ok invoke
 check_equal $UI(message) "Extrude: Extrude by (x y z) needs three numbers" "a bad vector is named"
 check_equal $undo_count $count "and nothing is run"
 set SurfEdit(value,x) 0
-.surfeditextrude.buttons.run invoke
+.surfeditextrude.buttons.ok invoke
 check {![winfo ismapped .surfeditextrude]} "the dialog closes"
 check_equal [.mbar.edit.menu entrycget 0 -label] "Undo extrude" "Edit > Undo names the extrusion"
 check_equal [surfaces $rect] 6 "the square, four walls and a cap"
