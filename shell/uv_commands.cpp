@@ -41,6 +41,7 @@ const struct {
     {"uv_get_selected_vertices", uv_cmd_get_selected_vertices},
     {"uv_get_selected_surfaces", uv_cmd_get_selected_surfaces},
     {"uv_view_reset", uv_cmd_view_reset},
+    {"uv_view_fit", uv_cmd_view_fit},
     {"uv_redisplay", uv_cmd_redisplay},
 };
 

@@ -665,6 +665,19 @@ void UVEdit::view_reset()
     redisplay();
 }
 
+// The whole texture as large as the window holds it, with room around it
+// for the selection's box and handles.
+void UVEdit::view_fit()
+{
+    float margin = 2.0f * (float)(space + std::max(prefs.handle_size, 0));
+    float across = ((float)width - margin) / (float)std::max(texture_width, 1);
+    float down = ((float)height - margin) / (float)std::max(texture_height, 1);
+    pan[0] = pan[1] = 0;
+    if (across > 0 && down > 0)
+        zoom_factor = clamp_zoom(std::min(across, down));
+    redisplay();
+}
+
 // ---- edits ----
 
 void UVEdit::record(const char *name) const
@@ -1237,6 +1250,12 @@ void uv_cmd_view_reset()
 {
     if (UVEdit *ed = editor_for_command())
         ed->view_reset();
+}
+
+void uv_cmd_view_fit()
+{
+    if (UVEdit *ed = editor_for_command())
+        ed->view_fit();
 }
 
 void uv_cmd_redisplay()

@@ -117,6 +117,7 @@ public:
     // ---- view ----
     void zoom(int n);
     void view_reset();
+    void view_fit();  // no pan, the texture as large as the window holds it
 
     // ---- edits, each an undo step ----
     void flip_selection(int f);
@@ -208,4 +209,5 @@ void uv_cmd_clear_selection();
 void uv_cmd_get_selected_vertices();
 void uv_cmd_get_selected_surfaces();
 void uv_cmd_view_reset();
+void uv_cmd_view_fit();
 void uv_cmd_redisplay();
