@@ -23,6 +23,7 @@ proc fsbox_filetypes {filters} {
             set glob [fsbox_any_case $pattern]
             if {$glob ni $globs} {
                 lappend globs $glob
+                set ::fsBox(shown,$glob) [fsbox_shown_pattern $pattern]
             }
         }
         if {$description ne "" && [llength $globs]} {
@@ -56,6 +57,52 @@ proc fsbox_any_case {pattern} {
     }
     return $glob
 }
+
+# How a pattern reads in the dialog's list of types: a suffix as "*.3ds".
+proc fsbox_shown_pattern {pattern} {
+    if {[regexp {^\*?(\..+)$} $pattern -> suffix]} {
+        return "*[string tolower $suffix]"
+    }
+    return $pattern
+}
+
+# Tk names each type of its file dialog by the description followed by the
+# patterns; there the patterns that match a suffix in any case read as the
+# suffix ("*.zv", not "*.[zZ][vV]"). Long lists end in "..." as Tk's own do.
+proc fsbox_type_labels {types} {
+    set named {}
+    foreach type [fsbox_tk_file_types $types] {
+        lassign $type label globs
+        set description [string range $label 0 [expr {[string last " (" $label] - 1}]]
+        set list ""
+        set seen {}
+        foreach glob $globs {
+            set text [expr {[info exists ::fsBox(shown,$glob)] ? $::fsBox(shown,$glob) : $glob}]
+            if {$text in $seen} {
+                continue
+            }
+            lappend seen $text
+            if {$list ne "" && [string length "$list, $text"] > 40} {
+                append list ", ..."
+                break
+            }
+            append list [expr {$list eq "" ? $text : ", $text"}]
+        }
+        lappend named [list "$description ($list)" $globs]
+    }
+    return $named
+}
+
+proc fsbox_readable_types {} {
+    auto_load ::tk::FDGetFileTypes
+    if {[info commands fsbox_tk_file_types] eq "" && [info commands ::tk::FDGetFileTypes] ne ""} {
+        rename ::tk::FDGetFileTypes ::fsbox_tk_file_types
+        proc ::tk::FDGetFileTypes {types} {
+            return [fsbox_type_labels $types]
+        }
+    }
+}
+fsbox_readable_types
 
 # The suffix a file of a type list's format gets: the first of its
 # patterns that names one (".vec" of ".vec .r2v", ".md2" of "*.md2"), else "".

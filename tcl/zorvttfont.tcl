@@ -3,7 +3,9 @@
 # dialog that sets text from the font model the fontpath setting names.
 
 # kinds: the letter the core reads for each kind, with its label. fields:
-# the numbers of the dialog, each with its label and help. fonts: where a
+# the numbers of the dialog, each with its label and help; range,NAME: the
+# smallest and largest a field takes (the size must be above 0: the core
+# would make a text of no size, or of a negative size's absolute value). fonts: where a
 # font to start with is looked for (the TrueType folder setting comes
 # first). The font-file text's command also answers to its other name.
 array set Ttfont {
@@ -21,6 +23,7 @@ array set Ttfont {
         /usr/share/fonts/dejavu/DejaVuSans.ttf
     }
     font_types {{ {TrueType fonts} {*.ttf *.TTF *.otf *.OTF} }}
+    range,size {0.01 1000}
 }
 array set Textfont {commands {add_text create_text}}
 
@@ -121,8 +124,11 @@ proc ttfont_create {} {
         return 0
     }
     foreach {name label help} $::Ttfont(fields) {
-        if {![util_is_number $::Ttfont($name)]} {
-            display_message "Create text: $label must be a number, not '$::Ttfont($name)'"
+        set text [string trim $::Ttfont($name)]
+        set range [expr {[info exists ::Ttfont(range,$name)] ? $::Ttfont(range,$name) : {}}]
+        if {[catch {util_field_value double $text {*}$range} wanted]} {
+            display_message "Create text: $label must be $wanted, not \"$text\""
+            focus .ttfont.fields.$name
             return 0
         }
     }

@@ -16,7 +16,7 @@ check {![ttfont_create]} "no text, nothing sent"
 set Ttfont(text) Zorv
 set Ttfont(depth) 0,2
 check {![ttfont_create]} "a depth that is not a number"
-check_equal $UI(message) "Create text: Depth must be a number, not '0,2'" "the field is named"
+check_equal $UI(message) {Create text: Depth must be a number, not "0,2"} "the field is named"
 check_equal [sent_named ttfont_create_text] {} "nothing sent for refused fields"
 
 set Ttfont(depth) 0.2
