@@ -54,10 +54,9 @@ proc balloon_over {w} {
 set text [balloon_over .status.message]
 check {[string first $said $text] == 0} "the balloon shows the whole message: $text"
 foreach w [list .status.undo .status.redo .status.coors .status.size .status.selectmode.tree \
-        .status.selectmode.vertex [lindex [winfo children .main] end]] {
-    if {[info exists Balloon(text,$w)]} {
-        balloon_over $w
-    }
+        .status.selectmode.vertex [palette_button 0] .main.palette.add] {
+    check {[info exists Balloon(text,$w)]} "$w has balloon help"
+    balloon_over $w
 }
 balloon_hide
 
