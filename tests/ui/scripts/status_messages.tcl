@@ -5,6 +5,8 @@
 # logged; a message left standing is cleared once it is old, and stays in
 # the log. Balloon help over the bottom row stays whole on the screen.
 settle
+# Balloons come after a short rest of the pointer: a shorter one here.
+set Balloon(delay) 50
 set bottom [expr {[winfo screenheight .] - 600}]
 wm geometry . 800x600+0+$bottom
 settle
