@@ -10,6 +10,7 @@ set Tips(texts) {
     "F5 redraws every view."
     "Object > Hierarchy shows every object as a tree: select, hide and\norder them there. Object > Properties names the current object."
     "Leave the pointer over a field of the status line to see what it shows."
+    "A message too long for the status line shows whole under the pointer;\nHelp > Messages... (or a click on the message) lists every message."
     "Ctrl+Z undoes the last change and Ctrl+Y redoes it; the Edit menu and\nthe status line name what they would undo and redo."
     "The Group, Object, Surface and Vertex buttons of the status line choose\nwhat a click or a dragged box selects. O, S and V over a view do the same."
     "Click a colour of the palette beside the views to give the selection\nthat material; the right button edits the material, + adds a new one."
