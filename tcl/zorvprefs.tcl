@@ -21,7 +21,7 @@ array set Settings {
         {int undo_levels2 "Undo levels"}
         {bool fit_view_after_load "Fit views after loading"}
         {double fit_view_factor "Share of a view a fitted model fills"}
-        {string font_main "Font of the view labels (X font name)"}
+        {string font_main "Font of the view labels (X font name; from the next start)"}
         {string font_menu "Font of the menus (X font name)"}
     }
     Views {
@@ -238,7 +238,7 @@ array set Settings {
         {string render_command_param "Renderer options"}
         {string render_filename "Renderer scene file"}
         {string render_type "Renderer scene format"}
-        {bool share_opengl_contexts "Share OpenGL contexts"}
+        {bool share_opengl_contexts "Share OpenGL contexts (from the next start)"}
         {bool tk_strictmotif "Strict Motif look"}
         {bool windows_show_console "Show a console window"}
         {bool allow_socket_commands "Take commands from a socket"}
@@ -570,12 +570,25 @@ proc prefs_scroll {w steps} {
 # ---- the fields and the preferences ----
 
 # The fields take the program's current values.
+# Apply sets only what was edited since: a setting the program changes
+# while the dialog is open (a key that turns the grid off) is not set back.
 proc prefs_load_fields {} {
     set values {}
     foreach name [prefs_names] {
         dict set values $name [set ::prefs_$name]
     }
     prefs_show_values $values
+    prefs_note_loaded
+}
+
+proc prefs_note_loaded {} {
+    foreach name [prefs_names] {
+        set ::Settings(loaded,$name) $::Settings(value,$name)
+    }
+}
+
+proc prefs_edited {name} {
+    return [expr {![info exists ::Settings(loaded,$name)] || $::Settings(value,$name) ne $::Settings(loaded,$name)}]
 }
 
 # The fields show values as the preferences hold them, by name.
@@ -649,11 +662,15 @@ proc prefs_field_value {name} {
     return $value
 }
 
-# Writes every field; a field that is not a valid value is named with what
-# it must hold, shown on its tab, and nothing is written.
+# Writes every field edited since the fields were loaded; a field that is
+# not a valid value is named with what it must hold, shown on its tab, and
+# nothing is written.
 proc prefs_apply {} {
     set values {}
     foreach name [prefs_names] {
+        if {![prefs_edited $name]} {
+            continue
+        }
         if {[catch {prefs_field_value $name} wanted]} {
             prefs_show $name
             tk_messageBox -parent .prefs -icon error -title "ZORV settings" \
@@ -670,16 +687,22 @@ proc prefs_apply {} {
             lappend changed $name
         }
     }
+    prefs_note_loaded
     prefs_follow_changes $changed
     view_redraw all
     return 1
 }
 
 # What the interface shows of some settings follows them at once: the
-# main window's place and size, and the recent files in the File menu.
+# main window's place and size (the parts not changed stay as they are
+# now), and the recent files in the File menu.
 proc prefs_follow_changes {changed} {
     if {[lsearch -glob $changed cpwin_*] >= 0} {
-        wm geometry . $::prefs_cpwin_width\x$::prefs_cpwin_height+$::prefs_cpwin_x+$::prefs_cpwin_y
+        regexp {^(\d+)x(\d+)\+?(-?\d+)\+?(-?\d+)$} [wm geometry .] -> now(width) now(height) now(x) now(y)
+        foreach part {width height x y} {
+            set $part [expr {"cpwin_$part" in $changed ? [set ::prefs_cpwin_$part] : $now($part)}]
+        }
+        wm geometry . [format %dx%d+%d+%d $width $height $x $y]
     }
     if {[lsearch -glob $changed recentfiles*] >= 0 && [info commands file_build_recent] ne ""} {
         file_build_recent

@@ -109,4 +109,54 @@ check_equal $Settings(value,grid) 0.5 "the dialog shows the settings again, not 
 check_equal $prefs_grid 0.1 "OK after Defaults sets the default grid"
 check_equal [hex_colour $prefs_col_background] #555555 "and the default background"
 check_equal $prefs_recentfiles0 [file join $env(ZORV_TEST_FOLDER) kept.zv] "the recent files are still kept"
+# Apply sets what was edited: a setting a key changes while the dialog is
+# open stays as the key left it, and a value the dialog would refuse that
+# the user did not touch does not stop the others.
+set prefs_fov 500
+.mbar.file.menu invoke Settings...
+wait_shown .prefs "the dialog for edits only"
+check_equal $Settings(value,grid3d_show) 1 "the 3D grid is on in its field"
+view_key xyz g
+settle
+.mbar.file.menu invoke Settings...
+check_equal $prefs_grid3d_show 0 "G over the 3D view turned the grid off"
+set Settings(value,grid) 0.25
+check {[prefs_apply]} "Apply takes the edited grid, the untouched field of view beside it"
+check_equal $prefs_grid 0.25 "the grid edited"
+check_equal $prefs_grid3d_show 0 "the 3D grid stays as the key left it"
+check_equal $prefs_fov 500 "the untouched field of view stays"
+set prefs_fov 50
+
+# The main window takes a new size at once, keeping its place.
+lassign [list [winfo rootx .] [winfo rooty .]] x y
+.mbar.file.menu invoke Settings...
+prefs_show cpwin_width
+$Settings(widget,cpwin_width) delete 0 end
+$Settings(widget,cpwin_width) insert 0 700
+.prefs.buttons.apply invoke
+settle
+check_equal [winfo width .] 700 "the main window's new width"
+check_equal [list [winfo rootx .] [winfo rooty .]] [list $x $y] "the main window stays where it was"
+$Settings(widget,cpwin_width) delete 0 end
+$Settings(widget,cpwin_width) insert 0 800
+.prefs.buttons.apply invoke
+settle
+check_equal [winfo width .] 800 "the main window's width back"
+
+# A field that gets the keyboard, or the wheel over a page, scrolls the
+# page: the last window field comes into view, and the wheel goes back up.
+.prefs.tabs select [prefs_tab_page Windows]
+set page [prefs_tab_page Windows]
+$page.c yview moveto 0
+settle
+set last $Settings(widget,3dwin_height)
+check {[winfo rooty $last] > [winfo rooty $page] + [winfo height $page]} "the last window field starts out of view"
+focus -force $last
+settle
+check {[winfo rooty $last] + [winfo height $last] <= [winfo rooty $page] + [winfo height $page]} \
+    "the field with the keyboard is in view"
+set before [lindex [$page.c yview] 0]
+event generate $Settings(widget,cpwin_x) <Button-4>
+settle
+check {[lindex [$page.c yview] 0] < $before} "the wheel scrolls the page up"
 test_done
