@@ -776,6 +776,7 @@ proc prefs_add_setting {tab type name label {extra {}}} {
         set ::Settings($tab) {}
     }
     set row [list $type $name $label]
+    set ::Settings(plugin,$name) $tab
     if {$extra ne ""} {
         lappend row $extra
     }

@@ -3,8 +3,9 @@
 # the settings dialog, of its type, that shows its value and changes it:
 # the value is set in the program, the dialog opened again shows it; then
 # the field is edited as a user edits it, Apply pressed, and the preference
-# checked, twice, the second time back to where it was. Every field can be
-# brought into view on an 800x600 screen.
+# checked, twice, the second time back to where it was. Every number has
+# its range (a plug-in's may have none). Every field can be brought into
+# view on an 800x600 screen.
 settle
 .mbar.file.menu invoke Settings...
 wait_shown .prefs "File > Settings to open the dialog"
@@ -152,6 +153,8 @@ foreach name $linked {
         set file_type [dict get $saved $name]
         check {$type in [dict get $row_types $file_type]} "the field of $name ($type) shows a $file_type"
     }
+    check {$type ni {int double} || [prefs_range $name] ne "" || [info exists Settings(plugin,$name)]} \
+        "the field of $name has its range"
     set original [set prefs_$name]
     lassign [other_values $name $original] first second
     if {$first eq "" || $second eq ""} {
