@@ -556,9 +556,10 @@ proc prefs_see {field} {
     }
 }
 
-# The wheel scrolls the page shown, wherever the pointer is in the dialog.
+# The wheel scrolls the page shown, wherever the pointer is in the dialog
+# (the scroll bar scrolls it by itself).
 proc prefs_scroll {w steps} {
-    if {![winfo exists .prefs.tabs]} {
+    if {![winfo exists .prefs.tabs] || [winfo class $w] eq "Scrollbar"} {
         return
     }
     set page [.prefs.tabs select]
