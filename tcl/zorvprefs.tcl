@@ -358,7 +358,8 @@ proc prefs_build_page {nb tab} {
     set f [prefs_tab_page $tab]
     frame $f
     $nb add $f -text $tab -sticky nsew
-    canvas $f.c -highlightthickness 0 -borderwidth 0 -yscrollcommand [list $f.sb set]
+    canvas $f.c -highlightthickness 0 -borderwidth 0 -width 0 -height $::Settings(page_height) \
+        -yscrollcommand [list $f.sb set]
     scrollbar $f.sb -orient vertical -command [list $f.c yview]
     set r [frame $f.c.rows]
     $f.c create window 0 0 -anchor nw -window $r
@@ -379,13 +380,14 @@ proc prefs_build_page {nb tab} {
     bind $r <Configure> [list prefs_page_fit $f]
 }
 
-# The canvas takes the rows' width and as much of their height as a page
-# may have; the scroll bar shows only when the rows are taller.
+# The canvas takes the widest its rows have been and the height a page has,
+# so the dialog keeps its size while Find hides rows; the scroll bar shows
+# only when the rows are taller.
 proc prefs_page_fit {f} {
     set r $f.c.rows
-    set width [winfo reqwidth $r]
+    set width [expr {max([winfo reqwidth $r], [$f.c cget -width])}]
     set height [winfo reqheight $r]
-    set shown [expr {min($height, $::Settings(page_height))}]
+    set shown $::Settings(page_height)
     $f.c configure -width $width -height $shown -scrollregion [list 0 0 $width $height]
     if {$height > $shown} {
         grid $f.sb -row 0 -column 1 -sticky ns

@@ -223,8 +223,10 @@ check_equal [hex_colour $prefs_uveditor_bgcol] #102030 "Apply sets the chosen co
 
 # The Find field keeps the settings whose label or name holds its text;
 # tabs without one are disabled, Return goes to the first.
+set size [list [winfo width .prefs] [winfo height .prefs]]
 set Settings(find) "snap"
-update idletasks
+update
+check_equal [list [winfo width .prefs] [winfo height .prefs]] $size "the dialog keeps its size while finding"
 foreach name [prefs_names] {
     set shown [winfo ismapped [lindex $Settings(row,$name) 0]]
     if {[prefs_matches $name]} {
