@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/geom_record.h"
@@ -448,10 +449,9 @@ void smooth_vertices_new(object_t *obj)
     move_to_means(vertices, sum, count);
 }
 
-int subdivision_projected_surfaces(const object_t *obj, int level)
+// The surfaces one step makes of obj's polygons.
+static long long first_step_surfaces(const object_t *obj)
 {
-    if (level < 1)
-        return obj->numsurf;
     long long n = 0;
     for (listitem *p = obj->surfaces; p; p = p->next) {
         const surface_t *s = static_cast<const surface_t *>(p->data);
@@ -459,9 +459,44 @@ int subdivision_projected_surfaces(const object_t *obj, int level)
             continue;
         n += s->numvert == 4 ? 4 : s->numvert == 3 ? 3 : 3LL * s->numvert;
     }
-    for (int i = 1; i < level && n <= INT_MAX; i++)
+    return n;
+}
+
+long long subdivision_projected_surfaces_wide(const object_t *obj, int level)
+{
+    if (level < 1)
+        return obj->numsurf;
+    long long n = first_step_surfaces(obj);
+    for (int i = 1; i < level && n > 0; i++) {
+        if (n > LLONG_MAX / 4)
+            return LLONG_MAX;
         n *= 4;
+    }
+    return n;
+}
+
+int subdivision_projected_surfaces(const object_t *obj, int level)
+{
+    long long n = subdivision_projected_surfaces_wide(obj, level);
     return n > INT_MAX ? INT_MAX : (int)n;
+}
+
+std::string subdivision_projected_text(const object_t *obj, int level)
+{
+    long long n = subdivision_projected_surfaces_wide(obj, level);
+    char text[40];
+    if (n < LLONG_MAX) {
+        snprintf(text, sizeof text, "%lld", n);
+    } else {
+        // Past 64 bits only the size matters: 4 to the power of the level
+        // times the first step's count, as a power of ten.
+        double tens = std::log10((double)first_step_surfaces(obj)) + (level - 1) * std::log10(4.0);
+        double mantissa = std::pow(10.0, tens - std::floor(tens));
+        if (mantissa >= 9.95)
+            mantissa = 1.0, tens += 1;
+        snprintf(text, sizeof text, "about %.1fe%d", mantissa, (int)std::floor(tens));
+    }
+    return text;
 }
 
 // ---- the preview level ----
@@ -478,14 +513,15 @@ int zv_object_set_subdivision_level(object_t *obj, int level)
         obj->subdivision_level = 0;
         return old;
     }
-    const int projected = subdivision_projected_surfaces(obj, level);
-    debugf("Subdivide: polys %d, projected %d\n", obj->numsurf, projected);
+    const long long projected = subdivision_projected_surfaces_wide(obj, level);
+    debugf("Subdivide: polys %d, projected %lld\n", obj->numsurf, projected);
     if (prefs.subdivision_max_polys < projected) {
         message_dialog("Subdivide: Object '%s' has %d surfaces.\nThe projected number of surfaces after "
-                       "the subdivision is %d\nThis is higher than the 'max subdivision surfaces' value "
-                       "(%d) in File->settings.\nEither reduce the subdivision level, or adjust this "
-                       "setting.\n",
-                       obj->name ? obj->name : "", obj->numsurf, projected, prefs.subdivision_max_polys);
+                       "the subdivision is %s\nThis is higher than the 'Max subdivision surfaces' value "
+                       "(%d) in File->Settings, Modelling tab.\nEither reduce the subdivision level, or "
+                       "adjust this setting.\n",
+                       obj->name ? obj->name : "", obj->numsurf, subdivision_projected_text(obj, level).c_str(),
+                       prefs.subdivision_max_polys);
         return old;
     }
     object_t *copy = zv_object_subdivide_to_level(obj, level);

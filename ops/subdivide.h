@@ -3,6 +3,7 @@
 // from it, and the subdivide and commit commands bake it into the geometry.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/list.h"
@@ -37,8 +38,12 @@ void smooth_vertices_new(object_t *obj);
 
 // How many surfaces `level` steps give obj: a quad gives 4, a triangle 3, any
 // other polygon 3 per corner, lines nothing, and each further step 4 per
-// surface. Saturates at INT_MAX. A level below 1 answers obj's surface count.
+// surface. A level below 1 answers obj's surface count. The wide count
+// saturates at LLONG_MAX, the other at INT_MAX; the text is the exact count
+// while it fits 64 bits and its power of ten past that ("about 2.6e120").
+long long subdivision_projected_surfaces_wide(const object_t *obj, int level);
 int subdivision_projected_surfaces(const object_t *obj, int level);
+std::string subdivision_projected_text(const object_t *obj, int level);
 
 // The step by the literal methods its fast paths stand in for: each midpoint
 // looked up by scanning the new object's vertex list, and the centres and

@@ -519,8 +519,8 @@ TEST_F(SubdivideTest, LimitDialogNamesTheProjectionAndKeepsTheLevel)
     EXPECT_EQ(words_of("message_dialog"),
               std::vector<std::string>{
                   "Subdivide: Object 'grid' has 10000 surfaces.\nThe projected number of surfaces after the "
-                  "subdivision is 160000\nThis is higher than the 'max subdivision surfaces' value (10000) in "
-                  "File->settings.\nEither reduce the subdivision level, or adjust this setting.\n"});
+                  "subdivision is 160000\nThis is higher than the 'Max subdivision surfaces' value (10000) in "
+                  "File->Settings, Modelling tab.\nEither reduce the subdivision level, or adjust this setting.\n"});
 
     // Triangles count three each: 2,738 of them at level 1 make 8,214
     // surfaces and pass; at level 2 they make 32,856 and do not.
@@ -534,15 +534,41 @@ TEST_F(SubdivideTest, LimitDialogNamesTheProjectionAndKeepsTheLevel)
     auto dialogs = words_of("message_dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_NE(dialogs[0].find("is 32856\n"), std::string::npos);
+}
 
-    // A saturated projection is shown as the largest int, never negative.
-    prefs.subdivision_max_polys = INT_MAX - 1;
-    headless_clear();
-    object_t *quad = make_quad(world);
-    zv_object_set_subdivision_level(quad, 200);
-    dialogs = words_of("message_dialog");
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_NE(dialogs[0].find("is 2147483647\n"), std::string::npos);
+// Past what an int holds the limit message shows the real count: exact while
+// it fits 64 bits, then its power of ten; never a saturated or wrapped value.
+TEST_F(SubdivideTest, LimitMessageShowsProjectionsPastTheIntRange)
+{
+    struct row {
+        const char *name;
+        object_t *(*make)(object_t *);
+        int level;
+        long long wide;
+        const char *shown;
+    };
+    const row rows[] = {
+        {"quad, level 16", [](object_t *w) { return make_quad(w); }, 16, 1LL << 32, "is 4294967296\n"},
+        {"cube, level 16", [](object_t *w) { return make_unit_cube(w); }, 16, 6LL << 32, "is 25769803776\n"},
+        {"quad, level 31", [](object_t *w) { return make_quad(w); }, 31, 1LL << 62, "is 4611686018427387904\n"},
+        {"quad, level 32", [](object_t *w) { return make_quad(w); }, 32, LLONG_MAX, "is about 1.8e19\n"},
+        {"cube, level 200", [](object_t *w) { return make_unit_cube(w); }, 200, LLONG_MAX, "is about 1.5e121\n"},
+        {"quad, level 255", [](object_t *w) { return make_quad(w); }, 255, LLONG_MAX, "is about 3.4e153\n"},
+    };
+    prefs.subdivision_max_polys = INT_MAX;
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        object_t *obj = r.make(world);
+        EXPECT_EQ(subdivision_projected_surfaces_wide(obj, r.level), r.wide);
+        EXPECT_EQ(subdivision_projected_surfaces(obj, r.level), INT_MAX);
+        headless_clear();
+        EXPECT_EQ(zv_object_set_subdivision_level(obj, r.level), 0);
+        EXPECT_EQ(obj->subdivision, nullptr);
+        auto dialogs = words_of("message_dialog");
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_NE(dialogs[0].find(r.shown), std::string::npos) << dialogs[0];
+        EXPECT_NE(dialogs[0].find("value (2147483647) in"), std::string::npos) << dialogs[0];
+    }
 }
 
 TEST_F(SubdivideTest, NormalsRefreshBuildsThePreview)

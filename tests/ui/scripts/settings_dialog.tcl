@@ -38,25 +38,45 @@ foreach {name text said} {
     cylinder_segments 2 {Cylinder segments: "2" is not a whole number from 3 to 1000.}
     zoom_factor_2d 1 {Zoom step, flat views: "1" is not a number from 1.001 to 10.}
     fov 1e2 {3D field of view (degrees): "1e2" is not a whole number from 1 to 179.}
+    subdivision_max_polys 0 {Max subdivision surfaces: "0" is not a whole number from 1 to 10000000.}
+    snap_near_pixels 0 {Nearest vertex snap range (pixels): "0" is not a whole number from 1 to 1000.}
+    mouse_rotate_degs 181 {Rotate tool step (degrees): "181" is not a whole number from 1 to 180.}
+    meshx 1001 {Mesh: surfaces across: "1001" is not a whole number from 1 to 1000.}
+    grid_object_y 0 {Grid object: squares down: "0" is not a whole number from 1 to 1000.}
+    walk_move_speed -1 {Walk speed: "-1" is not a number from 0.000001 to 1000.}
+    grid3d_square 0 {3D grid spacing: "0" is not a number from 0.0001 to 10000.}
+    surface_line_width 21 {Line width of edges: "21" is not a number from 0.1 to 20.}
+    3dwin_height -5 {3D view: height: "-5" is not a whole number from 1 to 20000.}
+    col_grid blue {Grid: "blue" is not a colour written #rrggbb.}
+    uveditor_edgecol #12345 {Texture editor: edges: "#12345" is not a colour written #rrggbb.}
 } {
     set old [set prefs_$name]
+    set old_text $Settings(value,$name)
     set Settings(value,$name) $text
     set box [answering ok {set applied [.prefs.buttons.ok invoke]} "OK with $name $text"]
     check_equal $box $said "the message for $name $text"
     check {[winfo ismapped .prefs]} "the dialog stays open after $name $text"
-    check_equal [.prefs.tabs select] [winfo parent $Settings(widget,$name)] "the tab of $name is shown"
+    check_equal [.prefs.tabs select] $Settings(tab,$name) "the tab of $name is shown"
+    set page [winfo parent [winfo parent [lindex $Settings(row,$name) 0]]]
+    check {[winfo rooty $Settings(widget,$name)] >= [winfo rooty $page] && [winfo rooty $Settings(widget,$name)]
+        + [winfo height $Settings(widget,$name)] <= [winfo rooty $page] + [winfo height $page]} \
+        "the field of $name is scrolled into view"
     check_equal [set prefs_$name] $old "$name keeps its value"
-    set Settings(value,$name) $old
+    set Settings(value,$name) $old_text
 }
 # The ends of a range are in it; a whole number with a leading zero is read
 # as decimal, as the core reads its numbers.
-foreach {name text value} {undo_levels2 0 0 fov 179 179 fov 090 90 grid 0.0001 0.0001} {
+foreach {name text value} {
+    undo_levels2 0 0 fov 179 179 fov 090 90 grid 0.0001 0.0001 subdivision_max_polys 10000000 10000000
+    mouse_rotate_degs 180 180 walk_move_speed 0.000001 0.000001 col_grid #A0b0C0 0xa0b0c0
+} {
     set Settings(value,$name) $text
     check {[prefs_apply]} "Apply takes $name $text"
     check {[set prefs_$name] == $value} "$name after $text: [set prefs_$name]"
 }
 set Settings(value,undo_levels2) 500
 set Settings(value,grid) 0.5
+set Settings(value,col_grid) #454545
 check {[prefs_apply]} "undo levels and grid back"
 
 # OK closes the dialog; the views show the new colour.
@@ -89,4 +109,54 @@ check_equal $Settings(value,grid) 0.5 "the dialog shows the settings again, not 
 check_equal $prefs_grid 0.1 "OK after Defaults sets the default grid"
 check_equal [hex_colour $prefs_col_background] #555555 "and the default background"
 check_equal $prefs_recentfiles0 [file join $env(ZORV_TEST_FOLDER) kept.zv] "the recent files are still kept"
+# Apply sets what was edited: a setting a key changes while the dialog is
+# open stays as the key left it, and a value the dialog would refuse that
+# the user did not touch does not stop the others.
+set prefs_fov 500
+.mbar.file.menu invoke Settings...
+wait_shown .prefs "the dialog for edits only"
+check_equal $Settings(value,grid3d_show) 1 "the 3D grid is on in its field"
+view_key xyz g
+settle
+.mbar.file.menu invoke Settings...
+check_equal $prefs_grid3d_show 0 "G over the 3D view turned the grid off"
+set Settings(value,grid) 0.25
+check {[prefs_apply]} "Apply takes the edited grid, the untouched field of view beside it"
+check_equal $prefs_grid 0.25 "the grid edited"
+check_equal $prefs_grid3d_show 0 "the 3D grid stays as the key left it"
+check_equal $prefs_fov 500 "the untouched field of view stays"
+set prefs_fov 50
+
+# The main window takes a new size at once, keeping its place.
+lassign [list [winfo rootx .] [winfo rooty .]] x y
+.mbar.file.menu invoke Settings...
+prefs_show cpwin_width
+$Settings(widget,cpwin_width) delete 0 end
+$Settings(widget,cpwin_width) insert 0 700
+.prefs.buttons.apply invoke
+settle
+check_equal [winfo width .] 700 "the main window's new width"
+check_equal [list [winfo rootx .] [winfo rooty .]] [list $x $y] "the main window stays where it was"
+$Settings(widget,cpwin_width) delete 0 end
+$Settings(widget,cpwin_width) insert 0 800
+.prefs.buttons.apply invoke
+settle
+check_equal [winfo width .] 800 "the main window's width back"
+
+# A field that gets the keyboard, or the wheel over a page, scrolls the
+# page: the last window field comes into view, and the wheel goes back up.
+.prefs.tabs select [prefs_tab_page Windows]
+set page [prefs_tab_page Windows]
+$page.c yview moveto 0
+settle
+set last $Settings(widget,3dwin_height)
+check {[winfo rooty $last] > [winfo rooty $page] + [winfo height $page]} "the last window field starts out of view"
+focus -force $last
+settle
+check {[winfo rooty $last] + [winfo height $last] <= [winfo rooty $page] + [winfo height $page]} \
+    "the field with the keyboard is in view"
+set before [lindex [$page.c yview] 0]
+event generate $Settings(widget,cpwin_x) <Button-4>
+settle
+check {[lindex [$page.c yview] 0] < $before} "the wheel scrolls the page up"
 test_done
