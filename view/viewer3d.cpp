@@ -307,7 +307,21 @@ void set_3d_view_cursor()
     redraw_3d();
 }
 
-void set_3d_view_selection()
+// The distance from which the sphere of this radius fits the narrower side
+// of the 3D view (the field is across; a wide view is shorter upright):
+// seen from r / sin(a), the sphere's outline touches the edges.
+static double whole_view_distance(double radius, double half_fov)
+{
+    const window_geom_t &g = window_geom[3];
+    double aspect = g.width > 0 && g.height > 0 ? (double)g.width / g.height : 1.0;
+    double half_narrow = std::min(half_fov, view3d_fovy(aspect) / 2);
+    return radius / std::sin(half_narrow * M_PI / 180.0);
+}
+
+// Centres the 3D view on the selection. Walking, the eye backs away from
+// the centre along its direction: by the command's own measure, or, for
+// whole_in_walk, until the selection's sphere fits the whole view.
+static void look_at_selection(bool whole_in_walk)
 {
     if (!currentselection->valid)
         return;
@@ -324,27 +338,27 @@ void set_3d_view_selection()
     if (person.walk) {
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
+        double back = whole_in_walk ? whole_view_distance(radius, half_fov)
+                                    : radius / std::tan(half_fov * M_PI / 180.0);
+        viewer_move_back((float)back);
     } else {
         person.origin = centre;
         person.offset = point3_t{0, 0, 0};
         // The eye stays where it is and the model turns about the centre;
-        // a selection bigger than the eye's distance would put the eye
-        // inside it, so zoom out until its sphere fits the narrower side of
-        // the view (the field is across; a wide view is shorter upright).
-        // A zoom that already shows it whole is kept.
-        const window_geom_t &g = window_geom[3];
-        double aspect = g.width > 0 && g.height > 0 ? (double)g.width / g.height : 1.0;
-        double half_narrow = std::min(half_fov, view3d_fovy(aspect) / 2);
-        // Seen from r / sin(a), the sphere's outline touches the edges.
-        double fit_narrow = radius / std::sin(half_narrow * M_PI / 180.0);
+        // the zoom makes the selection's sphere fit the view: a big
+        // selection is not around the eye, a small one not a speck.
+        double fit = whole_view_distance(radius, half_fov);
         const point3_t &l = person.location;
         double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
-        if (fit_narrow > 0 && eye > 0 && person.scale * fit_narrow > eye)
-            person.scale = (float)(eye / fit_narrow);
+        if (fit > 0 && eye > 0)
+            person.scale = clamp_zoom_scale((float)(eye / fit), person.scale);
     }
     redraw_3d();
 }
+
+void set_3d_view_selection() { look_at_selection(false); }
+
+void frame_3d_view_on_selection() { look_at_selection(true); }
 
 // ---- location and direction as text ----
 

@@ -106,6 +106,9 @@ void person_set_spin();
 void set_3d_view_origin();
 void set_3d_view_cursor();
 void set_3d_view_selection();
+// The same, except that a walking eye too backs away until the selection's
+// sphere fits the whole view: the framing of what a file brought.
+void frame_3d_view_on_selection();
 
 // "x y z  dx dy dz": location and direction, in a buffer the next call
 // overwrites (command person_get_loc_dir).

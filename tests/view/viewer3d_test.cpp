@@ -308,8 +308,8 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
 
 // A tall thin model away from the origin, as an imported character: turning
 // about its centre, the eye must stand outside it with the whole model in
-// view, not inside it at the default distance.
-TEST_F(ViewerTest, centring_in_spin_mode_frames_a_selection_bigger_than_the_eye_distance)
+// view, not inside it at the default distance; a small one is come closer to.
+TEST_F(ViewerTest, centring_in_spin_mode_frames_the_selection_from_far_or_near)
 {
     prefs.fov = 50;
     const window_geom_t saved_geom = window_geom[3];
@@ -338,14 +338,15 @@ TEST_F(ViewerTest, centring_in_spin_mode_frames_a_selection_bigger_than_the_eye_
         EXPECT_GT(eye, radius);
         EXPECT_NEAR(eye, radius / std::sin(c.half_field * M_PI / 180), 1e-2);
     }
-    window_geom[3] = saved_geom;
 
-    // A zoom that already shows the selection whole is kept.
+    // A small selection after a big one is zoomed in on, not left a speck:
+    // it fills the view as the big one did.
     object_scale(tall, 0.01f, 0.01f, 0.01f);
-    person.scale = 0.5f;
     select_only(tall);
     set_3d_view_selection();
-    EXPECT_FLOAT_EQ(person.scale, 0.5f);
+    EXPECT_NEAR(person.location.z / person.scale, radius * 0.01 / std::sin(25 * M_PI / 180), 1e-3);
+    EXPECT_GT(person.scale, 1);
+    window_geom[3] = saved_geom;
 }
 
 // ---- location and direction as text ----
