@@ -56,3 +56,8 @@ TEST(ui_views, a_file_named_on_the_command_line_is_framed_in_every_view)
     options.args = {"tall.wrl"};
     expect_script_passes("model_framed_after_open_import.tcl", 90, options);
 }
+
+TEST(ui_views, remembered_views_reset_and_new_show_what_they_should_in_the_3d_view)
+{
+    expect_script_passes("view3d_views_come_back.tcl");
+}
