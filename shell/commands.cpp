@@ -317,6 +317,11 @@ command_t commands[] = {
     // Ours: the hierarchy window tells hidden objects from locked ones.
     ZV_COMMAND("object_get_hide_lock", cmd_object_get_hide_lock, 1, "d", "<int object_id>",
                "returns hidden, locked, both or neither"),
+    // The 3D menu's remembered views: the whole view of either mode.
+    ZV_COMMAND("person_get_view", cmd_person_get_view, 0, nullptr, nullptr,
+               "get the whole 3D view: spin or walk and its numbers"),
+    ZV_COMMAND("person_set_view", person_set_view_string, 1, "s", "<walk|spin and 15 floats>",
+               "set the whole 3D view"),
 };
 
 const int num_commands = sizeof commands / sizeof commands[0];

@@ -146,9 +146,9 @@ command_reach reach_of(const char *name)
         "object_get_crease_angle", "object_get_data", "object_get_hide_lock", "object_get_name",
         "object_get_subdivision_level", "object_get_surfaces", "object_get_type", "object_get_url",
         "object_get_value", "object_get_vertices", "object_is_selected", "object_is_visible",
-        "person_get_loc_dir", "selection_get_num_objects", "selection_get_num_surfaces",
+        "person_get_loc_dir", "person_get_view", "selection_get_num_objects", "selection_get_num_surfaces",
         "selection_get_num_vertices", "do_perspective", "fit_all", "fit_selected_all", "goto_selected_all",
-        "person_level", "person_set_loc_dir", "reset_views", "set_draw_mode", "set_spin_viewer",
+        "person_level", "person_set_loc_dir", "person_set_view", "reset_views", "set_draw_mode", "set_spin_viewer",
         "set_view_3d_cursor", "set_view_3d_origin", "set_view_3d_selection", "set_walk_viewer", "viewer_flyto",
         "window_draw_texture", "zoom_in", "zoom_out", "zoomview",
     };

@@ -31,6 +31,7 @@
 #include "shell/tcl_bridge.h"
 #include "shell/tcl_interp.h"
 #include "shell/tool_operations.h"
+#include "view/fit.h"
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/window.h"
@@ -103,8 +104,14 @@ void startup_tell_ui()
     }
     display_status();
     tcl_update();
+    // The files were read before the views were on screen, when they had no
+    // size to fit anything into: what was read last is fitted now.
+    if (filename && prefs.fit_view_after_load && currentselection->valid)
+        fit_views_after_load();
     if (prefs.show_startup_tips)
         tcl_call({"show_tip"});
+    // For the scripts that wait until start-up is over.
+    tcl_set_string("zorv_started", "1");
 }
 
 // Saved window sizes that do not fit the screen would stop the start (or

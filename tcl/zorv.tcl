@@ -925,10 +925,15 @@ proc file_build_recent {} {
 
 main_build
 
-# A script named by ZORV_TEST_SCRIPT runs once start-up is over: tests and
-# demonstrations drive the program through it. An error in it ends the
-# program with status 3.
+# A script named by ZORV_TEST_SCRIPT runs once start-up is over (the core
+# sets zorv_started; until then the script waits, though start-up may run
+# the event loop): tests and demonstrations drive the program through it.
+# An error in it ends the program with status 3.
 proc main_run_script {path} {
+    if {![info exists ::zorv_started]} {
+        after 20 [list main_run_script $path]
+        return
+    }
     if {[catch {uplevel #0 [list source $path]}]} {
         puts "error in $path:\n$::errorInfo"
         exit 3

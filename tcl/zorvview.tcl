@@ -271,8 +271,8 @@ proc view_build_status {parent} {
 
 # ---- the 3D viewer ----
 
-# Views remembered by name (location and direction as the core gives them),
-# and the steps a flight to one of them takes.
+# Views remembered by name (the whole view as the core gives it: spin or
+# walk, and its numbers), and the steps a flight to one of them takes.
 array set View3d {
     bookmarks {}
     fly_steps 40
@@ -310,7 +310,7 @@ proc view3d_build_menu {mbar} {
     menu $m.goto -tearoff 0
     menu $m.fly -tearoff 0
     # Where the 3D view starts, to go back to.
-    lappend ::View3d(bookmarks) [list Start "$::prefs_init3d_x $::prefs_init3d_y $::prefs_init3d_z  0 0 -1"]
+    lappend ::View3d(bookmarks) [list Start [view3d_run person_get_view]]
     view3d_build_bookmarks
 }
 
@@ -356,7 +356,7 @@ proc view3d_add_bookmark {name} {
         display_message "Remember this view: no name given"
         return
     }
-    lappend ::View3d(bookmarks) [list $name [view3d_run person_get_loc_dir]]
+    lappend ::View3d(bookmarks) [list $name [view3d_run person_get_view]]
     view3d_build_bookmarks
     display_message "view \"$name\" remembered"
 }
@@ -367,8 +367,19 @@ proc view3d_build_bookmarks {} {
     $m.fly delete 0 end
     foreach bookmark $::View3d(bookmarks) {
         lassign $bookmark name where
-        $m.goto add command -label $name -command [list view3d_run person_set_loc_dir $where]
-        $m.fly add command -label $name -command [list view3d_fly $where]
+        $m.goto add command -label $name -command [list view3d_run person_set_view $where]
+        $m.fly add command -label $name -command [list view3d_fly_to_view $where]
+    }
+}
+
+# A remembered view: a walking viewer flies to a place seen walking; a
+# view seen spinning (the model turned, not the eye moved) is gone to at
+# once.
+proc view3d_fly_to_view {view} {
+    if {[lindex $view 0] eq "walk" && $::person_walk_vehicle} {
+        view3d_fly [lrange $view 1 6]
+    } else {
+        view3d_run person_set_view $view
     }
 }
 

@@ -2,16 +2,19 @@
 // view until the event loop is idle.
 #include "view/redraw.h"
 
+#include "view/tools.h"
 #include "view/window.h"
 
 void view_redraw(int view)
 {
     if (view >= VIEW_FRONT && view <= VIEW_3D)
         request_redisplay(view);
+    refresh_selection_readout();
 }
 
 void view_redraw_all()
 {
     for (int view = VIEW_FRONT; view <= VIEW_3D; view++)
         request_redisplay(view);
+    refresh_selection_readout();
 }

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "core/changes.h"
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "core/memory.h"
@@ -405,12 +408,30 @@ static void motion_of_drawing_tool(int view, const point3_t &p)
     }
 }
 
+// The pointer's position with the selection's size (or its two vertices'
+// distance, or its one vertex).
+static void show_pointer_and_selection(const point3_t &p)
+{
+    ZVSelection *sel = currentselection;
+    if (!sel->valid)
+        show_coors(&p);
+    else if (sel->num_vertices == 2)
+        show_coors_and_len(&p, &sel->bbmax, &sel->bbmin);
+    else if (sel->num_vertices == 1)
+        show_coors_and_point(&p, &sel->centre);
+    else
+        show_coors_and_bb(&p, &sel->bbmax, &sel->bbmin);
+}
+
+static bool readout_shown = false;  // the pointer has shown its readout once
+
 static void motion_without_button(int view, int x, int y, const point3_t &p)
 {
     ZVSelection *sel = currentselection;
+    readout_shown = true;
     if (!sel->valid) {
         win_set_handle_cursor(view, 0);
-        show_coors(&p);
+        show_pointer_and_selection(p);
         return;
     }
     int code = 0;
@@ -422,12 +443,20 @@ static void motion_without_button(int view, int x, int y, const point3_t &p)
         win_set_mode_cursor(view, mode);
     else
         win_set_handle_cursor(view, 0);
-    if (sel->num_vertices == 2)
-        show_coors_and_len(&p, &sel->bbmax, &sel->bbmin);
-    else if (sel->num_vertices == 1)
-        show_coors_and_point(&p, &sel->centre);
-    else
-        show_coors_and_bb(&p, &sel->bbmax, &sel->bbmin);
+    show_pointer_and_selection(p);
+}
+
+void refresh_selection_readout()
+{
+    static unsigned shown_generation = 0;
+    if (!readout_shown || down || drawing_mode(mode) || shown_generation == model_selection_generation)
+        return;
+    shown_generation = model_selection_generation;
+    // The selection's part follows; the pointer's position stays as shown.
+    const char *shown = tcl_get_string("coors");
+    std::string coors = shown ? shown : "";
+    show_pointer_and_selection(lastpoint);
+    tcl_set_string("coors", coors.c_str());
 }
 
 static void motion_of_drag(int view, int x, int y, const point3_t &p)
@@ -711,6 +740,40 @@ static void release_rubber_band(int view, int x, int y, const point3_t &p)
                 view, multiselect, negateselect, click);
 }
 
+// Whether the item a pick finds is selected, in the select mode the pick
+// was made in.
+static bool item_is_selected(void *item)
+{
+    switch (selectmode) {
+    case SELECT_MODE_GROUP: {
+        object_t *top = object_top_ancestor(static_cast<object_t *>(item));
+        return top && (top->flags & OBJECT_SELECTED);
+    }
+    case SELECT_MODE_OBJECT: return static_cast<object_t *>(item)->flags & OBJECT_SELECTED;
+    case SELECT_MODE_SURFACE: return static_cast<surface_t *>(item)->flags & SURF_SELECTED;
+    case SELECT_MODE_VERTEX: return static_cast<vertex_t *>(item)->flags & VERTEX_SELECTED;
+    default: return true;
+    }
+}
+
+// A click inside the selection's box that lands on something not selected
+// (another object standing inside the box) picks that, as a click outside
+// the box would: moving the selection by nothing is not what it meant.
+static bool click_picks_unselected(int view)
+{
+    int range = selectmode == SELECT_MODE_VERTEX ? prefs.vert_size : prefs.pick_pixel_range;
+    if (range < 1)
+        range = 1;
+    std::vector<GLuint> records;
+    int hits = pick_hits(startmousex, startmousey, range, range, view, &records);
+    listitem *nearest = hits_to_list(hits, records.data(), 1);
+    bool other = nearest && !item_is_selected(nearest->data);
+    list_free(&nearest);
+    if (other)
+        select_orth(startmousex, startmousey, range, range, view, 0, 0, 1);
+    return other;
+}
+
 static void release_drag(int view, int x, int y, int button, const point3_t &p)
 {
     const bool live = prefs.realtime_manipulation;
@@ -738,7 +801,7 @@ static void release_drag(int view, int x, int y, int button, const point3_t &p)
                 tool_ops.selected_translate(&by);
             else
                 missing_operation("moving the selection");
-        } else {
+        } else if (!click_picks_unselected(view)) {
             redraw_all();
         }
         break;

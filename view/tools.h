@@ -120,6 +120,10 @@ float rotate_drag_degrees(int dx);
 
 void handle_mouse_down(int view, int x, int y, int button, int qualifiers);
 void handle_mouse_move(int view, int x, int y);
+// The status line's size of the selection follows a change that the pointer
+// did not make (a dialog, a key, undo), once the pointer has shown it: at
+// each redraw request after the selection may have changed.
+void refresh_selection_readout();
 void handle_mouse_up(int view, int x, int y, int button);
 // A drag that cannot end normally (its window lost the pointer grab) is
 // dropped: nothing is committed and the tool goes back to its mode.

@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "core/bounds.h"
+#include "core/command_result.h"
 #include "core/hooks.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/world.h"
 #include "shell/tcl_bridge.h"
 #include "view/coords.h"
 #include "view/redraw.h"
@@ -263,6 +265,46 @@ void person_reset()
     person_set_direction(&person, &ahead);
 }
 
+static double whole_view_distance(double radius, double half_fov);
+
+// The start view's tilt: the model seen a little from above, the ground
+// in sight.
+static const float start_tilt_degrees = 15;
+
+void person_start_view()
+{
+    person_reset();
+    const point3_t &l = person.location;
+    double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
+    if (person.walk) {
+        // Looking down by the tilt at the point ahead of the eye, from as
+        // far away as the eye was: the same picture as in spin mode.
+        point3_t ahead = {l.x + person.dir.x * (float)eye, l.y + person.dir.y * (float)eye,
+                          l.z + person.dir.z * (float)eye};
+        person_turn_down(&person, start_tilt_degrees);
+        person.location = ahead;
+        viewer_move_back((float)eye);
+    } else {
+        person.rot.x = start_tilt_degrees;
+    }
+    // The whole model is in sight: a model bigger than the start distance
+    // is seen from farther away (a smaller one keeps the start zoom).
+    point3_t max, min;
+    bound_init(&max, &min);
+    if (!world || find_object_bound(world, &max, &min) < 1)
+        return;
+    // The farthest corner of the model's box from the turning point.
+    double fx = std::max(std::fabs(max.x), std::fabs(min.x)), fy = std::max(std::fabs(max.y), std::fabs(min.y));
+    double fz = std::max(std::fabs(max.z), std::fabs(min.z));
+    double whole = whole_view_distance(std::sqrt(fx * fx + fy * fy + fz * fz), clamped_fov() / 2.0);
+    if (!(whole > eye) || !(eye > 0))
+        return;
+    if (person.walk)
+        viewer_move_back((float)(whole - eye));
+    else
+        person.scale = clamp_zoom_scale((float)(eye / whole), person.scale);
+}
+
 static void switch_viewer(int walk)
 {
     Person_t &leaving = walk ? backuppersonspin : backuppersonwalk;
@@ -307,7 +349,21 @@ void set_3d_view_cursor()
     redraw_3d();
 }
 
-void set_3d_view_selection()
+// The distance from which the sphere of this radius fits the narrower side
+// of the 3D view (the field is across; a wide view is shorter upright):
+// seen from r / sin(a), the sphere's outline touches the edges.
+static double whole_view_distance(double radius, double half_fov)
+{
+    const window_geom_t &g = window_geom[3];
+    double aspect = g.width > 0 && g.height > 0 ? (double)g.width / g.height : 1.0;
+    double half_narrow = std::min(half_fov, view3d_fovy(aspect) / 2);
+    return radius / std::sin(half_narrow * M_PI / 180.0);
+}
+
+// Centres the 3D view on the selection. Walking, the eye backs away from
+// the centre along its direction: by the command's own measure, or, for
+// whole_in_walk, until the selection's sphere fits the whole view.
+static void look_at_selection(bool whole_in_walk)
 {
     if (!currentselection->valid)
         return;
@@ -324,27 +380,27 @@ void set_3d_view_selection()
     if (person.walk) {
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
+        double back = whole_in_walk ? whole_view_distance(radius, half_fov)
+                                    : radius / std::tan(half_fov * M_PI / 180.0);
+        viewer_move_back((float)back);
     } else {
         person.origin = centre;
         person.offset = point3_t{0, 0, 0};
         // The eye stays where it is and the model turns about the centre;
-        // a selection bigger than the eye's distance would put the eye
-        // inside it, so zoom out until its sphere fits the narrower side of
-        // the view (the field is across; a wide view is shorter upright).
-        // A zoom that already shows it whole is kept.
-        const window_geom_t &g = window_geom[3];
-        double aspect = g.width > 0 && g.height > 0 ? (double)g.width / g.height : 1.0;
-        double half_narrow = std::min(half_fov, view3d_fovy(aspect) / 2);
-        // Seen from r / sin(a), the sphere's outline touches the edges.
-        double fit_narrow = radius / std::sin(half_narrow * M_PI / 180.0);
+        // the zoom makes the selection's sphere fit the view: a big
+        // selection is not around the eye, a small one not a speck.
+        double fit = whole_view_distance(radius, half_fov);
         const point3_t &l = person.location;
         double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
-        if (fit_narrow > 0 && eye > 0 && person.scale * fit_narrow > eye)
-            person.scale = (float)(eye / fit_narrow);
+        if (fit > 0 && eye > 0)
+            person.scale = clamp_zoom_scale((float)(eye / fit), person.scale);
     }
     redraw_3d();
 }
+
+void set_3d_view_selection() { look_at_selection(false); }
+
+void frame_3d_view_on_selection() { look_at_selection(true); }
 
 // ---- location and direction as text ----
 
@@ -372,6 +428,57 @@ void person_set_loc_dir_string(const char *s)
     person.location = point3_t{v[0], v[1], v[2]};
     point3_t d = {v[3], v[4], v[5]};
     person_set_direction(&person, &d);
+    redraw_3d();
+}
+
+// ---- the whole view as text ----
+
+// What the 3D view shows, in either mode: "walk" or "spin", the location,
+// the direction, the spin's turns about x and y, its turning point, its
+// pan and its zoom. Location and direction alone do not say what a spin
+// shows.
+const char *person_get_view_string()
+{
+    static char text[512];
+    const Person_t &p = person;
+    snprintf(text, sizeof text, "%s %f %f %f  %f %f %f  %f %f  %f %f %f  %f %f %f  %f", p.walk ? "walk" : "spin",
+             p.location.x, p.location.y, p.location.z, p.dir.x, p.dir.y, p.dir.z, p.rot.x, p.rot.y, p.origin.x,
+             p.origin.y, p.origin.z, p.offset.x, p.offset.y, p.offset.z, p.scale);
+    return text;
+}
+
+void cmd_person_get_view() { command_result_set(person_get_view_string()); }
+
+void person_set_view_string(const char *s)
+{
+    char mode[8] = "";
+    float v[15];
+    int n = s ? sscanf(s, "%7s %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f", mode, &v[0], &v[1], &v[2], &v[3],
+                       &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13], &v[14])
+                : 0;
+    bool valid = n == 16 && (strcmp(mode, "walk") == 0 || strcmp(mode, "spin") == 0);
+    for (int i = 0; valid && i < 15; i++)
+        valid = std::isfinite(v[i]);
+    valid = valid && v[14] > 0;
+    if (!valid) {
+        display_message("person_set_view: a view is \"walk\" or \"spin\" and 15 numbers, the zoom above 0");
+        return;
+    }
+    viewer_flyto_stop();
+    // The view comes back in the mode it was seen in; the mode left keeps
+    // its own record, as a switch from the menu does.
+    if (strcmp(mode, "walk") == 0)
+        person_set_walk();
+    else
+        person_set_spin();
+    person.location = point3_t{v[0], v[1], v[2]};
+    point3_t d = {v[3], v[4], v[5]};
+    person_set_direction(&person, &d);
+    person.rot = point3_t{v[6], v[7], 0};
+    person.rotinc = point3_t{0, 0, 0};
+    person.origin = point3_t{v[8], v[9], v[10]};
+    person.offset = point3_t{v[11], v[12], v[13]};
+    person.scale = clamp_zoom_scale(v[14], person.scale);
     redraw_3d();
 }
 

@@ -54,6 +54,10 @@ void matrix4_print(const float *m);
 // Back to the start view: scale 1, no turn, no pan, eye at the init3d
 // preferences looking down -z. Walk, move and move_angle stay.
 void person_reset();
+// The view the program starts with, which Reset views and New give back:
+// the reset record tilted to look a little down on the ground, and far
+// enough away to see the whole model.
+void person_start_view();
 void person_init_matrix(Person_t *p);
 // A direction that matrix4_set_direction refuses leaves the camera as it is.
 void person_set_direction(Person_t *p, const point3_t *d);
@@ -106,6 +110,17 @@ void person_set_spin();
 void set_3d_view_origin();
 void set_3d_view_cursor();
 void set_3d_view_selection();
+// The same, except that a walking eye too backs away until the selection's
+// sphere fits the whole view: the framing of what a file brought.
+void frame_3d_view_on_selection();
+
+// Commands person_get_view and person_set_view: the whole view of either
+// mode as "walk" or "spin" and 15 numbers (location, direction, the spin's
+// turns about x and y, turning point, pan, zoom); setting one switches to
+// its mode and stops a coasting spin.
+const char *person_get_view_string();
+void cmd_person_get_view();
+void person_set_view_string(const char *s);
 
 // "x y z  dx dy dz": location and direction, in a buffer the next call
 // overwrites (command person_get_loc_dir).

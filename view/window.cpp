@@ -365,6 +365,7 @@ static void reshape(Togl *togl)
         return;
     Tk_Window tkwin = Togl_TkWin(togl);
     window_geom_t &geom = window_geom[view];
+    const bool resized = geom.width != Togl_Width(togl) || geom.height != Togl_Height(togl);
     geom.x = Tk_X(tkwin);
     geom.y = Tk_Y(tkwin);
     geom.width = Togl_Width(togl);
@@ -373,6 +374,13 @@ static void reshape(Togl *togl)
         set_draw_win(view);
     Togl_MakeCurrent(togl);
     glViewport(0, 0, geom.width, geom.height);
+    // The software GL under X looks at the window's size again only after a
+    // swap: the frames after a resize would go on filling buffers of the old
+    // size (a quarter-size picture in a view grown to the whole space, a
+    // blank one in a view shrunk back). A swap now, before the frame that the
+    // resize asks for, makes that frame the window's size.
+    if (resized)
+        Togl_SwapBuffers(togl);
     handle_resize(view, geom.width, geom.height);
 }
 

@@ -180,7 +180,7 @@ void reset_views()
 {
     windows_reset_scale();
     home_windows();
-    person_reset();
+    person_start_view();
     redraw_all();
 }
 

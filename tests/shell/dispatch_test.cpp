@@ -417,7 +417,8 @@ TEST(CommandTable, RowsFollowTheStoredOrderOfTheVocabulary)
     // commands (the Create menu's create_*, the animation bar's bone count,
     // and those of the File menu and its dialogs) follow them.
     const std::set<std::string> own = {"animator_get_num_bones", "open_zv", "animator_clear_bones",
-                                       "exporters_get_suffixes", "object_get_hide_lock"};
+                                       "exporters_get_suffixes", "object_get_hide_lock",
+                                       "person_get_view", "person_set_view"};
     int last = -1;
     bool ours = false;
     for (int i = 0; i < num_commands; i++) {

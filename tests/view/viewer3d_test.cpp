@@ -308,8 +308,8 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
 
 // A tall thin model away from the origin, as an imported character: turning
 // about its centre, the eye must stand outside it with the whole model in
-// view, not inside it at the default distance.
-TEST_F(ViewerTest, centring_in_spin_mode_frames_a_selection_bigger_than_the_eye_distance)
+// view, not inside it at the default distance; a small one is come closer to.
+TEST_F(ViewerTest, centring_in_spin_mode_frames_the_selection_from_far_or_near)
 {
     prefs.fov = 50;
     const window_geom_t saved_geom = window_geom[3];
@@ -338,14 +338,56 @@ TEST_F(ViewerTest, centring_in_spin_mode_frames_a_selection_bigger_than_the_eye_
         EXPECT_GT(eye, radius);
         EXPECT_NEAR(eye, radius / std::sin(c.half_field * M_PI / 180), 1e-2);
     }
-    window_geom[3] = saved_geom;
 
-    // A zoom that already shows the selection whole is kept.
+    // A small selection after a big one is zoomed in on, not left a speck:
+    // it fills the view as the big one did.
     object_scale(tall, 0.01f, 0.01f, 0.01f);
-    person.scale = 0.5f;
     select_only(tall);
     set_3d_view_selection();
-    EXPECT_FLOAT_EQ(person.scale, 0.5f);
+    EXPECT_NEAR(person.location.z / person.scale, radius * 0.01 / std::sin(25 * M_PI / 180), 1e-3);
+    EXPECT_GT(person.scale, 1);
+    window_geom[3] = saved_geom;
+}
+
+// The start view that Reset views and New give: the ground seen a little
+// from above, and the whole model in sight.
+TEST_F(ViewerTest, the_start_view_looks_down_on_the_ground_and_sees_the_whole_model)
+{
+    prefs.fov = 50;
+    const window_geom_t saved_geom = window_geom[3];
+    window_geom[3].width = 400;
+    window_geom[3].height = 300;
+    for (int walk : {0, 1}) {
+        SCOPED_TRACE(walk ? "walking" : "spinning");
+        person.walk = walk;
+        // An empty model: the start zoom and distance, the eye above the
+        // ground, 5 units from the point it looks at.
+        person.scale = 3;
+        person_start_view();
+        EXPECT_FLOAT_EQ(person.scale, 1);
+        if (walk) {
+            EXPECT_GT(person.location.y, 1);
+            EXPECT_LT(person.dir.y, -0.2);
+            EXPECT_NEAR(std::hypot(person.location.y, person.location.z), 5, 1e-4);
+        } else {
+            EXPECT_POINT_EQ(person.rot, 15, 0, 0);
+            EXPECT_POINT_EQ(person.location, 0, 0, 5);
+        }
+    }
+    // A model of 40 units about the origin is seen whole, from outside it.
+    object_t *big = make_unit_cube(world);
+    object_scale(big, 40, 40, 40);
+    const point3_t back = {-20, -20, -20};
+    translate_object(big, &back);
+    const double reach = std::sqrt(3.0) * 20;
+    person.walk = 0;
+    person_start_view();
+    EXPECT_GT(person.location.z / person.scale, reach);
+    person.walk = 1;
+    person_start_view();
+    const point3_t &l = person.location;
+    EXPECT_GT(std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z), reach);
+    window_geom[3] = saved_geom;
 }
 
 // ---- location and direction as text ----

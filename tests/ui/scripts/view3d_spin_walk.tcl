@@ -68,8 +68,8 @@ set Ask(value,.askplace) "1 2 3 \[exec touch gone\]"
 check_equal [lindex [zorv person_get_loc_dir] 0] 1.000000 "text that is not six numbers changes nothing"
 check {![file exists gone]} "and runs nothing"
 .mbar.view3d.menu.goto invoke Start
-check_equal [zorv person_get_loc_dir] "0.000000 0.000000 5.000000  0.000000 0.000000 -1.000000" \
-    "the start view is always there to go back to"
+check_equal $person_walk_vehicle 0 "the start view is the spinning view the program started with"
+check_equal [zorv person_get_loc_dir] $where "the start view is always there to go back to"
 
 .mbar.view3d.menu invoke "Spin the model"
 check_equal $person_walk_vehicle 0 "back to spinning"

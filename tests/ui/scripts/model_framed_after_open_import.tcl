@@ -1,0 +1,103 @@
+# A model opened or imported is framed in every view: the flat views fit
+# it, and the 3D view looks at it from outside with the model taking a good
+# part of the view, whether it is small after a big one or big and away
+# from the origin (tall.wrl, 20 x 52 x 27 units, from the test). The grids
+# are off, so that what is not background is the model or its selection box.
+# When the program was started with a file, that file is checked first.
+settle
+set folder $env(ZORV_TEST_FOLDER)
+
+# Where the pixels that are not the 3D background lie in the 3D view, as
+# fractions of its width and height: left top right bottom.
+proc model_box_3d {shot} {
+    set w $::ToglWinName(xyz)
+    set width [winfo width $w]
+    set height [winfo height $w]
+    set bg [hex_colour $::prefs_col_3dbackground]
+    set left 1.0; set top 1.0; set right 0.0; set bottom 0.0
+    for {set y 0} {$y < $height} {incr y 3} {
+        for {set x 0} {$x < $width} {incr x 3} {
+            if {[view_pixel $shot xyz $x $y] ne $bg} {
+                set fx [expr {double($x) / ($width - 1)}]
+                set fy [expr {double($y) / ($height - 1)}]
+                set left [expr {min($left, $fx)}]
+                set right [expr {max($right, $fx)}]
+                set top [expr {min($top, $fy)}]
+                set bottom [expr {max($bottom, $fy)}]
+            }
+        }
+    }
+    return [list $left $top $right $bottom]
+}
+
+# Every view shows the model whole and big enough to see.
+proc check_framed {what} {
+    set shot [screenshot]
+    lassign [model_box_3d $shot] left top right bottom
+    set extent [expr {max($right - $left, $bottom - $top)}]
+    check {$extent >= 0.3} "$what: the model takes [format %.2f $extent] of the 3D view, not a speck"
+    check {$left > 0 && $top > 0 && $right < 1 && $bottom < 1} \
+        "$what: the model lies inside the 3D view ($left $top $right $bottom), the eye outside it"
+    foreach key {xy zy xz} {
+        set w $::ToglWinName($key)
+        check {[model_at $shot $key [expr {[winfo width $w] / 2}] [expr {[winfo height $w] / 2}]]} \
+            "$what: the model in the middle of $key"
+        foreach {fx fy} {0.02 0.1 0.98 0.1 0.02 0.98 0.98 0.98} {
+            check {![model_at $shot $key [expr {$fx * [winfo width $w]}] [expr {$fy * [winfo height $w]}]]} \
+                "$what: $key fits the model, its corner $fx $fy is background"
+        }
+        check {[model_pixels $shot $key] > 0.2 * [winfo width $w] * [winfo height $w] / 9} \
+            "$what: the model fills a good part of $key"
+    }
+    image delete $shot
+}
+
+# A file named on the command line was read before the views were on
+# screen; it is framed all the same.
+if {[zorv selection_get_num_objects] > 0} {
+    check_framed "the file named on the command line"
+}
+
+# A box of the size given, centred where given, saved as a model file.
+proc save_box {name size centre} {
+    zorv clear_all
+    set id [zorv new_cube]
+    zorv object_select $id
+    zorv size_to {*}$size
+    zorv move_to {*}$centre
+    zorv save_zv [file join $::env(ZORV_TEST_FOLDER) $name]
+    zorv clear_all
+}
+save_box small.zv {0.2 0.2 0.2} {3 1 -2}
+save_box big.zv {20 52 27} {20 26 8.5}
+set unsaved_changes 0
+.mbar.file.menu invoke New
+settle
+
+proc open_model {name} {
+    set ::fsBox(answers) [list [file join $::env(ZORV_TEST_FOLDER) $name]]
+    mark_frames
+    .mbar.file.menu invoke Open...
+    wait_for_frames {xy zy xz xyz} "opening $name"
+}
+
+open_model big.zv
+check_framed "big.zv opened"
+open_model small.zv
+check_framed "small.zv opened after big.zv"
+
+.mbar.file.menu invoke New
+settle
+set fsBox(answers) [list [file join $folder tall.wrl]]
+mark_frames
+.mbar.file.menu invoke Import...
+wait_for_frames {xy zy xz xyz} "importing tall.wrl"
+check_equal [zorv selection_get_num_objects] 1 "the imported object is selected"
+check_framed "tall.wrl imported"
+
+# The 3D view in walk mode backs away from what was read, out of it.
+.mbar.view3d.menu invoke "Walk through the model"
+set unsaved_changes 0
+open_model small.zv
+check_framed "small.zv opened while walking"
+test_done
