@@ -1,6 +1,8 @@
 // The native writer: the round trip through the reader, the layout of what
 // it writes, and escaping.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,43 @@ TEST_F(NativeWriteTest, CornersOfAnotherObjectAreLeftOutAndNotCounted)
     EXPECT_NE(text.find("refs 3\n0 0 1\n1 0.25 0.75\n2 0.5 0.5\nkids 0\nOBJECT poly"), std::string::npos) << text;
     surface_remove_svertex(s, foreign);
     svertex_free(foreign);
+}
+
+// Vertex positions and texture coordinates are written as printf's "%g"
+// writes them in the C locale, whatever the value: the smallest and the
+// largest floats, negative zero, values that round up a digit, infinities
+// (and the not-a-number an infinite position turns into in its frame).
+TEST_F(NativeWriteTest, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const float values[] = {0.0f, -0.0f, 0.1f, -123456.7f, 999999.5f, 1e-5f, 1e-45f, 1.17549435e-38f,
+                            3.40282347e38f, -2.5e-7f, 123456789.0f, 0.3f, 1.0f / 3.0f, INFINITY, -INFINITY};
+    object_t *obj = new_object(OBJECT_POLY);
+    object_add_child(world, obj);
+    surface_t *s = new_surface();
+    for (float f : values) {
+        point3_t p = {f, -f, f / 3};
+        surface_add_vertex(s, object_add_new_vertex(obj, &p), f, f * 7);
+    }
+    object_add_surface(obj, s);
+    std::string file = path("numbers.zv");
+    ASSERT_TRUE(saves(file, world));
+    std::string want = "numvert " + std::to_string(std::size(values)) + "\n";
+    char line[128];
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        point3_t p;  // in the object's frame, as the file holds it
+        object_point_global_to_local(obj, static_cast<point3_t *>(l->data), &p);
+        snprintf(line, sizeof line, "%g %g %g\n", (double)p.x, (double)p.y, (double)p.z);
+        want += line;
+    }
+    snprintf(line, sizeof line, "numsurf 1\nSURF 0x%X\nmat 0\nrefs %zu\n", (unsigned)zv_surface_get_flags(s),
+             std::size(values));
+    want += line;
+    for (size_t i = 0; i < std::size(values); i++) {
+        snprintf(line, sizeof line, "%zu %g %g\n", i, (double)values[i], (double)(values[i] * 7));
+        want += line;
+    }
+    std::string text = read_file(file);
+    EXPECT_NE(text.find(want), std::string::npos) << text;
 }
 
 TEST_F(NativeWriteTest, WriteZvSavesTheWorldAndNamesTheCurrentFile)
