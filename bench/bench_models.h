@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,4 +121,20 @@ std::string write_grid_file(const char *kind, int n, const char *suffix, W write
     }
     object_delete(root);
     return path;
+}
+
+// A field of /proc/self/status (VmRSS, VmHWM, ...) in kB; 0 when missing.
+inline double proc_status_kb(const char *field)
+{
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = strlen(field);
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, field, n) == 0 && line[n] == ':')
+            kb = atof(line + n + 1);
+    fclose(f);
+    return kb;
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_models.h"
 #include "core/hooks_headless.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -31,20 +32,7 @@
 namespace {
 
 // A field of /proc/self/status, in MB.
-double status_mb(const char *field)
-{
-    FILE *f = fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double kb = 0;
-    const size_t n = strlen(field);
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, field, n) == 0 && line[n] == ':')
-            kb = atof(line + n + 1);
-    fclose(f);
-    return kb / 1024.0;
-}
+double status_mb(const char *field) { return proc_status_kb(field) / 1024.0; }
 
 double resident_mb()
 {

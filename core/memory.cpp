@@ -11,9 +11,37 @@
 #include <new>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 #include "core/changes.h"
 #include "core/hooks.h"
 #include "core/types.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ASAN 1
+#endif
+#endif
+#ifndef ZV_ASAN
+#define ZV_ASAN 0
+#endif
+
+#if ZV_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#define ZV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ZV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// Records in a chunk point at blocks of the system (long names, arrays).
+#define ZV_LSAN_ROOT(p, n) __lsan_register_root_region(p, n)
+#define ZV_LSAN_UNROOT(p, n) __lsan_unregister_root_region(p, n)
+#else
+#define ZV_POISON(p, n) ((void)(p), (void)(n))
+#define ZV_UNPOISON(p, n) ((void)(p), (void)(n))
+#define ZV_LSAN_ROOT(p, n) ((void)(p), (void)(n))
+#define ZV_LSAN_UNROOT(p, n) ((void)(p), (void)(n))
+#endif
 
 int debugmem = 0;
 
@@ -72,14 +100,20 @@ bool hook_fails()
     return true;
 }
 
-// The system's block, or null when it has none (or the hook says so).
-void *system_block(size_t bytes)
+// False when the test hook says this allocation fails.
+bool allocation_allowed()
 {
     if (!reserve_taken) {
         reserve_taken = true;
         memory_reserve_refill();
     }
-    if (hook_fails())
+    return !hook_fails();
+}
+
+// The system's block, or null when it has none (or the hook says so).
+void *system_block(size_t bytes)
+{
+    if (!allocation_allowed())
         return nullptr;
     return malloc(bytes);
 }
@@ -125,6 +159,256 @@ void out_of_memory_report(const char *where)
     memory_reserve_refill();
 }
 
+// ---- record pools ----
+//
+// Small blocks (every model record: vertices, surfaces, corners, list cells)
+// come from chunks of 2 MiB, one size class per chunk, instead of one system
+// block each: a model of a million triangles is a few hundred chunks rather
+// than millions of blocks with a header each. A chunk is aligned to its size,
+// so the chunk of a block is its address rounded down; a bit map of chunk
+// numbers tells whether a block is one of ours. A chunk whose last block is
+// freed goes back to the system (one empty chunk per class is kept), so
+// freeing a whole model returns its memory.
+//
+// Under AddressSanitizer the pools are off unless ZORV_POOLS=1: every record
+// is then its own block, so leaks and use after free are found per record.
+// With them on, a freed slot is poisoned until it is handed out again and a
+// slot freed twice stops the program.
+
+namespace {
+
+constexpr uintptr_t CHUNK_SIZE = (uintptr_t)2 << 20;
+constexpr int POOL_MAX_SIZE = 128;  // larger blocks come from the system
+constexpr int POOL_CLASSES = POOL_MAX_SIZE / 8;
+constexpr int CHUNK_HEADER = 64;
+
+struct pool_chunk {
+    pool_chunk *prev, *next;  // in the class's list of chunks with room
+    void *free_slots;          // freed slots, each holding the next
+    char *bump;                // first slot never handed out
+    char *end;
+    long live;
+    int slot_size;
+    bool has_room;
+};
+static_assert(sizeof(pool_chunk) <= CHUNK_HEADER, "the chunk header fits before the first slot");
+
+struct pool_class {
+    pool_chunk *room = nullptr;  // chunks with a free slot; blocks come from the first
+    pool_chunk *spare = nullptr;  // an empty chunk kept for the next one needed
+    long chunks = 0;
+};
+
+pool_class pool_classes[POOL_CLASSES + 1];
+
+// One bit per chunk number (address / CHUNK_SIZE) of the 47-bit user space,
+// in leaves made when a chunk first lands in their range.
+constexpr int CHUNK_BITS = 47 - 21;
+constexpr int LEAF_BITS = 14;
+constexpr int LEAVES = 1 << (CHUNK_BITS - LEAF_BITS);
+uint64_t *chunk_leaves[LEAVES];
+
+int pools_state = -1;  // -1: not decided yet
+
+bool chunk_registered(uintptr_t number)
+{
+    const uint64_t *leaf = chunk_leaves[number >> LEAF_BITS];
+    if (!leaf)
+        return false;
+    uintptr_t bit = number & ((1u << LEAF_BITS) - 1);
+    return (leaf[bit >> 6] >> (bit & 63)) & 1;
+}
+
+bool chunk_register(uintptr_t number, bool on)
+{
+    uint64_t *&leaf = chunk_leaves[number >> LEAF_BITS];
+    if (!leaf) {
+        leaf = static_cast<uint64_t *>(calloc((1u << LEAF_BITS) / 64, sizeof(uint64_t)));
+        if (!leaf)
+            return false;
+    }
+    uintptr_t bit = number & ((1u << LEAF_BITS) - 1);
+    if (on)
+        leaf[bit >> 6] |= (uint64_t)1 << (bit & 63);
+    else
+        leaf[bit >> 6] &= ~((uint64_t)1 << (bit & 63));
+    return true;
+}
+
+pool_chunk *pool_chunk_of(const void *block)
+{
+    uintptr_t a = reinterpret_cast<uintptr_t>(block);
+    if (a >> 47)
+        return nullptr;
+    return chunk_registered(a / CHUNK_SIZE) ? reinterpret_cast<pool_chunk *>(a & ~(CHUNK_SIZE - 1)) : nullptr;
+}
+
+void room_unlink(pool_class &pc, pool_chunk *c)
+{
+    if (!c->has_room)
+        return;
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        pc.room = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    c->prev = c->next = nullptr;
+    c->has_room = false;
+}
+
+void room_push(pool_class &pc, pool_chunk *c)
+{
+    if (c->has_room)
+        return;
+    c->prev = nullptr;
+    c->next = pc.room;
+    if (pc.room)
+        pc.room->prev = c;
+    pc.room = c;
+    c->has_room = true;
+}
+
+// A fresh chunk for the class, aligned to its size; null when the system
+// has no memory for it.
+pool_chunk *chunk_new(int cls)
+{
+    pool_class &pc = pool_classes[cls];
+    void *raw = mmap(nullptr, 2 * CHUNK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + CHUNK_SIZE - 1) & ~(CHUNK_SIZE - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (start + 2 * CHUNK_SIZE > aligned + CHUNK_SIZE)
+        munmap(reinterpret_cast<void *>(aligned + CHUNK_SIZE), start + 2 * CHUNK_SIZE - aligned - CHUNK_SIZE);
+    if ((aligned >> 47) || !chunk_register(aligned / CHUNK_SIZE, true)) {
+        munmap(reinterpret_cast<void *>(aligned), CHUNK_SIZE);
+        return nullptr;
+    }
+    // A class that already filled a chunk is a big one: huge pages spare it
+    // hundreds of first-touch faults per chunk.
+    if (pc.chunks > 0)
+        madvise(reinterpret_cast<void *>(aligned), CHUNK_SIZE, MADV_HUGEPAGE);
+    pool_chunk *c = reinterpret_cast<pool_chunk *>(aligned);
+    c->prev = c->next = nullptr;
+    c->free_slots = nullptr;
+    c->bump = reinterpret_cast<char *>(aligned) + CHUNK_HEADER;
+    c->slot_size = cls * 8;
+    c->end = reinterpret_cast<char *>(aligned) + CHUNK_HEADER +
+             (CHUNK_SIZE - CHUNK_HEADER) / (size_t)c->slot_size * (size_t)c->slot_size;
+    c->live = 0;
+    c->has_room = false;
+    pc.chunks++;
+    ZV_POISON(c->bump, (size_t)(c->end - c->bump));
+    ZV_LSAN_ROOT(c, CHUNK_SIZE);
+    return c;
+}
+
+void chunk_release(pool_class &pc, pool_chunk *c)
+{
+    room_unlink(pc, c);
+    pc.chunks--;
+    ZV_LSAN_UNROOT(c, CHUNK_SIZE);
+    ZV_UNPOISON(c, CHUNK_SIZE);
+    chunk_register(reinterpret_cast<uintptr_t>(c) / CHUNK_SIZE, false);
+    munmap(c, CHUNK_SIZE);
+}
+
+bool pools_on()
+{
+    if (pools_state < 0) {
+        const char *env = getenv("ZORV_POOLS");
+#if ZV_ASAN
+        pools_state = env && strcmp(env, "1") == 0;
+#else
+        pools_state = !(env && strcmp(env, "0") == 0);
+#endif
+    }
+    return pools_state;
+}
+
+// A slot of the class, or null when the system has no chunk for it.
+void *pool_alloc(int cls)
+{
+    pool_class &pc = pool_classes[cls];
+    pool_chunk *c = pc.room;
+    if (!c) {
+        if (pc.spare) {
+            c = pc.spare;
+            pc.spare = nullptr;
+        } else {
+            c = chunk_new(cls);
+            if (!c)
+                return nullptr;
+        }
+        room_push(pc, c);
+    }
+    void *slot;
+    if (c->free_slots) {
+        slot = c->free_slots;
+        ZV_UNPOISON(slot, (size_t)c->slot_size);
+        c->free_slots = *static_cast<void **>(slot);
+    } else {
+        slot = c->bump;
+        c->bump += c->slot_size;
+        ZV_UNPOISON(slot, (size_t)c->slot_size);
+    }
+    c->live++;
+    if (!c->free_slots && c->bump == c->end)
+        room_unlink(pc, c);
+    return slot;
+}
+
+void pool_free(pool_chunk *c, void *slot)
+{
+#if ZV_ASAN
+    if (__asan_address_is_poisoned(slot)) {
+        fprintf(stderr, "myfree: block %p freed twice (or never handed out)\n", slot);
+        abort();
+    }
+#endif
+    int cls = c->slot_size / 8;
+    pool_class &pc = pool_classes[cls];
+    *static_cast<void **>(slot) = c->free_slots;
+    c->free_slots = slot;
+    ZV_POISON(slot, (size_t)c->slot_size);
+    if (--c->live > 0) {
+        room_push(pc, c);
+        return;
+    }
+    // Empty: back to the system, but for one kept so that a class going
+    // up and down around a chunk's worth does not map and unmap each time.
+    room_unlink(pc, c);
+    if (pc.spare) {
+        chunk_release(pc, c);
+        return;
+    }
+    ZV_UNPOISON(c, CHUNK_SIZE);
+    pc.spare = c;
+    c->free_slots = nullptr;
+    c->bump = reinterpret_cast<char *>(c) + CHUNK_HEADER;
+    // Its pages but the header's go back too; the mapping stays.
+    const uintptr_t page = 4096;
+    madvise(reinterpret_cast<char *>(c) + page, CHUNK_SIZE - page, MADV_DONTNEED);
+    ZV_POISON(c->bump, (size_t)(c->end - c->bump));
+}
+
+}  // namespace
+
+void memory_pools_set(bool on) { pools_state = on; }
+
+bool memory_pools_on() { return pools_on(); }
+
+long memory_pool_chunks()
+{
+    long n = 0;
+    for (const pool_class &pc : pool_classes)
+        n += pc.chunks;
+    return n;
+}
+
 // ---- the allocator ----
 
 void *myalloc(int size)
@@ -135,6 +419,12 @@ void *myalloc(int size)
     if (!debugmem) {
         if (size == 0)
             printf("Warning - malloc called with size 0\n");
+        if (size > 0 && size <= POOL_MAX_SIZE && pools_on()) {
+            void *slot = allocation_allowed() ? pool_alloc((size + 7) / 8) : nullptr;
+            if (!slot)
+                out_of_memory(size);
+            return slot;
+        }
         void *p = system_block((size_t)size);
         if (!p && size != 0)
             out_of_memory(size);
@@ -166,6 +456,10 @@ void *myalloc(int size)
 int myfree(void *block)
 {
     total_allocations--;
+    if (pool_chunk *c = pool_chunk_of(block)) {
+        pool_free(c, block);
+        return 1;
+    }
     if (!debugmem) {
         free(block);
         return 1;

@@ -53,6 +53,16 @@ struct out_of_memory_guard<Fn> {
 void memory_fail_from(long n, long count = 1);
 long memory_failures();
 
+// Blocks of up to 128 bytes (the model's records) come from pools of
+// chunks, one size class per chunk; freeing the last block of a chunk gives
+// it back. On by default (off under AddressSanitizer unless ZORV_POOLS=1;
+// ZORV_POOLS=0 turns them off). Blocks are freed where they came from
+// whatever the setting is when they go.
+void memory_pools_set(bool on);
+bool memory_pools_on();
+// Chunks the pools hold from the system (for tests and benchmarks).
+long memory_pool_chunks();
+
 char *string_set_value(char **slot, const char *value);
 char *string_append_string(char **slot, const char *tail);
 char *string_get_suffix(char *name);

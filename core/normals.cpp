@@ -79,6 +79,17 @@ inline float dot(const point3_t &a, const point3_t &b) { return a.x * b.x + a.y 
 
 }  // namespace
 
+// Scratch arrays are kept from call to call, but not once they have grown
+// past this: a big model's would otherwise stay resident after its load.
+constexpr size_t SCRATCH_KEEP_BYTES = 1 << 20;
+
+template <class T>
+static void trim_scratch(std::vector<T> &v)
+{
+    if (v.capacity() * sizeof(T) > SCRATCH_KEEP_BYTES)
+        std::vector<T>().swap(v);
+}
+
 static void flat_corner_normals(object_t *obj)
 {
     for (listitem *p = obj->surfaces; p; p = p->next)
@@ -105,6 +116,7 @@ static void smooth_corner_normals(object_t *obj)
             int k = slots.of(corner_of(c));
             corner_of(c)->normal = k >= 0 ? sums[k] : surface_of(p)->normal;
         }
+    trim_scratch(slots.vertices);
 }
 
 // The sum one corner gets: r's face normal, plus each face normal of another
@@ -310,81 +322,91 @@ constexpr int FAN_DEGREE = 16;
 // A corner of surface r blends in each other surface around its vertex whose
 // face normal makes a dot product above t with r's. The surfaces around each
 // vertex are gathered once, in corner-walk order, into one flat array; a
-// surface that uses the vertex twice is there twice. The first walk keeps
-// each corner's record, its vertex slot and each surface's normal in flat
-// arrays, so the later passes touch no list cell, no vertex record and no
-// neighbouring surface record.
-// Sums are made per entry of that array; a vertex of high degree is summed
-// class by class (fan_summer).
+// surface that uses the vertex twice is there twice, and each corner owns the
+// entry the walk gave it. Each surface's normal is kept in a flat array, so
+// the sums touch no neighbouring surface record; the corners themselves are
+// walked again rather than kept, which holds the scratch to a few bytes per
+// corner. A vertex of high degree is summed class by class (fan_summer),
+// before the last walk.
 static void crease_corner_normals(object_t *obj, float t)
 {
     // Scratch arrays kept between calls, for the reason given at vertex_slots.
     static std::vector<point3_t> normals;
-    static std::vector<int> corner_begin;  // per surface, into corner_slot
-    static std::vector<int> corner_slot;
-    static std::vector<int> corner_entry;  // per corner, into around
-    static std::vector<svertex_t *> corner_ptr;
-    static std::vector<int> first;
-    static std::vector<int> around;  // surface numbers
-    static std::vector<point3_t> entry_sum;
-    static std::vector<int> next_free;
+    static std::vector<int> first;      // per vertex slot, into around; one more at the end
+    static std::vector<int> around;     // surface numbers
+    static std::vector<int> next_free;  // per vertex slot: the next entry the walk gives
+    static std::vector<int> fan_base;   // per vertex slot, into fan_sums (high degree only)
+    static std::vector<point3_t> fan_sums;
     static fan_summer fans;
     vertex_slots slots(obj);
     const int n = slots.size();
     normals.clear();
-    corner_begin.clear();
-    corner_slot.clear();
-    corner_ptr.clear();
+    normals.reserve((size_t)obj->numsurf);
     first.assign((size_t)n + 1, 0);
     for (listitem *p = obj->surfaces; p; p = p->next) {
         normals.push_back(surface_of(p)->normal);
-        corner_begin.push_back((int)corner_slot.size());
         for (listitem *c = surface_of(p)->corners; c; c = c->next) {
             int k = slots.of(corner_of(c));
-            corner_slot.push_back(k);
-            corner_ptr.push_back(corner_of(c));
             if (k >= 0)
                 first[k + 1]++;
         }
     }
-    const int num_surfaces = (int)normals.size();
-    corner_begin.push_back((int)corner_slot.size());
     for (int k = 0; k < n; k++)
         first[k + 1] += first[k];
 
     around.resize((size_t)first[n]);
-    corner_entry.resize(corner_slot.size());
     next_free.assign(first.begin(), first.end() - 1);
-    for (int si = 0; si < num_surfaces; si++)
-        for (int ci = corner_begin[si]; ci < corner_begin[si + 1]; ci++) {
-            int k = corner_slot[ci];
-            if (k >= 0) {
-                corner_entry[ci] = next_free[k];
+    int si = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next, si++)
+        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+            int k = slots.of(corner_of(c));
+            if (k >= 0)
                 around[next_free[k]++] = si;
-            }
         }
 
-    entry_sum.resize(around.size());
+    fan_base.clear();
+    fan_sums.clear();
     for (int k = 0; k < n; k++) {
-        const int *fan = around.data() + first[k];
         const int d = first[k + 1] - first[k];
-        if (d >= FAN_DEGREE) {
-            fans.run(fan, d, normals, t, entry_sum.data() + first[k]);
+        if (d < FAN_DEGREE)
             continue;
-        }
-        for (int j = 0; j < d; j++)
-            entry_sum[first[k] + j] = blended_sum(fan[j], normals[fan[j]], fan, d, normals, t);
+        if (fan_base.empty())
+            fan_base.assign((size_t)n, -1);
+        fan_base[k] = (int)fan_sums.size();
+        fan_sums.resize(fan_sums.size() + (size_t)d);
+        fans.run(around.data() + first[k], d, normals, t, fan_sums.data() + fan_base[k]);
     }
 
-    for (int si = 0; si < num_surfaces; si++)
-        for (int ci = corner_begin[si]; ci < corner_begin[si + 1]; ci++) {
-            int k = corner_slot[ci];
-            point3_t sum = k >= 0 ? entry_sum[corner_entry[ci]] : normals[si];
+    // The same walk again hands each corner the same entry.
+    next_free.assign(first.begin(), first.end() - 1);
+    si = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next, si++)
+        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+            svertex_t *sv = corner_of(c);
+            int k = slots.of(sv);
+            point3_t sum;
+            if (k < 0) {
+                sum = normals[si];
+            } else {
+                const int j = next_free[k]++ - first[k];
+                const int d = first[k + 1] - first[k];
+                if (d >= FAN_DEGREE)
+                    sum = fan_sums[(size_t)fan_base[k] + j];
+                else
+                    sum = blended_sum(si, normals[si], around.data() + first[k], d, normals, t);
+            }
             normalize_point(&sum);
-            corner_ptr[ci]->normal = sum;
+            sv->normal = sum;
         }
     for (vertex_t *v : slots.vertices)
         v->index = 0;
+    trim_scratch(normals);
+    trim_scratch(first);
+    trim_scratch(around);
+    trim_scratch(next_free);
+    trim_scratch(fan_base);
+    trim_scratch(fan_sums);
+    trim_scratch(slots.vertices);
 }
 
 void object_calc_vertex_normals(object_t *obj)

@@ -40,7 +40,9 @@ void each_corner_edge(surface_t *s, Fn fn)
 // distinct surfaces of the list have each.
 class shared_edges {
 public:
-    explicit shared_edges(listitem *surfaces)
+    // Sized once for every edge the surfaces could have, so the table never
+    // rehashes while it fills.
+    explicit shared_edges(listitem *surfaces) : uses_(corner_count(surfaces))
     {
         for (listitem *p = surfaces; p; p = p->next) {
             surface_t *s = as_surface(p);
@@ -61,6 +63,14 @@ public:
     }
 
 private:
+    static size_t corner_count(listitem *surfaces)
+    {
+        size_t n = 0;
+        for (listitem *p = surfaces; p; p = p->next)
+            n += as_surface(p)->numvert;
+        return n;
+    }
+
     struct use {
         const surface_t *last = nullptr;
         int count = 0;

@@ -4,6 +4,7 @@
 // counts, indices and lengths are checked against what exists, so a bad file
 // gives messages and at worst a partial model, never a crash or a hang.
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +79,11 @@ struct record {
     std::deque<vertex_t *> vertices;  // obj's vertices by position, kept in step with the list
     // The object-level mat line gives its material to every surface that
     // exists when it is read; only the last such line can matter, and it is
-    // applied once, when the record ends. Surfaces are remembered in the
-    // order they were made.
+    // applied once, when the record ends. Until a shape line puts surfaces
+    // at the head, the list is in the order they were made; from then on
+    // that order is kept in `made`.
+    size_t made_count = 0;
+    bool made_listed = false;
     std::vector<surface_t *> made;
     listitem *surface_tail = nullptr;  // last cell of obj's surfaces; null when unknown
     size_t covered = 0;
@@ -102,12 +106,45 @@ bool is_blank_line(const char *s)
     return true;
 }
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The number at s as `slow` (strtof in the C locale, strtol in base 10)
+// reads it, white space first skipped, *end after it. A plain decimal word,
+// the bulk of a file, is read by from_chars, which rounds to the nearest
+// float just as strtof does; anything else (a sign +, hexadecimal, inf, a
+// number out of range, a word that goes on past the number) is left to
+// `slow` itself.
+template <class T, class Slow>
+T fast_number(const char *s, char **end, Slow slow)
+{
+    const char *p = s;
+    while (is_space(*p))
+        p++;
+    const char *word_end = p;
+    while (*word_end && !is_space(*word_end))
+        word_end++;
+    T value;
+    std::from_chars_result r = std::from_chars(p, word_end, value);
+    if (r.ec == std::errc() && r.ptr == word_end) {
+        *end = const_cast<char *>(word_end);
+        return value;
+    }
+    return slow(s, end);
+}
+
+float fast_strtof(const char *s, char **end) { return fast_number<float>(s, end, c_strtof); }
+
+long fast_strtol(const char *s, char **end)
+{
+    return fast_number<long>(s, end, [](const char *t, char **e) { return strtol(t, e, 10); });
+}
+
 // n numbers from s; false when it holds fewer.
 bool parse_floats(const char *s, float *out, int n)
 {
     for (int i = 0; i < n; i++) {
         char *end;
-        out[i] = c_strtof(s, &end);
+        out[i] = fast_strtof(s, &end);
         if (end == s)
             return false;
         s = end;
@@ -181,12 +218,13 @@ bool has_number(const zv_reader &st)
 
 // ---- surfaces ----
 
-void remember_surface(record &rec, surface_t *s)
+void note_made(record &rec, surface_t *s)
 {
-    rec.made.push_back(s);
-    if (!rec.obj->surfaces->next)
-        rec.surface_tail = rec.obj->surfaces;
+    rec.made_count++;
+    if (rec.made_listed)
+        rec.made.push_back(s);
 }
+
 
 // One corner line "index u v": 1 when it was read (an invalid index is
 // reported and dropped), -1 when it does not parse.
@@ -194,7 +232,7 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
 {
     const char *p = st.line;
     char *end;
-    long index = strtol(p, &end, 10);
+    long index = fast_strtol(p, &end);
     float uv[2];
     if (end == p || !parse_floats(end, uv, 2)) {
         printf("expected 'index u v' for a surface corner at line %d\n", st.line_no);
@@ -209,14 +247,15 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
     return 1;
 }
 
-// One surface record, put at the head of the object's surfaces. Answers 1
-// when the record was read, 0 at the end of the file, -1 when a corner line
-// did not parse.
+// One surface record, put after the object's surfaces: the list keeps the
+// file's order, so that saving a file just loaded writes the same file.
+// Answers 1 when the record was read, 0 at the end of the file, -1 when a
+// corner line did not parse.
 int read_surface(zv_reader &st, record &rec)
 {
     surface_t *s = new_surface();
-    object_add_surface_head(rec.obj, s);
-    remember_surface(rec, s);
+    object_add_surface_tail(rec.obj, s, &rec.surface_tail);
+    note_made(rec, s);
     listitem *corner_tail = nullptr;
     while (read_line(st)) {
         tokenize(st);
@@ -340,6 +379,12 @@ template <class Fn>
 void add_shape(record &rec, Fn add)
 {
     object_t *obj = rec.obj;
+    if (!rec.made_listed) {
+        rec.made.clear();
+        for (listitem *l = obj->surfaces; l; l = l->next)
+            rec.made.push_back(static_cast<surface_t *>(l->data));
+        rec.made_listed = true;
+    }
     object_t *scratch = new_object(OBJECT_POLY);
     if (!scratch)
         return;
@@ -366,7 +411,7 @@ void add_shape(record &rec, Fn add)
         surface_t *s = static_cast<surface_t *>(item);
         s->owner = obj;
         obj->numsurf++;
-        rec.made.push_back(s);
+        note_made(rec, s);
     });
     scratch->numvert = scratch->numsurf = 0;
     vertex_free(vertex_mark);
@@ -427,9 +472,14 @@ void finish_record(record &rec)
     object_t *obj = rec.obj;
     if (!obj)
         return;
-    if (rec.cover_material >= 0)
+    if (rec.cover_material >= 0 && rec.made_listed) {
         for (size_t i = 0; i < rec.covered; i++)
             surface_set_col(rec.made[i], rec.cover_material);
+    } else if (rec.cover_material >= 0) {
+        listitem *l = obj->surfaces;
+        for (size_t i = 0; i < rec.covered && l; i++, l = l->next)
+            surface_set_col(static_cast<surface_t *>(l->data), rec.cover_material);
+    }
     rec.cover_material = -1;
     // A preview beyond the limit that the level command enforces would
     // exhaust memory when the normals are refreshed.
@@ -554,7 +604,7 @@ bool read_value_line(zv_reader &st, record &rec)
         int i = to_int(t[1]);
         int count = (int)st.materials.size();
         if (i >= 0 && i < count) {
-            rec.covered = rec.made.size();
+            rec.covered = rec.made_count;
             rec.cover_material = st.materials[(size_t)i];
         } else {
             printf("line %d object material index (%d) out of range [palette is 0->%d]\n", st.line_no,
@@ -595,6 +645,8 @@ void start_object(zv_reader &st, record &rec, object_t *parent, listitem **paren
     rec.vertex_tail = rec.kids_tail = rec.surface_tail = nullptr;
     rec.vertices.clear();
     rec.made.clear();
+    rec.made_count = 0;
+    rec.made_listed = false;
     rec.covered = 0;
     if (object_is_light(obj))
         native_register_light(obj, &st.lights_tail);

@@ -3,6 +3,8 @@
 // The file is written beside the target and renamed over it only when every
 // write succeeded, so a failed save leaves the old file as it was.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -62,6 +64,74 @@ bool write_material(atomic_file &file, int index)
         myfree(defaults.name);
     return ok;
 }
+
+// The lines written once per vertex, surface and corner, built in a buffer
+// and handed to the file in large writes. Numbers come out as printf's "%g"
+// and "%d" write them in the C locale (to_chars with precision 6 is
+// specified as printf's %g), without a locale switch or a format string
+// parsed per line.
+class line_buffer {
+public:
+    explicit line_buffer(atomic_file &file) : file(file) {}
+
+    void text(const char *s, size_t n)
+    {
+        room(n);
+        memcpy(buf + used, s, n);
+        used += n;
+    }
+    template <size_t N>
+    void word(const char (&s)[N])
+    {
+        text(s, N - 1);
+    }
+    void number(float f)
+    {
+        room(32);
+        if (std::isfinite(f)) {
+            used = (size_t)(std::to_chars(buf + used, buf + sizeof buf, (double)f, std::chars_format::general, 6)
+                                .ptr -
+                            buf);
+        } else {
+            used += (size_t)snprintf(buf + used, 32, "%g", (double)f);
+        }
+    }
+    void number(long n, int base = 10)
+    {
+        room(32);
+        char *start = buf + used;
+        char *end = std::to_chars(start, buf + sizeof buf, n, base).ptr;
+        if (base == 16)
+            for (char *c = start; c < end; c++)
+                *c = (char)toupper((unsigned char)*c);
+        used = (size_t)(end - buf);
+    }
+    void end_line()
+    {
+        room(1);
+        buf[used++] = '\n';
+    }
+    // Everything to the file; false once a write has failed.
+    bool flush()
+    {
+        bool ok = file.write(buf, used);
+        used = 0;
+        return ok;
+    }
+    bool ok() const { return file_ok; }
+
+private:
+    void room(size_t n)
+    {
+        if (used + n > sizeof buf && !flush())
+            file_ok = false;
+    }
+
+    atomic_file &file;
+    char buf[1 << 16];
+    size_t used = 0;
+    bool file_ok = true;
+};
 
 // Writing one tree: the material positions are needed by every record.
 struct tree_writer {
@@ -136,13 +206,18 @@ struct tree_writer {
             return true;
         if (!file.printf("numvert %d\n", obj->numvert))
             return false;
-        for (listitem *l = obj->vertices; l; l = l->next) {
+        line_buffer out(file);
+        for (listitem *l = obj->vertices; l && out.ok(); l = l->next) {
             point3_t p;
             object_point_global_to_local(obj, static_cast<point3_t *>(l->data), &p);
-            if (!file.printf("%g %g %g\n", p.x, p.y, p.z))
-                return false;
+            out.number(p.x);
+            out.word(" ");
+            out.number(p.y);
+            out.word(" ");
+            out.number(p.z);
+            out.end_line();
         }
-        return true;
+        return out.ok() && out.flush();
     }
 
     // A corner is written when its vertex is one of the object's own.
@@ -152,7 +227,7 @@ struct tree_writer {
         return i >= 0 && i < (int)vertices.size() && vertices[(size_t)i] == sv->vertex;
     }
 
-    bool write_surface(object_t *obj, surface_t *s)
+    bool write_surface(line_buffer &out, object_t *obj, surface_t *s)
     {
         int refs = 0;
         for (listitem *c = s->corners; c; c = c->next) {
@@ -165,14 +240,25 @@ struct tree_writer {
                        (void *)sv->vertex, (void *)obj, (void *)s, obj->numvert);
         }
         int mat = used.position[(size_t)s->material];
-        if (!file.printf("SURF 0x%X\nmat %d\nrefs %d\n", (unsigned)zv_surface_get_flags(s), mat, refs))
-            return false;
+        out.word("SURF 0x");
+        out.number((long)(unsigned)zv_surface_get_flags(s), 16);
+        out.word("\nmat ");
+        out.number((long)mat);
+        out.word("\nrefs ");
+        out.number((long)refs);
+        out.end_line();
         for (listitem *c = s->corners; c; c = c->next) {
             const svertex_t *sv = static_cast<svertex_t *>(c->data);
-            if (corner_is_own(sv) && !file.printf("%d %g %g\n", sv->vertex->index, sv->u, sv->v))
-                return false;
+            if (!corner_is_own(sv))
+                continue;
+            out.number((long)sv->vertex->index);
+            out.word(" ");
+            out.number(sv->u);
+            out.word(" ");
+            out.number(sv->v);
+            out.end_line();
         }
-        return true;
+        return out.ok();
     }
 
     bool write_surfaces(object_t *obj)
@@ -185,10 +271,11 @@ struct tree_writer {
         vertexlist_set_index(obj->vertices);
         if (!file.printf("numsurf %d\n", obj->numsurf))
             return false;
+        line_buffer out(file);
         for (listitem *l = obj->surfaces; l; l = l->next)
-            if (!write_surface(obj, static_cast<surface_t *>(l->data)))
+            if (!write_surface(out, obj, static_cast<surface_t *>(l->data)))
                 return false;
-        return true;
+        return out.flush();
     }
 
     bool write_record(object_t *obj)

@@ -119,7 +119,7 @@ std::vector<malformed_case> malformed_cases()
          "ZORVb\nOBJECT poly\nnumvert 1\n0 0 0\nnumsurf 2\nSURF 0x10\nkids 0\nSURF 0x10\nrefs 1\n"
          "0 0 0\nkids 0\n",
          kids_interrupted,
-         "poly v1 s[1,0]",
+         "poly v1 s[0,1]",
          0},
         {"a surface cut off by the end of the file frees the root and its light",
          "ZORVb\nOBJECT light\nnumvert 1\n0 0 0\nnumsurf 1\nSURF 0x10\n",
@@ -293,10 +293,10 @@ TEST_F(NativeTest, MaterialLinesMapFilePositionsToPaletteEntries)
     ASSERT_NE(got.root, nullptr);
     std::vector<surface_t *> s = list_items<surface_t>(got.root->surfaces);
     ASSERT_EQ(s.size(), 3u);
-    // Surfaces are prepended: the list is in reverse file order.
-    material_t *first = palette[s[2]->material];
-    material_t *second = palette[s[0]->material];
-    EXPECT_EQ(s[1]->material, s[2]->material) << "an equal material is the same palette entry";
+    // Surfaces are in file order.
+    material_t *first = palette[s[0]->material];
+    material_t *second = palette[s[2]->material];
+    EXPECT_EQ(s[1]->material, s[0]->material) << "an equal material is the same palette entry";
     EXPECT_STREQ(first->name, "first");
     EXPECT_FLOAT_EQ(first->rgb[2], 0.75f);
     EXPECT_FLOAT_EQ(first->amb[0], 0.125f);
@@ -326,15 +326,45 @@ TEST_F(NativeTest, ObjectMatLineColoursTheSurfacesReadSoFar)
     ASSERT_NE(got.root, nullptr);
     EXPECT_EQ(lines_of(got.printed), (std::vector<std::string>{
                                          "line 26 object material index (5) out of range [palette is 0->2]"}));
-    std::vector<surface_t *> s = list_items<surface_t>(got.root->surfaces);  // c, b, a
+    std::vector<surface_t *> s = list_items<surface_t>(got.root->surfaces);  // a, b, c
     ASSERT_EQ(s.size(), 3u);
-    EXPECT_STREQ(palette[s[2]->material]->name, "m1");
+    EXPECT_STREQ(palette[s[0]->material]->name, "m1");
     EXPECT_STREQ(palette[s[1]->material]->name, "m1");
-    EXPECT_STREQ(palette[s[0]->material]->name, "m0");
+    EXPECT_STREQ(palette[s[2]->material]->name, "m0");
     object_free(got.root);
 }
 
 // ---- values and order ----
+
+// Vertex and corner numbers are read as strtof reads them in the C locale,
+// whatever their form: what the writer prints (down to the smallest and up
+// to the largest floats) and what a hand-written file may hold.
+TEST_F(NativeTest, NumbersAreReadAsStrtofReadsThem)
+{
+    const char *words[] = {"0",       "-0",       "0.1",          "-123456.7", "1e-05",   "3.40282e+38",
+                           "1.17549e-38", "1.4013e-45", "7e-46", "1e-50",    "+2.5",      "0x1p-3",
+                           ".5",      "5.",       "1E3",          "inf",       "-INF",    "1e39",
+                           "-1e39",   "0.30000001192092896"};
+    std::string text = "ZORVb\nOBJECT poly\nnumvert " + std::to_string(std::size(words)) + "\n";
+    for (const char *w : words)
+        text += std::string(w) + " " + w + "\t" + w + "\n";
+    text += "numsurf 1\nSURF 0x10\nmat 0\nrefs " + std::to_string(std::size(words)) + "\n";
+    for (size_t i = 0; i < std::size(words); i++)
+        text += std::to_string(i) + " " + words[i] + " " + words[i] + "\n";
+    text += "kids 0\n";
+    loaded got = load_text(text);
+    ASSERT_NE(got.root, nullptr) << got.printed;
+    std::vector<vertex_t *> v = list_items<vertex_t>(got.root->vertices);
+    ASSERT_EQ(v.size(), std::size(words));
+    std::vector<svertex_t *> c = list_items<svertex_t>(list_items<surface_t>(got.root->surfaces)[0]->corners);
+    ASSERT_EQ(c.size(), std::size(words));
+    for (size_t i = 0; i < std::size(words); i++) {
+        float want = strtof(words[i], nullptr);
+        for (float got_value : {v[i]->x, v[i]->y, v[i]->z, c[i]->u, c[i]->v})
+            EXPECT_EQ(memcmp(&got_value, &want, sizeof want), 0) << words[i] << " read as " << got_value;
+    }
+    object_free(got.root);
+}
 
 TEST_F(NativeTest, RecordValuesAreRead)
 {
@@ -373,13 +403,15 @@ TEST_F(NativeTest, RecordValuesAreRead)
     object_free(got.root);
 }
 
-TEST_F(NativeTest, SurfacesEndUpInReverseFileOrder)
+// The surfaces keep the file's order, so saving a file just loaded writes it
+// again unchanged.
+TEST_F(NativeTest, SurfacesKeepTheFileOrder)
 {
     loaded got = load_text("ZORVb\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 3\n"
                            "SURF 0x0\nrefs 1\n0 0 0\nSURF 0x1\nrefs 2\n0 0 0\n1 0 0\n"
                            "SURF 0x2\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n");
     ASSERT_NE(got.root, nullptr);
-    EXPECT_EQ(describe(got.root), "poly v3 s[3,2,1]");
+    EXPECT_EQ(describe(got.root), "poly v3 s[1,2,3]");
     object_free(got.root);
 }
 
@@ -623,7 +655,7 @@ TEST_F(NativeTest, ShapesInterleavedWithVerticesAndSurfacesMatchTheAddersCalledI
             snprintf(line, sizeof line, "%d %g 0.5\n", at[k], 0.25f * k);
             text += line;
         }
-        object_add_surface_head(expected, s);
+        object_add_surface(expected, s);
     };
     vertex(0, 0, 0);
     vertex(1, 0, 0);

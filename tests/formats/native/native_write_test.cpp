@@ -1,6 +1,8 @@
 // The native writer: the round trip through the reader, the layout of what
 // it writes, and escaping.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,33 +67,6 @@ surface_t *add_surface(object_t *obj, std::initializer_list<int> corners, int ma
     return s;
 }
 
-// Splits a file at its surface records and reverses them within each
-// object: what a second save of a loaded file must give.
-std::string reverse_surface_records(const std::string &text)
-{
-    std::vector<std::string> lines = lines_of(text);
-    std::string out;
-    for (size_t i = 0; i < lines.size();) {
-        const std::string &line = lines[i++];
-        out += line + "\n";
-        if (line.compare(0, 8, "numsurf ") != 0)
-            continue;
-        int n = std::stoi(line.substr(8));
-        std::vector<std::string> records;
-        for (int k = 0; k < n; k++) {
-            std::string rec = lines[i] + "\n" + lines[i + 1] + "\n" + lines[i + 2] + "\n";
-            int refs = std::stoi(lines[i + 2].substr(5));
-            i += 3;
-            for (int c = 0; c < refs; c++)
-                rec += lines[i++] + "\n";
-            records.push_back(rec);
-        }
-        for (auto r = records.rbegin(); r != records.rend(); ++r)
-            out += *r;
-    }
-    return out;
-}
-
 }  // namespace
 
 class NativeWriteTest : public NativeTest {
@@ -141,9 +116,8 @@ protected:
     }
 };
 
-// Save, load, save, load, save: the third file is the first byte for byte;
-// the second is the first with each object's surfaces reversed, since the
-// reader prepends them.
+// Save, load, save, load, save: every file is the first byte for byte, since
+// the reader keeps each object's surfaces in the file's order.
 TEST_F(NativeWriteTest, SaveLoadSaveGivesTheSameFile)
 {
     build_model();
@@ -157,9 +131,8 @@ TEST_F(NativeWriteTest, SaveLoadSaveGivesTheSameFile)
     ASSERT_NE(two.root, nullptr);
     ASSERT_TRUE(saves(third, two.root));
 
+    EXPECT_EQ(read_file(second), read_file(first)) << "the model has objects of several surfaces";
     EXPECT_EQ(read_file(third), read_file(first));
-    EXPECT_EQ(read_file(second), reverse_surface_records(read_file(first)));
-    EXPECT_NE(read_file(second), read_file(first)) << "the model has objects of several surfaces";
     EXPECT_EQ(describe(two.root), describe(world));
     object_free(one.root);
     object_free(two.root);
@@ -197,7 +170,7 @@ TEST_F(NativeWriteTest, ACommaLocaleChangesNeitherTheFileNorTheModel)
     EXPECT_EQ(light->loc.y, -1.25f);
     EXPECT_EQ(light->rot[1], 0.8f);
     ASSERT_TRUE(saves(again, got.root));
-    EXPECT_EQ(read_file(again), reverse_surface_records(c_text));
+    EXPECT_EQ(read_file(again), c_text);
     object_free(got.root);
 }
 
@@ -374,6 +347,43 @@ TEST_F(NativeWriteTest, CornersOfAnotherObjectAreLeftOutAndNotCounted)
     EXPECT_NE(text.find("refs 3\n0 0 1\n1 0.25 0.75\n2 0.5 0.5\nkids 0\nOBJECT poly"), std::string::npos) << text;
     surface_remove_svertex(s, foreign);
     svertex_free(foreign);
+}
+
+// Vertex positions and texture coordinates are written as printf's "%g"
+// writes them in the C locale, whatever the value: the smallest and the
+// largest floats, negative zero, values that round up a digit, infinities
+// (and the not-a-number an infinite position turns into in its frame).
+TEST_F(NativeWriteTest, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const float values[] = {0.0f, -0.0f, 0.1f, -123456.7f, 999999.5f, 1e-5f, 1e-45f, 1.17549435e-38f,
+                            3.40282347e38f, -2.5e-7f, 123456789.0f, 0.3f, 1.0f / 3.0f, INFINITY, -INFINITY};
+    object_t *obj = new_object(OBJECT_POLY);
+    object_add_child(world, obj);
+    surface_t *s = new_surface();
+    for (float f : values) {
+        point3_t p = {f, -f, f / 3};
+        surface_add_vertex(s, object_add_new_vertex(obj, &p), f, f * 7);
+    }
+    object_add_surface(obj, s);
+    std::string file = path("numbers.zv");
+    ASSERT_TRUE(saves(file, world));
+    std::string want = "numvert " + std::to_string(std::size(values)) + "\n";
+    char line[128];
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        point3_t p;  // in the object's frame, as the file holds it
+        object_point_global_to_local(obj, static_cast<point3_t *>(l->data), &p);
+        snprintf(line, sizeof line, "%g %g %g\n", (double)p.x, (double)p.y, (double)p.z);
+        want += line;
+    }
+    snprintf(line, sizeof line, "numsurf 1\nSURF 0x%X\nmat 0\nrefs %zu\n", (unsigned)zv_surface_get_flags(s),
+             std::size(values));
+    want += line;
+    for (size_t i = 0; i < std::size(values); i++) {
+        snprintf(line, sizeof line, "%zu %g %g\n", i, (double)values[i], (double)(values[i] * 7));
+        want += line;
+    }
+    std::string text = read_file(file);
+    EXPECT_NE(text.find(want), std::string::npos) << text;
 }
 
 TEST_F(NativeWriteTest, WriteZvSavesTheWorldAndNamesTheCurrentFile)
