@@ -59,8 +59,9 @@ struct edge_run {
 };
 
 // The surfaces of an object in chunks of this many, in list order: where a
-// flat view shows a chunk's edges or vertex marks denser than its pixels, the
-// chunk is drawn as the solid area they make (see gl_mesh.cpp).
+// flat view shows a chunk's vertex marks denser than its pixels, or its edges
+// so dense they would bury its faces, the chunk is drawn otherwise (see
+// gl_mesh.cpp).
 const uint32_t MESH_CHUNK_SURFACES = 2048;
 
 // The edges GL outlines of an object's surfaces: each distinct vertex pair
@@ -74,7 +75,7 @@ struct mesh_edges {
     // entries a run.
     std::vector<uint32_t> chunk_first;
     // The edges of one polygon only (the border of a sheet) and those of
-    // lines, which a chunk drawn as an area still needs: pairs of position
+    // lines, which a chunk drawn without its inner edges keeps: pairs of position
     // indices, with where each chunk's begin (chunks + 1 entries).
     std::vector<uint32_t> border;
     std::vector<uint32_t> border_chunk_first;
