@@ -7,12 +7,6 @@ settle
 wm geometry . 800x600+0+0
 settle
 
-# The brightness (0-255) of a colour "#rrggbb".
-proc brightness {colour} {
-    scan $colour #%2x%2x%2x r g b
-    return [expr {0.299 * $r + 0.587 * $g + 0.114 * $b}]
-}
-
 # The colours of a view's pixels sampled every other pixel inside a
 # rectangle of window pixels, with how often each shows.
 proc colours_in {image key x0 y0 x1 y1} {
@@ -59,23 +53,29 @@ proc check_one_shade {image key point half what} {
     check_lit [lindex [dict keys $counts] 0] "$what in view $key"
 }
 
+# The box's face in each flat view in one shade, its faces in the 3D view in
+# at most three, each lit.
+proc check_box_faces {what} {
+    set shot [screenshot]
+    foreach key {xy zy xz} {
+        check_one_shade $shot $key {0 0 0} 45 "the box's face$what"
+    }
+    set colours [model_colours $shot xyz]
+    check {[dict size $colours] >= 1 && [dict size $colours] <= 3} \
+        "the 3D view shows the box's faces$what in at most three shades: $colours"
+    dict for {colour count} $colours {
+        check_lit $colour "a face of the box in the 3D view$what"
+    }
+    image delete $shot
+}
+
 # ---- a white box: one face in each flat view, up to three in the 3D view ----
 .mbar.create.menu invoke Box
 .mbar.select.menu invoke "Clear selection"
 mark_frames
 view_redraw all
 wait_for_frames {xy zy xz xyz} "the box"
-set shot [screenshot]
-foreach key {xy zy xz} {
-    check_one_shade $shot $key {0 0 0} 45 "the box's face"
-}
-set colours [model_colours $shot xyz]
-check {[dict size $colours] >= 1 && [dict size $colours] <= 3} \
-    "the 3D view shows the box's faces in at most three shades: $colours"
-dict for {colour count} $colours {
-    check_lit $colour "a face of the box in the 3D view"
-}
-image delete $shot
+check_box_faces ""
 
 # ---- the headlight off: still lit, in every view ----
 view_key xyz l
@@ -83,19 +83,9 @@ view_key xy l
 mark_frames
 view_redraw all
 wait_for_frames {xy zy xz xyz} "the box without headlights"
-set shot [screenshot]
 check_equal $prefs_headlight 0 "L in the 3D view turns its headlight off"
 check_equal $prefs_orth_headlight 0 "L in a flat view turns their headlight off"
-foreach key {xy zy xz} {
-    check_one_shade $shot $key {0 0 0} 45 "the box's face without the headlight"
-}
-set colours [model_colours $shot xyz]
-check {[dict size $colours] >= 1 && [dict size $colours] <= 3} \
-    "without the headlight, the box's faces in at most three shades: $colours"
-dict for {colour count} $colours {
-    check_lit $colour "a face of the box in the 3D view without the headlight"
-}
-image delete $shot
+check_box_faces " without the headlight"
 view_key xyz l
 view_key xy l
 

@@ -6,11 +6,6 @@ settle
 wm geometry . 800x600+0+0
 settle
 
-proc brightness {colour} {
-    scan $colour #%2x%2x%2x r g b
-    return [expr {0.299 * $r + 0.587 * $g + 0.114 * $b}]
-}
-
 # The colours along a row of a view, from x0 to x1.
 proc row_colours {image key y x0 x1} {
     set row {}
