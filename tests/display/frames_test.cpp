@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "core/hidelock.h"
 #include "core/lights.h"
@@ -210,6 +212,24 @@ TEST_F(DisplayTest, lights_show_as_crosses_in_the_selection_colours)
     object_set_locked(light, 1);
     pic = draw(0);
     EXPECT_FALSE(colour_near(pic, 158, 30, 1, rgb_of(prefs.col_vert)));
+}
+
+TEST_F(DisplayTest, a_flat_quad_near_the_eye_shades_as_one_in_the_3d_view_however_it_is_split)
+{
+    // Its corners lie far apart as the eye sees them: a light at the eye's
+    // place would shade each triangle by its own last corner.
+    add_surface_object({{-0.8f, -1.5f, 0}, {2.5f, -1.5f, 0}, {2.5f, 1.1f, 0}, {-0.8f, 1.1f, 0}}, mats.red);
+    for (int through_tessellator : {1, 0}) {
+        prefs.triangulate_quads = through_tessellator;
+        view_pixels pic = draw(3);
+        std::set<std::string> shades;
+        for (const rgb &p : pic.pixels)
+            if (p != background_3d())
+                shades.insert(describe(p));
+        ASSERT_EQ(shades.size(), 1u) << "triangulate_quads " << through_tessellator << ": " << *shades.begin() << " ... "
+                                     << *shades.rbegin();
+        EXPECT_LT(pic.at(100, 80).r, 255) << "not saturated";
+    }
 }
 
 TEST_F(DisplayTest, with_the_headlight_off_the_model_is_lit_by_the_scene_or_a_light_from_above)
