@@ -265,6 +265,10 @@ void render_light(object_t *obj)
     GLenum id = GL_LIGHT1 + light_count;
     glLightfv(id, GL_DIFFUSE, light->diffuse);
     glLightfv(id, GL_SPECULAR, light->specular);
+    // The GL light may have been a spot light of another frame: only a spot
+    // light has a cone.
+    if (light->light_type != LIGHT_SPOT)
+        glLightf(id, GL_SPOT_CUTOFF, 180);
     switch (light->light_type) {
     case LIGHT_DIRECTIONAL: {
         const float position[4] = {light->direction[0], light->direction[1], light->direction[2], 0};

@@ -252,6 +252,20 @@ TEST_F(DisplayTest, with_the_headlight_off_the_model_is_lit_by_the_scene_or_a_li
     EXPECT_PIXEL(draw(0), 100, 80, scaled(0xff0000, light_floor));
 }
 
+TEST_F(DisplayTest, a_point_light_has_no_cone_after_a_spot_light_had_its_gl_light)
+{
+    add_box(mats.red);
+    prefs.headlight = 0;
+    object_t *obj = make_light(world, point3_t{0, 0, 10});
+    light_t *light = static_cast<light_t *>(obj);
+    // A spot turned away from the box: the face keeps the floor.
+    light->light_type = LIGHT_SPOT;
+    light->direction[2] = 1;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor));
+    light->light_type = LIGHT_POINT;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
+}
+
 TEST_F(DisplayTest, more_than_seven_lights_are_reported_once_per_change)
 {
     for (int i = 0; i < 9; i++)
