@@ -326,6 +326,20 @@ struct unlit {
     }
 };
 
+// The chunk's edges (each shared one counted once) would cover the pixels
+// of its box in the flat view twice over. A few polygons never count: the
+// faces of a thin box seen edge on keep their edges (a closed object has no
+// border to show instead).
+bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
+{
+    static const int axes[3][2] = {{0, 1}, {2, 1}, {0, 2}};
+    const int a = axes[view][0], b = axes[view][1];
+    if (chunk.low[a] > chunk.high[a] || chunk.triangles_end - chunk.triangles_first < 3 * 64)
+        return false;
+    const float area = ((chunk.high[a] - chunk.low[a]) * scale + 1) * ((chunk.high[b] - chunk.low[b]) * scale + 1);
+    return chunk.edge_length[view] * scale / 2 >= 2 * area;
+}
+
 // How a flat view shows a chunk of surfaces: as it is; as the solid area its
 // vertex marks make where they are denser than the pixels; or with its inner
 // edges left out where they are so dense they would bury its faces.
@@ -338,7 +352,9 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT };
 // and edges make no pixel of their own and are left out. Where no edge spans
 // more than two pixels, its edges would paint most of its pixels in the edge
 // colour and hide the shading of its faces: its faces are drawn and only the
-// edges of its border. Empty when every chunk is drawn as it is.
+// edges of its border. So too where its edges, laid end to end, would cover
+// what its box takes of the view twice over, however long each one is (a
+// dense mesh seen edge on). Empty when every chunk is drawn as it is.
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
@@ -362,7 +378,7 @@ std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool ma
         const float px = m.chunks[c].longest_edge[seen_in] * scale;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
-        else if (edges && px <= edges_px)
+        else if (edges && (px <= edges_px || (!manipulation && edges_cover_over(m.chunks[c], view, scale))))
             looks[c] = EDGES_LEFT_OUT;
         if (looks[c] != AS_IT_IS) {
             any = true;

@@ -266,8 +266,12 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
             std::vector<view_pixels> afresh = every_view();
             for (int view = 0; view < 4; view++)
                 EXPECT_EQ(moved[view].differences(afresh[view]), 0) << m.what << ", zoom " << zoom << ", view " << view;
+            // The direct drawing draws every edge, even edge on where they
+            // would cover the grid's band.
+            draw_dense_as_areas = 0;
             if (zoom == 60)
                 expect_same_pictures(&draw_cache_enabled, m.what, true);
+            draw_dense_as_areas = 1;
             const surface_t *s = static_cast<surface_t *>(grid->surfaces->data);
             point3_t mean = {0, 0, 0};
             for (listitem *c = s->corners; c; c = c->next) {
@@ -458,8 +462,9 @@ TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines
 // vertex mode, where marks are shown), the grid is drawn as the solid area
 // they make: the marks are kept and only the specks of edges that tied in
 // depth with them go. Where its edges are so dense they would paint most of
-// it in the edge colour, its faces show instead, shaded, inside the edges of
-// its border, which keep the selection's colour.
+// it in the edge colour (each short, or all together far longer than the
+// area is wide), its faces show instead, shaded, inside the edges of its
+// border, which keep the selection's colour.
 TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_faces_showing)
 {
     object_t *grid = add_bumpy_grid(120, point3_t{-1, -1, 0}, 2);
@@ -514,6 +519,14 @@ TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_face
     faces = draw(0);
     EXPECT_EQ(inside_edge_coloured(faces, rgb_of(prefs.col_selvert)), 0);
     EXPECT_TRUE(colour_near(faces, 70, 80, 1, rgb_of(prefs.col_selvert))) << "the selected border's edge";
+
+    // Edge on in the side view, closer, its edges span up to four pixels
+    // (its bumps run across the view), but laid end to end they would cover
+    // the band it takes four times over: they are left out there too.
+    winview[1]->scale = 60;
+    before = gl_mesh_chunks_as_areas;
+    draw(1);
+    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "edge on, the side view leaves the inner edges out";
 
     // Zoomed in, nothing is left out.
     for (int view = 0; view < 3; view++)
