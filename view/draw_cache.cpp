@@ -104,7 +104,7 @@ uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
                          prefs.show_surfaces,     prefs.show_surfaces_3d,  prefs.polygon_offset,
                          prefs.show_normals_orth, prefs.show_3d_normals,   prefs.col_line,
                          prefs.col_selline,       prefs.col_vert,          prefs.col_selvert,
-                         draw_outlines_batched};
+                         prefs.col_background,    prefs.col_3dbackground,  draw_outlines_batched};
     for (int f : flags)
         h.add((uint32_t)f);
     h.add_double(prefs.surface_line_width);

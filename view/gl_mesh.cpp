@@ -326,18 +326,35 @@ struct unlit {
     }
 };
 
-// How a flat view shows a chunk of surfaces: as it is, or as the solid area
-// that vertex marks (or edges) denser than its pixels make of it.
-enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES };
+// The chunk's edges (each shared one counted once) would cover the pixels
+// of its box in the flat view twice over. A few polygons never count: the
+// faces of a thin box seen edge on keep their edges (a closed object has no
+// border to show instead).
+bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
+{
+    static const int axes[3][2] = {{0, 1}, {2, 1}, {0, 2}};
+    const int a = axes[view][0], b = axes[view][1];
+    if (chunk.low[a] > chunk.high[a] || chunk.triangles_end - chunk.triangles_first < 3 * 64)
+        return false;
+    const float area = ((chunk.high[a] - chunk.low[a]) * scale + 1) * ((chunk.high[b] - chunk.low[b]) * scale + 1);
+    return chunk.edge_length[view] * scale / 2 >= 2 * area;
+}
 
-// The chunks a flat view of this scale shows under their marks or edges:
-// where no edge of a chunk spans more than a marks' half width (less a
+// How a flat view shows a chunk of surfaces: as it is; as the solid area its
+// vertex marks make where they are denser than the pixels; or with its inner
+// edges left out where they are so dense they would bury its faces.
+enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT };
+
+// The chunks a flat view of this scale shows otherwise than as they are.
+// Where no edge of a chunk spans more than a marks' half width (less a
 // pixel), every point of its surfaces lies under a mark, which the marks
-// drawn first keep in front of the faces and of the edges on them; where no
-// edge spans more than 0.75 pixels, the edges cover every pixel the
-// surfaces do. Such a chunk's faces and inner edges make no pixel of their
-// own and are left out: its marks stay, or its surfaces are filled in the
-// edge colour and its border edges drawn. Empty when nothing is left out.
+// drawn first keep in front of the faces and of the edges on them: its faces
+// and edges make no pixel of their own and are left out. Where no edge spans
+// more than two pixels, its edges would paint most of its pixels in the edge
+// colour and hide the shading of its faces: its faces are drawn and only the
+// edges of its border. So too where its edges, laid end to end, would cover
+// what its box takes of the view twice over, however long each one is (a
+// dense mesh seen edge on). Empty when every chunk is drawn as it is.
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
@@ -353,7 +370,7 @@ std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool ma
                            std::fabs(draw_resizing_scale.z), 1.0f});
     else if (manipulation && draw_rotating)
         seen_in = 3;
-    const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 0.75f;
+    const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 2.0f;
     marks = marks && prefs.vert_size >= 3;
     bool any = false;
     looks.assign(m.chunks.size(), AS_IT_IS);
@@ -361,8 +378,8 @@ std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool ma
         const float px = m.chunks[c].longest_edge[seen_in] * scale;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
-        else if (edges && px <= edges_px)
-            looks[c] = UNDER_EDGES;
+        else if (edges && (px <= edges_px || (!manipulation && edges_cover_over(m.chunks[c], view, scale))))
+            looks[c] = EDGES_LEFT_OUT;
         if (looks[c] != AS_IT_IS) {
             any = true;
             gl_mesh_chunks_as_areas++;
@@ -405,9 +422,10 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
 }
 
 bool as_it_is(char look) { return look == AS_IT_IS; }
-bool under_edges(char look) { return look == UNDER_EDGES; }
+bool faces_shown(char look) { return look != UNDER_MARKS; }
+bool edges_left_out(char look) { return look == EDGES_LEFT_OUT; }
 
-// The triangles of the steps' range that a flat view shows as they are.
+// The triangles of the steps' range that a flat view shows.
 void draw_triangles(const kept_mesh &m, uint32_t first, uint32_t count, const std::vector<char> &looks)
 {
     if (looks.empty()) {
@@ -416,7 +434,7 @@ void draw_triangles(const kept_mesh &m, uint32_t first, uint32_t count, const st
     }
     draw_chunk_ranges(GL_TRIANGLES, first, first + count, looks,
                       [&](size_t c) { return c < m.chunks.size() ? m.chunks[c].triangles_first : first + count; },
-                      as_it_is);
+                      faces_shown);
 }
 
 void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected, const std::vector<char> &looks)
@@ -543,18 +561,13 @@ void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, con
                               [&](size_t c) { return m.edge_chunk_first[r * stride + c]; }, as_it_is);
     }
     stop_arrays();
-    if (std::find(looks.begin(), looks.end(), UNDER_EDGES) == looks.end())
+    if (std::find(looks.begin(), looks.end(), EDGES_LEFT_OUT) == looks.end())
         return;
-    // The chunks under their edges: their surfaces filled in the edge
-    // colour, and the edges of their border.
-    use_corners(m, false);
-    draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
-                      [&](size_t c) { return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end; },
-                      under_edges);
-    stop_arrays();
+    // The chunks whose inner edges are left out keep the edges of their
+    // border.
     use_positions(m, m.buffers.border);
     draw_chunk_ranges(GL_LINES, 0, m.border_chunk_first.back(), looks,
-                      [&](size_t c) { return m.border_chunk_first[c]; }, under_edges);
+                      [&](size_t c) { return m.border_chunk_first[c]; }, edges_left_out);
     stop_arrays();
 }
 
@@ -597,13 +610,13 @@ void draw_vertices(const kept_mesh &m, int selected)
 // body and for what is drawn over it.
 static std::vector<char> frame_looks(const kept_mesh &m, int view, int filled)
 {
-    return dense_chunks(m, view, filled, proj && prefs.show_vertices, edges_shown(view));
+    return dense_chunks(m, view, filled, proj && vertex_marks_shown(view), edges_shown(view));
 }
 
 void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
 {
     kept_mesh &m = mesh_for(obj, view);
-    if (proj ? prefs.show_vertices : prefs.show_vertices_3d)
+    if (vertex_marks_shown(view))
         draw_vertices(m, selected);
     bool offset = prefs.polygon_offset &&
                   (!nothing_is_selected() || (view == 3 ? prefs.show_surfaces_3d : prefs.show_surfaces));
@@ -611,7 +624,8 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    draw_surfaces(m, obj, view, selected, filled, frame_looks(m, view, filled));
+    if (!cage_under_edges(view, filled))
+        draw_surfaces(m, obj, view, selected, filled, frame_looks(m, view, filled));
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

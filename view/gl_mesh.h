@@ -31,8 +31,9 @@ long gl_mesh_surfaces_to_check(int view);
 // gone are dropped.
 void gl_mesh_frame_start(int view);
 // 1 (the default): a flat view draws the chunks of surfaces whose vertex
-// marks or edges are denser than its pixels as the solid area they make; 0
-// draws every face and edge (for comparing the two).
+// marks are denser than its pixels as the solid area the marks make, and
+// leaves out the inner edges of chunks whose edges would bury their faces
+// (see gl_mesh.cpp); 0 draws every face and edge (for comparing the two).
 extern int draw_dense_as_areas;
 
 // During a live drag that moves some of obj's own vertices: the places the
@@ -46,7 +47,8 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step);
 void gl_mesh_clear();
 
 // Counters for tests and benchmarks: how many times an object's geometry was
-// sent to GL, how many chunks a frame's body or edges drew as an area, and
+// sent to GL, how many chunks a frame's body or edges drew otherwise than
+// as they are (under their marks, or without their inner edges), and
 // how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_chunks_as_areas;

@@ -4,10 +4,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 
 #include "core/palette.h"
+#include "core/prefs.h"
+#include "view/renderer.h"
+
+const float light_floor = 0.35f;
 
 namespace {
 
@@ -63,7 +69,11 @@ void col_set(int index, int force_blend)
     const float ambient[4] = {m->amb[0], m->amb[1], m->amb[2], alpha};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, m->emis);
+    // The floor goes in as light of the surface's own: it keeps the
+    // material's hue whatever its ambient colour (grey by default).
+    const float emission[4] = {m->emis[0] + light_floor * m->rgb[0], m->emis[1] + light_floor * m->rgb[1],
+                               m->emis[2] + light_floor * m->rgb[2], m->emis[3]};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m->spec);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m->shi);
     if (force_blend || alpha < 1) {
@@ -74,10 +84,41 @@ void col_set(int index, int force_blend)
     }
 }
 
+static float brightness(const float c[3]) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; }
+
+void line_colour_apart(float c[3], int background)
+{
+    const float min_contrast = 0.2f, min_distance = 0.3f;
+    const float bg[3] = {((background >> 16) & 0xff) / 255.0f, ((background >> 8) & 0xff) / 255.0f,
+                         (background & 0xff) / 255.0f};
+    const float y = brightness(c), ybg = brightness(bg);
+    // A colour of another hue shows on the background whatever its
+    // brightness (pure red on mid grey).
+    const float dr = c[0] - bg[0], dg = c[1] - bg[1], db = c[2] - bg[2];
+    if (std::fabs(y - ybg) >= min_contrast || dr * dr + dg * dg + db * db >= min_distance * min_distance)
+        return;
+    const float darker = ybg - min_contrast, lighter = ybg + min_contrast;
+    if ((y < ybg && darker >= 0) || lighter > 1) {
+        // Towards black: y (1 - t) = darker.
+        const float keep = y > 0 ? std::max(darker, 0.0f) / y : 0;
+        for (int i = 0; i < 3; i++)
+            c[i] *= keep;
+    } else {
+        // Towards white: y + t (1 - y) = lighter.
+        const float t = (lighter - y) / (1 - y);
+        for (int i = 0; i < 3; i++)
+            c[i] += t * (1 - c[i]);
+    }
+}
+
 void col_set_simple(int index)
 {
-    if (material_t *m = find_or_report(index))
-        glColor3f(m->rgb[0], m->rgb[1], m->rgb[2]);
+    material_t *m = find_or_report(index);
+    if (!m)
+        return;
+    float c[3] = {m->rgb[0], m->rgb[1], m->rgb[2]};
+    line_colour_apart(c, proj ? prefs.col_background : prefs.col_3dbackground);
+    glColor3fv(c);
 }
 
 void gl_col_long(int colour)

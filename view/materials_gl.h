@@ -6,12 +6,25 @@
 // it set and what it drew with the old colours.
 void cache_material();
 
-// The lit material of filled surfaces; blending for transparent materials
-// or when force_blend is set (textured objects). A material the palette
-// lacks is reported (once until the palette changes) and changes nothing.
+// The share of its diffuse colour a lit surface shows with no light on it:
+// a floor under the lights, so that a face turned from every light (or with
+// the lights off) keeps its colour and its place against the background.
+extern const float light_floor;
+
+// The lit material of filled surfaces, its emission raised by the floor;
+// blending for transparent materials or when force_blend is set (textured
+// objects). A material the palette lacks is reported (once until the palette
+// changes) and changes nothing.
 void col_set(int index, int force_blend);
-// The unlit colour of lines and outlines: the material's diffuse colour.
+// The unlit colour of lines and outlines: the material's diffuse colour,
+// moved apart from the background of the view being drawn where the two
+// are too alike in brightness for a line to show (line_colour_apart).
 void col_set_simple(int index);
+// A colour (red, green, blue in 0..1) too like the background (0xRRGGBB) in
+// brightness and in hue is moved towards black or white until its brightness
+// differs by a fifth of the range: darker stays darker where there is room
+// below it, else lighter.
+void line_colour_apart(float c[3], int background);
 // The unlit colour from 0xRRGGBB.
 void gl_col_long(int colour);
 // The clear colour from 0xRRGGBB (alpha 0).

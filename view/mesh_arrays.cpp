@@ -470,15 +470,25 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
         out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
 }
 
-// Raises each flat view's longest edge by the ring of a polygon's corners.
-void longest_edges(const std::vector<float> &positions, const uint32_t *ring, int n, float longest[4])
+// Takes a polygon's ring of corners into its chunk's measures: each view's
+// longest edge, the length of its edges in each flat view, and the box of
+// its corners.
+void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
 {
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
         const float seen[4] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz, dx * dx + dy * dy + dz * dz};
-        for (int v = 0; v < 4; v++)
-            longest[v] = std::max(longest[v], std::sqrt(seen[v]));
+        for (int v = 0; v < 4; v++) {
+            const float length = std::sqrt(seen[v]);
+            chunk->longest_edge[v] = std::max(chunk->longest_edge[v], length);
+            if (v < 3)
+                chunk->edge_length[v] += length;
+        }
+        for (int k = 0; k < 3; k++) {
+            chunk->low[k] = std::min(chunk->low[k], p[k]);
+            chunk->high[k] = std::max(chunk->high[k], p[k]);
+        }
     }
 }
 
@@ -519,7 +529,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
         if (index % MESH_CHUNK_SURFACES == 0) {
             if (!out->chunks.empty())
                 out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
-            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size(), 0, {0, 0, 0, 0}});
+            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size()});
         }
         set_centre(s);
         b.ring = &ring_numbers[at];
@@ -528,7 +538,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
             continue;
         b.surface(s, triangulate_quads);
         if (surface_type(s) == SURFACE_POLYGON)
-            longest_edges(out->positions, b.ring, s->numvert, out->chunks.back().longest_edge);
+            measure_ring(out->positions, b.ring, s->numvert, &out->chunks.back());
     }
     if (!out->chunks.empty())
         out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
@@ -641,11 +651,11 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const st
         surface_t *s = static_cast<surface_t *>(l->data);
         mesh_chunk &chunk = (*chunks)[index / MESH_CHUNK_SURFACES];
         if (index % MESH_CHUNK_SURFACES == 0)
-            std::fill(std::begin(chunk.longest_edge), std::end(chunk.longest_edge), 0.0f);
+            chunk = mesh_chunk{chunk.triangles_first, chunk.triangles_end};
         set_centre(s);
         const uint32_t *ring = &rings[at];
         at += s->numvert;
         if (surface_type(s) == SURFACE_POLYGON && s->numvert > 0 && all_known(ring, s->numvert))
-            longest_edges(positions, ring, s->numvert, chunk.longest_edge);
+            measure_ring(positions, ring, s->numvert, &chunk);
     }
 }

@@ -5,6 +5,7 @@
 // tessellator is GLU's), so the arrays can be made and tested anywhere.
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,8 +60,9 @@ struct edge_run {
 };
 
 // The surfaces of an object in chunks of this many, in list order: where a
-// flat view shows a chunk's edges or vertex marks denser than its pixels, the
-// chunk is drawn as the solid area they make (see gl_mesh.cpp).
+// flat view shows a chunk's vertex marks denser than its pixels, or its edges
+// so dense they would bury its faces, the chunk is drawn otherwise (see
+// gl_mesh.cpp).
 const uint32_t MESH_CHUNK_SURFACES = 2048;
 
 // The edges GL outlines of an object's surfaces: each distinct vertex pair
@@ -74,18 +76,23 @@ struct mesh_edges {
     // entries a run.
     std::vector<uint32_t> chunk_first;
     // The edges of one polygon only (the border of a sheet) and those of
-    // lines, which a chunk drawn as an area still needs: pairs of position
+    // lines, which a chunk drawn without its inner edges keeps: pairs of position
     // indices, with where each chunk's begin (chunks + 1 entries).
     std::vector<uint32_t> border;
     std::vector<uint32_t> border_chunk_first;
 };
 
-// A chunk of surfaces: its triangles, and its longest edge as each flat view
+// A chunk of surfaces: its triangles; its longest edge as each flat view
 // sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z) and in
-// space (3).
+// space (3); the length of its polygons' edges as each flat view sees them
+// (an edge two polygons share counted twice) and the box of its corners in
+// x, y and z, which tell how densely its edges would cover what it takes of
+// a view.
 struct mesh_chunk {
-    uint32_t triangles_first, triangles_end;  // in the triangle indices
-    float longest_edge[4];
+    uint32_t triangles_first = 0, triangles_end = 0;  // in the triangle indices
+    float longest_edge[4] = {0, 0, 0, 0};
+    float edge_length[3] = {0, 0, 0};
+    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
 };
 
 // The arrays a mesh is made of, before they go to GL.

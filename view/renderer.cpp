@@ -46,6 +46,11 @@ point3_t draw_resizing_scale = {1, 1, 1};
 point3_t draw_rotating_about = {0, 0, 0}, draw_rotating_axis = {0, 0, 1};
 float draw_rotating_degs = 0;
 
+const float headlight_diffuse_3d = 0.5f;
+const float headlight_specular_3d = 0.2f;
+const float headlight_diffuse_flat = 0.55f;
+const float stand_in_diffuse = 0.45f;
+
 namespace {
 
 int light_count = 0;  // scene lights bound in this frame
@@ -85,12 +90,42 @@ void render_mirrored_world(int view)
     glFrontFace(GL_CCW);
 }
 
+// Light 0 with the given strength and highlight, white, from a direction.
+void set_headlight(float diffuse, float specular, const float direction[3])
+{
+    const float d[4] = {diffuse, diffuse, diffuse, 1}, s[4] = {specular, specular, specular, 1};
+    const float none[4] = {0, 0, 0, 1};
+    const float position[4] = {direction[0], direction[1], direction[2], 0};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, d);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, s);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+}
+
+// A flat view's headlight shines straight along the view, from the viewer's
+// side, and has no highlight: every face seen face on shows the same share
+// of its colour, which a highlight there would wash towards white.
 void orth_headlight(int view)
 {
-    static const float positions[3][4] = {{0, 0, 1e10f, 1}, {-1e10f, 0, 0, 1}, {0, 1e10f, 0, 1}};
-    glEnable(GL_LIGHT0);
+    static const float directions[3][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}};
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
-    glLightfv(GL_LIGHT0, GL_POSITION, positions[view]);
+    set_headlight(headlight_diffuse_flat, 0, directions[view]);
+}
+
+// With the headlight off and no light of the scene to light it, the 3D view
+// keeps a dim light from above, so that the model still shows its form.
+void render_stand_in_light()
+{
+    const float diffuse[4] = {stand_in_diffuse, stand_in_diffuse, stand_in_diffuse, 1};
+    const float none[4] = {0, 0, 0, 1};
+    const float position[4] = {0.3f, 1.0f, 0.6f, 0};
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, none);
+    glLightfv(GL_LIGHT1, GL_POSITION, position);
+    // A spot light of the scene may have had this light in another frame.
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 180);
+    glEnable(GL_LIGHT1);
 }
 
 }  // namespace
@@ -197,15 +232,19 @@ void render_clear_lights()
     light_count = 0;
 }
 
+// The headlight shines from the viewer's side, a little from above and to
+// the left, so that faces turned different ways show different shades. It
+// is a light at infinity: a flat face then lights alike at every corner and
+// shades as one, where a light at the viewer's place would shade each
+// triangle of it by its own last corner.
 void render_headlight()
 {
     if (!prefs.headlight) {
         glDisable(GL_LIGHT0);
         return;
     }
-    const float position[4] = {person.location.x, person.location.y, person.location.z, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glEnable(GL_LIGHT0);
+    static const float direction[3] = {-0.25f, 0.35f, 1};
+    set_headlight(headlight_diffuse_3d, headlight_specular_3d, direction);
 }
 
 void render_light(object_t *obj)
@@ -226,6 +265,10 @@ void render_light(object_t *obj)
     GLenum id = GL_LIGHT1 + light_count;
     glLightfv(id, GL_DIFFUSE, light->diffuse);
     glLightfv(id, GL_SPECULAR, light->specular);
+    // The GL light may have been a spot light of another frame: only a spot
+    // light has a cone.
+    if (light->light_type != LIGHT_SPOT)
+        glLightf(id, GL_SPOT_CUTOFF, 180);
     switch (light->light_type) {
     case LIGHT_DIRECTIONAL: {
         const float position[4] = {light->direction[0], light->direction[1], light->direction[2], 0};
@@ -617,27 +660,27 @@ void render_scene_3d()
     }
     render_clear_lights();
     glMatrixMode(GL_MODELVIEW);
+    // The headlight goes in the viewer's own frame, before the camera.
+    if (!picking())
+        render_headlight();
     if (person.walk) {
         glDisable(GL_NORMALIZE);
         const point3_t &l = person.location, &d = person.dir;
         gluLookAt(l.x, l.y, l.z, l.x + d.x, l.y + d.y, l.z + d.z, person.matrix[1], person.matrix[5],
                   person.matrix[9]);
-        if (!picking()) {
-            render_lights_3d();
-            render_headlight();
-        }
     } else {
         glEnable(GL_NORMALIZE);
-        if (!picking())
-            render_headlight();
         glTranslatef(-person.location.x, -person.location.y, -person.location.z);
         glScalef(person.scale, person.scale, person.scale);
         glTranslatef(-person.offset.x, -person.offset.y, -person.offset.z);
         glRotatef(person.rot.x, 1, 0, 0);
         glRotatef(person.rot.y, 0, 1, 0);
         glTranslatef(-person.origin.x, -person.origin.y, -person.origin.z);
-        if (!picking())
-            render_lights_3d();
+    }
+    if (!picking()) {
+        render_lights_3d();
+        if (!prefs.headlight && light_count == 0)
+            render_stand_in_light();
     }
     if (!picking()) {
         if (currentselection->valid) {

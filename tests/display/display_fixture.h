@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "display_views.h"
 #include "ops/ops_fixture.h"
 #include "view/coords.h"
+#include "view/materials_gl.h"
+#include "view/renderer.h"
 #include "view/pick.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
@@ -148,6 +152,21 @@ class DisplayTest : public OpsTest {
 
     // The window pixel of a model point in a flat view.
     static void pixel_of(const point3_t &p, int view, int *x, int *y) { point2xy(&p, x, y, view); }
+
+    // What a face of a material lit only by its diffuse colour shows turned
+    // straight to the headlight: in a flat view, and in the 3D view (whose
+    // headlight comes a little from above and the left of the eye).
+    static rgb face_on(int colour) { return scaled(colour, headlight_diffuse_flat + light_floor); }
+    static rgb face_on_3d(int colour)
+    {
+        return scaled(colour, headlight_diffuse_3d / std::sqrt(0.25f * 0.25f + 0.35f * 0.35f + 1) + light_floor);
+    }
+    static rgb scaled(int colour, float share)
+    {
+        rgb c = rgb_of(colour);
+        auto part = [share](unsigned char v) { return (unsigned char)std::lround(std::min(255.0f, v * share)); };
+        return rgb{part(c.r), part(c.g), part(c.b)};
+    }
 
     static rgb background() { return rgb_of(prefs.col_background); }
     // Within a few steps per channel: lighting in perspective is not exact.

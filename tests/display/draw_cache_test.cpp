@@ -266,8 +266,12 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
             std::vector<view_pixels> afresh = every_view();
             for (int view = 0; view < 4; view++)
                 EXPECT_EQ(moved[view].differences(afresh[view]), 0) << m.what << ", zoom " << zoom << ", view " << view;
+            // The direct drawing draws every edge, even edge on where they
+            // would cover the grid's band.
+            draw_dense_as_areas = 0;
             if (zoom == 60)
                 expect_same_pictures(&draw_cache_enabled, m.what, true);
+            draw_dense_as_areas = 1;
             const surface_t *s = static_cast<surface_t *>(grid->surfaces->data);
             point3_t mean = {0, 0, 0};
             for (listitem *c = s->corners; c; c = c->next) {
@@ -404,6 +408,9 @@ TEST_F(DrawCacheTest, live_drags_of_some_vertices_show_the_same_pixels_from_kept
 // below a pixel and in the selection colour.
 TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines)
 {
+    // Every edge, even where they are too dense to show the faces: the grid
+    // below is compared at every zoom.
+    draw_dense_as_areas = 0;
     prefs.filled_orth = 1;
     prefs.show_surfaces = 1;
     // A vertex mark ties in depth with the edges that meet under it; the
@@ -448,51 +455,83 @@ TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines
     expect_same_pictures(&draw_cache_enabled, "a mirrored world", true);
     prefs.realtime_mirror = 0;
     draw_cache_enabled = 1;
+    draw_dense_as_areas = 1;
 }
 
-// Where a flat view shows a grid's edges or vertex marks denser than its
-// pixels, the grid is drawn as the solid area they make: with edges only,
-// the picture is the one every edge draws (up to where lines end and tie);
-// with marks, the marks are kept and only the specks of edges that tied in
-// depth with them go.
-TEST_F(DrawCacheTest, surfaces_under_edges_or_marks_denser_than_pixels_are_drawn_as_their_area)
+// Where a flat view shows a grid's vertex marks denser than its pixels (in
+// vertex mode, where marks are shown), the grid is drawn as the solid area
+// they make: the marks are kept and only the specks of edges that tied in
+// depth with them go. Where its edges are so dense they would paint most of
+// it in the edge colour (each short, or all together far longer than the
+// area is wide), its faces show instead, shaded, inside the edges of its
+// border, which keep the selection's colour.
+TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_faces_showing)
 {
-    add_bumpy_grid(120, point3_t{-1, -1, 0}, 2);
+    object_t *grid = add_bumpy_grid(120, point3_t{-1, -1, 0}, 2);
     // Cells of half a pixel in the front view; the grid's bumps keep its
     // edges longer than that in the side and plan views.
     for (int view = 0; view < 3; view++)
         winview[view]->scale = 30;
     const rgb mark = rgb_of(prefs.col_vert), edge = rgb_of(0);
-    for (int marks : {0, 1}) {
-        prefs.show_vertices = marks;
-        draw_dense_as_areas = 0;
-        view_pixels all = draw(0);
-        draw_dense_as_areas = 1;
-        unsigned long before = gl_mesh_chunks_as_areas;
-        view_pixels areas = draw(0);
-        EXPECT_GT(gl_mesh_chunks_as_areas, before) << "marks " << marks << ": the grid was drawn as an area";
-        if (!marks) {
-            EXPECT_LE(far_differences(areas, all), 2);
-            continue;
+
+    select_in_mode(SELECT_MODE_VERTEX, [] {});
+    draw_dense_as_areas = 0;
+    view_pixels all = draw(0);
+    draw_dense_as_areas = 1;
+    unsigned long before = gl_mesh_chunks_as_areas;
+    view_pixels areas = draw(0);
+    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "the grid was drawn as the area of its marks";
+    int specks = 0, others = 0;
+    for (int y = 0; y < all.height; y++)
+        for (int x = 0; x < all.width; x++)
+            if (areas.at(x, y) != all.at(x, y)) {
+                if (close_to(areas.at(x, y), mark, 2) && all.at(x, y) == edge)
+                    specks++;
+                else
+                    others++;
+            }
+    EXPECT_LT(specks, 200) << "specks of edges among the marks";
+    EXPECT_LE(others, 2) << "other differences";
+
+    // Edges only (no marks outside vertex mode). The grid covers x 70-130
+    // and y 50-110 of the front view; the other objects leave x 90-118 and
+    // y 53-78 of it to the grid alone.
+    select_in_mode(SELECT_MODE_OBJECT, [] {});
+    auto inside_edge_coloured = [](const view_pixels &pic, const rgb &colour) {
+        int n = 0;
+        for (int y = 53; y < 78; y++)
+            for (int x = 90; x < 118; x++)
+                n += pic.at(x, y) == colour;
+        return n;
+    };
+    draw_dense_as_areas = 0;
+    EXPECT_GT(inside_edge_coloured(draw(0), edge), 350) << "every edge drawn: a black slab";
+    draw_dense_as_areas = 1;
+    view_pixels faces = draw(0);
+    EXPECT_EQ(inside_edge_coloured(faces, edge), 0);
+    for (int y = 53; y < 74; y += 5)
+        for (int x = 90; x < 118; x += 6) {
+            const rgb c = faces.at(x, y);
+            EXPECT_TRUE(c.r > 100 && c.r == c.g && c.b < 20) << "a yellow face at " << x << ", " << y << ": " << describe(c);
         }
-        // Specks of edge among the marks go; anything else may differ in
-        // a lone pixel or two, where another object ties in depth.
-        int specks = 0, others = 0;
-        for (int y = 0; y < all.height; y++)
-            for (int x = 0; x < all.width; x++)
-                if (areas.at(x, y) != all.at(x, y)) {
-                    if (close_to(areas.at(x, y), mark, 2) && all.at(x, y) == edge)
-                        specks++;
-                    else
-                        others++;
-                }
-        EXPECT_LT(specks, 200) << "specks of edges among the marks";
-        EXPECT_LE(others, 2) << "other differences";
-    }
+    EXPECT_TRUE(colour_near(faces, 70, 80, 1, edge)) << "the border's edge";
+    select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(grid); });
+    faces = draw(0);
+    EXPECT_EQ(inside_edge_coloured(faces, rgb_of(prefs.col_selvert)), 0);
+    EXPECT_TRUE(colour_near(faces, 70, 80, 1, rgb_of(prefs.col_selvert))) << "the selected border's edge";
+
+    // Edge on in the side view, closer, its edges span up to four pixels
+    // (its bumps run across the view), but laid end to end they would cover
+    // the band it takes four times over: they are left out there too.
+    winview[1]->scale = 60;
+    before = gl_mesh_chunks_as_areas;
+    draw(1);
+    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "edge on, the side view leaves the inner edges out";
+
     // Zoomed in, nothing is left out.
     for (int view = 0; view < 3; view++)
         winview[view]->scale = 150;
-    unsigned long before = gl_mesh_chunks_as_areas;
+    before = gl_mesh_chunks_as_areas;
     draw(0);
     EXPECT_EQ(gl_mesh_chunks_as_areas, before);
     draw_dense_as_areas = 1;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "core/hidelock.h"
 #include "core/lights.h"
@@ -28,13 +30,13 @@ TEST_F(DisplayTest, a_filled_box_shows_at_its_place_in_every_view_and_the_backgr
     for (int view = 0; view < 3; view++) {
         view_pixels pic = draw(view);
         for (const auto &p : box_inside)
-            EXPECT_PIXEL(pic, p[0], p[1], rgb_of(0xff0000)) << " view " << view;
+            EXPECT_PIXEL(pic, p[0], p[1], face_on(0xff0000)) << " view " << view;
         for (const auto &p : box_outside)
             EXPECT_PIXEL(pic, p[0], p[1], background()) << " view " << view;
     }
     // The 3D view looks at the front face from z = 5.
     view_pixels pic = draw(3);
-    EXPECT_PIXEL_CLOSE(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL_CLOSE(pic, 100, 80, face_on_3d(0xff0000));
     EXPECT_PIXEL(pic, 5, 5, background_3d());
     EXPECT_PIXEL(pic, 195, 155, background_3d());
 }
@@ -66,7 +68,7 @@ TEST_F(DisplayTest, edges_of_filled_surfaces_are_black_or_the_selection_colour)
     prefs.show_surfaces = 1;
     view_pixels pic = draw(0);
     EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(0)));
-    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(pic, 100, 80, face_on(0xff0000));
     select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(box); });
     pic = draw(0);
     EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(prefs.col_selvert)));
@@ -139,7 +141,7 @@ TEST_F(DisplayTest, a_refused_polygon_is_a_red_outline_and_the_next_polygon_is_f
     pixel_of(point3_t{-0.4f, 0, 0}, 0, &cx, &cy);
     EXPECT_PIXEL(pic, cx, cy, background());
     pixel_of(point3_t{0.4f, 0, 0}, 0, &cx, &cy);
-    EXPECT_PIXEL(pic, cx, cy, rgb_of(0x0000ff));
+    EXPECT_PIXEL(pic, cx, cy, face_on(0x0000ff));
     // The refused star still has its centre: the mean of its corners.
     surface_t *s = static_cast<surface_t *>(obj->surfaces->data);
     EXPECT_NEAR(s->centre.x, -0.4, 1e-5);
@@ -163,7 +165,7 @@ TEST_F(DisplayTest, a_one_sided_polygon_facing_away_is_hidden_in_the_3d_view_onl
                                        mats.red);
     EXPECT_LT(static_cast<surface_t *>(obj->surfaces->data)->normal.z, 0);
     object_set_twosided_faces(obj, 0);
-    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(draw(0), 100, 80, face_on(0xff0000));
     EXPECT_PIXEL(draw(3), 100, 80, background_3d());
     // Drawn without the tessellator it is hidden the same way.
     prefs.triangulate_quads = 0;
@@ -184,7 +186,7 @@ TEST_F(DisplayTest, hidden_objects_show_only_in_the_3d_view_and_locked_ones_as_g
     object_t *box = add_box(mats.red);
     object_set_visible(box, 0);
     EXPECT_PIXEL(draw(0), 100, 80, background());
-    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, face_on_3d(0xff0000));
     prefs.show_hidden_3d = 0;
     EXPECT_PIXEL(draw(3), 100, 80, background_3d());
 
@@ -212,13 +214,55 @@ TEST_F(DisplayTest, lights_show_as_crosses_in_the_selection_colours)
     EXPECT_FALSE(colour_near(pic, 158, 30, 1, rgb_of(prefs.col_vert)));
 }
 
-TEST_F(DisplayTest, a_light_lights_the_3d_view)
+TEST_F(DisplayTest, a_flat_quad_near_the_eye_shades_as_one_in_the_3d_view_however_it_is_split)
+{
+    // Its corners lie far apart as the eye sees them: a light at the eye's
+    // place would shade each triangle by its own last corner.
+    add_surface_object({{-0.8f, -1.5f, 0}, {2.5f, -1.5f, 0}, {2.5f, 1.1f, 0}, {-0.8f, 1.1f, 0}}, mats.red);
+    for (int through_tessellator : {1, 0}) {
+        prefs.triangulate_quads = through_tessellator;
+        view_pixels pic = draw(3);
+        std::set<std::string> shades;
+        for (const rgb &p : pic.pixels)
+            if (p != background_3d())
+                shades.insert(describe(p));
+        ASSERT_EQ(shades.size(), 1u) << "triangulate_quads " << through_tessellator << ": " << *shades.begin() << " ... "
+                                     << *shades.rbegin();
+        EXPECT_LT(pic.at(100, 80).r, 255) << "not saturated";
+    }
+}
+
+TEST_F(DisplayTest, with_the_headlight_off_the_model_is_lit_by_the_scene_or_a_light_from_above)
 {
     add_box(mats.red);
     prefs.headlight = 0;
-    EXPECT_PIXEL(draw(3), 100, 80, rgb_of(0));  // no light: black
-    object_t *light = make_light(world, point3_t{0, 0, 10});
-    (void)light;
+    // No light in the scene: a light from above stands in, over the floor.
+    const float from_above = 0.6f / std::sqrt(0.3f * 0.3f + 1 + 0.6f * 0.6f);
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor + stand_in_diffuse * from_above));
+    // A light of the scene behind the box: the stand-in goes, and the face
+    // turned from every light keeps the floor.
+    object_t *light = make_light(world, point3_t{0, 0, -10});
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor));
+    // In front of it: lit by it.
+    light->loc = point3_t{0, 0, 10};
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
+    // The flat views' headlight off: the floor alone.
+    prefs.orth_headlight = 0;
+    object_set_visible(light, 0);
+    EXPECT_PIXEL(draw(0), 100, 80, scaled(0xff0000, light_floor));
+}
+
+TEST_F(DisplayTest, a_point_light_has_no_cone_after_a_spot_light_had_its_gl_light)
+{
+    add_box(mats.red);
+    prefs.headlight = 0;
+    object_t *obj = make_light(world, point3_t{0, 0, 10});
+    light_t *light = static_cast<light_t *>(obj);
+    // A spot turned away from the box: the face keeps the floor.
+    light->light_type = LIGHT_SPOT;
+    light->direction[2] = 1;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor));
+    light->light_type = LIGHT_POINT;
     EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
 }
 
@@ -273,7 +317,7 @@ TEST_F(DisplayTest, selected_vertices_and_surfaces_show_in_the_selection_colour)
     select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({front}); });
     pic = draw(0);
     EXPECT_TRUE(colour_near(pic, 100, 30, 1, rgb_of(prefs.col_selvert)));
-    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(pic, 100, 80, face_on(0xff0000));
     EXPECT_TRUE(shows(draw(3), rgb_of(prefs.col_selvert)));
 }
 
@@ -348,8 +392,8 @@ TEST_F(DisplayTest, a_mirrored_copy_of_the_world_shows_when_asked)
     add_surface_object({{0.2f, 0.2f, 0}, {0.6f, 0.2f, 0}, {0.6f, 0.6f, 0}, {0.2f, 0.6f, 0}}, mats.red);
     EXPECT_PIXEL(draw(0), 60, 40, background());
     prefs.realtime_mirror = 1;
-    EXPECT_PIXEL(draw(0), 60, 40, rgb_of(0xff0000));
-    EXPECT_PIXEL(draw(0), 140, 40, rgb_of(0xff0000));
+    EXPECT_PIXEL(draw(0), 60, 40, face_on(0xff0000));
+    EXPECT_PIXEL(draw(0), 140, 40, face_on(0xff0000));
 }
 
 TEST_F(DisplayTest, antialiasing_draws_the_3d_view_in_four_passes)
@@ -357,7 +401,7 @@ TEST_F(DisplayTest, antialiasing_draws_the_3d_view_in_four_passes)
     add_box(mats.red);
     prefs.antialias_3d = 1;
     view_pixels pic = draw(3);
-    EXPECT_PIXEL_CLOSE(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL_CLOSE(pic, 100, 80, face_on_3d(0xff0000));
     EXPECT_PIXEL(pic, 5, 5, background_3d());
 }
 
@@ -390,7 +434,7 @@ TEST_F(DisplayTest, pixels_of_a_view_are_read_at_its_own_size)
     EXPECT_EQ(height, VIEW_H);
     // Rows from the bottom: the middle pixel is the box's.
     const unsigned char *mid = pixels + ((size_t)(VIEW_H - 1 - 80) * width + 100) * 3;
-    EXPECT_EQ(rgb_of((mid[0] << 16) | (mid[1] << 8) | mid[2]), rgb_of(0xff0000));
+    EXPECT_EQ(rgb_of((mid[0] << 16) | (mid[1] << 8) | mid[2]), face_on(0xff0000));
     myfree(pixels);
     EXPECT_EQ(zv_win_get_pixels(7, &width, &height), nullptr);
     EXPECT_EQ(width, 0);
@@ -437,7 +481,7 @@ TEST_F(DisplayTest, a_view_that_cannot_be_seen_is_not_drawn_and_draws_when_shown
     Tcl_Eval(interp, "grid .zy; update");
     EXPECT_TRUE(view_is_shown(1));
     view_pixels pic = read_view(1);
-    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000)) << "drawn when shown again";
+    EXPECT_PIXEL(pic, 100, 80, face_on(0xff0000)) << "drawn when shown again";
 }
 
 // A model far out of any window (vertices at 1e30, a selection scaled to

@@ -159,6 +159,12 @@ proc hex_colour {value} {
     return [format #%06x [expr {$value & 0xffffff}]]
 }
 
+# The brightness (0-255) of a colour "#rrggbb", as the eye weighs its parts.
+proc brightness {colour} {
+    scan $colour #%2x%2x%2x r g b
+    return [expr {0.299 * $r + 0.587 * $g + 0.114 * $b}]
+}
+
 # Every pixel of the view's widget sampled on a grid (its label's corner
 # left out) has the colour.
 proc check_view_colour {image key colour} {
