@@ -317,6 +317,25 @@ void hit_primitive(GLenum mode)
     }
 }
 
+// Vertices of primitives that stand alone (points, lines, triangles, quads)
+// are tried as each primitive is complete, so a batch of millions of them
+// is never held whole.
+int standalone_size(GLenum mode)
+{
+    switch (mode) {
+    case GL_POINTS:
+        return 1;
+    case GL_LINES:
+        return 2;
+    case GL_TRIANGLES:
+        return 3;
+    case GL_QUADS:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 void capture_start()
@@ -345,6 +364,11 @@ void capture_vertex(double x, double y, double z)
     vec4 v = transform(rec.clip_matrix(), x, y, z);
     rec.vertices.push_back(v);
     rec.outcodes.push_back(outcode(v));
+    if ((int)rec.vertices.size() == standalone_size(rec.mode)) {
+        hit_primitive(rec.mode);
+        rec.vertices.clear();
+        rec.outcodes.clear();
+    }
 }
 
 void capture_push_name(GLuint name)
