@@ -69,6 +69,29 @@ void make(kept_overlay &o)
 {
     std::vector<float> triangles, quads, segments, points;
     o.polygons.clear();
+    // A first walk counts, so that a selection of millions of corners is
+    // gathered without growing its arrays again and again.
+    size_t triangle_count = 0, quad_count = 0, segment_count = 0, point_count = 0;
+    if (world)
+        each_object(world, [&](object_t *obj) {
+            for (listitem *l = obj->vertices; l; l = l->next)
+                point_count += (static_cast<vertex_t *>(l->data)->flags & VERTEX_SELECTED) != 0;
+            for (listitem *l = obj->surfaces; l; l = l->next) {
+                const surface_t *s = static_cast<surface_t *>(l->data);
+                if (!(s->flags & SURF_SELECTED))
+                    continue;
+                if ((s->flags & SURF_TYPE_MASK) != SURFACE_POLYGON)
+                    segment_count += 2 * (size_t)(s->numvert > 0 ? s->numvert : 0);
+                else if (s->numvert == 3)
+                    triangle_count++;
+                else if (s->numvert == 4)
+                    quad_count++;
+            }
+        });
+    triangles.reserve(9 * triangle_count);
+    quads.reserve(12 * quad_count);
+    segments.reserve(3 * segment_count);
+    points.reserve(3 * point_count);
     if (world)
         each_object(world, [&](object_t *obj) {
             for (listitem *l = obj->vertices; l; l = l->next) {
