@@ -43,7 +43,8 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L display
 
 # The libFuzzer harnesses (clang): each reads its seed corpus, then a fixed
-# number of generated inputs; what they add goes to the build folder.
+# number of generated inputs; what they add, and the inputs that crash, hang
+# or run slowly, go to the build folder.
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -51,9 +52,10 @@ $(FUZZ_BUILD)/build.ninja:
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	set -e; for src in tests/fuzz/*_fuzz.cpp; do \
-	  name=$$(basename $$src .cpp); mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  name=$$(basename $$src .cpp); mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/artifacts/$$name; \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./$(FUZZ_BUILD)/tests/fuzz/$$name \
-	    -runs=$(FUZZ_RUNS) $(FUZZ_LIMITS) $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$${name%_fuzz}; \
+	    -runs=$(FUZZ_RUNS) $(FUZZ_LIMITS) -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name/ \
+	    $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$${name%_fuzz}; \
 	done
 
 test: check asan fuzz
