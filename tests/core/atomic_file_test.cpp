@@ -3,23 +3,19 @@
 // temporary files of saves that were ended half way are cleared.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/atomic_file.h"
 #include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -28,46 +24,10 @@ using strings = std::vector<std::string>;
 const char old_text[] = "the old file\n";
 const char new_text[] = "the new file\n";
 
-class AtomicFileTest : public testing::Test {
+class AtomicFileTest : public testing::Test, protected scratch_folder {
 protected:
-    std::string dir;
-
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/zorv-atomic-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-
-    std::string write_file(const std::string &name, const std::string &text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-
-    static std::string read_file(const std::string &p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    strings entries(const std::string &folder = "") const
-    {
-        strings names;
-        if (DIR *d = opendir(folder.empty() ? dir.c_str() : folder.c_str())) {
-            while (dirent *e = readdir(d))
-                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    void SetUp() override { ASSERT_TRUE(make_scratch("zorv-atomic")); }
+    void TearDown() override { remove_scratch(); }
 
     // A whole save of `text`; false with *why set when it failed.
     static bool save(const std::string &target, const char *text, std::string *why)
@@ -82,7 +42,7 @@ protected:
     // besides the folder's files before the save.
     std::string temporary_of(const strings &before) const
     {
-        strings now = entries(), added;
+        strings now = folder_names(), added;
         std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
         return added.size() == 1 ? added[0] : "";
     }
@@ -141,7 +101,7 @@ TEST_F(AtomicFileTest, WhatIsNotARegularFileIsRefusedAndKept)
     // harmless if it were replaced.
     bool have_device = mknod(path("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 
-    strings before = entries();
+    strings before = folder_names();
     for (const special_case &c : cases) {
         if (std::string(c.name) == "device" && !have_device)
             continue;
@@ -157,7 +117,7 @@ TEST_F(AtomicFileTest, WhatIsNotARegularFileIsRefusedAndKept)
         file_identity now = identity_of(path(c.name));
         EXPECT_EQ(now.mode, was.mode);
         EXPECT_EQ(now.inode, was.inode);
-        EXPECT_EQ(entries(), before) << "no temporary file is made";
+        EXPECT_EQ(folder_names(), before) << "no temporary file is made";
     }
     EXPECT_EQ(read_file(path("folder/inside")), old_text);
 }
@@ -175,7 +135,7 @@ TEST_F(AtomicFileTest, TargetThatBecomesAFifoDuringTheSaveIsKept)
     EXPECT_FALSE(f.commit());
     EXPECT_STREQ(f.error(), "not a regular file but a FIFO");
     EXPECT_TRUE(S_ISFIFO(identity_of(target).mode));
-    EXPECT_EQ(entries(), strings{"model"});
+    EXPECT_EQ(folder_names(), strings{"model"});
 }
 
 // The file a link names is replaced, in its own folder, and every link on
@@ -202,11 +162,11 @@ TEST_F(AtomicFileTest, SaveThroughLinksReplacesTheFileTheyName)
         ASSERT_EQ(chmod(real.c_str(), 0640), 0);
         for (size_t i = 0; i + 1 < c.links.size(); i += 2)
             ASSERT_EQ(symlink(c.links[i + 1].c_str(), path(c.links[i]).c_str()), 0);
-        strings before = entries(), before_real = entries(path("real"));
+        strings before = folder_names(), before_real = folder_names(path("real"));
 
         atomic_file f;
         ASSERT_TRUE(f.open(path(c.save_to).c_str())) << f.error();
-        EXPECT_EQ(entries(path("real")).size(), 2u) << "the temporary file is beside the file it replaces";
+        EXPECT_EQ(folder_names(path("real")).size(), 2u) << "the temporary file is beside the file it replaces";
         EXPECT_TRUE(f.puts(new_text));
         EXPECT_TRUE(f.commit()) << f.error();
 
@@ -216,8 +176,8 @@ TEST_F(AtomicFileTest, SaveThroughLinksReplacesTheFileTheyName)
             EXPECT_TRUE(S_ISLNK(identity_of(path(c.links[i])).mode)) << c.links[i];
             EXPECT_EQ(std::filesystem::read_symlink(path(c.links[i])).string(), c.links[i + 1]);
         }
-        EXPECT_EQ(entries(), before);
-        EXPECT_EQ(entries(path("real")), before_real);
+        EXPECT_EQ(folder_names(), before);
+        EXPECT_EQ(folder_names(path("real")), before_real);
     }
 }
 
@@ -235,7 +195,7 @@ TEST_F(AtomicFileTest, LinkThatNamesNothingIsRefusedAndKept)
     };
     for (const dangling_case &c : cases)
         ASSERT_EQ(symlink(c.points_at, path(c.link).c_str()), 0);
-    strings before = entries();
+    strings before = folder_names();
     for (const dangling_case &c : cases) {
         SCOPED_TRACE(c.link);
         std::string why;
@@ -243,7 +203,7 @@ TEST_F(AtomicFileTest, LinkThatNamesNothingIsRefusedAndKept)
         EXPECT_EQ(why, c.why);
         EXPECT_TRUE(S_ISLNK(identity_of(path(c.link)).mode));
         EXPECT_EQ(std::filesystem::read_symlink(path(c.link)).string(), c.points_at);
-        EXPECT_EQ(entries(), before) << "nothing is made where the link points";
+        EXPECT_EQ(folder_names(), before) << "nothing is made where the link points";
     }
 }
 
@@ -264,7 +224,7 @@ TEST_F(AtomicFileTest, WritePastAFileSizeLimitFailsAndKeepsTheOldFile)
     ASSERT_TRUE(run.finished) << run.problem;
     EXPECT_EQ(run.report, "failed: File too large");
     EXPECT_EQ(read_file(target), old_text);
-    EXPECT_EQ(entries(), strings{"model"});
+    EXPECT_EQ(folder_names(), strings{"model"});
 }
 
 // A save that was ended half way (the program killed) leaves its temporary
@@ -274,14 +234,14 @@ TEST_F(AtomicFileTest, WritePastAFileSizeLimitFailsAndKeepsTheOldFile)
 TEST_F(AtomicFileTest, NextSaveClearsTemporariesOfInterruptedSavesOnly)
 {
     std::string target = write_file("model", old_text);
-    strings before = entries();
+    strings before = folder_names();
     // A save of the same target in progress, from elsewhere.
     atomic_file running;
     ASSERT_TRUE(running.open(target.c_str()));
     std::string running_temp = temporary_of(before);
     ASSERT_FALSE(running_temp.empty());
 
-    before = entries();
+    before = folder_names();
     child_result killed = run_in_child([&] {
         atomic_file f;
         if (!f.open(target.c_str()) || !f.puts(new_text) || !f.close_temporary())
@@ -311,17 +271,17 @@ TEST_F(AtomicFileTest, NextSaveClearsTemporariesOfInterruptedSavesOnly)
     if (chown(others.c_str(), someone_else, (gid_t)-1) != 0)
         unlink(others.c_str());  // only root can give a file away
 
-    strings expected = entries();
+    strings expected = folder_names();
     auto stale_entry = std::find(expected.begin(), expected.end(), stale);
     ASSERT_NE(stale_entry, expected.end());
     expected.erase(stale_entry);
     std::string why;
     EXPECT_TRUE(save(target, new_text, &why)) << why;
-    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(folder_names(), expected);
     EXPECT_EQ(read_file(target), new_text);
     EXPECT_EQ(read_file(path("model" + stem + "Linked")), "not ours");
 
     running.abort();
     expected.erase(std::find(expected.begin(), expected.end(), running_temp));
-    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(folder_names(), expected);
 }

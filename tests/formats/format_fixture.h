@@ -24,8 +24,9 @@
 #include "formats/binary_reader.h"
 #include "formats/binary_writer.h"
 #include "ops/ops_fixture.h"
+#include "support/scratch_folder.h"
 
-class FormatTest : public OpsTest {
+class FormatTest : public OpsTest, protected scratch_folder {
 protected:
     void SetUp() override
     {
@@ -33,9 +34,7 @@ protected:
         palette_at_start = palette_blocks();
         import_notes_take();  // what an earlier test's reader left out
         headless_set_echo(false);
-        char tmpl[] = "/tmp/zorv-formats-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(make_scratch("zorv-formats"));
     }
 
     void TearDown() override
@@ -43,9 +42,7 @@ protected:
         for (object_t *obj : made)
             if (obj)
                 object_free(obj);
-        std::string cmd = "chmod -R u+rwx '" + dir + "' && rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << dir;
+        remove_scratch();
         headless_clear();
         headless_set_echo(true);
         allocations_at_start += palette_blocks() - palette_at_start;
@@ -57,26 +54,12 @@ protected:
     // accounts for them.
     static int palette_blocks() { return 2 * num_palette + (palette ? 1 : 0); }
 
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-
     std::string write_bytes(const std::string &name, const byte_buffer &b) const
     {
         return write_text(name, std::string(reinterpret_cast<const char *>(b.data()), b.size()));
     }
 
-    std::string write_text(const std::string &name, const std::string &text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-
-    static std::string read_file(const std::string &p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string write_text(const std::string &name, const std::string &text) const { return write_file(name, text); }
 
     static std::string fixture(const std::string &name) { return std::string(ZORV_TEST_FIXTURES) + "/formats/" + name; }
 
@@ -180,7 +163,6 @@ protected:
         return n;
     }
 
-    std::string dir;
     int palette_at_start = 0;
     std::vector<object_t *> made;
 };

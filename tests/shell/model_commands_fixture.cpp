@@ -1,18 +1,6 @@
 // The shared pieces of the model-command tests.
 #include "model_commands_fixture.h"
 
-#include <algorithm>
-#include <filesystem>
-
-std::vector<std::string> ModelCommandsTest::folder_names() const
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string native_file_text(const std::vector<std::string> &names)
 {
     std::string text = "ZORVb\nOBJECT world\nkids " + std::to_string(names.size()) + "\n";

@@ -18,11 +18,12 @@
 #include "ops/ops_fixture.h"
 #include "shell/commands.h"
 #include "shell/registry.h"
+#include "support/scratch_folder.h"
 
 // OpsTest gives the fresh world, the empty history and selection, the
 // preferences put back and the headless hooks; this adds empty registries
 // and a scratch folder.
-class ModelCommandsTest : public OpsTest {
+class ModelCommandsTest : public OpsTest, protected scratch_folder {
 protected:
     void SetUp() override
     {
@@ -31,16 +32,12 @@ protected:
         palette_at_start = palette_blocks();
         headless_clear_answers();
         headless_set_echo(false);
-        char tmpl[] = "/tmp/zorv-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(make_scratch("zorv-shell"));
     }
 
     void TearDown() override
     {
-        std::string cmd = "chmod -R u+rwx '" + dir + "' && rm -rf '" + dir + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << dir;
+        remove_scratch();
         command_result_clear();
         headless_clear();
         headless_clear_answers();
@@ -49,25 +46,6 @@ protected:
         allocations_at_start += palette_blocks() - palette_at_start;
         OpsTest::TearDown();
     }
-
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-
-    std::string write_file(const std::string &name, const std::string &text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-
-    static std::string read_file(const std::string &p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // The names in the scratch folder.
-    std::vector<std::string> folder_names() const;
 
     // Runs a command as the `zorv` word would; answers its result text.
     static std::string run(std::vector<std::string> words)
@@ -83,7 +61,6 @@ protected:
     // The palette keeps the materials a loaded file added, with their names.
     static int palette_blocks() { return 2 * num_palette + (palette ? 1 : 0); }
 
-    std::string dir;
     int palette_at_start = 0;
 };
 
