@@ -238,14 +238,6 @@ public:
     std::vector<std::string> done;
 };
 
-std::vector<std::string> labels(listitem *list)
-{
-    std::vector<std::string> out;
-    for (listitem *p = list; p; p = p->next)
-        out.push_back(static_cast<Undoable *>(p->data)->get_name());
-    return out;
-}
-
 using Names = std::vector<std::string>;
 
 class OutOfMemoryUndo : public UndoWorldTest {
@@ -271,7 +263,7 @@ TEST_F(OutOfMemoryUndo, ARecordThatRunsOutIsNotKeptAndAHalfChangeEndsTheHistory)
     add_undoable("older", new Hungry(0));
     UNDO();
     add_undoable("kept", new Hungry(0));
-    ASSERT_EQ(labels(undo_records()), (Names{"kept"}));
+    ASSERT_EQ(names_of(undo_records()), (Names{"kept"}));
     bool finished = false;
     for (long n = 1; !finished && n < 50; n++) {
         SCOPED_TRACE("failing allocation " + std::to_string(n));
@@ -289,13 +281,13 @@ TEST_F(OutOfMemoryUndo, ARecordThatRunsOutIsNotKeptAndAHalfChangeEndsTheHistory)
         memory_fail_from(0);
         if (finished) {
             EXPECT_FALSE(threw);
-            EXPECT_EQ(labels(undo_records()), (Names{"hungry", "kept"}));
+            EXPECT_EQ(names_of(undo_records()), (Names{"hungry", "kept"}));
             break;
         }
         EXPECT_TRUE(threw);
         if (n <= 2) {
             // The name and the record's cell: nothing has changed yet.
-            EXPECT_EQ(labels(undo_records()), (Names{"kept"}));
+            EXPECT_EQ(names_of(undo_records()), (Names{"kept"}));
             EXPECT_EQ(undo_count, 1);
         } else {
             EXPECT_EQ(h->done, Names{});
@@ -320,10 +312,10 @@ TEST_F(OutOfMemoryUndo, UndoAndRedoNeedNoMemoryOfTheirOwn)
     testing::internal::CaptureStdout();
     memory_fail_from(1, 1000000);
     UNDO();
-    EXPECT_EQ(labels(undo_records()), (Names{"a"}));
-    EXPECT_EQ(labels(redo_records()), (Names{"b"}));
+    EXPECT_EQ(names_of(undo_records()), (Names{"a"}));
+    EXPECT_EQ(names_of(redo_records()), (Names{"b"}));
     REDO();
-    EXPECT_EQ(labels(undo_records()), (Names{"b", "a"}));
+    EXPECT_EQ(names_of(undo_records()), (Names{"b", "a"}));
     EXPECT_EQ(redo_records(), nullptr);
     EXPECT_EQ(memory_failures(), 0);
     memory_fail_from(0);

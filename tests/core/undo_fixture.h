@@ -39,6 +39,15 @@ protected:
         WorldTest::TearDown();
     }
 
+    // The names of the records of an undo or redo list, newest first.
+    static std::vector<std::string> names_of(listitem *list)
+    {
+        std::vector<std::string> out;
+        for (listitem *p = list; p; p = p->next)
+            out.push_back(static_cast<Undoable *>(p->data)->get_name());
+        return out;
+    }
+
     // The texts of the recorded calls to one hook, in order.
     static std::vector<std::string> words_of(const std::string &hook)
     {

@@ -48,14 +48,6 @@ public:
 
 void record(const std::string &tag) { add_undoable(tag.c_str(), new Probe(tag)); }
 
-std::vector<std::string> names_of(listitem *list)
-{
-    std::vector<std::string> out;
-    for (listitem *p = list; p; p = p->next)
-        out.push_back(static_cast<Undoable *>(p->data)->get_name());
-    return out;
-}
-
 using Names = std::vector<std::string>;
 
 class UndoTest : public UndoWorldTest {
