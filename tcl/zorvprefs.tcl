@@ -347,6 +347,11 @@ proc prefs_build {w} {
     bind $w <Button-5> {prefs_scroll %W 1}
     bind $w <MouseWheel> {prefs_scroll %W [expr {%D > 0 ? -1 : 1}]}
     bind PrefsField <FocusIn> {prefs_see %W}
+    # Over a field the wheel scrolls the page and nothing else: a drop-down
+    # list's own binding would pick its next value unseen.
+    bind PrefsField <Button-4> {prefs_scroll %W -1; break}
+    bind PrefsField <Button-5> {prefs_scroll %W 1; break}
+    bind PrefsField <MouseWheel> {prefs_scroll %W [expr {%D > 0 ? -1 : 1}]; break}
     trace remove variable ::Settings(find) write prefs_find_changed
     trace add variable ::Settings(find) write prefs_find_changed
     prefs_filter

@@ -159,4 +159,14 @@ set before [lindex [$page.c yview] 0]
 event generate $Settings(widget,cpwin_x) <Button-4>
 settle
 check {[lindex [$page.c yview] 0] < $before} "the wheel scrolls the page up"
+
+# The wheel over a drop-down list leaves its choice alone.
+.prefs.tabs select [prefs_tab_page "3D view"]
+settle
+set choice $Settings(value,view3dmode)
+foreach turn {<Button-4> <Button-5> <Button-5>} {
+    event generate $Settings(widget,view3dmode) $turn
+}
+settle
+check_equal $Settings(value,view3dmode) $choice "the 3D drawing choice after turning the wheel over it"
 test_done
