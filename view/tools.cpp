@@ -770,7 +770,7 @@ static bool click_picks_unselected(int view)
     bool other = nearest && !item_is_selected(nearest->data);
     list_free(&nearest);
     if (other)
-        select_orth(startmousex, startmousey, range, range, view, 0, 0, 1);
+        processHits(hits, records.data(), 0, 0, 1);
     return other;
 }
 
