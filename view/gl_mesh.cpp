@@ -175,16 +175,17 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     gl_mesh_uploads++;
 }
 
-// Only the vertices moved (a move, a scale, an undo of either): the same
-// triangles, edges and steps over them, with new places. The places go to
-// GL, and each chunk's longest edges and each surface's centre are taken
-// again. A polygon the tessellator split may split otherwise once its
-// corners move, so a mesh that has one is made again whole.
-// The vertices' places, stored or drawn, into the buffers GL draws from.
+// The vertices' places, stored or drawn, into the buffers GL draws from. A
+// mesh of lines and points alone has no corners of triangles to send (GL
+// refuses to map nothing).
 void send_places(kept_mesh &m, const std::vector<float> &positions)
 {
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
     glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
+    if (m.corner_vertex.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
     float *corners = static_cast<float *>(glMapBufferRange(
         GL_ARRAY_BUFFER, 0, (GLsizeiptr)(m.corner_vertex.size() * 8 * sizeof(float)), GL_MAP_WRITE_BIT));
@@ -196,6 +197,11 @@ void send_places(kept_mesh &m, const std::vector<float> &positions)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// Only the vertices moved (a move, a scale, an undo of either): the same
+// triangles, edges and steps over them, with new places. The places go to
+// GL, and each chunk's longest edges and each surface's centre are taken
+// again. A polygon the tessellator split may split otherwise once its
+// corners move, so a mesh that has one is made again whole.
 void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     std::vector<float> positions;

@@ -285,6 +285,20 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
     draw_cache_enabled = 1;
 }
 
+// An object of lines alone has no corners of triangles to send again: its
+// move leaves GL without an error and shows it at its new place.
+TEST_F(DrawCacheTest, an_object_of_lines_alone_moves_without_a_gl_error)
+{
+    object_t *line = add_surface_object({{-0.5f, 0, 0}, {0.5f, 0.3f, 0}, {0, 0.5f, 0}}, mats.blue, SURFACE_LINE);
+    view_pixels before = draw(0);
+    for (listitem *l = line->vertices; l; l = l->next)
+        static_cast<vertex_t *>(l->data)->y += 0.2f;
+    view_pixels moved = draw(0);
+    EXPECT_GT(moved.differences(before), 0);
+    draw_cache_clear();
+    EXPECT_EQ(moved.differences(draw(0)), 0);
+}
+
 TEST_F(DrawCacheTest, outlines_in_batches_light_the_same_pixels_as_one_by_one)
 {
     const struct {
