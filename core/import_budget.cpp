@@ -12,21 +12,18 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "core/memory.h"
 #include "core/types.h"
 
 namespace {
 
-// What a record costs beyond its own size: glibc's header of each block it
-// hands out, and the list cell that holds the record with its own header.
-const long long BLOCK_HEADER = 16;
-const long long CELL = (long long)sizeof(listitem) + BLOCK_HEADER;
-// An object also carries its name.
+// What a record costs: its block, and the list cell that holds it. An
+// object also carries its name.
+long long record_bytes(size_t size)
+{
+    return memory_block_bytes((long long)size) + memory_block_bytes(sizeof(listitem));
+}
 const long long NAME = 32;
-
-const long long VERTEX_BYTES = (long long)sizeof(vertex_t) + BLOCK_HEADER + CELL;
-const long long SURFACE_BYTES = (long long)sizeof(surface_t) + BLOCK_HEADER + CELL;
-const long long CORNER_BYTES = (long long)sizeof(svertex_t) + BLOCK_HEADER + CELL;
-const long long OBJECT_BYTES = (long long)sizeof(object_t) + BLOCK_HEADER + CELL + NAME;
 
 // Counts and bytes are held here: far past any machine, far below overflow
 // when multiplied by a record's size.
@@ -222,8 +219,10 @@ long long import_counts_bytes(const import_counts &c)
 {
     auto cost = [](long long n, long long size) { return capped(n) * size; };
     long long sum = 0;
-    for (long long p : {cost(c.objects, OBJECT_BYTES), cost(c.vertices, VERTEX_BYTES),
-                        cost(c.surfaces, SURFACE_BYTES), cost(c.corners, CORNER_BYTES)})
+    for (long long p : {cost(c.objects, record_bytes(sizeof(object_t)) + NAME),
+                        cost(c.vertices, record_bytes(sizeof(vertex_t))),
+                        cost(c.surfaces, record_bytes(sizeof(surface_t))),
+                        cost(c.corners, record_bytes(sizeof(svertex_t)))})
         sum = capped_sum(sum, p);
     return sum;
 }

@@ -409,6 +409,15 @@ long memory_pool_chunks()
     return n;
 }
 
+long long memory_block_bytes(long long size)
+{
+    // glibc's header of each block it hands out.
+    const long long system_header = 16;
+    if (size > 0 && size <= POOL_MAX_SIZE && pools_on() && !debugmem)
+        return (size + 7) / 8 * 8;
+    return size + system_header;
+}
+
 // ---- the allocator ----
 
 void *myalloc(int size)

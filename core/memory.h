@@ -62,6 +62,9 @@ void memory_pools_set(bool on);
 bool memory_pools_on();
 // Chunks the pools hold from the system (for tests and benchmarks).
 long memory_pool_chunks();
+// What a block of `size` bytes takes: a pool's slot, or a system block with
+// its header.
+long long memory_block_bytes(long long size);
 
 char *string_set_value(char **slot, const char *value);
 char *string_append_string(char **slot, const char *tail);

@@ -8,6 +8,8 @@
 
 #include "core/hooks_headless.h"
 #include "core/import_budget.h"
+#include "core/memory.h"
+#include "core/types.h"
 
 namespace {
 
@@ -122,6 +124,28 @@ TEST_F(ImportBudget, counts_far_past_any_machine_neither_overflow_nor_fit)
     EXPECT_GT(import_counts_bytes(twice), 0);
     import_budget_scope scope("bomb.dxf");
     EXPECT_FALSE(import_budget_take(twice));
+}
+
+// A vertex is charged what it takes: its record and its list cell as the
+// record pools hold them (no system header each), so an import that fits
+// the machine is not refused for memory it would never use.
+TEST_F(ImportBudget, vertices_cost_what_the_pools_give_them)
+{
+    const bool pools = memory_pools_on();
+    memory_pools_set(true);
+    const long long n = 2000000;
+    const long chunks_before = memory_pool_chunks();
+    std::vector<void *> blocks;
+    blocks.reserve(2 * (size_t)n);
+    for (long long i = 0; i < n; i++) {
+        blocks.push_back(myalloc(sizeof(vertex_t)));
+        blocks.push_back(myalloc(sizeof(listitem)));
+    }
+    const double taken = (double)(memory_pool_chunks() - chunks_before) * (2 << 20);
+    for (void *b : blocks)
+        myfree(b);
+    memory_pools_set(pools);
+    EXPECT_NEAR((double)import_counts_bytes(vertices(n)) / taken, 1.0, 0.05);
 }
 
 TEST_F(ImportBudget, a_file_larger_than_the_budget_is_refused_by_its_size)
