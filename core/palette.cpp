@@ -464,6 +464,25 @@ void palette_renumber(const std::vector<object_t *> &trees, const std::vector<in
     model_geometry_changed();
 }
 
+static void (*gather_kept_trees)(std::vector<object_t *> *trees) = nullptr;
+
+void palette_set_kept_trees(void (*gather)(std::vector<object_t *> *trees)) { gather_kept_trees = gather; }
+
+void palette_kept_trees(std::vector<object_t *> *trees)
+{
+    if (gather_kept_trees)
+        gather_kept_trees(trees);
+}
+
+bool palette_kept_trees_use_from(int first)
+{
+    std::vector<object_t *> trees;
+    palette_kept_trees(&trees);
+    bool used = false;
+    each_surface(trees, [&](surface_t *s) { used = used || s->material >= first; });
+    return used;
+}
+
 int palette_forget_unused_imports(const std::vector<object_t *> &users, int keep_from)
 {
     std::vector<bool> used((size_t)num_palette);

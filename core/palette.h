@@ -70,6 +70,13 @@ void palette_free_held(std::vector<material_t *> *held);
 // Gives the surfaces of these trees their entries' new places: index i
 // becomes to[i] where i is inside `to` and to[i] >= 0.
 void palette_renumber(const std::vector<object_t *> &trees, const std::vector<int> &to);
+// Trees outside the world that keep surfaces (the clipboard) are gathered by
+// this function, set by the layer that holds them; their entries stay when
+// an import is undone.
+void palette_set_kept_trees(void (*gather)(std::vector<object_t *> *trees));
+void palette_kept_trees(std::vector<object_t *> *trees);
+// Whether a kept tree's surface uses an entry from `first` on.
+bool palette_kept_trees_use_from(int first);
 // The model was replaced: frees the import entries below `keep_from` that no
 // surface of `users` (the trees that stay: the new model, the clipboard)
 // uses, and moves the later entries down, renumbering the users. Answers

@@ -30,11 +30,12 @@ void UndoableImport::execute()
 }
 
 // The entries leave only while they are the palette's last ones: entries
-// appended since (a new material, a plug-in's) keep their indices.
+// appended since (a new material, a plug-in's) keep their indices. Entries
+// a kept tree uses (a copy on the clipboard) stay.
 void UndoableImport::undo()
 {
     add->undo();
-    if (count > 0 && palette_mark() == first + count)
+    if (count > 0 && palette_mark() == first + count && !palette_kept_trees_use_from(first))
         palette_take_from(first, &held);
 }
 

@@ -1,9 +1,12 @@
 // Duplicate and the clipboard, on top of the copies of clone_selected.
 #include "ops/clipboard.h"
 
+#include <vector>
+
 #include "core/grid_snap.h"
 #include "core/hooks.h"
 #include "core/object.h"
+#include "core/palette.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
@@ -50,14 +53,29 @@ void duplicate_selection(const point3_t *offset)
 
 void clipboard_clear() { objectlist_free(&clipboard); }
 
+// The palette entries the clipboard's copies use stay when the import that
+// brought them is undone.
+static void gather_clipboard(std::vector<object_t *> *trees)
+{
+    for (listitem *p = clipboard; p; p = p->next)
+        trees->push_back(static_cast<object_t *>(p->data));
+}
+
+// Copies of the selection, in place of what the clipboard held.
+static void clipboard_fill()
+{
+    clipboard_clear();
+    clipboard = clone_selected(0);
+    palette_set_kept_trees(gather_clipboard);
+}
+
 void clipboard_copy()
 {
     if (nothing_is_selected()) {
         display_message("select something to be copied to clipboard");
         return;
     }
-    clipboard_clear();
-    clipboard = clone_selected(0);
+    clipboard_fill();
     display_message("Selection copied to clipboard");
 }
 
@@ -67,8 +85,7 @@ void clipboard_cut()
         display_message("select something to be cut to clipboard");
         return;
     }
-    clipboard_clear();
-    clipboard = clone_selected(0);
+    clipboard_fill();
     delete_selection_with_undo("cut");
     display_message("Selection cut to clipboard");
 }

@@ -27,7 +27,6 @@
 #include "core/undo_records.h"
 #include "core/world.h"
 #include "formats/binary_reader.h"
-#include "ops/clipboard.h"
 #include "shell/menus.h"
 #include "shell/registry.h"
 #include "view/fit.h"
@@ -241,8 +240,7 @@ void world_add_imported(object_t *result)
 void forget_import_materials(object_t *kept)
 {
     std::vector<object_t *> users;
-    for (listitem *p = clipboard; p; p = p->next)
-        users.push_back(static_cast<object_t *>(p->data));
+    palette_kept_trees(&users);
     if (kept)
         users.push_back(kept);
     import_palette_mark = palette_forget_unused_imports(users, kept ? import_palette_mark : palette_mark());

@@ -116,6 +116,23 @@ TEST_F(ImportPalette, UndoTakesAnImportsEntriesOutAndRedoPutsThemBack)
     EXPECT_EQ(get_total_allocations(), blocks);
 }
 
+// A copy of the import on the clipboard keeps its colours: undone, the
+// import's entries stay while the copy uses them, and a paste shows them.
+TEST_F(ImportPalette, UndoLeavesTheEntriesTheClipboardUses)
+{
+    const int before = num_palette;
+    step({"load_file", coloured_faces("two.wrl", {0x1a2a3a, 0x4a5a6a})});
+    ASSERT_EQ(num_palette, before + 2);
+    std::vector<int> colours = world_colours();
+    step({"clipboard_copy"});
+    step({"undo"});
+    EXPECT_EQ(num_palette, before + 2);
+    step({"clipboard_paste"});
+    EXPECT_EQ(world_colours(), colours);
+    step({"new_palette_entry", "0"});
+    EXPECT_EQ(world_colours(), colours) << "a new material takes none of their indices";
+}
+
 TEST_F(ImportPalette, ARedoAfterANewEntryPutsTheEntriesAtTheEndAndTheSurfacesFollow)
 {
     const int before = num_palette;
