@@ -270,7 +270,7 @@ void make_outlines(kept_mesh &m, const object_t *obj)
     if (m.outlines_made)
         return;
     mesh_outlines o;
-    mesh_build_outlines(obj, &o);
+    mesh_build_outlines(obj, m.rings, &o);
     m.buffers.outlines = upload(GL_ELEMENT_ARRAY_BUFFER, o.indices);
     m.outline_steps.swap(o.steps);
     m.polygon_first.swap(o.polygon_first);

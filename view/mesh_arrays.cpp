@@ -565,11 +565,9 @@ void mesh_build_edges(const object_t *obj, mesh_edges *out)
     edges_from_corners(obj, rings, vertices, out);
 }
 
-void mesh_build_outlines(const object_t *obj, mesh_outlines *out)
+void mesh_build_outlines(const object_t *obj, const std::vector<uint32_t> &ring_numbers, mesh_outlines *out)
 {
     *out = mesh_outlines();
-    uint32_t vertices = 0;
-    std::vector<uint32_t> ring_numbers = rings_of(obj, &vertices);
     size_t at = 0;
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);

@@ -120,8 +120,9 @@ struct mesh_arrays {
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
-// The outline primitives of obj's surfaces.
-void mesh_build_outlines(const object_t *obj, mesh_outlines *out);
+// The outline primitives of obj's surfaces, over the corners' vertex numbers
+// its arrays were made with (mesh_arrays::rings).
+void mesh_build_outlines(const object_t *obj, const std::vector<uint32_t> &rings, mesh_outlines *out);
 // Hashes of everything the arrays and edges are made from, not the
 // selection: the places of the vertices, and the rest (the vertices
 // themselves, surfaces, corners, texture coordinates and normals, the
