@@ -227,6 +227,14 @@ long long import_counts_bytes(const import_counts &c)
     return sum;
 }
 
+import_counts import_counts_of(const object_t *obj)
+{
+    long long corners = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        corners += static_cast<surface_t *>(p->data)->numvert;
+    return import_counts{1, obj->numvert, obj->numsurf, corners};
+}
+
 import_budget_scope::import_budget_scope(const char *file) : outermost(state.depth == 0)
 {
     if (outermost) {

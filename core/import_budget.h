@@ -7,8 +7,10 @@
 
 #include <string>
 
+struct object_t;
+
 // Records an import makes, counted by kind; each kind costs its record, its
-// list cell and the allocator's headers.
+// list cell and what the allocator adds.
 struct import_counts {
     long long objects = 0;
     long long vertices = 0;
@@ -20,6 +22,8 @@ struct import_counts {
 // overflowing.
 import_counts import_counts_add(const import_counts &a, const import_counts &b);
 long long import_counts_bytes(const import_counts &c);
+// One object's own records (not its children's).
+import_counts import_counts_of(const object_t *obj);
 
 // One import. The outermost scope starts the budget and names the file;
 // scopes opened inside it (a scene's objects, a reader under the import

@@ -248,10 +248,7 @@ import_counts dxf_reader::own_counts(object_t *block) const
     while (!stack.empty()) {
         object_t *obj = stack.back();
         stack.pop_back();
-        long long corners = 0;
-        for (listitem *p = obj->surfaces; p; p = p->next)
-            corners += static_cast<surface_t *>(p->data)->numvert;
-        c = import_counts_add(c, import_counts{1, obj->numvert, obj->numsurf, corners});
+        c = import_counts_add(c, import_counts_of(obj));
         for (listitem *k = obj->kids; k; k = k->next)
             if (!stand_ins.count(k->data))
                 stack.push_back(static_cast<object_t *>(k->data));

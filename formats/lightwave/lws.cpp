@@ -208,14 +208,6 @@ struct object_file {
     import_counts counts;  // what a copy costs
 };
 
-import_counts counts_of(const object_t *obj)
-{
-    long long corners = 0;
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        corners += static_cast<surface_t *>(p->data)->numvert;
-    return import_counts{1, obj->numvert, obj->numsurf, corners};
-}
-
 const object_file &read_once(std::unordered_map<std::string, object_file> &files, const std::string &path)
 {
     auto found = files.find(path);
@@ -224,7 +216,7 @@ const object_file &read_once(std::unordered_map<std::string, object_file> &files
     object_file f;
     f.obj = read_lightwave_object(path.c_str(), false, &f.why);
     if (f.obj)
-        f.counts = counts_of(f.obj);
+        f.counts = import_counts_of(f.obj);
     return files.emplace(path, f).first->second;
 }
 
