@@ -94,6 +94,15 @@ private:
 };
 
 // A scratch file name for one benchmark size.
+// The surfaces of a tree.
+inline long long tree_surfaces(const object_t *obj)
+{
+    long long n = obj->numsurf;
+    for (listitem *k = obj->kids; k; k = k->next)
+        n += tree_surfaces(static_cast<object_t *>(k->data));
+    return n;
+}
+
 inline std::string bench_file(const char *kind, int n, const char *suffix)
 {
     const char *dir = getenv("TMPDIR");

@@ -214,14 +214,6 @@ struct kind {
     std::vector<int> sizes;
 };
 
-long long surfaces_of(const object_t *obj)
-{
-    long long n = obj->numsurf;
-    for (listitem *k = obj->kids; k; k = k->next)
-        n += surfaces_of(static_cast<object_t *>(k->data));
-    return n;
-}
-
 struct outcome {
     double seconds = 0;
     long long surfaces = -1;  // -1: refused
@@ -249,7 +241,7 @@ bool run_child(const kind &k, const std::string &path, outcome *out, double *pea
             root = k.import(&name[0]);
         }
         o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        o.surfaces = root ? surfaces_of(root) : -1;
+        o.surfaces = root ? tree_surfaces(root) : -1;
         ssize_t written = write(fds[1], &o, sizeof o);
         _exit(written == (ssize_t)sizeof o ? 0 : 1);
     }

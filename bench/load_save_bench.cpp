@@ -99,14 +99,6 @@ bool write_obj(const char *path, int w, int h)
     return fclose(f) == 0;
 }
 
-long count_surfaces(object_t *obj)
-{
-    long n = obj->numsurf;
-    for (listitem *k = obj->kids; k; k = k->next)
-        n += count_surfaces(static_cast<object_t *>(k->data));
-    return n;
-}
-
 int usage()
 {
     fprintf(stderr, "usage: load_save_bench write TRIANGLES file.zv file.obj | load file.zv | save file.zv out.zv\n");
@@ -149,7 +141,7 @@ int main(int argc, char **argv)
             return 1;
         const double peak_load = status_kb("VmHWM");
         const double rss_after = status_kb("VmRSS");
-        const long tris = count_surfaces(root);
+        const long tris = (long)tree_surfaces(root);
         char line[512];
         int n = snprintf(line, sizeof line, "load_s=%.4f peak_mib=%.1f resident_b_per_tri=%.1f triangles=%ld",
                          t_load, peak_load / 1024, (rss_after - rss_before) * 1024 / (double)tris, tris);
