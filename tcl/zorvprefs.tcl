@@ -421,7 +421,6 @@ proc prefs_build_row {f r row type name label {extra {}}} {
             button $field.b -width 3 -pady 0 -highlightthickness 0 \
                 -command [list prefs_choose_colour $name $label]
             pack $field.e $field.b -side left -padx {0 4}
-            bind $field.e <KeyRelease> [list prefs_show_swatch $name]
             set ::Settings(swatch,$name) $field.b
             set field $field.e
         }
@@ -612,29 +611,34 @@ proc prefs_show_values {values} {
             set value [dict get $::Settings(choices,$name) $value]
         }
         set ::Settings(value,$name) $value
-        if {$::Settings(type,$name) eq "colour"} {
-            prefs_show_swatch $name
-        }
     }
 }
 
-# The button beside a colour field shows the colour typed, once it is one.
-proc prefs_show_swatch {name} {
+# The button beside a colour field shows the colour its field holds, once
+# it is one, however the field came by it (typed, pasted, chosen, read).
+proc prefs_value_written {array element op} {
+    if {![string match value,* $element]} {
+        return
+    }
+    set name [string range $element 6 end]
+    if {![info exists ::Settings(swatch,$name)] || ![winfo exists $::Settings(swatch,$name)]} {
+        return
+    }
     set value [string trim $::Settings(value,$name)]
-    if {[regexp {^#[0-9a-fA-F]{6}$} $value]} {
+    if {[colour_is_hex $value]} {
         $::Settings(swatch,$name) configure -background $value -activebackground $value
     }
 }
+trace add variable ::Settings write prefs_value_written
 
 proc prefs_choose_colour {name label} {
     set initial [string trim $::Settings(value,$name)]
-    if {![regexp {^#[0-9a-fA-F]{6}$} $initial]} {
+    if {![colour_is_hex $initial]} {
         set initial #000000
     }
     set chosen [tk_chooseColor -initialcolor $initial -parent .prefs -title $label]
     if {$chosen ne ""} {
         set ::Settings(value,$name) $chosen
-        prefs_show_swatch $name
     }
 }
 
@@ -647,7 +651,7 @@ proc prefs_field_value {name} {
             set value [util_field_value $::Settings(type,$name) $value {*}[prefs_range $name]]
         }
         colour {
-            if {![regexp {^#[0-9a-fA-F]{6}$} $value]} {
+            if {![colour_is_hex $value]} {
                 error "a colour written #rrggbb"
             }
             scan $value #%2x%2x%2x r g b

@@ -220,6 +220,11 @@ check_equal $Settings(value,uveditor_bgcol) #102030 "the colour chosen is in the
 check_equal [$Settings(swatch,uveditor_bgcol) cget -background] #102030 "and on its button"
 check_equal [apply_fields] {} "Apply after choosing a colour"
 check_equal [hex_colour $prefs_uveditor_bgcol] #102030 "Apply sets the chosen colour"
+# Text put in the field without a key (pasted with the middle button).
+$Settings(widget,uveditor_bgcol) delete 0 end
+$Settings(widget,uveditor_bgcol) insert 0 #405060
+update
+check_equal [$Settings(swatch,uveditor_bgcol) cget -background] #405060 "the button follows a pasted colour"
 
 # The Find field keeps the settings whose label or name holds its text;
 # tabs without one are disabled, Return goes to the first.
