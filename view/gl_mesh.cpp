@@ -706,11 +706,16 @@ long gl_mesh_surfaces_to_check(int view)
 }
 
 // Objects gone (a model replaced, say) give their buffers back at the next
-// frame.
+// frame. Objects go only with a change of the model; meshes unused for a
+// long while are looked for now and then.
 void gl_mesh_frame_start(int view)
 {
+    static unsigned swept_at = 0;
     frames++;
-    sweep(view);
+    if (swept_at != model_geometry_generation || frames % 64 == 0) {
+        swept_at = model_geometry_generation;
+        sweep(view);
+    }
 }
 
 void gl_mesh_clear()
