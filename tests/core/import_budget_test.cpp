@@ -142,10 +142,11 @@ TEST_F(ImportBudget, vertices_cost_what_the_pools_give_them)
         blocks.push_back(myalloc(sizeof(listitem)));
     }
     const double taken = (double)(memory_pool_chunks() - chunks_before) * (2 << 20);
+    const double charged = (double)import_counts_bytes(vertices(n));
     for (void *b : blocks)
         myfree(b);
     memory_pools_set(pools);
-    EXPECT_NEAR((double)import_counts_bytes(vertices(n)) / taken, 1.0, 0.05);
+    EXPECT_NEAR(charged / taken, 1.0, 0.05);
 }
 
 TEST_F(ImportBudget, a_file_larger_than_the_budget_is_refused_by_its_size)
