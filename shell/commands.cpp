@@ -1,5 +1,6 @@
 // The built-in command table. `list` prints it in this stored order, so new
-// rows go where the command's name stands in the full vocabulary.
+// rows go where the command's name stands in the full vocabulary. Each row
+// is checked against its handler's type as it compiles (shell/command_row.h).
 #include "shell/commands.h"
 
 #include "core/groups.h"
@@ -33,6 +34,7 @@
 #include "ops/triangulate.h"
 #include "ops/vertex_edits.h"
 #include "shell/browser.h"
+#include "shell/command_row.h"
 #include "shell/edit_commands.h"
 #include "shell/menus.h"
 #include "shell/plugins.h"
@@ -54,9 +56,6 @@
 #include "view/viewer3d.h"
 #include "view/viewer_mouse.h"
 #include "view/zoom.h"
-
-#define ZV_COMMAND(name, fn, nargs, arg_template, usage, description) \
-    {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
 
 command_t commands[] = {
     ZV_COMMAND("add_text", add_text, 1, "s", "<string text>", nullptr),

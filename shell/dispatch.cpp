@@ -1,10 +1,12 @@
 // The dispatcher: looks a command up, checks its word count, converts the
 // words into typed slots by the argument template and makes the one call
 // whose signature that template spells.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/strformat.h"
+#include "shell/command_row.h"
 #include "shell/commands.h"
 #include "view/window.h"
 
@@ -62,42 +65,27 @@ void call_typed(void *fn, const command_param *params)
     call_slots<T...>(fn, params, std::make_index_sequence<sizeof...(T)>{});
 }
 
-template <char... T>
-constexpr char template_text[] = {T..., '\0'};
-
 struct typed_call {
     const char *arg_template;
     void (*call)(void *fn, const command_param *params);
 };
 
-// Spelling the template once gives both its text and its call.
-template <char... T>
-constexpr typed_call typed()
+// The typed call of each template the command rows may name, built from its
+// spelling, so that the table's check and the calls made here cannot differ.
+template <size_t N, size_t... C>
+constexpr typed_call typed_spelled(std::index_sequence<C...>)
 {
-    return {template_text<T...>, &call_typed<T...>};
+    return {dispatched_templates[N], &call_typed<dispatched_templates[N][C]...>};
+}
+
+template <size_t... N>
+constexpr std::array<typed_call, sizeof...(N)> typed_calls(std::index_sequence<N...>)
+{
+    return {typed_spelled<N>(std::make_index_sequence<command_row_detail::text_length(dispatched_templates[N])>{})...};
 }
 
 // Tried in this order.
-const typed_call known_templates[] = {
-    typed<'d'>(),
-    typed<'f'>(),
-    typed<'s'>(),
-    typed<'d', 'd'>(),
-    typed<'d', 'f'>(),
-    typed<'d', 'd', 'd'>(),
-    typed<'d', 's', 'd'>(),
-    typed<'d', 's', 's'>(),
-    typed<'s', 's'>(),
-    typed<'s', 's', 's'>(),
-    typed<'d', 's', 's', 's'>(),
-    typed<'s', 'd'>(),
-    typed<'d', 's'>(),
-    typed<'f', 'f'>(),
-    typed<'f', 'f', 'f'>(),
-    typed<'f', 'f', 'f', 'f', 'f', 'f'>(),
-    typed<'d', 'f', 'f', 'f', 'f', 'f', 'f'>(),
-    typed<'d', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f', 'f'>(),
-};
+constexpr auto known_templates = typed_calls(std::make_index_sequence<std::size(dispatched_templates)>{});
 
 const typed_call *find_typed_call(const char *arg_template)
 {
