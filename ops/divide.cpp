@@ -49,6 +49,37 @@ bool insert_midpoints(UndoableModifyGeometry *record, listitem *edges)
     return true;
 }
 
+// Adds the fan of quads that covers surface s, whose corners alternate
+// between its own and its edges' midpoints, about a new vertex at its
+// centre; s goes to the record's removed surfaces and the quads to *quads.
+// A fan covers every corner only when their number is even: a surface one
+// of whose edges took no midpoint stays whole.
+void fan_into_quads(UndoableModifyGeometry *record, surface_t *s, listitem **quads)
+{
+    const int n = s->numvert;
+    object_t *obj = s->owner;
+    if (n <= 5 || n % 2 || !obj)
+        return;
+    std::vector<svertex_t *> corners = surface_corner_array(s);
+    float u = 0, v = 0;
+    zv_surface_calc_centre_uv(s, &u, &v);
+    vertex_t *centre = object_add_new_vertex_head(obj, &s->centre);
+    list_add_item_head(&record->added_vertices, centre);
+    for (int k = 0; k <= n - 2; k += 2) {
+        surface_t *quad = new_surface();
+        surface_copy_look(s, quad);
+        for (int j = k; j < k + 3; j++) {
+            const svertex_t *sv = corners[(size_t)(j % n)];
+            surface_add_vertex(quad, sv->vertex, sv->u, sv->v);
+        }
+        surface_add_vertex(quad, centre, u, v);
+        object_add_surface_head(obj, quad);
+        list_add_item_head(&record->added_surfaces, quad);
+        list_add_item_head(quads, quad);
+    }
+    list_add_item_head(&record->removed_surfaces, s);
+}
+
 }  // namespace
 
 // ---- divide surfaces ----
@@ -88,34 +119,9 @@ void UndoableDivideSurfaces::execute()
         return;
     }
 
-    // A fan covers every corner only when their number is even: a surface
-    // one of whose edges took no midpoint stays whole.
     listitem *quads = nullptr;
-    for (listitem *p = whole; p; p = p->next) {
-        surface_t *s = as_surface(p);
-        const int n = s->numvert;
-        object_t *obj = s->owner;
-        if (n <= 5 || n % 2 || !obj)
-            continue;
-        std::vector<svertex_t *> corners = surface_corner_array(s);
-        float u = 0, v = 0;
-        zv_surface_calc_centre_uv(s, &u, &v);
-        vertex_t *centre = object_add_new_vertex_head(obj, &s->centre);
-        list_add_item_head(&added_vertices, centre);
-        for (int k = 0; k <= n - 2; k += 2) {
-            surface_t *quad = new_surface();
-            surface_copy_look(s, quad);
-            for (int j = k; j < k + 3; j++) {
-                const svertex_t *sv = corners[(size_t)(j % n)];
-                surface_add_vertex(quad, sv->vertex, sv->u, sv->v);
-            }
-            surface_add_vertex(quad, centre, u, v);
-            object_add_surface_head(obj, quad);
-            list_add_item_head(&added_surfaces, quad);
-            list_add_item_head(&quads, quad);
-        }
-        list_add_item_head(&removed_surfaces, s);
-    }
+    for (listitem *p = whole; p; p = p->next)
+        fan_into_quads(this, as_surface(p), &quads);
     surfacelist_remove_unselect(removed_surfaces);
 
     zv_selection_select_by_surfaces(quads);
@@ -253,72 +259,66 @@ void UndoableInsertVertex::execute()
 
 // ---- combine surfaces ----
 
-void UndoableCombineSurfaces::execute()
+namespace {
+
+// The vertices of the edges, each once, in the order the edges name them.
+std::vector<vertex_t *> edge_vertices(const listitem *edges)
 {
-    record_selection();
-    display_message("finding edges");
-    listitem *edges = zv_selection_get_edges(1);
-    if (!edges) {
-        message_dialog("combine surfaces: no edges found\nSelect two or more surfaces that share one or more edges\n");
-        abort();
-        return;
-    }
-    // Everything is checked before the model changes.
-    auto refuse = [&](const char *text) {
-        if (text)
-            message_dialog("%s", text);
-        zv_edgelist_free(&edges);
-        abort();
-    };
-    listitem *surfaces = zv_edgelist_get_surfaces(edges);
     std::vector<vertex_t *> vertices;
-    {
-        std::unordered_set<vertex_t *> seen;
-        for (listitem *p = edges; p; p = p->next)
-            for (vertex_t *v : {as_edge(p)->v1, as_edge(p)->v2})
-                if (seen.insert(v).second)
-                    vertices.push_back(v);
-    }
-    if (list_count(surfaces) < 2) {
-        list_free(&surfaces);
-        return refuse("Combine surfaces: select two or more adjacent surfaces");
-    }
-    object_t *obj = as_surface(surfaces)->owner;
-    for (listitem *p = surfaces; p; p = p->next) {
-        if (as_surface(p)->owner != obj) {
-            list_free(&surfaces);
-            return refuse("Combine surfaces: surfaces must be in the same object.\n(use Object->Merge to create a single object or use Surface->Cut-away)");
-        }
-    }
+    std::unordered_set<vertex_t *> seen;
+    for (const listitem *p = edges; p; p = p->next)
+        for (vertex_t *v : {as_edge(p)->v1, as_edge(p)->v2})
+            if (seen.insert(v).second)
+                vertices.push_back(v);
+    return vertices;
+}
+
+// Why the edges' surfaces cannot become one, or null when they can: two or
+// more of them, in one object, each reached from the first over the edges.
+const char *combine_refusal(listitem *edges, listitem *surfaces)
+{
+    if (list_count(surfaces) < 2)
+        return "Combine surfaces: select two or more adjacent surfaces";
+    const object_t *obj = as_surface(surfaces)->owner;
+    for (listitem *p = surfaces; p; p = p->next)
+        if (as_surface(p)->owner != obj)
+            return "Combine surfaces: surfaces must be in the same object.\n(use Object->Merge to create a single "
+                   "object or use Surface->Cut-away)";
     listitem *connected = edgelist_connected_surfaces(edges, as_surface(surfaces));
     const bool adjacent = list_count(connected) == list_count(surfaces);
     list_free(&connected);
-    if (!adjacent) {
-        list_free(&surfaces);
-        return refuse("combine surfaces: all surfaces to be combined must be adjacent");
-    }
-    zv_edgelist_remove_internal_edges(&edges);
-    if (!edges) {
-        list_free(&surfaces);
-        return refuse("combine surfaces: no outside edges were found");
-    }
+    return adjacent ? nullptr : "combine surfaces: all surfaces to be combined must be adjacent";
+}
 
-    display_message("combining");
+// Adds corner `at` to the outline with the texture coordinates it has in
+// the surface of the edge that reached it.
+void add_outline_corner(surface_t *joined, const ZVEdge_t *reached_by, vertex_t *at)
+{
+    const svertex_t *from = surface_get_svertex(as_surface(reached_by->surfaces), at);
+    surface_add_vertex(joined, at, from ? from->u : 0, from ? from->v : 0);
+}
+
+// The polygon over the outer edges, walked from the first edge through the
+// edges each corner touches; it takes the look of the first edge's surface.
+// Answers null, with the reason in *why, when the edges are not one simple
+// loop: a corner with other than two outer edges, or a walk that comes back
+// before every edge is used (a region with a hole would overlap itself).
+surface_t *outline_surface(listitem *outer_edges, const char **why)
+{
     std::unordered_map<const vertex_t *, std::vector<ZVEdge_t *>> touching;
-    for (listitem *p = edges; p; p = p->next) {
+    for (listitem *p = outer_edges; p; p = p->next) {
         ZVEdge_t *e = as_edge(p);
         if (e->v1 == e->v2)
             continue;
         touching[e->v1].push_back(e);
         touching[e->v2].push_back(e);
     }
-    const int outer = list_count(edges);
-    ZVEdge_t *current = as_edge(edges);
+    const int outer = list_count(outer_edges);
+    ZVEdge_t *current = as_edge(outer_edges);
     vertex_t *at = current->v2;
     surface_t *joined = new_surface();
     surface_copy_look(as_surface(current->surfaces), joined);
-    svertex_t *from = surface_get_svertex(as_surface(current->surfaces), at);
-    surface_add_vertex(joined, at, from ? from->u : 0, from ? from->v : 0);
+    add_outline_corner(joined, current, at);
     std::unordered_set<const vertex_t *> on_outline = {at};
     while (joined->numvert < outer) {
         std::vector<ZVEdge_t *> next;
@@ -330,24 +330,27 @@ void UndoableCombineSurfaces::execute()
                 printf("failed to get next edge from vertex %p\n", static_cast<void *>(at));
             printf("too many connections to vertex\n");
             surface_free(joined);
-            list_free(&surfaces);
-            return refuse(next.empty() ? "combine: surfaces must share edges." : "combine: surfaces must share edges");
+            *why = next.empty() ? "combine: surfaces must share edges." : "combine: surfaces must share edges";
+            return nullptr;
         }
         current = next[0];
         at = current->v1 == at ? current->v2 : current->v1;
-        // Back on the outline before every outer edge is used: the region
-        // has a hole, and one polygon would overlap itself.
         if (!on_outline.insert(at).second) {
             surface_free(joined);
-            list_free(&surfaces);
-            return refuse("combine: surfaces must share edges");
+            *why = "combine: surfaces must share edges";
+            return nullptr;
         }
-        from = surface_get_svertex(as_surface(current->surfaces), at);
-        surface_add_vertex(joined, at, from ? from->u : 0, from ? from->v : 0);
+        add_outline_corner(joined, current, at);
     }
+    return joined;
+}
 
-    object_add_surface_head(obj, joined);
-    list_add_item(&added_surfaces, joined);
+// Takes the combined surfaces out of their object, and of the edges'
+// vertices those that no remaining surface uses, into the record's removed
+// lists in the surfaces' and the vertices' order.
+void remove_combined(UndoableModifyGeometry *record, object_t *obj, listitem *surfaces,
+                     const std::vector<vertex_t *> &vertices)
+{
     std::unordered_set<const surface_t *> going;
     for (listitem *p = surfaces; p; p = p->next)
         going.insert(as_surface(p));
@@ -358,12 +361,53 @@ void UndoableCombineSurfaces::execute()
                 used.insert(as_corner(c)->vertex);
     listitem *surfaces_tail = nullptr, *vertices_tail = nullptr;
     for (listitem *p = surfaces; p; p = p->next)
-        surfaces_tail = list_add_item_fast(&removed_surfaces, surfaces_tail, p->data);
+        surfaces_tail = list_add_item_fast(&record->removed_surfaces, surfaces_tail, p->data);
     for (vertex_t *v : vertices)
         if (!used.count(v))
-            vertices_tail = list_add_item_fast(&removed_vertices, vertices_tail, v);
-    surfacelist_remove_unselect(removed_surfaces);
-    vertexlist_remove(removed_vertices);
+            vertices_tail = list_add_item_fast(&record->removed_vertices, vertices_tail, v);
+    surfacelist_remove_unselect(record->removed_surfaces);
+    vertexlist_remove(record->removed_vertices);
+}
+
+}  // namespace
+
+void UndoableCombineSurfaces::execute()
+{
+    record_selection();
+    display_message("finding edges");
+    listitem *edges = zv_selection_get_edges(1);
+    if (!edges) {
+        message_dialog("combine surfaces: no edges found\nSelect two or more surfaces that share one or more edges\n");
+        abort();
+        return;
+    }
+    listitem *surfaces = zv_edgelist_get_surfaces(edges);
+    const std::vector<vertex_t *> vertices = edge_vertices(edges);
+
+    // Everything is checked, and the outline built, before the model changes.
+    const char *why = combine_refusal(edges, surfaces);
+    if (!why) {
+        zv_edgelist_remove_internal_edges(&edges);
+        if (!edges)
+            why = "combine surfaces: no outside edges were found";
+    }
+    surface_t *joined = nullptr;
+    if (!why) {
+        display_message("combining");
+        joined = outline_surface(edges, &why);
+    }
+    if (!joined) {
+        message_dialog("%s", why);
+        list_free(&surfaces);
+        zv_edgelist_free(&edges);
+        abort();
+        return;
+    }
+
+    object_t *obj = as_surface(surfaces)->owner;
+    object_add_surface_head(obj, joined);
+    list_add_item(&added_surfaces, joined);
+    remove_combined(this, obj, surfaces, vertices);
     list_free(&surfaces);
     zv_edgelist_free(&edges);
 
