@@ -5,52 +5,36 @@
 #include "shell/uv_commands.h"
 
 #include "ops/uvmap.h"
+#include "shell/command_row.h"
 #include "shell/commands.h"
 #include "view/uvedit.h"
 #include "view/window.h"
 
 namespace {
 
-struct uv_command {
-    const char *name;
-    void *fn;
-    int nargs;
-    const char *arg_template, *usage, *description;
-};
-
-#define UV_COMMAND(name, fn, nargs, arg_template, usage, description) \
-    {name, reinterpret_cast<void *>(fn), nargs, arg_template, usage, description}
-
-const uv_command uv_commands[] = {
-    UV_COMMAND("uv_flip", uv_cmd_flip, 1, "d", "<0 or 1 horiz or vert>", "uv editor flip"),
-    UV_COMMAND("uv_selectmode", uv_cmd_selectmode, 1, "d", "<0 or 1 - surface or vertex>", "uv editor select mode"),
-    UV_COMMAND("uv_rotate", uv_cmd_rotate, 1, "d", "<0 or 1 -   cw or ccw>", "uv editor rotate"),
-    UV_COMMAND("uv_remap", uv_cmd_remap, 1, "d", "<0-4>", "uv editor map"),
-    UV_COMMAND("uv_snap_together", uv_cmd_snap_together, 0, nullptr, nullptr, "uv editor snap"),
-    UV_COMMAND("uv_zoom", uv_cmd_zoom, 1, "d", "dist", "uv editor zoom"),
-};
-
-// Added with no arguments and the description "user command".
-const struct {
-    const char *name;
-    void (*fn)();
-} uv_plain_commands[] = {
-    {"closeuv", close_uv_editor},
-    {"uv_select_all", uv_cmd_select_all},
-    {"uv_clear_selection", uv_cmd_clear_selection},
-    {"uv_get_selected_vertices", uv_cmd_get_selected_vertices},
-    {"uv_get_selected_surfaces", uv_cmd_get_selected_surfaces},
-    {"uv_view_reset", uv_cmd_view_reset},
-    {"uv_view_fit", uv_cmd_view_fit},
-    {"uv_redisplay", uv_cmd_redisplay},
+// The editor's commands, added in this order. Those without words are
+// described as "user command", as zv_add_command describes them.
+const command_t uv_commands[] = {
+    ZV_COMMAND("uv_flip", uv_cmd_flip, 1, "d", "<0 or 1 horiz or vert>", "uv editor flip"),
+    ZV_COMMAND("uv_selectmode", uv_cmd_selectmode, 1, "d", "<0 or 1 - surface or vertex>", "uv editor select mode"),
+    ZV_COMMAND("uv_rotate", uv_cmd_rotate, 1, "d", "<0 or 1 -   cw or ccw>", "uv editor rotate"),
+    ZV_COMMAND("uv_remap", uv_cmd_remap, 1, "d", "<0-4>", "uv editor map"),
+    ZV_COMMAND("uv_snap_together", uv_cmd_snap_together, 0, nullptr, nullptr, "uv editor snap"),
+    ZV_COMMAND("uv_zoom", uv_cmd_zoom, 1, "d", "dist", "uv editor zoom"),
+    ZV_COMMAND("closeuv", close_uv_editor, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_select_all", uv_cmd_select_all, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_clear_selection", uv_cmd_clear_selection, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_get_selected_vertices", uv_cmd_get_selected_vertices, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_get_selected_surfaces", uv_cmd_get_selected_surfaces, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_view_reset", uv_cmd_view_reset, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_view_fit", uv_cmd_view_fit, 0, nullptr, nullptr, "user command"),
+    ZV_COMMAND("uv_redisplay", uv_cmd_redisplay, 0, nullptr, nullptr, "user command"),
 };
 
 void add_uv_commands()
 {
-    for (const uv_command &c : uv_commands)
+    for (const command_t &c : uv_commands)
         zv_add_command_full(c.name, c.fn, c.nargs, c.arg_template, c.usage, c.description);
-    for (const auto &c : uv_plain_commands)
-        zv_add_command(c.name, reinterpret_cast<void *>(c.fn));
 }
 
 }  // namespace
