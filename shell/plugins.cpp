@@ -33,6 +33,16 @@ std::string loader_error()
     return text ? text : "no error text from the dynamic loader";
 }
 
+// A function every plug-in exports, or null once its absence is printed.
+void *required_function(void *handle, const char *name, const char *path)
+{
+    dlerror();
+    void *fn = dlsym(handle, name);
+    if (!fn)
+        printf("%s not found in plugin file %s error: %s\n", name, path, loader_error().c_str());
+    return fn;
+}
+
 char *copy_text(const std::string &text)
 {
     char *copy = static_cast<char *>(myalloc((int)text.size() + 1));
@@ -220,17 +230,12 @@ int plugin_load(const char *path, plugin_load_info_t *info)
     plugin->handle = handle;
     plugin->path = copy_text(slashes_forward(path));
 
-    dlerror();
-    plugin->init = reinterpret_cast<zv_plugin_init_fn>(dlsym(handle, "ZORVPluginInit"));
-    if (!plugin->init) {
-        printf("ZORVPluginInit not found in plugin file %s error: %s\n", path, loader_error().c_str());
-        free_plugin(plugin);
-        return 0;
-    }
-    dlerror();
-    plugin->exit = reinterpret_cast<zv_plugin_exit_fn>(dlsym(handle, "ZORVPluginExit"));
+    // Exit is looked for only once Init is found, so one missing function
+    // gives one message.
+    plugin->init = reinterpret_cast<zv_plugin_init_fn>(required_function(handle, "ZORVPluginInit", path));
+    if (plugin->init)
+        plugin->exit = reinterpret_cast<zv_plugin_exit_fn>(required_function(handle, "ZORVPluginExit", path));
     if (!plugin->exit) {
-        printf("ZORVPluginExit not found in plugin file %s error: %s\n", path, loader_error().c_str());
         free_plugin(plugin);
         return 0;
     }
