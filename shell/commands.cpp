@@ -39,7 +39,7 @@
 #include "shell/prefs.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
-#include "shell/tcl_bridge.h"
+#include "shell/tcl_setup.h"
 #include "shell/texture_commands.h"
 #include "shell/uv_commands.h"
 #include "text/font_file.h"
