@@ -42,7 +42,7 @@
 #include "shell/tcl_setup.h"
 #include "shell/texture_commands.h"
 #include "shell/uv_commands.h"
-#include "text/font_file.h"
+#include "formats/native/font_file.h"
 #include "text/ttfont.h"
 #include "view/animator.h"
 #include "view/background.h"
