@@ -3,8 +3,9 @@
 // and preferences linked to Tcl variables.
 #pragma once
 
-#include <tcl.h>
-
+// Declared, not included, so that a plug-in linking a preference builds
+// without Tcl's headers.
+struct Tcl_Interp;
 struct prefspec;
 struct ui_hooks;
 
