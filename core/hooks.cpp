@@ -201,6 +201,14 @@ void materials_changed() { current_hooks->cache_material(); }
 
 int check_escape_pressed() { return current_hooks->check_escape_pressed(); }
 
+void (*linked_var_changed_notify)(void *address) = nullptr;
+
+void ui_update_linked_var(void *address)
+{
+    if (linked_var_changed_notify)
+        linked_var_changed_notify(address);
+}
+
 const char *tcl_command(const char *fmt, ...)
 {
     va_list ap;

@@ -39,6 +39,13 @@ int check_escape_pressed();
 // before the first).
 void create_texture_menubutton(const char *label, int index);
 
+// A C variable that the scripts see as a linked Tcl variable changed: the
+// interface is told, so that the traces and widgets bound to it follow. The
+// shell sets the notifier while an interpreter is attached; without one the
+// call does nothing.
+extern void (*linked_var_changed_notify)(void *address);
+void ui_update_linked_var(void *address);
+
 // Fixed command text for the scripts (and plug-ins); never paste outside text
 // into it: use tcl_call.
 const char *tcl_command(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -15,7 +15,7 @@
 #include "shell/commands.h"
 #include "shell/menus.h"
 #include "shell/plugins.h"
-#include "shell/tcl_bridge.h"
+#include "shell/tcl_setup.h"
 
 namespace {
 

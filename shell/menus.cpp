@@ -11,7 +11,8 @@
 #include "core/normals.h"
 #include "core/selection_bounds.h"
 #include "core/world.h"
-#include "shell/tcl_bridge.h"
+#include "shell/tcl_setup.h"
+#include "tk/tcl_bridge.h"
 
 static std::string text_or_empty(const char *s) { return s ? s : ""; }
 

@@ -3,7 +3,7 @@
 #include "shell/prefs.h"
 
 #include "core/prefs.h"
-#include "shell/tcl_interp.h"
+#include "tk/tcl_interp.h"
 #include "view/window.h"
 
 // The views' places, so that the scripts lay them out the same way next

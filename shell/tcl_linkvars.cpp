@@ -7,8 +7,9 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "shell/startup.h"
-#include "shell/tcl_bridge.h"
-#include "shell/tcl_interp.h"
+#include "shell/tcl_setup.h"
+#include "tk/tcl_bridge.h"
+#include "tk/tcl_interp.h"
 #include "view/gl_mesh.h"
 #include "view/tools.h"
 #include "view/viewer3d.h"
@@ -118,7 +119,7 @@ void tcl_mirror_prefs(const prefspec *spec)
         tcl_update_linked_prefs();
 }
 
-void ui_update_linked_var(void *address)
+void tcl_update_linked_var(void *address)
 {
     if (!interp)
         return;

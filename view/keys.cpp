@@ -13,7 +13,6 @@
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
-#include "shell/tcl_bridge.h"
 #include "view/background.h"
 #include "view/fit.h"
 #include "view/redraw.h"

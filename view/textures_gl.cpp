@@ -11,7 +11,7 @@
 #include "core/hooks.h"
 #include "core/prefs.h"
 #include "core/texture.h"
-#include "shell/tcl_interp.h"
+#include "tk/tcl_interp.h"
 #include "view/togl_adapter.h"
 #include "view/gl_mesh.h"
 #include "view/window.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/memory.h"
-#include "shell/tcl_interp.h"
+#include "tk/tcl_interp.h"
 
 const char *const togl_display_command = "zorv_togl_display";
 const char *const togl_reshape_command = "zorv_togl_reshape";

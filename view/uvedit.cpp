@@ -23,7 +23,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/undo.h"
-#include "shell/tcl_bridge.h"
+#include "tk/tcl_bridge.h"
 #include "view/coords.h"
 #include "view/draw2d.h"
 #include "view/textures_gl.h"

@@ -14,7 +14,6 @@
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/world.h"
-#include "shell/tcl_bridge.h"
 #include "view/coords.h"
 #include "view/redraw.h"
 #include "view/renderer.h"

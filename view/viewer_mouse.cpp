@@ -9,7 +9,7 @@
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/prefs.h"
-#include "shell/tcl_bridge.h"
+#include "tk/tcl_bridge.h"
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/renderer.h"

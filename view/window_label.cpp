@@ -7,7 +7,7 @@
 
 #include "core/prefs.h"
 #include "core/utf8.h"
-#include "shell/tcl_interp.h"
+#include "tk/tcl_interp.h"
 #include "view/window.h"
 
 namespace {

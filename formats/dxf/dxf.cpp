@@ -27,7 +27,7 @@
 #include "ops/scale.h"
 #include "ops/transform.h"
 #include "core/prefs.h"
-#include "text/font_file.h"
+#include "formats/native/font_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "view/draw_cache.h"
 #include "view/pixels.h"
 #include "view/renderer.h"
-#include "shell/tcl_interp.h"
+#include "tk/tcl_interp.h"
 
 namespace {
 

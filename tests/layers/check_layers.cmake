@@ -1,22 +1,24 @@
 # Keeps the folders layered: a file may include headers of its own folder and
-# of the folders listed for it below, never of a layer above its own. Run as a
-# test: cmake -DSOURCE_DIR=<project> -P check_layers.cmake
+# of the folders listed for it below, never of a layer above its own nor of a
+# folder beside it. Run as a test: cmake -DSOURCE_DIR=<project> -P check_layers.cmake
 #
-# Layers, lowest first: core; ops and view; formats and text; shell. view may
-# also use the shell's Tcl bridge; plug-ins may use everything the program
-# exports.
+# Layers, lowest first: core; tk (the Tcl/Tk platform); ops; view; formats
+# and text, which stand side by side and do not use each other; shell;
+# plug-ins, which may use everything the program exports.
 set(allowed_core    core)
-set(allowed_ops     core ops)
-set(allowed_view    core view shell/tcl_bridge.h shell/tcl_interp.h)
-set(allowed_formats core ops view formats text)
-set(allowed_text    core ops view formats text)
-set(allowed_shell   core ops view formats text shell)
-set(allowed_plugins core ops view formats text shell plugins)
-set(layered_folders core ops view formats text shell plugins)
+set(allowed_tk      core tk)
+set(allowed_ops     core tk ops)
+set(allowed_view    core tk ops view)
+set(allowed_formats core tk ops view formats)
+set(allowed_text    core tk ops view text)
+set(allowed_shell   core tk ops view formats text shell)
+set(allowed_plugins core tk ops view formats text shell plugins)
+set(layered_folders core tk ops view formats text shell plugins)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} REALPATH)
 
 set(violations "")
 foreach(folder ${layered_folders})
@@ -25,9 +27,17 @@ foreach(folder ${layered_folders})
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-      # Only headers named by a project folder count; "x.h" beside the file
-      # and system headers are always fine.
-      string(REGEX MATCH "^([a-z]+)/" top "${header}")
+      # A header found beside the file counts as the folder it resolves to,
+      # so "../" cannot step around the layers; otherwise only headers named
+      # by a project folder count, and system headers are always fine.
+      get_filename_component(dir ${file} DIRECTORY)
+      if(EXISTS ${dir}/${header})
+        get_filename_component(resolved ${dir}/${header} REALPATH)
+        file(RELATIVE_PATH resolved ${SOURCE_DIR} ${resolved})
+        string(REGEX MATCH "^([a-z]+)/" top "${resolved}")
+      else()
+        string(REGEX MATCH "^([a-z]+)/" top "${header}")
+      endif()
       if(NOT top)
         continue()
       endif()
@@ -37,8 +47,7 @@ foreach(folder ${layered_folders})
         continue()
       endif()
       list(FIND allowed_${folder} ${top} folder_ok)
-      list(FIND allowed_${folder} ${header} header_ok)
-      if(folder_ok EQUAL -1 AND header_ok EQUAL -1)
+      if(folder_ok EQUAL -1)
         file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
         string(APPEND violations "  ${rel} includes ${header}\n")
       endif()
@@ -47,6 +56,6 @@ foreach(folder ${layered_folders})
 endforeach()
 
 if(violations)
-  message(FATAL_ERROR "These files include a header of a layer above their own:\n${violations}")
+  message(FATAL_ERROR "These files include a header of a layer above their own or beside it:\n${violations}")
 endif()
-message(STATUS "layers: every include points down or within its layer")
+message(STATUS "layers: every include points down or within its own folder")

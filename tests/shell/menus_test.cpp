@@ -17,7 +17,8 @@
 #include "core/prefs.h"
 #include "shell/browser.h"
 #include "shell/menus.h"
-#include "shell/tcl_interp.h"
+#include "shell/tcl_setup.h"
+#include "tk/tcl_interp.h"
 
 namespace fs = std::filesystem;
 

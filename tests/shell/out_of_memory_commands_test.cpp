@@ -27,8 +27,8 @@
 #include "core/world.h"
 #include "model_commands_fixture.h"
 #include "shell/startup.h"
-#include "shell/tcl_bridge.h"
-#include "shell/tcl_interp.h"
+#include "shell/tcl_setup.h"
+#include "tk/tcl_interp.h"
 #include "support/child_process.h"
 
 namespace {

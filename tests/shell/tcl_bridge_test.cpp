@@ -22,8 +22,10 @@
 #include "core/world.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
-#include "shell/tcl_bridge.h"
-#include "shell/tcl_interp.h"
+#include "shell/tcl_setup.h"
+#include "tk/tcl_bridge.h"
+#include "tk/tcl_interp.h"
+#include "view/coor_display.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include "core/prefs.h"
 #include "core/undo.h"
 #include "core/world.h"
-#include "shell/tcl_bridge.h"
-#include "shell/tcl_interp.h"
+#include "shell/tcl_setup.h"
+#include "tk/tcl_interp.h"
 
 namespace {
 

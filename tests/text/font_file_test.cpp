@@ -15,7 +15,7 @@
 #include "core/undo.h"
 #include "core/utf8.h"
 #include "formats/native/native.h"
-#include "text/font_file.h"
+#include "formats/native/font_file.h"
 #include "text_fixture.h"
 
 namespace {

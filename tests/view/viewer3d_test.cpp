@@ -11,7 +11,7 @@
 #include "core/selection.h"
 #include "ops/scale.h"
 #include "ops/transform.h"
-#include "shell/tcl_interp.h"
+#include "tk/tcl_interp.h"
 #include "tool_fixture.h"
 #include "view/viewer3d.h"
 #include "view/viewer_mouse.h"

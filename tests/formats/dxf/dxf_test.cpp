@@ -11,7 +11,7 @@
 #include "core/palette.h"
 #include "formats/format_test_support.h"
 #include "formats/dxf/dxf.h"
-#include "text/font_file.h"
+#include "formats/native/font_file.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-// Starting Tcl and Tk, the `zorv` command word, reading the user-interface
-// scripts, and the plain calls into the interpreter: variables, timers,
-// events and the main window's place on the screen.
-#include "shell/tcl_bridge.h"
+// Starting Tcl and Tk, the `zorv` command word and reading the
+// user-interface scripts.
+#include "shell/tcl_setup.h"
 
 #include <sys/stat.h>
 #include <togl.h>
@@ -20,11 +19,8 @@
 #include "core/prefs.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
-#include "shell/tcl_interp.h"
-
-Tcl_Interp *interp = nullptr;
-Tk_Window tkmainwindow = nullptr;
-Display *display = nullptr;
+#include "tk/tcl_bridge.h"
+#include "tk/tcl_interp.h"
 
 // Relative to the home directory, in reading order.
 static const char *const zorvtcl_files[] = {
@@ -102,12 +98,14 @@ void tcl_bridge_attach(Tcl_Interp *ip)
     Tcl_CreateObjCommand(ip, "zorv", zorv_command, nullptr, nullptr);
     set_ui_hooks(tcl_ui_hooks());
     prefs_changed_notify = tcl_mirror_prefs;
+    linked_var_changed_notify = tcl_update_linked_var;
 }
 
 void tcl_bridge_detach()
 {
     set_ui_hooks(nullptr);
     prefs_changed_notify = nullptr;
+    linked_var_changed_notify = nullptr;
     interp = nullptr;
     tkmainwindow = nullptr;
     display = nullptr;
@@ -226,77 +224,3 @@ int read_zorvtcl_files()
     return 1;
 }
 
-void tcl_trace_error(const char *where)
-{
-    if (!interp)
-        return;
-    printf("TCL ERROR IN ZORV in %s:\n%s\n", where, Tcl_GetStringResult(interp));
-    const char *info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
-    if (info)
-        printf("Stack Trace:\n%s\n\n", info);
-    else
-        printf("NO Stack Trace\n");
-}
-
-const char *tcl_eval_file(const char *path)
-{
-    if (!interp)
-        return "";
-    if (Tcl_EvalFile(interp, path) != TCL_OK)
-        tcl_trace_error(path);
-    return Tcl_GetStringResult(interp);
-}
-
-void tcl_update()
-{
-    if (interp && Tcl_EvalEx(interp, "update", -1, TCL_EVAL_GLOBAL) != TCL_OK)
-        tcl_trace_error("update");
-}
-
-void handle_tcl_events()
-{
-    while (Tcl_DoOneEvent(TCL_WINDOW_EVENTS | TCL_DONT_WAIT))
-        ;
-}
-
-void *tcl_create_timer(int milliseconds, void (*fn)(void *), void *data)
-{
-    if (!interp)
-        return nullptr;
-    return Tcl_CreateTimerHandler(milliseconds, fn, data);
-}
-
-void tcl_delete_timer(void *token)
-{
-    if (token)
-        Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(token));
-}
-
-void tcl_set_string(const char *name, const char *value)
-{
-    if (interp)
-        Tcl_SetVar(interp, name, value ? value : "", TCL_GLOBAL_ONLY);
-}
-
-const char *tcl_get_string(const char *name)
-{
-    return interp ? Tcl_GetVar(interp, name, TCL_GLOBAL_ONLY) : nullptr;
-}
-
-void tcl_set_int(const char *name, int value) { tcl_set_string(name, std::to_string(value).c_str()); }
-
-void tcl_get_window_coors(int *x, int *y)
-{
-    if (!tkmainwindow)
-        return;
-    *x = Tk_X(tkmainwindow);
-    *y = Tk_Y(tkmainwindow);
-}
-
-void tcl_get_window_size(int *width, int *height)
-{
-    if (!tkmainwindow)
-        return;
-    *width = Tk_Width(tkmainwindow);
-    *height = Tk_Height(tkmainwindow);
-}

@@ -1,5 +1,5 @@
 // Text from a native-format font file.
-#include "text/font_file.h"
+#include "formats/native/font_file.h"
 
 #include <cstdio>
 #include <cstring>
