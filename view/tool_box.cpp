@@ -12,8 +12,8 @@
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/surface.h"
+#include "ops/uvmap.h"
 #include "view/coords.h"
-#include "view/tool_ops.h"
 #include "view/tools.h"
 #include "view/window.h"
 
@@ -60,8 +60,7 @@ object_t *finish_draw_object(int view)
     object_set_name(obj, name);
     for (listitem *s = obj->surfaces; s; s = s->next)
         surface_set_type(static_cast<surface_t *>(s->data), type);
-    if (tool_ops.calc_texture_coors)
-        tool_ops.calc_texture_coors(obj, view);
+    calc_texture_coors(obj, view);
     object_calc_normals_force(obj);
     object_calculate_centre(obj);
     return obj;

@@ -23,6 +23,10 @@
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/world.h"
+#include "ops/extrude.h"
+#include "ops/primitives.h"
+#include "ops/scale.h"
+#include "ops/transform.h"
 #include "shell/tcl_bridge.h"
 #include "view/coords.h"
 #include "view/draw2d.h"
@@ -30,13 +34,10 @@
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
-#include "view/tool_ops.h"
 #include "view/tool_overlay.h"
 #include "view/viewer_mouse.h"
 #include "view/window.h"
 #include "view/zoom.h"
-
-tool_operations tool_ops = {};
 
 const draw_mode_t draw_mode_table[] = {
     {"move", 0, 1},        {"rotate", 1, 1},     {"extrude", 2, 1},     {"polygon", 20, 0},
@@ -265,8 +266,6 @@ void add_new_object(const char *undo_name, object_t *obj)
     if (obj)
         add_undoable_world_add_object(undo_name, obj);
 }
-
-void missing_operation(const char *what) { display_message("%s is not available in this build", what); }
 
 }  // namespace
 
@@ -640,7 +639,6 @@ static void release_drawing_tool(int view, int button, point3_t p)
 
 static void release_primitive(int view, const point3_t &p)
 {
-    const tool_operations &ops = tool_ops;
     const bool depth = mode >= MODE_BOX;
     if (mode == MODE_SPHERE)
         dragend = p;
@@ -653,55 +651,49 @@ static void release_primitive(int view, const point3_t &p)
                              (startpoint.z + dragend.z) / 2};
     switch (mode) {
     case MODE_CIRCLE:
-    case MODE_DISK: {
-        bool circle = mode == MODE_CIRCLE;
-        auto by_drag = circle ? ops.add_circle : ops.add_disk;
-        auto regular = circle ? ops.create_regular_elipse : ops.create_regular_disk;
-        if (!by_drag || !regular || !ops.translate_object)
-            return missing_operation(circle ? "drawing an ellipse" : "drawing a disk");
-        obj = extent ? by_drag(view, circle ? &dragstart : &startpoint, &dragend) : regular(view);
+        obj = extent ? add_circle(view, &dragstart, &dragend) : create_regular_elipse(view);
         if (obj)
-            ops.translate_object(obj, &middle);
-        label = circle ? "add ellipse" : "add disk";
+            translate_object(obj, &middle);
+        label = "add ellipse";
         break;
-    }
+    case MODE_DISK:
+        obj = extent ? add_disk(view, &startpoint, &dragend) : create_regular_disk(view);
+        if (obj)
+            translate_object(obj, &middle);
+        label = "add disk";
+        break;
     case MODE_RECT:
-    case MODE_GRID:
-    case MODE_MESH: {
-        static const char *const labels[3] = {"add rect", "add grid", "add mesh"};
-        auto maker = mode == MODE_RECT ? ops.add_rect : mode == MODE_GRID ? ops.add_grid : ops.add_mesh;
-        if (!maker)
-            return missing_operation("drawing this shape");
-        obj = maker(view, &startpoint, &dragend);
-        label = labels[mode - MODE_RECT];
+        obj = add_rect(view, &startpoint, &dragend);
+        label = "add rect";
         break;
-    }
+    case MODE_GRID:
+        obj = add_grid(view, &startpoint, &dragend);
+        label = "add grid";
+        break;
+    case MODE_MESH:
+        obj = add_mesh(view, &startpoint, &dragend);
+        label = "add mesh";
+        break;
     case MODE_BOX:
-        if (!ops.add_cube || !ops.create_regular_cube)
-            return missing_operation("drawing a box");
-        obj = extent ? ops.add_cube(view, &dragstart, &dragend) : ops.create_regular_cube(&dragend);
+        obj = extent ? add_cube(view, &dragstart, &dragend) : create_regular_cube(&dragend);
         label = "add box";
         break;
     case MODE_CYLINDER: {
-        if (!ops.make_regular_shape || !ops.new_cylinder || !ops.scale_object_point || !ops.translate_object)
-            return missing_operation("drawing a cylinder");
         if (!extent)
-            ops.make_regular_shape(view, &dragstart, &dragend, &dragstart, 1);
-        obj = ops.new_cylinder(view);
+            make_regular_shape(view, &dragstart, &dragend, &dragstart, 1);
+        obj = new_cylinder(view);
         if (obj) {
             point3_t size, centre;
             calc_size(&dragstart, &dragend, &size);
             calc_centre(&dragstart, &dragend, &centre);
-            ops.scale_object_point(obj, &size);
-            ops.translate_object(obj, &centre);
+            scale_object_point(obj, &size);
+            translate_object(obj, &centre);
         }
         label = "add cylinder";
         break;
     }
     case MODE_SPHERE:
-        if (!ops.add_sphere || !ops.create_regular_sphere)
-            return missing_operation("drawing a sphere");
-        obj = extent ? ops.add_sphere(view, &dragstart, &dragend) : ops.create_regular_sphere(&dragstart);
+        obj = extent ? add_sphere(view, &dragstart, &dragend) : create_regular_sphere(&dragstart);
         label = "add sphere";
         break;
     default: return;
@@ -797,10 +789,7 @@ static void release_drag(int view, int x, int y, int button, const point3_t &p)
             display_message("moving...");
             move_box_corners(minus(p, lastpoint));
             point3_t by = minus(p, startpoint);
-            if (tool_ops.selected_translate)
-                tool_ops.selected_translate(&by);
-            else
-                missing_operation("moving the selection");
+            selected_translate(&by);
         } else if (!click_picks_unselected(view)) {
             redraw_all();
         }
@@ -811,11 +800,8 @@ static void release_drag(int view, int x, int y, int button, const point3_t &p)
         if (!same_point(dragstart, dragend)) {
             display_message("resizing...");
             resize_bounding_box(&dragend, view, symetricalresize, resize_handle);
-            if (tool_ops.selected_scale_to_bound)
-                tool_ops.selected_scale_to_bound(&boundmaxstart, &boundminstart, &currentselection->bbmax,
-                                                 &currentselection->bbmin);
-            else
-                missing_operation("resizing the selection");
+            selected_scale_to_bound(&boundmaxstart, &boundminstart, &currentselection->bbmax,
+                                    &currentselection->bbmin);
         } else {
             redraw_all();
         }
@@ -827,10 +813,7 @@ static void release_drag(int view, int x, int y, int button, const point3_t &p)
         if (a != 0) {
             display_message("rotating...");
             point3_t centre = rotation_centre();
-            if (tool_ops.rotate_selected)
-                tool_ops.rotate_selected(a, view, &centre);
-            else
-                missing_operation("rotating the selection");
+            rotate_selected(a, view, &centre);
         } else if (live) {
             redraw_all();
         }
@@ -839,12 +822,8 @@ static void release_drag(int view, int x, int y, int button, const point3_t &p)
     case MODE_SUBEXTRUDE:
         dragend = p;
         overlay_erase_all();
-        if (!same_point(p, startpoint)) {
-            if (tool_ops.extrude_selected)
-                tool_ops.extrude_selected(&startpoint, &p);
-            else
-                missing_operation("extruding");
-        }
+        if (!same_point(p, startpoint))
+            extrude_selected(&startpoint, &p);
         break;
     case MODE_ZOOM_DRAG:
         if (!prefs.independent_scaling)

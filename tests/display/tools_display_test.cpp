@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "shell/tool_operations.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
 #include "view/viewer_mouse.h"
@@ -19,7 +18,7 @@ class ToolDisplayTest : public DisplayTest {
         DisplayTest::SetUp();
         if (!ready)
             return;
-        install_tool_operations();
+        watch_selection_under_drags();
         prefs.gridsnap = 0;
         prefs.snap_near = 0;
         prefs.col_line = 0xffff00;

@@ -7,7 +7,7 @@
 # exports.
 set(allowed_core    core)
 set(allowed_ops     core ops)
-set(allowed_view    core view shell/tcl_bridge.h shell/tcl_interp.h)
+set(allowed_view    core ops view shell/tcl_bridge.h shell/tcl_interp.h)
 set(allowed_formats core ops view formats text)
 set(allowed_text    core ops view formats text)
 set(allowed_shell   core ops view formats text shell)

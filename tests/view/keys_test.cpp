@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/command_result.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "shell/commands.h"
@@ -213,13 +214,18 @@ TEST_F(KeysTest, brackets_scale_the_selection_through_the_command_word)
 
 TEST_F(KeysTest, plus_and_minus_move_the_selected_surfaces_along_their_normals)
 {
-    static std::vector<float> moved;
-    moved.clear();
-    tool_ops.selected_move_surfaces_forward = [](float d) { moved.push_back(d); };
+    // The quad faces +z: plus lifts it, minus in the 3D view brings it back.
+    object_t *quad = make_quad(world);
+    object_calc_normals_force(quad);
+    select_in_mode(SELECT_MODE_SURFACE,
+                   [&] { select_surfaces({static_cast<surface_t *>(quad->surfaces->data)}); });
     prefs.move_normal_distance = 0.25;
     EXPECT_EQ(handle_key_press(0, "plus", 0), 1);
+    EXPECT_POINT_EQ(bounds_of(quad).min, 0, 0, 0.25f);
+    EXPECT_EQ(undo_label(), "move selection");
     EXPECT_EQ(handle_key_press(3, "minus", SHIFT), 1);
-    EXPECT_EQ(moved, (std::vector<float>{0.25f, -0.25f}));
+    EXPECT_POINT_EQ(bounds_of(quad).min, 0, 0, 0);
+    EXPECT_POINT_EQ(bounds_of(quad).max, 1, 1, 0);
 }
 
 TEST_F(KeysTest, delete_and_backspace_delete_the_selection_in_any_view)

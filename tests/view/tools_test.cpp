@@ -565,33 +565,34 @@ TEST_F(ToolTest, a_handle_drag_resizes_the_selection)
     EXPECT_POINT_EQ(b.max, 2.5f, 1, 1);
 }
 
-TEST_F(ToolTest, an_extrude_drag_hands_over_its_two_points_and_leaves_the_move_tool)
+TEST_F(ToolTest, an_extrude_drag_extrudes_from_press_to_release_and_leaves_the_move_tool)
 {
-    static point3_t from, to;
-    static int calls;
-    calls = 0;
-    tool_ops.extrude_selected = [](const point3_t *a, const point3_t *b) {
-        from = *a;
-        to = *b;
-        calls++;
-    };
-    object_t *obj = make_unit_cube(world);
-    select_only(obj);
+    object_t *quad = make_quad(world);
+    surface_t *face = static_cast<surface_t *>(quad->surfaces->data);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({face}); });
     mode = MODE_EXTRUDE;
-    drag_path(0, {{250, 100}, {250, 50}});
-    EXPECT_EQ(calls, 1);
-    EXPECT_POINT_EQ(from, 0.5f, 0.5f, 0);
-    EXPECT_POINT_EQ(to, 0.5f, 1.0f, 0);
+    // From (0.5, 0.5) to (0.7, 1): the copy of the quad goes by (0.2, 0.5).
+    drag_path(0, {{250, 100}, {260, 80}, {270, 50}});
+    EXPECT_EQ(undo_label(), "extrude");
+    EXPECT_EQ(quad->numsurf, 6);
+    box b = bounds_of(quad);
+    EXPECT_POINT_EQ(b.min, 0, 0, 0);
+    EXPECT_POINT_EQ(b.max, 1.2f, 1.5f, 0);
     EXPECT_EQ(mode, MODE_MOVE);
     // Released where it began: nothing to extrude.
+    clear_all_undos();
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({face}); });
     mode = MODE_EXTRUDE;
     click(0, 250, 100);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(undo_label(), "");
+    EXPECT_EQ(quad->numsurf, 6);
     // Keeping the tool keeps extruding.
     drawmode_preserve = 1;
     mode = MODE_EXTRUDE;
     drag_path(0, {{250, 100}, {260, 100}});
+    EXPECT_EQ(undo_label(), "extrude");
     EXPECT_EQ(mode, MODE_EXTRUDE);
+    EXPECT_TREE_VALID(world);
 }
 
 TEST_F(ToolTest, an_extrude_drag_pulls_the_selected_surface_out_by_the_drag)
