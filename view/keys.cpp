@@ -187,12 +187,12 @@ int handle_key_press(int view, const char *key, int qualifiers)
     // and a drag held in any view, which then commits nothing.
     const bool escape = strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0;
     const bool drag_3d = buttons3d != 0 || selecting3d;
-    if (escape && (viewer_flying || down || drag_3d)) {
+    if (escape && (viewer_flying || flat_press.down || drag_3d)) {
         if (viewer_flying) {
             viewer_flyto_stop();
             redraw_3d();
         }
-        if (down)
+        if (flat_press.down)
             cancel_mouse_drag();
         if (drag_3d)
             cancel_mouse_drag_3d();

@@ -383,7 +383,7 @@ TEST_F(KeysTest, escape_mid_drag_cancels_the_drag_and_keeps_the_selection)
         press(0, 250, 100);
         drag(0, 300, 100);
         EXPECT_EQ(handle_key_press(0, key, 0), 1);
-        EXPECT_EQ(down, 0);
+        EXPECT_EQ(flat_press.down, 0);
         release(0, 300, 100);
         EXPECT_EQ(undo_label(), "");
         EXPECT_EQ(currentselection->num_objects, 1);
@@ -441,7 +441,7 @@ TEST_F(KeysTest, a_key_mid_drag_ends_the_drag_unless_it_only_changes_the_look)
         drag(0, 300, 100);
         EXPECT_POINT_EQ(currentselection->bbmin, 0.5f, 0, 0);
         stdout_of([&] { handle_key_press(0, r.key, r.qualifiers); });
-        EXPECT_EQ(down, r.ends ? 0 : 1);
+        EXPECT_EQ(flat_press.down, r.ends ? 0 : 1);
         if (r.ends)
             EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
         release(0, 300, 100);

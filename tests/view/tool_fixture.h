@@ -37,14 +37,14 @@ protected:
 
     static void reset_tool_state()
     {
-        down = dragselect = positioncursor = multiselect = negateselect = shiftpressed = 0;
-        lockaxis = lockedaxis = symetricalresize = 0;
-        press_view = -1;
-        press_button = 0;
-        mode = lastmode = 0;
+        flat_press = flat_press_state();
+        selection_drag = selection_drag_state();
+        paint_selection = paint_selection_state();
+        cursor_drag = cursor_drag_state();
+        mode = 0;
         drawmode_preserve = 0;
-        lastvertexadded = nullptr;
-        lastlinedrawn = 0;
+        drawing_tool.lastvertexadded = nullptr;
+        drawing_tool.lastlinedrawn = 0;
         overlay_forget_all();
     }
 
