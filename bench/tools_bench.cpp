@@ -22,7 +22,6 @@
 #include "core/selection_bounds.h"
 #include "core/world.h"
 #include "display/display_views.h"
-#include "shell/tool_operations.h"
 #include "view/tools.h"
 
 namespace {
@@ -43,7 +42,7 @@ void open_once()
     if (material < 0)
         return;
     views_open = true;
-    install_tool_operations();
+    watch_selection_under_drags();
     prefs.realtime_manipulation = 1;
     prefs.gridsnap = 0;
 }

@@ -28,7 +28,6 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "display/display_views.h"
-#include "shell/tool_operations.h"
 #include "view/draw_cache.h"
 #include "view/gl_mesh.h"
 #include "view/pick.h"
@@ -54,7 +53,7 @@ void open_once()
     if (material < 0)
         return;
     views_open = true;
-    install_tool_operations();
+    watch_selection_under_drags();
     // The model's redraw requests reach the views, as in the program.
     static ui_hooks hooks = *get_ui_hooks();
     hooks.redraw_all = view_redraw_all;

@@ -31,7 +31,6 @@
 #include "shell/tcl_setup.h"
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
-#include "shell/tool_operations.h"
 #include "view/fit.h"
 #include "view/renderer.h"
 #include "view/tools.h"
@@ -168,7 +167,7 @@ void zorv_main(int argc, char **argv)
     init_view3d();
 
     create_palette();
-    install_tool_operations();
+    watch_selection_under_drags();
     set_new_select_mode(0);
     set_new_draw_mode(0);
 

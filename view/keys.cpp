@@ -13,10 +13,13 @@
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "ops/bevel.h"
+#include "ops/delete.h"
+#include "ops/divide.h"
+#include "ops/surface_attributes.h"
 #include "view/background.h"
 #include "view/fit.h"
 #include "view/redraw.h"
-#include "view/tool_ops.h"
 #include "view/tools.h"
 #include "view/viewer3d.h"
 #include "view/viewer_mouse.h"
@@ -31,23 +34,6 @@ void toggle(int *pref, const char *on, const char *off)
     *pref = !*pref;
     ui_update_linked_var(pref);
     display_message("%s", *pref ? on : off);
-}
-
-// The edits the keys share with the menus; a build without one says so.
-void run(void (*op)(), const char *what)
-{
-    if (op)
-        op();
-    else
-        display_message("%s is not available in this build", what);
-}
-
-void move_surfaces_forward(float distance)
-{
-    if (tool_ops.selected_move_surfaces_forward)
-        tool_ops.selected_move_surfaces_forward(distance);
-    else
-        display_message("moving surfaces along their normals is not available in this build");
 }
 
 void tool_mode(int m, const char *message)
@@ -112,15 +98,15 @@ int shared_special_key(const char *key, bool redraw_after)
         }
     }
     if (strcmp(key, "plus") == 0) {
-        move_surfaces_forward((float)prefs.move_normal_distance);
+        selected_move_surfaces_forward((float)prefs.move_normal_distance);
         return 1;
     }
     if (strcmp(key, "minus") == 0) {
-        move_surfaces_forward((float)-prefs.move_normal_distance);
+        selected_move_surfaces_forward((float)-prefs.move_normal_distance);
         return 1;
     }
     if (strcmp(key, "Delete") == 0 || strcmp(key, "BackSpace") == 0) {
-        run(tool_ops.delete_all_selected, "deleting");
+        delete_all_selected();
         return 1;
     }
     return 0;
@@ -200,12 +186,12 @@ int handle_key_press(int view, const char *key, int qualifiers)
     // and a drag held in any view, which then commits nothing.
     const bool escape = strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0;
     const bool drag_3d = buttons3d != 0 || selecting3d;
-    if (escape && (viewer_flying || down || drag_3d)) {
+    if (escape && (viewer_flying || flat_press.down || drag_3d)) {
         if (viewer_flying) {
             viewer_flyto_stop();
             redraw_3d();
         }
-        if (down)
+        if (flat_press.down)
             cancel_mouse_drag();
         if (drag_3d)
             cancel_mouse_drag_3d();
@@ -227,14 +213,14 @@ int handle_key_press(int view, const char *key, int qualifiers)
         return 0;
     switch (std::toupper((unsigned char)key[0])) {
     case 8:
-    case 127: run(tool_ops.delete_all_selected, "deleting"); break;
+    case 127: delete_all_selected(); break;
     case 27:
         clear_selection();
         redraw_all();
         break;
     case '?': list_objects(); break;
-    case 'B': run(tool_ops.selected_surfaces_bevel, "bevel"); break;
-    case 'C': run(tool_ops.selected_combine_surfaces, "combining surfaces"); break;
+    case 'B': selected_surfaces_bevel(); break;
+    case 'C': selected_combine_surfaces(); break;
     case 'D':
         toggle(&prefs.preview_subdivisions_orth, "subdivision preview on", "subdivision preview off");
         redraw_orth();
@@ -246,7 +232,7 @@ int handle_key_press(int view, const char *key, int qualifiers)
         redraw_orth();
         break;
     case 'H': hide_selected(); break;
-    case 'I': run(tool_ops.selected_surfaces_indent, "indent"); break;
+    case 'I': selected_surfaces_indent(); break;
     case 'L':
         toggle(&prefs.orth_headlight, "headlight ON", "headlight OFF");
         redraw_orth();
@@ -341,11 +327,11 @@ int handle_key_3d(const char *key, int shift, int control, int alt)
         redraw_view = false;
         break;
     case 'B':
-        run(tool_ops.selected_surfaces_bevel, "bevel");
+        selected_surfaces_bevel();
         redraw_view = false;
         break;
     case 'C':
-        run(tool_ops.selected_combine_surfaces, "combining surfaces");
+        selected_combine_surfaces();
         redraw_view = false;
         break;
     case 'D':
@@ -362,7 +348,7 @@ int handle_key_3d(const char *key, int shift, int control, int alt)
         break;
     case 'G': toggle(&prefs.grid3d_show, "grid ON", "grid OFF"); break;
     case 'I':
-        run(tool_ops.selected_surfaces_indent, "indent");
+        selected_surfaces_indent();
         redraw_view = false;
         break;
     case 'L': toggle(&prefs.headlight, "headlight ON in 3D window", "headlight OFF in 3D window"); break;

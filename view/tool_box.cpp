@@ -1,19 +1,14 @@
 // What the flat views' tools work out from the selection box: whether a
 // pixel is inside it or on one of its handles, the box of a resize drag, the
-// outlines of rotate and stretch drags, the far corner of a primitive drag,
-// and the polygon and line tools' object being drawn.
+// outlines of rotate and stretch drags, and the far corner of a primitive
+// drag.
 #include <cmath>
 #include <cstdio>
 
-#include "core/normals.h"
-#include "core/object.h"
-#include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
-#include "core/surface.h"
 #include "view/coords.h"
-#include "view/tool_ops.h"
 #include "view/tools.h"
 #include "view/window.h"
 
@@ -25,57 +20,6 @@ float axis_of(const point3_t &p, int axis) { return axis == 0 ? p.x : axis == 1 
 
 }  // namespace
 
-// ---- the drawn object of the polygon and line tools ----
-
-void start_draw_object()
-{
-    drawnobject = new_object(0);
-    object_set_name(drawnobject, "surface");
-    drawnsurface = new_surface();
-    surface_set_type(drawnsurface, SURFACE_LINE);
-    object_add_surface(drawnobject, drawnsurface);
-}
-
-object_t *finish_draw_object(int view)
-{
-    object_t *obj = drawnobject;
-    if (!obj)
-        return nullptr;
-    drawnobject = nullptr;
-    drawnsurface = nullptr;
-    if (!obj->vertices) {
-        printf("object %d  has no vertices - deleting\n", object_id(obj));
-        object_delete(obj);
-        return nullptr;
-    }
-    const char *name = "poly";
-    int type = SURFACE_POLYGON;
-    if (mode == MODE_LINE) {
-        name = "line";
-        type = SURFACE_LINE;
-    } else if (mode == MODE_POLYLINE) {
-        name = "closedline";
-        type = SURFACE_CLOSED_LINE;
-    }
-    object_set_name(obj, name);
-    for (listitem *s = obj->surfaces; s; s = s->next)
-        surface_set_type(static_cast<surface_t *>(s->data), type);
-    if (tool_ops.calc_texture_coors)
-        tool_ops.calc_texture_coors(obj, view);
-    object_calc_normals_force(obj);
-    object_calculate_centre(obj);
-    return obj;
-}
-
-void cancel_draw_object()
-{
-    if (drawnobject)
-        object_delete(drawnobject);
-    drawnobject = nullptr;
-    drawnsurface = nullptr;
-    lastvertexadded = nullptr;
-}
-
 // ---- primitive drags ----
 
 void set_new_dragend(int view, const point3_t *start, const point3_t *p, int with_depth)
@@ -86,7 +30,7 @@ void set_new_dragend(int view, const point3_t *start, const point3_t *p, int wit
         return;
     const point3_t d = {p->x - start->x, p->y - start->y, p->z - start->z};
     const float spread = (std::fabs(axis_of(d, across)) + std::fabs(axis_of(d, down_axis))) / 2;
-    if (shiftpressed) {
+    if (flat_press.shiftpressed) {
         // A square (a cube with depth) of the mean side, on the drag's side.
         for (int axis : {across, down_axis})
             axis_of(dragend, axis) = axis_of(d, axis) < 0 ? axis_of(*start, axis) - spread
@@ -156,15 +100,17 @@ int is_in_handle(int mx, int my, int view, int *out_code, float *out_offset)
 
 void resize_bounding_box(const point3_t *p, int view, int symmetric, int handle)
 {
+    const selection_drag_state &start = selection_drag;  // the box at the press
     int across = view_axis_across(view), down_axis = view_axis_down(view);
     if (across < 0)
         return;
-    point3_t anchor = boundcentrestart, factor = {1, 1, 1};
-    point3_t d = {p->x - startpoint.x, p->y - startpoint.y, p->z - startpoint.z};
+    point3_t anchor = start.boundcentrestart, factor = {1, 1, 1};
+    point3_t d = {p->x - flat_press.startpoint.x, p->y - flat_press.startpoint.y, p->z - flat_press.startpoint.z};
     if (symmetric)
         d = point3_t{2 * d.x, 2 * d.y, 2 * d.z};
-    const point3_t size = {std::fabs(boundmaxstart.x - boundminstart.x), std::fabs(boundmaxstart.y - boundminstart.y),
-                           std::fabs(boundmaxstart.z - boundminstart.z)};
+    const point3_t size = {std::fabs(start.boundmaxstart.x - start.boundminstart.x),
+                           std::fabs(start.boundmaxstart.y - start.boundminstart.y),
+                           std::fabs(start.boundmaxstart.z - start.boundminstart.z)};
 
     // Where the handle's side goes: grow = +1 when the drag along the axis
     // widens the box, the anchor on the opposite side.
@@ -176,15 +122,15 @@ void resize_bounding_box(const point3_t *p, int view, int symmetric, int handle)
             axis_of(anchor, axis) = axis_of(fixed, axis);
     };
     if (handle & 4)
-        stretch(across, -1, boundmaxstart);
+        stretch(across, -1, start.boundmaxstart);
     else if (handle & 8)
-        stretch(across, +1, boundminstart);
+        stretch(across, +1, start.boundminstart);
     // Window y runs down: model y is up in views 0 and 1, z is down in view 2.
     bool y_up = view != 2;
     if (handle & 1)
-        stretch(down_axis, y_up ? +1 : -1, y_up ? boundminstart : boundmaxstart);
+        stretch(down_axis, y_up ? +1 : -1, y_up ? start.boundminstart : start.boundmaxstart);
     else if (handle & 2)
-        stretch(down_axis, y_up ? -1 : +1, y_up ? boundmaxstart : boundminstart);
+        stretch(down_axis, y_up ? -1 : +1, y_up ? start.boundmaxstart : start.boundminstart);
 
     if (symmetric && (handle == 5 || handle == 6 || handle == 9 || handle == 10)) {
         float mean = (axis_of(factor, across) + axis_of(factor, down_axis)) / 2;
@@ -193,21 +139,23 @@ void resize_bounding_box(const point3_t *p, int view, int symmetric, int handle)
     point3_t &max = currentselection->bbmax, &min = currentselection->bbmin;
     for (int axis = 0; axis < 3; axis++) {
         float a = axis_of(anchor, axis), f = axis_of(factor, axis);
-        axis_of(max, axis) = a + (axis_of(boundmaxstart, axis) - a) * f;
-        axis_of(min, axis) = a + (axis_of(boundminstart, axis) - a) * f;
+        axis_of(max, axis) = a + (axis_of(start.boundmaxstart, axis) - a) * f;
+        axis_of(min, axis) = a + (axis_of(start.boundminstart, axis) - a) * f;
     }
     recalc_bb_info();
 }
 
 void rotate_bounding_box(float degrees, int view, const point3_t *centre)
 {
+    const selection_drag_state &start = selection_drag;  // the box at the press
     point3_t middle;
     if (!centre) {
-        middle = point3_t{(boundminstart.x + boundmaxstart.x) / 2, (boundminstart.y + boundmaxstart.y) / 2,
-                          (boundminstart.z + boundmaxstart.z) / 2};
+        middle = point3_t{(start.boundminstart.x + start.boundmaxstart.x) / 2,
+                          (start.boundminstart.y + start.boundmaxstart.y) / 2,
+                          (start.boundminstart.z + start.boundmaxstart.z) / 2};
         centre = &middle;
     }
-    xor_rotated_box(view, &boundminstart, &boundmaxstart, centre, degrees);
+    xor_rotated_box(view, &start.boundminstart, &start.boundmaxstart, centre, degrees);
 }
 
 void report_stretch(int view, const point3_t *p)
@@ -221,8 +169,9 @@ void report_stretch(int view, const point3_t *p)
 
 void xor_stretch_box(int view, const point3_t *p, int handle)
 {
+    const selection_drag_state &start = selection_drag;  // the box at the press
     report_stretch(view, p);
-    xor_stretched_rect(view, &boundminstart, &boundmaxstart, p, handle);
+    xor_stretched_rect(view, &start.boundminstart, &start.boundmaxstart, p, handle);
 }
 
 float calc_angle(const point3_t *p, const point3_t *centre, int view)

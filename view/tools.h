@@ -58,26 +58,63 @@ void set_new_draw_mode(int mode);
 // Command set_draw_mode: the same by name.
 void set_new_draw_mode_string(const char *name);
 
-// ---- tool state (between a press and its release) ----
+// ---- tool state ----
 
-extern int mode;      // the current tool mode
-extern int lastmode;  // the mode a drag returns to
-extern int down;      // a button is held in a flat view
-extern int dragselect, positioncursor, multiselect, negateselect, shiftpressed;
-extern int lockaxis, lockedaxis, symetricalresize;
-extern int startmousex, startmousey, lastmousex, lastmousey;
-extern point3_t startpoint, lastpoint, lastdiff;
-extern point3_t boundmaxstart, boundminstart, boundcentrestart;
-extern int resize_handle;
-extern point3_t resize_handlexyz;
-extern object_t *drawnobject;
-extern surface_t *drawnsurface;
-extern vertex_t *lastvertexadded;
-extern int lastlinedrawn;
-extern point3_t lastlineend;
+extern int mode;               // the current tool mode
 extern int drawmode_preserve;  // linked to Tcl: keep the tool after creating
-// The view and button of the press the state belongs to, or -1.
-extern int press_view, press_button;
+
+// The press a drag of the flat views began with, kept until its release
+// (view/tools.cpp hands each event to the tool of the mode).
+struct flat_press_state {
+    int down = 0;                           // a button is held over a view
+    int press_view = -1, press_button = 0;  // the view and button of the press; view -1 when none
+    int lastmode = 0;                       // the mode the drag returns to
+    int multiselect = 0, negateselect = 0;  // shift: the selection adds (button 1) or removes
+    int shiftpressed = 0;                   // shift held: a primitive is square
+    int startmousex = 0, startmousey = 0, lastmousex = 0, lastmousey = 0;  // window pixels
+    point3_t startpoint = {0, 0, 0};        // model point of the press, on the grid
+    point3_t lastpoint = {0, 0, 0};         // model point of the last event
+};
+extern flat_press_state flat_press;
+
+// A drag of the selection's box: a move, a resize by a handle, a turn, an
+// extrusion or a stretch (view/tool_selection_drag.cpp).
+struct selection_drag_state {
+    // The box at the press: its corners and centre.
+    point3_t boundmaxstart = {0, 0, 0}, boundminstart = {0, 0, 0}, boundcentrestart = {0, 0, 0};
+    int resize_handle = 0;                  // the handle code a resize drags
+    point3_t resize_handlexyz = {0, 0, 0};  // the pointer's offset inside that handle
+    int symetricalresize = 0;               // control: the resize keeps the centre
+    int lockaxis = 0;                       // control: a move or extrude keeps to one axis,
+    int lockedaxis = 0;                     // 1 across, 2 down, 0 until the motion shows which
+    point3_t lastdiff = {0, 0, 0};          // dragend - dragstart
+};
+extern selection_drag_state selection_drag;
+
+// The object the polygon and line tools are drawing, not in the model yet
+// (view/tool_drawing.cpp).
+struct drawing_tool_state {
+    object_t *drawnobject = nullptr;
+    surface_t *drawnsurface = nullptr;  // its one line surface
+    vertex_t *lastvertexadded = nullptr;
+    int lastlinedrawn = 0;              // a line from the last vertex to the pointer is shown,
+    point3_t lastlineend = {0, 0, 0};   // ending there
+};
+extern drawing_tool_state drawing_tool;
+
+// Control and shift paint the selection under the pointer
+// (view/tool_select.cpp).
+struct paint_selection_state {
+    int dragselect = 0;
+    int recorded = 0;  // the selection it started from is an undo step already
+};
+extern paint_selection_state paint_selection;
+
+// Alt drags the 3D cursor (view/tool_cursor.cpp).
+struct cursor_drag_state {
+    int positioncursor = 0;
+};
+extern cursor_drag_state cursor_drag;
 
 // ---- the polygon and line tools ----
 

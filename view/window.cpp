@@ -228,7 +228,8 @@ void leave_window(int view)
 static void drop_lost_drags(unsigned int state)
 {
     const int held = (int)(state >> 8) & 7;  // Button1Mask is 1 << 8
-    if (down && press_button >= 1 && press_button <= 3 && !(held & (1 << (press_button - 1))))
+    const int button = flat_press.press_button;
+    if (flat_press.down && button >= 1 && button <= 3 && !(held & (1 << (button - 1))))
         cancel_mouse_drag();
     if (buttons3d & ~held & 7)
         cancel_mouse_drag_3d();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "shell/tool_operations.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
 #include "view/viewer_mouse.h"
@@ -19,12 +18,12 @@ class ToolDisplayTest : public DisplayTest {
         DisplayTest::SetUp();
         if (!ready)
             return;
-        install_tool_operations();
+        watch_selection_under_drags();
         prefs.gridsnap = 0;
         prefs.snap_near = 0;
         prefs.col_line = 0xffff00;
-        mode = lastmode = MODE_MOVE;
-        down = 0;
+        mode = flat_press.lastmode = MODE_MOVE;
+        flat_press.down = 0;
         drawmode_preserve = 0;
     }
     void TearDown() override
@@ -69,7 +68,7 @@ TEST_F(ToolDisplayTest, the_polygon_being_drawn_shows_in_every_frame)
         handle_mouse_down(0, x, y, 1, 0);
         handle_mouse_up(0, x, y, 1);
     }
-    ASSERT_NE(drawnobject, nullptr);
+    ASSERT_NE(drawing_tool.drawnobject, nullptr);
     view_pixels pic = draw(0);
     EXPECT_TRUE(colour_near(pic, (ax + bx) / 2, ay, 1, rgb_of(prefs.col_line))) << "the edge drawn so far";
     // The plan view sees it edge on, as a line along x.

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/command_result.h"
+#include "core/normals.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "shell/commands.h"
@@ -213,13 +214,18 @@ TEST_F(KeysTest, brackets_scale_the_selection_through_the_command_word)
 
 TEST_F(KeysTest, plus_and_minus_move_the_selected_surfaces_along_their_normals)
 {
-    static std::vector<float> moved;
-    moved.clear();
-    tool_ops.selected_move_surfaces_forward = [](float d) { moved.push_back(d); };
+    // The quad faces +z: plus lifts it, minus in the 3D view brings it back.
+    object_t *quad = make_quad(world);
+    object_calc_normals_force(quad);
+    select_in_mode(SELECT_MODE_SURFACE,
+                   [&] { select_surfaces({static_cast<surface_t *>(quad->surfaces->data)}); });
     prefs.move_normal_distance = 0.25;
     EXPECT_EQ(handle_key_press(0, "plus", 0), 1);
+    EXPECT_POINT_EQ(bounds_of(quad).min, 0, 0, 0.25f);
+    EXPECT_EQ(undo_label(), "move selection");
     EXPECT_EQ(handle_key_press(3, "minus", SHIFT), 1);
-    EXPECT_EQ(moved, (std::vector<float>{0.25f, -0.25f}));
+    EXPECT_POINT_EQ(bounds_of(quad).min, 0, 0, 0);
+    EXPECT_POINT_EQ(bounds_of(quad).max, 1, 1, 0);
 }
 
 TEST_F(KeysTest, delete_and_backspace_delete_the_selection_in_any_view)
@@ -377,7 +383,7 @@ TEST_F(KeysTest, escape_mid_drag_cancels_the_drag_and_keeps_the_selection)
         press(0, 250, 100);
         drag(0, 300, 100);
         EXPECT_EQ(handle_key_press(0, key, 0), 1);
-        EXPECT_EQ(down, 0);
+        EXPECT_EQ(flat_press.down, 0);
         release(0, 300, 100);
         EXPECT_EQ(undo_label(), "");
         EXPECT_EQ(currentselection->num_objects, 1);
@@ -435,7 +441,7 @@ TEST_F(KeysTest, a_key_mid_drag_ends_the_drag_unless_it_only_changes_the_look)
         drag(0, 300, 100);
         EXPECT_POINT_EQ(currentselection->bbmin, 0.5f, 0, 0);
         stdout_of([&] { handle_key_press(0, r.key, r.qualifiers); });
-        EXPECT_EQ(down, r.ends ? 0 : 1);
+        EXPECT_EQ(flat_press.down, r.ends ? 0 : 1);
         if (r.ends)
             EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
         release(0, 300, 100);

@@ -1,6 +1,6 @@
 // The flat views' mouse tools without widgets: views of 400 x 300 pixels at
-// 100 pixels per unit (model (0, 0) at the window centre), the operations
-// installed as at start-up, the tool state cleared, grid snapping off, and
+// 100 pixels per unit (model (0, 0) at the window centre), drags watching
+// the selection as at start-up, the tool state cleared, grid snapping off, and
 // helpers that press, drag and release at window pixels or model points.
 #pragma once
 
@@ -9,8 +9,6 @@
 
 #include "core/bounds.h"
 #include "core/selection_bounds.h"
-#include "shell/tool_operations.h"
-#include "view/tool_ops.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
 #include "view/viewer_mouse.h"
@@ -21,7 +19,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        install_tool_operations();
+        watch_selection_under_drags();
         prefs.gridsnap = 0;
         prefs.snap_near = 0;
         prefs.realtime_manipulation = 1;
@@ -39,14 +37,14 @@ protected:
 
     static void reset_tool_state()
     {
-        down = dragselect = positioncursor = multiselect = negateselect = shiftpressed = 0;
-        lockaxis = lockedaxis = symetricalresize = 0;
-        press_view = -1;
-        press_button = 0;
-        mode = lastmode = 0;
+        flat_press = flat_press_state();
+        selection_drag = selection_drag_state();
+        paint_selection = paint_selection_state();
+        cursor_drag = cursor_drag_state();
+        mode = 0;
         drawmode_preserve = 0;
-        lastvertexadded = nullptr;
-        lastlinedrawn = 0;
+        drawing_tool.lastvertexadded = nullptr;
+        drawing_tool.lastlinedrawn = 0;
         overlay_forget_all();
     }
 

@@ -71,10 +71,10 @@ TEST_F(ToolTest, leaving_the_polygon_tool_drops_the_polygon_being_drawn)
     set_new_draw_mode(MODE_POLYGON);
     click(0, 200, 150);
     click(0, 300, 150);
-    ASSERT_NE(drawnobject, nullptr);
+    ASSERT_NE(drawing_tool.drawnobject, nullptr);
     set_new_draw_mode(MODE_MOVE);
-    EXPECT_EQ(drawnobject, nullptr);
-    EXPECT_EQ(lastvertexadded, nullptr);
+    EXPECT_EQ(drawing_tool.drawnobject, nullptr);
+    EXPECT_EQ(drawing_tool.lastvertexadded, nullptr);
     EXPECT_EQ(world->kids, nullptr);
     EXPECT_EQ(undo_label(), "");
 }
@@ -128,9 +128,9 @@ TEST_F(HandleTest, presses_on_handles_resize_inside_moves_and_outside_selects)
         press(0, r.x, r.y);
         EXPECT_EQ(mode, r.mode_after_press);
         if (mode == MODE_SUBRESIZE) {
-            EXPECT_EQ(resize_handle, r.handle);
-            EXPECT_FLOAT_EQ(resize_handlexyz.x, r.dx);
-            EXPECT_FLOAT_EQ(resize_handlexyz.y, r.dy);
+            EXPECT_EQ(selection_drag.resize_handle, r.handle);
+            EXPECT_FLOAT_EQ(selection_drag.resize_handlexyz.x, r.dx);
+            EXPECT_FLOAT_EQ(selection_drag.resize_handlexyz.y, r.dy);
         }
         release(0, r.x, r.y);
         EXPECT_EQ(mode, MODE_MOVE);
@@ -179,11 +179,12 @@ TEST_F(ToolTest, the_box_of_a_resize_drag_follows_the_handle)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        boundminstart = point3_t{0, 0, 0};
-        boundmaxstart = point3_t{2, 1, 1};
-        boundcentrestart = point3_t{1, 0.5f, 0.5f};
-        startpoint = point3_t{5, 5, 5};
-        point3_t p = {startpoint.x + r.d.x, startpoint.y + r.d.y, startpoint.z + r.d.z};
+        selection_drag.boundminstart = point3_t{0, 0, 0};
+        selection_drag.boundmaxstart = point3_t{2, 1, 1};
+        selection_drag.boundcentrestart = point3_t{1, 0.5f, 0.5f};
+        const point3_t start = {5, 5, 5};
+        flat_press.startpoint = start;
+        point3_t p = {start.x + r.d.x, start.y + r.d.y, start.z + r.d.z};
         resize_bounding_box(&p, r.view, r.symmetric, r.handle);
         EXPECT_POINT_EQ(currentselection->bbmin, r.min.x, r.min.y, r.min.z);
         EXPECT_POINT_EQ(currentselection->bbmax, r.max.x, r.max.y, r.max.z);
@@ -192,10 +193,10 @@ TEST_F(ToolTest, the_box_of_a_resize_drag_follows_the_handle)
 
 TEST_F(ToolTest, a_side_without_size_keeps_its_size)
 {
-    boundminstart = point3_t{0, 0, 0};
-    boundmaxstart = point3_t{0, 1, 1};
-    boundcentrestart = point3_t{0, 0.5f, 0.5f};
-    startpoint = point3_t{0, 0, 0};
+    selection_drag.boundminstart = point3_t{0, 0, 0};
+    selection_drag.boundmaxstart = point3_t{0, 1, 1};
+    selection_drag.boundcentrestart = point3_t{0, 0.5f, 0.5f};
+    flat_press.startpoint = point3_t{0, 0, 0};
     point3_t p = {4, 0, 0};
     resize_bounding_box(&p, 0, 0, 24);
     EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
@@ -223,7 +224,7 @@ TEST_F(ToolTest, the_far_corner_of_a_primitive_drag)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        shiftpressed = r.shift;
+        flat_press.shiftpressed = r.shift;
         set_new_dragend(r.view, &r.start, &r.p, r.depth);
         EXPECT_POINT_EQ(dragend, r.end.x, r.end.y, r.end.z);
     }
@@ -281,12 +282,12 @@ TEST_F(ToolTest, a_control_move_locks_to_the_axis_of_its_first_motion)
     select_only(obj);
     press(0, 250, 100, 1, 4);
     ASSERT_EQ(mode, MODE_SUBMOVE);
-    EXPECT_EQ(lockaxis, 1);
+    EXPECT_EQ(selection_drag.lockaxis, 1);
     drag(0, 260, 102);
-    EXPECT_EQ(lockedaxis, 1);
+    EXPECT_EQ(selection_drag.lockedaxis, 1);
     drag(0, 290, 180);
-    EXPECT_FLOAT_EQ(dragend.y, startpoint.y);
-    EXPECT_FLOAT_EQ(dragend.x, startpoint.x + 0.4f);
+    EXPECT_FLOAT_EQ(dragend.y, flat_press.startpoint.y);
+    EXPECT_FLOAT_EQ(dragend.x, flat_press.startpoint.x + 0.4f);
     release(0, 290, 180);
     box b = bounds_of(obj);
     EXPECT_POINT_EQ(b.min, 0.4f, 0, 0);
@@ -295,11 +296,11 @@ TEST_F(ToolTest, a_control_move_locks_to_the_axis_of_its_first_motion)
     // Equal distances decide nothing; the next motion does.
     press(0, 290, 100, 1, 4);
     drag(0, 295, 105);
-    EXPECT_EQ(lockedaxis, 0);
+    EXPECT_EQ(selection_drag.lockedaxis, 0);
     drag(0, 292, 130);
-    EXPECT_EQ(lockedaxis, 2);
+    EXPECT_EQ(selection_drag.lockedaxis, 2);
     drag(0, 350, 140);
-    EXPECT_FLOAT_EQ(dragend.x, startpoint.x);
+    EXPECT_FLOAT_EQ(dragend.x, flat_press.startpoint.x);
     release(0, 350, 140);
     b = bounds_of(obj);
     EXPECT_POINT_EQ(b.min, 0.4f, -0.4f, 0);
@@ -353,17 +354,17 @@ TEST_F(ToolTest, a_press_turns_the_mode_by_button_modifier_and_place)
         const int *at = r.where == INSIDE ? inside : r.where == OUTSIDE ? outside : handle;
         press(0, at[0], at[1], r.button, r.qualifiers);
         EXPECT_EQ(mode, r.mode_after);
-        EXPECT_EQ(multiselect, r.multi);
-        EXPECT_EQ(negateselect, r.negate);
-        EXPECT_EQ(dragselect, r.paint);
-        EXPECT_EQ(positioncursor, r.cursor_place);
-        EXPECT_EQ(lockaxis, r.lock);
-        EXPECT_EQ(symetricalresize, r.symmetric);
-        EXPECT_EQ(lastmode, r.mode);
+        EXPECT_EQ(flat_press.multiselect, r.multi);
+        EXPECT_EQ(flat_press.negateselect, r.negate);
+        EXPECT_EQ(paint_selection.dragselect, r.paint);
+        EXPECT_EQ(cursor_drag.positioncursor, r.cursor_place);
+        EXPECT_EQ(selection_drag.lockaxis, r.lock);
+        EXPECT_EQ(selection_drag.symetricalresize, r.symmetric);
+        EXPECT_EQ(flat_press.lastmode, r.mode);
         // The end of a paint selection is said on standard output.
         std::string said = stdout_of([&] { release(0, at[0], at[1], r.button); });
         EXPECT_EQ(said, r.paint ? "dragselect end\n" : "");
-        EXPECT_EQ(down, 0);
+        EXPECT_EQ(flat_press.down, 0);
         EXPECT_EQ(mode, r.mode_after_release < 0 ? r.mode : r.mode_after_release);
     }
 }
@@ -376,13 +377,13 @@ TEST_F(ToolTest, a_second_press_while_one_button_is_held_is_ignored)
     ASSERT_EQ(mode, MODE_SUBMOVE);
     press(0, 60, 250, 3);
     EXPECT_EQ(mode, MODE_SUBMOVE);
-    EXPECT_EQ(press_button, 1);
+    EXPECT_EQ(flat_press.press_button, 1);
     // Its release ends nothing either; the first button's does.
     drag(0, 280, 100);
     release(0, 280, 100, 3);
-    EXPECT_EQ(down, 1);
+    EXPECT_EQ(flat_press.down, 1);
     release(0, 280, 100, 1);
-    EXPECT_EQ(down, 0);
+    EXPECT_EQ(flat_press.down, 0);
     EXPECT_EQ(undo_label(), "move selection");
     EXPECT_POINT_EQ(bounds_of(obj).min, 0.3f, 0, 0);
 }
@@ -398,7 +399,7 @@ TEST_F(ToolTest, a_release_in_another_view_commits_nothing)
     drag(2, 10, 10);
     EXPECT_FLOAT_EQ(dragend.x, 1.0f);
     release(2, 10, 10);
-    EXPECT_EQ(down, 0);
+    EXPECT_EQ(flat_press.down, 0);
     EXPECT_EQ(mode, MODE_MOVE);
     EXPECT_EQ(undo_label(), "");
     expect_state(state_of_world(), before, {}, 0);
@@ -425,11 +426,11 @@ TEST_F(ToolTest, a_tool_chosen_mid_drag_ends_the_drag_and_stays_chosen)
         ASSERT_EQ(mode, MODE_SUBMOVE);
         drag(0, 300, 100);
         set_new_draw_mode(chosen);
-        EXPECT_EQ(down, 0);
+        EXPECT_EQ(flat_press.down, 0);
         drag(0, 320, 110);
         release(0, 320, 110);
         EXPECT_EQ(mode, chosen);
-        EXPECT_EQ(drawnobject, nullptr);
+        EXPECT_EQ(drawing_tool.drawnobject, nullptr);
         EXPECT_EQ(undo_label(), "");
         expect_state(state_of_world(), before, {}, 0);
         EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
@@ -468,7 +469,7 @@ TEST_F(ToolTest, a_selection_changed_under_a_drag_ends_it_uncommitted)
         ASSERT_GE(mode, MODE_SUBMOVE);
         drag(0, r.x + 40, r.y);
         UNDO();  // the selection goes back to nothing
-        EXPECT_EQ(down, 0);
+        EXPECT_EQ(flat_press.down, 0);
         release(0, r.x + 40, r.y);
         ASSERT_NE(redo_records(), nullptr);
         EXPECT_STREQ(static_cast<Undoable *>(redo_records()->data)->get_name(), "change selection");
@@ -565,33 +566,34 @@ TEST_F(ToolTest, a_handle_drag_resizes_the_selection)
     EXPECT_POINT_EQ(b.max, 2.5f, 1, 1);
 }
 
-TEST_F(ToolTest, an_extrude_drag_hands_over_its_two_points_and_leaves_the_move_tool)
+TEST_F(ToolTest, an_extrude_drag_extrudes_from_press_to_release_and_leaves_the_move_tool)
 {
-    static point3_t from, to;
-    static int calls;
-    calls = 0;
-    tool_ops.extrude_selected = [](const point3_t *a, const point3_t *b) {
-        from = *a;
-        to = *b;
-        calls++;
-    };
-    object_t *obj = make_unit_cube(world);
-    select_only(obj);
+    object_t *quad = make_quad(world);
+    surface_t *face = static_cast<surface_t *>(quad->surfaces->data);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({face}); });
     mode = MODE_EXTRUDE;
-    drag_path(0, {{250, 100}, {250, 50}});
-    EXPECT_EQ(calls, 1);
-    EXPECT_POINT_EQ(from, 0.5f, 0.5f, 0);
-    EXPECT_POINT_EQ(to, 0.5f, 1.0f, 0);
+    // From (0.5, 0.5) to (0.7, 1): the copy of the quad goes by (0.2, 0.5).
+    drag_path(0, {{250, 100}, {260, 80}, {270, 50}});
+    EXPECT_EQ(undo_label(), "extrude");
+    EXPECT_EQ(quad->numsurf, 6);
+    box b = bounds_of(quad);
+    EXPECT_POINT_EQ(b.min, 0, 0, 0);
+    EXPECT_POINT_EQ(b.max, 1.2f, 1.5f, 0);
     EXPECT_EQ(mode, MODE_MOVE);
     // Released where it began: nothing to extrude.
+    clear_all_undos();
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({face}); });
     mode = MODE_EXTRUDE;
     click(0, 250, 100);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(undo_label(), "");
+    EXPECT_EQ(quad->numsurf, 6);
     // Keeping the tool keeps extruding.
     drawmode_preserve = 1;
     mode = MODE_EXTRUDE;
     drag_path(0, {{250, 100}, {260, 100}});
+    EXPECT_EQ(undo_label(), "extrude");
     EXPECT_EQ(mode, MODE_EXTRUDE);
+    EXPECT_TREE_VALID(world);
 }
 
 TEST_F(ToolTest, an_extrude_drag_pulls_the_selected_surface_out_by_the_drag)
@@ -641,11 +643,11 @@ TEST_F(ToolTest, alt_drags_the_3d_cursor_and_leaves_the_tool_alone)
     EXPECT_POINT_EQ(cursor, 0.5f, 0.5f, 0);
     release(0, 300, 50);
     EXPECT_POINT_EQ(cursor, 1, 1, 0);
-    EXPECT_EQ(positioncursor, 0);
+    EXPECT_EQ(cursor_drag.positioncursor, 0);
     EXPECT_EQ(mode, MODE_ROTATE);
     // The cursor is the depth of later points: a plan-view press lands on y 1.
     press(2, 200, 150);
-    EXPECT_FLOAT_EQ(startpoint.y, 1);
+    EXPECT_FLOAT_EQ(flat_press.startpoint.y, 1);
     release(2, 200, 150);
 }
 
@@ -724,12 +726,12 @@ TEST_F(ToolTest, three_clicks_and_button_2_make_a_polygon_in_one_step)
     mode = MODE_POLYGON;
     click(0, 200, 150);
     drag(0, 240, 120);
-    EXPECT_EQ(lastlinedrawn, 1);
-    EXPECT_POINT_EQ(lastlineend, 0.4f, 0.3f, 0);
+    EXPECT_EQ(drawing_tool.lastlinedrawn, 1);
+    EXPECT_POINT_EQ(drawing_tool.lastlineend, 0.4f, 0.3f, 0);
     click(0, 300, 150);
     click(0, 300, 50);
-    ASSERT_NE(drawnobject, nullptr);
-    EXPECT_EQ(drawnobject->numvert, 3);
+    ASSERT_NE(drawing_tool.drawnobject, nullptr);
+    EXPECT_EQ(drawing_tool.drawnobject->numvert, 3);
     EXPECT_EQ(world->kids, nullptr);
     click(0, 250, 100, 2);
 
@@ -744,7 +746,7 @@ TEST_F(ToolTest, three_clicks_and_button_2_make_a_polygon_in_one_step)
     ASSERT_EQ(ring.size(), 3u);
     EXPECT_POINT_EQ(*reinterpret_cast<point3_t *>(ring[1]), 1, 0, 0);
     EXPECT_EQ(mode, MODE_MOVE);
-    EXPECT_EQ(drawnobject, nullptr);
+    EXPECT_EQ(drawing_tool.drawnobject, nullptr);
     EXPECT_TREE_VALID(world);
 }
 
