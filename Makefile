@@ -26,7 +26,9 @@ build: deps $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/zorv
 
-# Quick loop for development: plain build and tests only.
+# Quick loop for development: plain build and tests only. Besides one
+# process per test case, ctest runs each test program whole, once in its own
+# order and once shuffled per seed (label "whole", the seed in the name).
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 

@@ -233,6 +233,30 @@ static int texture_add(const char *name, const char *origname, int reload)
     return id;
 }
 
+void texture_table_truncate(int keep)
+{
+    if (keep < 0)
+        keep = 0;
+    for (int id = keep; id < numtextures; id++) {
+        ZVImageStruct *image = texture[id];
+        auto named = texture_ids.find(image && image->name ? image->name : "");
+        if (named != texture_ids.end() && named->second == id)
+            texture_ids.erase(named);
+        zvimage_free(image);
+        texture[id] = nullptr;
+    }
+    if (keep < numtextures)
+        numtextures = keep;
+    if (numtextures == 0) {
+        free(texture);
+        texture = nullptr;
+        maxtextures = 0;
+    }
+    refusal.clear();
+    refusals_told.clear();
+    no_loader_shown = false;
+}
+
 int add_new_texture_opt(const char *name, const char *origname) { return texture_add(name, origname, 0); }
 
 int add_new_texture_reload(const char *name, const char *origname) { return texture_add(name, origname, 1); }

@@ -43,6 +43,12 @@ extern listitem *zv_texture_loader_list;
 // Frees an image record that never entered the table (or was replaced).
 void zvimage_free(ZVImageStruct *image);
 
+// Frees the images from id `keep` on, so that the table holds ids 0 to
+// keep - 1 again, and forgets which files were refused and that the missing
+// loader was shown. Only for a test program that starts every test from the
+// table it had before the first: the program itself never takes an id back.
+void texture_table_truncate(int keep);
+
 // Reads filename with the loader of its suffix; the image keeps origname.
 // A file the loader refused with a reason (texture_refused) is shown to the
 // user in a message box the first time, then on the status line: a model

@@ -21,6 +21,7 @@
 #include "core/material.h"
 #include "display_views.h"
 #include "ops/ops_fixture.h"
+#include "support/program_state.h"
 #include "view/coords.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
@@ -52,6 +53,8 @@ class DisplayTest : public OpsTest {
         mats.green = flat_material(0, 1, 0);
         mats.blue = flat_material(0, 0, 1);
         mats.yellow = flat_material(1, 1, 0);
+        // The views and these materials serve every test of the program.
+        keep_program_state_as_start();
     }
 
     void SetUp() override

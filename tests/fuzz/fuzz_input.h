@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/hooks_headless.h"
 #include "core/import_budget.h"
 #include "core/prefs.h"
+#include "support/tree_check.h"
 
 class fuzz_input {
 public:
@@ -53,8 +55,21 @@ private:
     std::string path_;
 };
 
+// A model a reader answered must be a sound tree: a broken one stops the run
+// (abort), so that libFuzzer keeps the input that made it.
+inline void fuzz_check_model(const object_t *model)
+{
+    if (!model)
+        return;
+    std::string faults = tree_faults(model);
+    if (faults.empty())
+        return;
+    fprintf(stderr, "the reader answered a broken model:\n%s", faults.c_str());
+    abort();
+}
+
 // The two entry points of a harness that feeds each input to `read` (a
-// reader taking a file name) and frees what it answers.
+// reader taking a file name), checks what it answers and frees it.
 #define ZV_FUZZ_READER(label, read)                                                     \
     static fuzz_input input;                                                           \
     extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init(label) ? 0 : 1; } \
@@ -64,6 +79,7 @@ private:
         if (!path)                                                                     \
             return 0;                                                                  \
         object_t *result = read(path);                                                 \
+        fuzz_check_model(result);                                                      \
         if (result)                                                                    \
             object_free(result);                                                       \
         headless_clear();                                                              \

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the LightWave reader (objects and scenes) as a file; whatever it
-// answers is freed again.
+// Feeds arbitrary bytes to the LightWave reader (objects and scenes) as a file; what it
+// answers is checked and freed.
 #include <cstdint>
 
 #include "core/object.h"

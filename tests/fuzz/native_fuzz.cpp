@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the native model reader as a file: the current
 // reader and, through the header's version, the reader of the older
-// versions. Whatever it answers is freed again.
+// versions. What it answers is checked and freed.
 #include <cstdint>
 
 #include "core/object.h"

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the SGI RGB image reader; whatever it answers is freed.
+// Feeds arbitrary bytes to the SGI RGB image reader; what it answers is checked
+// and freed.
 #include "core/texture.h"
 #include "formats/images/images.h"
 #include "image_fuzz_common.h"
@@ -7,7 +8,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) { return quiet_image_reader
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    zvimage_free(sgi_decode(data, size, "fuzz.sgi"));
+    ZVImageStruct *image = sgi_decode(data, size, "fuzz.sgi");
+    fuzz_check_image(image);
+    zvimage_free(image);
     headless_clear();
     return 0;
 }

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the triangle reader (Alias binary files and TRI
-// text) as a file; whatever it answers is freed again.
+// text) as a file; what it answers is checked and freed.
 #include <cstdint>
 
 #include "core/object.h"

@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the TrueType text as a font file: each kind of
 // glyph is built from whatever outlines FreeType finds in it, for a text
-// that reaches plain, accented and missing characters. Whatever is built is
-// freed again.
+// that reaches plain, accented and missing characters. What is built is
+// checked as a model tree and freed again.
 #include <cstdint>
 #include <cstdio>
 
 #include "core/hooks_headless.h"
 #include "core/object.h"
 #include "text/ft_font.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -25,6 +26,7 @@ static void render(FTFont &font)
     font.CharMap(FT_ENCODING_UNICODE);
     font.Render("AO:b \xc3\xa9\xf0\x9f\x98\x80");
     object_t *text = font.ZorvExtract();
+    fuzz_check_model(text);
     if (text)
         object_free(text);
 }

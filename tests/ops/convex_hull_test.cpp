@@ -17,6 +17,7 @@
 #include "ops/hull3d.h"
 #include "point_sets.h"
 #include "surface_edit_fixture.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -429,6 +430,7 @@ TEST(Hull3d, FacesComeInTheOrderTheyAlwaysHave)
 
 TEST_F(ConvexHullTest, MatchesQconvexOnRandomSets)
 {
+    ASSERT_AVAILABLE(missing_program(ZORV_QCONVEX, "qhull's qconvex", "qhull-bin"));
     struct cloud_case {
         const char *name;
         std::vector<point3_t> points;

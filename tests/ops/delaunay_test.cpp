@@ -14,6 +14,7 @@
 #include "ops/delaunay.h"
 #include "point_sets.h"
 #include "surface_edit_fixture.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -260,6 +261,7 @@ TEST_F(DelaunayTest, TrianglesAndCopiesComeInTheOrderTheyAlwaysHave)
 
 TEST_F(DelaunayTest, MatchesQdelaunayWithEmptyCircles)
 {
+    ASSERT_AVAILABLE(missing_program(ZORV_QDELAUNAY, "qhull's qdelaunay", "qhull-bin"));
     for (unsigned seed : {21u, 22u}) {
         SCOPED_TRACE(seed);
         object_t *obj = make_polys(world, "cloud", random_in_square(400, 10.0f, seed), {});

@@ -255,9 +255,12 @@ TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
 
 // With the sample plug-ins loaded, as a user who has them: their entries,
 // the plug-ins window and the animation bar of their bones are walked too.
+// The walk takes about fifty seconds on an idle machine and several times
+// that on a loaded one; its limit only has to catch a walk that hangs.
 TEST(ui, every_listed_command_is_reached_from_the_interface)
 {
     ui_options options;
+    options.time_limit_seconds = 600;
     for (const char *plugin : {"bone_demo.p", "mesh_stats.p", "nudge.p", "off_import.p"})
         options.copies[std::string("zorv/plugins/") + plugin] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/" + plugin;
     ui_run run = run_ui_script("commands_reachable.tcl", options);

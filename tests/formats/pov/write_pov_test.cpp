@@ -8,6 +8,7 @@
 #include "formats/pov/pov_writer.h"
 #include "formats/scene/scene_fixture.h"
 #include "view/viewer3d.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ protected:
 
 TEST_F(PovWriter, PovRayParsesAndRendersTheSceneInSpinAndWalkMode)
 {
+    ASSERT_AVAILABLE(missing_program(ZORV_POVRAY, "POV-Ray", "povray"));
     make_scene();
     for (int walk : {0, 1}) {
         person.walk = walk;

@@ -9,6 +9,7 @@
 #include "formats/scene/scene_fixture.h"
 #include "formats/vrml1/vrml1.h"
 #include "formats/vrml1/vrml1_writer.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ protected:
 
 TEST_F(Vrml1Writer, CoinReadsBothFormatsWithTheModelsShapesAndCoordinates)
 {
+    ASSERT_AVAILABLE(missing_program(ZORV_COIN_COUNT, "The reader built on Coin", "libcoin-dev"));
     make_scene();
     struct row {
         int (*writer)(char *, object_t *);

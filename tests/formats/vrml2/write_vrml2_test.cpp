@@ -6,6 +6,7 @@
 #include "core/prefs.h"
 #include "formats/scene/scene_fixture.h"
 #include "formats/vrml2/vrml2_writer.h"
+#include "support/outside_tools.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ protected:
 
 TEST_F(Vrml2Writer, CoinReadsThePlainFileAndTheLibraryWithItsInstances)
 {
+    ASSERT_AVAILABLE(missing_program(ZORV_COIN_COUNT, "The reader built on Coin", "libcoin-dev"));
     make_scene();
     written plain = run_writer(write_vrml2, "plain.wrl");
     written library = run_writer(write_vrml2_proto, "library.wrl");
@@ -47,6 +49,7 @@ TEST_F(Vrml2Writer, CoinReadsThePlainFileAndTheLibraryWithItsInstances)
 
 TEST_F(Vrml2Writer, ThreeJsReadsThePlainFileWithItsMeshesAndLines)
 {
+    ASSERT_AVAILABLE(missing_node_package(ZORV_NODE, ZORV_THREE_COUNT, "three"));
     scene sc = make_scene();
     // (Its loader cannot take per-line colours without a colour index, which
     // the format allows: the lines share one material here.)

@@ -1,0 +1,144 @@
+// The reset the test programs run before each test: every program-wide
+// table a test can leave changed is back as it was kept, and what the reset
+// cuts away is freed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "core/hooks.h"
+#include "core/hooks_headless.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/palette.h"
+#include "core/prefs.h"
+#include "core/selection.h"
+#include "core/selection_undo.h"
+#include "core/texture.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "ops/clipboard.h"
+#include "support/model_fixtures.h"
+#include "support/program_state.h"
+#include "support/texture_fixtures.h"
+#include "view/coords.h"
+
+namespace {
+
+struct model_tables {
+    object_t *world;
+    int palette_length, textures, undos, redos, mode;
+    bool clipboard_empty;
+};
+
+int length_of(listitem *list)
+{
+    int n = 0;
+    for (; list; list = list->next)
+        n++;
+    return n;
+}
+
+model_tables model_tables_now()
+{
+    return {world, num_palette, numtextures, length_of(undo_records()), length_of(redo_records()),
+            selectmode, clipboard == nullptr};
+}
+
+}  // namespace
+
+// A test that leaves a world with objects, records on both undo lists, a
+// copy on the clipboard, grown palette and texture tables and another select
+// mode: the next test finds none of it, and every block is given back.
+TEST(ProgramState, TheModelAndItsTablesComeBackAndWhatWasCutIsFreed)
+{
+    ensure_test_textures(0);  // registers the made-up loader, which stays
+    reset_program_state();
+    const model_tables before = model_tables_now();
+    const int blocks_before = get_total_allocations();
+
+    world = new_world();
+    object_t *cube = make_unit_cube(world);
+    selectmode = SELECT_MODE_OBJECT;
+    object_select_by_mode(cube);
+    clipboard_copy();
+    add_undoable("select", new UndoableSelection);
+    add_undoable("select again", new UndoableSelection);
+    UNDO();
+    create_palette();
+    ensure_test_textures(numtextures + 2);
+    const std::string made_up = texture[numtextures - 1]->name;
+    selectmode = SELECT_MODE_VERTEX;
+    ASSERT_GT(length_of(undo_records()), 0);
+    ASSERT_GT(length_of(redo_records()), 0);
+    ASSERT_NE(clipboard, nullptr);
+
+    reset_program_state();
+
+    const model_tables after = model_tables_now();
+    EXPECT_EQ(after.world, before.world);
+    EXPECT_EQ(after.palette_length, before.palette_length);
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(texture_find_by_name(made_up.c_str()), -1) << "a cut texture is still found by its name";
+    EXPECT_EQ(after.undos, 0);
+    EXPECT_EQ(after.redos, 0);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_TRUE(after.clipboard_empty);
+    EXPECT_EQ(get_total_allocations(), blocks_before) << "blocks the reset cut away but did not free";
+}
+
+// A cut texture's name loads anew under the next free id, as in a fresh
+// program.
+TEST(ProgramState, ATextureLoadedAgainAfterTheResetGetsTheFirstFreeId)
+{
+    reset_program_state();
+    const int first_free = numtextures;
+    ensure_test_textures(first_free + 1);
+    const std::string name = texture[first_free]->name;
+    reset_program_state();
+    EXPECT_EQ(add_new_texture_opt(name.c_str(), ""), first_free);
+}
+
+// Preferences (numbers and owned strings), hooks and their recordings, plain
+// values of the layers above the core, and the process's own settings.
+TEST(ProgramState, SettingsHooksAndTheProcessComeBack)
+{
+    reset_program_state();
+    const int segments = prefs.disk_segments;
+    const std::string font_path = prefs.fontpath ? prefs.fontpath : "<null>";
+    const point3_t kept_cursor = cursor;
+    const char *home = getenv("HOME");
+    const std::string kept_home = home ? home : "<unset>";
+    const std::string locale = setlocale(LC_ALL, nullptr);
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+
+    prefs.disk_segments = segments + 7;
+    prefspec spec = {"fontpath", PREF_STRING, &prefs.fontpath};
+    prefspec_set_string(&spec, "changed by a test");
+    cursor = point3_t{5, 6, 7};
+    headless_set_answer("some_proc", "an answer");
+    display_message("left behind");
+    setenv("HOME", "/nowhere", 1);
+    setenv("ZORV_TEST_LEFT_BEHIND", "1", 1);
+    setlocale(LC_ALL, "C.UTF-8");
+    ASSERT_EQ(chdir("/"), 0);
+
+    reset_program_state();
+
+    EXPECT_EQ(prefs.disk_segments, segments);
+    EXPECT_EQ(prefs.fontpath ? prefs.fontpath : "<null>", font_path);
+    EXPECT_EQ(cursor.x, kept_cursor.x);
+    EXPECT_EQ(cursor.z, kept_cursor.z);
+    EXPECT_TRUE(headless_calls().empty());
+    EXPECT_EQ(std::string(tcl_call({"some_proc"})), "");
+    home = getenv("HOME");
+    EXPECT_EQ(home ? home : "<unset>", kept_home);
+    EXPECT_EQ(getenv("ZORV_TEST_LEFT_BEHIND"), nullptr);
+    EXPECT_EQ(setlocale(LC_ALL, nullptr), locale);
+    char now[4096];
+    ASSERT_NE(getcwd(now, sizeof now), nullptr);
+    EXPECT_STREQ(now, folder);
+}

@@ -1,0 +1,284 @@
+// The program-wide state each test starts from: kept once before the first
+// test, put back before every test.
+#include "support/program_state.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/busy.h"
+#include "core/changes.h"
+#include "core/home.h"
+#include "core/hooks.h"
+#include "core/hooks_headless.h"
+#include "core/lights.h"
+#include "core/matrix.h"
+#include "core/memory.h"
+#include "core/import_budget.h"
+#include "core/object.h"
+#include "core/palette.h"
+#include "core/prefs.h"
+#include "core/selection.h"
+#include "core/texture.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "ops/clipboard.h"
+#include "ops/extrude.h"
+#include "ops/optimize.h"
+#include "ops/reduce.h"
+#include "ops/revolve.h"
+#include "ops/triangulate.h"
+#include "view/coords.h"
+#include "view/draw_cache.h"
+#include "view/draw_objects.h"
+#include "view/gl_mesh.h"
+#include "view/pick_cpu.h"
+#include "view/viewer3d.h"
+#include "view/window.h"
+
+extern char **environ;
+
+namespace {
+
+// A plain program-wide value (a number, a flag, a point, a pointer to
+// something that outlives the tests), kept as its bytes.
+struct kept_value {
+    void *at;
+    size_t size;
+    std::vector<unsigned char> bytes;
+
+    void keep() { bytes.assign(static_cast<unsigned char *>(at), static_cast<unsigned char *>(at) + size); }
+    void put_back() const { memcpy(at, bytes.data(), size); }
+};
+
+template <class T>
+kept_value value_of(T &variable)
+{
+    return kept_value{&variable, sizeof variable, {}};
+}
+
+std::vector<kept_value> plain_values()
+{
+    return {
+        // core
+        value_of(selectmode), value_of(currentselection), value_of(objects_are_hidden),
+        value_of(objects_are_locked), value_of(global_matrix), value_of(debug), value_of(current_progress),
+        value_of(busy_threshold_seconds), value_of(prefs_changed_notify), value_of(ZORV_HOME),
+        // ops
+        value_of(shift), value_of(extrude_path_object), value_of(delete_extruded_lines),
+        value_of(reduce_scan_for_minimum), value_of(reduce_vertices_removed), value_of(reduce_triangles_removed),
+        value_of(reduce_surfaces_dropped), value_of(reduce_unused_vertices_dropped),
+        value_of(optimize_surfaces_objects_deleted), value_of(lines_ignored), value_of(polys_ignored),
+        value_of(polys_triangulated),
+        // view
+        value_of(cursor), value_of(initscale), value_of(current_window), value_of(person_walk_vehicle),
+        value_of(draw_cache_enabled), value_of(draw_buffers_enabled), value_of(draw_dense_as_areas),
+        value_of(draw_outlines_batched), value_of(pick_on_cpu),
+    };
+}
+
+// The static string preferences, by their place in the record.
+struct kept_string {
+    prefspec *spec;
+    size_t offset;
+    bool set;
+    std::string text;
+};
+
+struct kept_state {
+    bool kept = false;
+    std::vector<kept_value> values;
+
+    object_t *world = nullptr;
+    listitem *lights = nullptr;
+    int palette_length = 0;
+    int texture_count = 0;
+    const ui_hooks *hooks = nullptr;
+
+    prefs_t prefs_record{};
+    std::vector<kept_string> pref_strings;
+    listitem *pref_list = nullptr;
+    int num_prefspecs = 0;
+
+    std::map<std::string, std::string> environment;
+    std::string locale;
+    std::string folder;
+    mode_t umask_bits = 022;
+};
+
+kept_state start;
+
+size_t offset_in_prefs(const prefspec *spec)
+{
+    return static_cast<size_t>(static_cast<char *>(spec->address) - reinterpret_cast<char *>(&prefs));
+}
+
+char *&pref_string_at(prefs_t &record, size_t offset)
+{
+    return *reinterpret_cast<char **>(reinterpret_cast<char *>(&record) + offset);
+}
+
+std::map<std::string, std::string> environment_now()
+{
+    std::map<std::string, std::string> out;
+    for (char **e = environ; e && *e; e++) {
+        const char *eq = strchr(*e, '=');
+        if (eq)
+            out[std::string(*e, (size_t)(eq - *e))] = eq + 1;
+    }
+    return out;
+}
+
+void keep_preferences()
+{
+    start.prefs_record = prefs;
+    start.pref_strings.clear();
+    for (prefspec *spec = pref_key; spec->name; spec++) {
+        if (!(spec->flags & PREF_STRING))
+            continue;
+        const char *text = *static_cast<char **>(spec->address);
+        start.pref_strings.push_back(kept_string{spec, offset_in_prefs(spec), text != nullptr, text ? text : ""});
+    }
+    start.pref_list = pref_list;
+    start.num_prefspecs = num_prefspecs;
+}
+
+// Strings get fresh copies of their kept texts (the record owns them, as a
+// linked Tcl variable expects); every other field gets its kept bytes.
+void put_back_preferences()
+{
+    for (const kept_string &kept : start.pref_strings) {
+        const char *now = pref_string_at(prefs, kept.offset);
+        bool same = kept.set ? now && kept.text == now : !now;
+        if (!same)
+            prefspec_set_string(kept.spec, kept.set ? kept.text.c_str() : nullptr);
+    }
+    prefs_t record = start.prefs_record;
+    for (const kept_string &kept : start.pref_strings)
+        pref_string_at(record, kept.offset) = pref_string_at(prefs, kept.offset);
+    prefs = record;
+    // A list that init_prefs built after the kept point goes (its entries
+    // are the static table's or a plug-in's, never the list's own).
+    if (pref_list != start.pref_list && !start.pref_list) {
+        list_free(&pref_list);
+        num_prefspecs = 0;
+    }
+    if (pref_list == start.pref_list)
+        num_prefspecs = start.num_prefspecs;
+}
+
+void put_back_palette()
+{
+    palette_drop_from(start.palette_length);
+    if (start.palette_length == 0 && palette) {
+        myfree(palette);
+        palette = nullptr;
+        max_palette = 0;
+    }
+    palette_material_changed(-1);
+}
+
+// The model and everything that points into it: undo records, the
+// selection, the clipboard, the lights registry and the current object.
+void put_back_model()
+{
+    clear_all_undos();
+    clear_all_redos();
+    clear_selection();
+    set_current_object(nullptr);
+    clipboard_clear();
+    if (world != start.world) {
+        if (world)
+            object_delete(world);
+        world = start.world;
+    }
+    if (lights != start.lights) {
+        list_free(&lights);
+        lights = start.lights;
+    }
+}
+
+void put_back_process()
+{
+    std::map<std::string, std::string> now = environment_now();
+    for (const auto &entry : now)
+        if (!start.environment.count(entry.first))
+            unsetenv(entry.first.c_str());
+    for (const auto &entry : start.environment) {
+        auto there = now.find(entry.first);
+        if (there == now.end() || there->second != entry.second)
+            setenv(entry.first.c_str(), entry.second.c_str(), 1);
+    }
+    setlocale(LC_ALL, start.locale.c_str());
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder) || start.folder != folder) {
+        if (chdir(start.folder.c_str()) != 0)
+            perror(start.folder.c_str());
+    }
+    umask(start.umask_bits);
+}
+
+class reset_before_each_test : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        if (!start.kept)
+            keep_program_state_as_start();
+        reset_program_state();
+    }
+};
+
+}  // namespace
+
+void keep_program_state_as_start()
+{
+    start.kept = true;
+    start.values = plain_values();
+    for (kept_value &v : start.values)
+        v.keep();
+    start.world = world;
+    start.lights = lights;
+    start.palette_length = num_palette;
+    start.texture_count = numtextures;
+    start.hooks = get_ui_hooks();
+    keep_preferences();
+    start.environment = environment_now();
+    const char *locale = setlocale(LC_ALL, nullptr);
+    start.locale = locale ? locale : "C";
+    char folder[4096];
+    start.folder = getcwd(folder, sizeof folder) ? folder : "/";
+    start.umask_bits = umask(022);
+    umask(start.umask_bits);
+}
+
+void reset_program_state()
+{
+    if (!start.kept)
+        return;
+    set_ui_hooks(start.hooks);
+    put_back_model();
+    put_back_palette();
+    texture_table_truncate(start.texture_count);
+    put_back_preferences();
+    for (const kept_value &v : start.values)
+        v.put_back();
+    memory_fail_from(0);
+    import_budget_set_limit(0);
+    model_changes_settle();
+    put_back_process();
+    headless_clear();
+    headless_clear_answers();
+    headless_set_echo(true);
+}
+
+void reset_program_state_before_each_test()
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new reset_before_each_test);
+}

@@ -1,0 +1,22 @@
+// Every test of a test program starts from the program-wide state the
+// program had before its first test, whatever ran before it and in which
+// order: the model, the palette, the texture table, the undo lists, the
+// selection, the preferences, the hooks and the process's own settings
+// (environment, locale, folder, umask). The test programs' main installs it.
+#pragma once
+
+// Remembers the state as it is now as the one every later test starts from.
+// Called once by the reset itself before the first test; a test program
+// whose shared set-up is made once for all its tests (views opened, a
+// palette built) calls it again after that set-up, so that the set-up stays.
+void keep_program_state_as_start();
+
+// Puts the state back as it was kept. Tables grown since are cut back to
+// their kept length and what they held beyond it is freed; values are
+// restored. Registrations (texture loaders, selection callbacks, file
+// formats) stay: tests make those once for the whole run.
+void reset_program_state();
+
+// Makes reset_program_state run before each test (keeping the state first,
+// before the first test).
+void reset_program_state_before_each_test();
