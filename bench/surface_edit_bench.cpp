@@ -1,6 +1,6 @@
-// The surface edits on generated grids of about 10k and 100k selected quads:
-// extrude, bevel, divide surfaces and triangulate, each one undo step. The
-// time per surface should not grow with the model.
+// The surface edits on generated grids of about 10k and 100k selected quads
+// (extrude also 10^6): extrude, bevel, divide surfaces and triangulate, each
+// one undo step. The time per surface should not grow with the model.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -56,7 +56,7 @@ static void BM_Edit(benchmark::State &state)
         (double)surfaces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_Edit<extrude>)->Name("extrude")->Arg(100)->Arg(316)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Edit<extrude>)->Name("extrude")->Arg(100)->Arg(316)->Arg(1000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Edit<selected_surfaces_bevel>)->Name("bevel")->Arg(100)->Arg(316)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Edit<selected_subdivide_surfaces>)->Name("divide")->Arg(100)->Arg(316)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Edit<selected_surface_triangulate>)->Name("triangulate")->Arg(100)->Arg(316)->MinTime(2.0)->Unit(benchmark::kMillisecond);

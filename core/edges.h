@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/list.h"
 #include "core/types.h"
 
@@ -22,99 +23,37 @@ struct ZVEdge_t {
 
 // An unordered vertex pair, for hash lookups of edges.
 struct vertex_pair {
-    const vertex_t *a, *b;  // a <= b
+    const vertex_t *a, *b;  // a <= b; b is never null, so a zeroed pair is no pair
     vertex_pair(const vertex_t *x, const vertex_t *y) : a(x < y ? x : y), b(x < y ? y : x) {}
     bool operator==(const vertex_pair &o) const { return a == o.a && b == o.b; }
+    bool empty() const { return !b; }
+    size_t hash() const
+    {
+        uint64_t h = ((uint64_t)(uintptr_t)a >> 4) * 0x9E3779B97F4A7C15ull;
+        h ^= ((uint64_t)(uintptr_t)b >> 4) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return (size_t)(h ^ (h >> 32));
+    }
 };
 struct vertex_pair_hash {
-    size_t operator()(const vertex_pair &p) const
-    {
-        uint64_t h = (uint64_t)(uintptr_t)p.a * 0x9E3779B97F4A7C15ull;
-        h ^= ((uint64_t)(uintptr_t)p.b + (h << 6) + (h >> 2)) * 0xBF58476D1CE4E5B9ull;
-        return (size_t)(h ^ (h >> 31));
-    }
+    size_t operator()(const vertex_pair &p) const { return p.hash(); }
 };
 
-// A value per unordered vertex pair in one flat, linearly probed array: an
-// edge operation on a big model makes a lookup per corner, and a node per
-// entry would cost an allocation and a cache miss each.
+// A value per unordered vertex pair, looked up by the two vertices.
 template <class V>
-class vertex_pair_table {
+class vertex_pair_table : public flat_hash<vertex_pair, V> {
+    using table = flat_hash<vertex_pair, V>;
+
 public:
-    explicit vertex_pair_table(size_t expected = 0) { grow_to(expected); }
+    using table::table;
     // The value of the pair, or null.
-    V *find(const vertex_t *x, const vertex_t *y)
-    {
-        vertex_pair k(x, y);
-        if (slots_.empty())
-            return nullptr;
-        for (size_t i = slot_of(k);; i = (i + 1) & mask_) {
-            slot &s = slots_[i];
-            if (!s.b)
-                return nullptr;
-            if (s.a == k.a && s.b == k.b)
-                return &s.value;
-        }
-    }
+    V *find(const vertex_t *x, const vertex_t *y) { return table::find(vertex_pair(x, y)); }
     // The pair's value, made from `fresh` when the pair is new (*added 1).
     V *insert(const vertex_t *x, const vertex_t *y, const V &fresh, bool *added)
     {
-        if ((used_ + 1) * 2 > slots_.size())
-            grow_to(used_ + 1);
-        vertex_pair k(x, y);
-        for (size_t i = slot_of(k);; i = (i + 1) & mask_) {
-            slot &s = slots_[i];
-            if (!s.b) {
-                s.a = k.a;
-                s.b = k.b;
-                s.value = fresh;
-                used_++;
-                *added = true;
-                return &s.value;
-            }
-            if (s.a == k.a && s.b == k.b) {
-                *added = false;
-                return &s.value;
-            }
-        }
+        return table::insert(vertex_pair(x, y), fresh, added);
     }
-    size_t size() const { return used_; }
-
-private:
-    // b is never null in a used slot: the larger of two pointers.
-    struct slot {
-        const vertex_t *a = nullptr, *b = nullptr;
-        V value{};
-    };
-    size_t slot_of(const vertex_pair &k) const
-    {
-        uint64_t h = ((uint64_t)(uintptr_t)k.a >> 4) * 0x9E3779B97F4A7C15ull;
-        h ^= ((uint64_t)(uintptr_t)k.b >> 4) * 0xC2B2AE3D27D4EB4Full;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        return (size_t)(h ^ (h >> 32)) & mask_;
-    }
-    void grow_to(size_t entries)
-    {
-        size_t want = 16;
-        while (want < entries * 2)
-            want *= 2;
-        if (want <= slots_.size())
-            return;
-        std::vector<slot> old;
-        old.swap(slots_);
-        slots_.assign(want, slot{});
-        mask_ = want - 1;
-        used_ = 0;
-        for (const slot &s : old) {
-            if (!s.b)
-                continue;
-            bool added = false;
-            *insert(s.a, s.b, s.value, &added) = s.value;
-        }
-    }
-    std::vector<slot> slots_;
-    size_t mask_ = 0, used_ = 0;
 };
 
 // The edges of a surface, in corner order: corner i to corner i + 1, and the

@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <unordered_map>
-#include <vector>
 
+#include "core/flat_hash.h"
 #include "core/types.h"
 
 class vertex_map {
@@ -39,35 +38,10 @@ public:
     // vertices rebuild instead.
     void remove(vertex_t *v);
 
-    size_t size() const { return used_; }
+    size_t size() const { return table_.size(); }
 
 private:
-    struct key {
-        uint32_t x, y, z;
-        bool operator==(const key &o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    // One flat, linearly probed array: operations on big models make a lookup
-    // per corner, and a node per entry would cost an allocation and a cache
-    // miss each. An empty slot has no vertex.
-    struct slot {
-        key k;
-        vertex_t *v;
-    };
-    static bool make_key(float x, float y, float z, key *out);
-    size_t slot_of(const key &k) const
-    {
-        uint64_t h = (k.x * 0x9E3779B97F4A7C15ull) ^ (k.y * 0xC2B2AE3D27D4EB4Full) ^ (k.z * 0x165667B19E3779F9ull);
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        return (size_t)(h ^ (h >> 32)) & mask_;
-    }
-    // The slot holding k, or the empty slot where it would go.
-    size_t probe(const key &k) const;
-    // wins: an entry already at k is replaced.
-    void put(const key &k, vertex_t *v, bool wins);
-
-    std::vector<slot> slots_;
-    size_t mask_ = 0, used_ = 0;
+    flat_hash<position_key, vertex_t *> table_;
 };
 
 // One map per object, each built over the object's vertices the first time

@@ -40,9 +40,11 @@ void each_corner_edge(surface_t *s, Fn fn)
 // distinct surfaces of the list have each.
 class shared_edges {
 public:
-    // Sized once for every edge the surfaces could have, so the table never
-    // rehashes while it fills.
-    explicit shared_edges(listitem *surfaces) : uses_(corner_count(surfaces))
+    // Sized once for half the corners: two surfaces share most edges of a
+    // mesh, so that is room for the edges to come, and the table grows once
+    // where fewer are shared. Room for every corner would make it twice as
+    // big, all of it touched to be emptied.
+    explicit shared_edges(listitem *surfaces) : uses_(corner_count(surfaces) / 2)
     {
         for (listitem *p = surfaces; p; p = p->next) {
             surface_t *s = as_surface(p);

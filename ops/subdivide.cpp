@@ -5,13 +5,12 @@
 #include "ops/subdivide.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/geom_record.h"
 #include "core/hooks.h"
 #include "core/normals.h"
@@ -39,96 +38,32 @@ struct corner {
 
 // The new object's vertices by exact position, answering what a scan of its
 // list from the head would find: the vertex put at the head last wins, one
-// indexed in list order only where its position is free. -0.0 and 0.0 are
-// one position; a NaN coordinate never matches. One flat array probed
-// linearly: a step makes millions of lookups, and a node per entry would
-// cost an allocation and a cache miss each.
+// indexed in list order only where its position is free. Vertex numbers
+// instead of pointers keep a slot at 16 bytes.
 class position_table {
 public:
-    void reserve(size_t n)
-    {
-        size_t want = 16;
-        while (want < n * 2)
-            want *= 2;
-        if (want > slots_.size())
-            rehash(want);
-    }
+    void reserve(size_t n) { table_.reserve(n); }
     uint32_t find(const point3_t &p) const
     {
-        key k;
-        if (!make_key(p, &k) || slots_.empty())
+        position_key k;
+        if (!position_key::make(p, &k))
             return NO_VERTEX;
-        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
-            const slot &s = slots_[i];
-            if (s.id == NO_VERTEX || s.k == k)
-                return s.id;
-        }
+        const uint32_t *id = table_.find(k);
+        return id ? *id : NO_VERTEX;
     }
     void add(uint32_t id, const point3_t &p, bool wins)
     {
-        key k;
-        if (!make_key(p, &k))
+        position_key k;
+        if (!position_key::make(p, &k))
             return;
-        if ((used_ + 1) * 2 > slots_.size())
-            rehash(slots_.empty() ? 16 : slots_.size() * 2);
-        insert(k, id, wins);
+        bool added = false;
+        uint32_t *at = table_.insert(k, id, &added);
+        if (wins)
+            *at = id;
     }
 
 private:
-    struct key {
-        uint32_t x, y, z;
-        bool operator==(const key &o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    struct slot {
-        key k;
-        uint32_t id;
-    };
-    static bool make_key(const point3_t &p, key *out)
-    {
-        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
-            return false;
-        // Adding 0.0f turns -0.0 into +0.0 and leaves every other value alone.
-        float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
-        memcpy(out, c, sizeof c);
-        return true;
-    }
-    static size_t hash(const key &k)
-    {
-        uint64_t h = (k.x * 0x9E3779B97F4A7C15ull) ^ (k.y * 0xC2B2AE3D27D4EB4Full) ^
-                     (k.z * 0x165667B19E3779F9ull);
-        return (size_t)(h ^ (h >> 29));
-    }
-    void insert(const key &k, uint32_t id, bool wins)
-    {
-        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
-            slot &s = slots_[i];
-            if (s.id == NO_VERTEX) {
-                s = {k, id};
-                used_++;
-                return;
-            }
-            if (s.k == k) {
-                if (wins)
-                    s.id = id;
-                return;
-            }
-        }
-    }
-    void rehash(size_t n)
-    {
-        std::vector<slot> old;
-        old.swap(slots_);
-        slots_.assign(n, slot{{0, 0, 0}, NO_VERTEX});
-        mask_ = n - 1;
-        used_ = 0;
-        for (const slot &s : old)
-            if (s.id != NO_VERTEX)
-                insert(s.k, s.id, false);
-    }
-
-    std::vector<slot> slots_;
-    size_t mask_ = 0;
-    size_t used_ = 0;
+    flat_hash<position_key, uint32_t> table_;
 };
 
 // One step over a source object, building `out`.

@@ -1,0 +1,161 @@
+// The flat hash table against a plain map doing the same inserts and
+// erasures, with keys that spread and keys that pile up at the table's end,
+// and the exact-position key's rule for -0.0 and NaN.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "core/flat_hash.h"
+
+namespace {
+
+// Keys numbered from 1; 0 is the empty slot.
+struct spread_key {
+    uint32_t id;
+    bool empty() const { return id == 0; }
+    bool operator==(const spread_key &o) const { return id == o.id; }
+    size_t hash() const { return (size_t)(id * 0x9E3779B97F4A7C15ull >> 17); }
+};
+// Every key's home is one of the four last or four first slots, so probe
+// runs are long and wrap around from the last slot to the first, across
+// homes on both sides.
+struct piled_key {
+    uint32_t id;
+    bool empty() const { return id == 0; }
+    bool operator==(const piled_key &o) const { return id == o.id; }
+    size_t hash() const { return (size_t)(id % 8) - 4; }
+};
+
+template <class Key>
+void check_against_map(uint32_t ids, int steps, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    flat_hash<Key, int> table;
+    std::map<uint32_t, int> expected;
+    for (int step = 0; step < steps; step++) {
+        const uint32_t id = 1 + rng() % ids;
+        if (rng() % 3) {
+            bool added = false;
+            int *at = table.insert(Key{id}, step, &added);
+            EXPECT_EQ(added, expected.emplace(id, step).second);
+            EXPECT_EQ(*at, expected[id]) << "an entry already in keeps its value";
+        } else {
+            table.erase(Key{id});
+            expected.erase(id);
+        }
+    }
+    ASSERT_EQ(table.size(), expected.size());
+    for (uint32_t id = 1; id <= ids; id++) {
+        auto want = expected.find(id);
+        const int *got = table.find(Key{id});
+        if (want == expected.end()) {
+            EXPECT_EQ(got, nullptr) << id;
+        } else {
+            ASSERT_NE(got, nullptr) << id;
+            EXPECT_EQ(*got, want->second) << id;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(FlatHash, InsertsAndErasuresMatchAPlainMap)
+{
+    // Few ids: the table stays small and erasures hit full runs; many ids:
+    // it grows through several doublings with entries in it.
+    check_against_map<spread_key>(50, 5000, 1);
+    check_against_map<spread_key>(40000, 100000, 2);
+    check_against_map<piled_key>(50, 5000, 3);
+    check_against_map<piled_key>(600, 5000, 4);
+}
+
+TEST(FlatHash, ReservedRoomTakesTheEntriesWithoutMovingThem)
+{
+    flat_hash<spread_key, int> table(1000);
+    bool added = false;
+    const int *first = table.insert(spread_key{1}, 7, &added);
+    for (uint32_t id = 2; id <= 1000; id++)
+        table.insert(spread_key{id}, 0, &added);
+    EXPECT_EQ(table.find(spread_key{1}), first);
+    EXPECT_EQ(*first, 7);
+}
+
+TEST(FlatHash, ClearedOrMovedFromTablesAreEmptyAndFillAgain)
+{
+    flat_hash<spread_key, int> table;
+    EXPECT_EQ(table.find(spread_key{1}), nullptr) << "a table that never had an entry";
+    table.erase(spread_key{1});
+    bool added = false;
+    for (uint32_t id = 1; id <= 100; id++)
+        table.insert(spread_key{id}, (int)id, &added);
+
+    flat_hash<spread_key, int> moved(std::move(table));
+    EXPECT_EQ(moved.size(), 100u);
+    EXPECT_EQ(*moved.find(spread_key{100}), 100);
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(table.find(spread_key{100}), nullptr);
+    table.insert(spread_key{5}, 50, &added);
+    EXPECT_EQ(*table.find(spread_key{5}), 50);
+
+    // Filled again past its first size, so that it grows within the block
+    // it kept.
+    moved.clear();
+    EXPECT_EQ(moved.size(), 0u);
+    for (uint32_t id = 1; id <= 100; id++)
+        EXPECT_EQ(moved.find(spread_key{id}), nullptr) << id;
+    for (uint32_t id = 51; id <= 150; id++) {
+        moved.insert(spread_key{id}, -(int)id, &added);
+        EXPECT_TRUE(added) << id;
+    }
+    EXPECT_EQ(moved.size(), 100u);
+    for (uint32_t id = 1; id <= 150; id++) {
+        const int *got = moved.find(spread_key{id});
+        if (id <= 50)
+            EXPECT_EQ(got, nullptr) << id;
+        else if (got)
+            EXPECT_EQ(*got, -(int)id) << id;
+        else
+            ADD_FAILURE() << id << " lost";
+    }
+}
+
+TEST(PositionKey, NegativeZeroIsZeroAndNaNIsNoKey)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct point {
+        float x, y, z;
+    };
+    struct {
+        point a, b;
+        bool same;
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, 0.0f}, true},
+        {{1.0f, 0.0f, 2.0f}, {1.0f, -0.0f, 2.0f}, true},
+        {{1.0f, 2.0f, -0.0f}, {1.0f, 2.0f, 0.0f}, true},
+        {{1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, std::nextafter(3.0f, 4.0f)}, false},
+        {{1.0f, 2.0f, 3.0f}, {2.0f, 1.0f, 3.0f}, false},
+        {{FLT_MIN / 4, 0.0f, 0.0f}, {-FLT_MIN / 4, 0.0f, 0.0f}, false},
+        {{inf, 0.0f, 0.0f}, {-inf, 0.0f, 0.0f}, false},
+    };
+    for (const auto &c : cases) {
+        position_key ka, kb;
+        ASSERT_TRUE(position_key::make(c.a.x, c.a.y, c.a.z, &ka));
+        ASSERT_TRUE(position_key::make(c.b.x, c.b.y, c.b.z, &kb));
+        EXPECT_FALSE(ka.empty()) << "a real position is never the empty slot";
+        EXPECT_EQ(ka == kb, c.same) << c.a.x << " " << c.a.y << " " << c.a.z;
+        if (c.same) {
+            EXPECT_EQ(ka.hash(), kb.hash());
+        }
+    }
+    const point no_keys[] = {{nan, 0.0f, 0.0f}, {0.0f, nan, 0.0f}, {0.0f, 0.0f, -nan}};
+    for (const point &p : no_keys) {
+        position_key k;
+        EXPECT_FALSE(position_key::make(p.x, p.y, p.z, &k));
+    }
+}
