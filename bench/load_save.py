@@ -76,7 +76,6 @@ def main():
         if not (os.path.exists(zv) and os.path.exists(obj)):
             subprocess.run([args.tool, "write", str(n), zv, obj], check=True, stdout=subprocess.DEVNULL)
         files[n] = (zv, obj)
-    out_zv = os.path.join(work, "saved.zv")
 
     load_before = os.getloadavg()
     kinds = ["load", "save", "reopen", "reference"] + (["base"] if args.base else [])
@@ -89,6 +88,11 @@ def main():
                     wall, peak, out = run([args.tool, "load", zv])
                     res[(n, k)].append(dict(figures(out), wall=wall, peak=peak))
                 elif k == "save":
+                    # Each size's save replaces its own last save, as a user's
+                    # save replaces the file of the model before: replacing the
+                    # larger file of another size would add the freeing of its
+                    # blocks to the save.
+                    out_zv = os.path.join(work, "saved%d.zv" % n)
                     wall, peak, out = run([args.tool, "save", zv, out_zv])
                     res[(n, k)].append(dict(figures(out), wall=wall, peak=peak))
                 elif k == "reopen":
