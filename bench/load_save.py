@@ -6,6 +6,9 @@ as OBJ (same positions and texture coordinates), then runs, interleaved and
 several times each, whole processes:
   - load_save_bench load   (the native reader: time, peak and resident memory)
   - load_save_bench save   (read, then write it again: the write's time)
+  - load_save_bench reopen (the third of three reads made as Open makes them,
+    the last model freed after the next is read: the memory it freed is
+    used again)
   - assimp info FILE.obj -r (the reference: the import library's command-line
     tool reading the OBJ with its fewest steps)
   - optionally the same load with another build's load_save_bench (--base)
@@ -73,9 +76,9 @@ def main():
         if not (os.path.exists(zv) and os.path.exists(obj)):
             subprocess.run([args.tool, "write", str(n), zv, obj], check=True, stdout=subprocess.DEVNULL)
         files[n] = (zv, obj)
-    out_zv = os.path.join(work, "saved.zv")
 
-    kinds = ["load", "save", "reference"] + (["base"] if args.base else [])
+    load_before = os.getloadavg()
+    kinds = ["load", "save", "reopen", "reference"] + (["base"] if args.base else [])
     res = {(n, k): [] for n in sizes for k in kinds}
     for r in range(args.runs):
         for n in sizes:
@@ -85,7 +88,15 @@ def main():
                     wall, peak, out = run([args.tool, "load", zv])
                     res[(n, k)].append(dict(figures(out), wall=wall, peak=peak))
                 elif k == "save":
+                    # Each size's save replaces its own last save, as a user's
+                    # save replaces the file of the model before: replacing the
+                    # larger file of another size would add the freeing of its
+                    # blocks to the save.
+                    out_zv = os.path.join(work, "saved%d.zv" % n)
                     wall, peak, out = run([args.tool, "save", zv, out_zv])
+                    res[(n, k)].append(dict(figures(out), wall=wall, peak=peak))
+                elif k == "reopen":
+                    wall, peak, out = run([args.tool, "reopen", zv])
                     res[(n, k)].append(dict(figures(out), wall=wall, peak=peak))
                 elif k == "base":
                     wall, peak, out = run([args.base, "load", zv])
@@ -98,19 +109,35 @@ def main():
     def med(n, k, f):
         return statistics.median(x[f] for x in res[(n, k)])
 
-    print("medians of %d interleaved runs (whole processes; load_s and save_s: the step alone)" % args.runs)
+    def spread(ratios):
+        """The range of a ratio over the runs, each run's figures divided."""
+        ratios = list(ratios)
+        return "%.2f-%.2f" % (min(ratios), max(ratios))
+
+    def per_run(a, b):
+        """Run by run, figure a over figure b; each a (n, kind, field)."""
+        return spread(x[a[2]] / y[b[2]] for x, y in zip(res[a[:2]], res[b[:2]]))
+
+    print("load average %.1f %.1f %.1f before, %.1f %.1f %.1f after" % (load_before + os.getloadavg()))
+    print("medians of %d interleaved runs (whole processes; load_s and save_s: the step alone);"
+          " in brackets the range of the ratio run by run" % args.runs)
     for n in sizes:
         tri = med(n, "load", "triangles")
-        print("\n%d triangles" % tri)
+        print("\n%d triangles (native file %.1f bytes a triangle)" % (tri, os.path.getsize(files[n][0]) / tri))
         print("  native load   %7.3f s process, %7.3f s reading; peak %7.1f MiB; resident after %6.1f B/triangle"
               % (med(n, "load", "wall"), med(n, "load", "load_s"), med(n, "load", "peak"),
                  med(n, "load", "resident_b_per_tri")))
-        print("  native save   %7.3f s writing (%.2fx the reading)"
-              % (med(n, "save", "save_s"), med(n, "save", "save_s") / med(n, "save", "load_s")))
+        print("  native save   %7.3f s writing (%.2fx the reading [%s])"
+              % (med(n, "save", "save_s"), med(n, "save", "save_s") / med(n, "save", "load_s"),
+                 per_run((n, "save", "save_s"), (n, "save", "load_s"))))
+        print("  native reopen %7.3f s reading (%.2fx the first reading [%s])"
+              % (med(n, "reopen", "reopen_s"), med(n, "reopen", "reopen_s") / med(n, "load", "load_s"),
+                 per_run((n, "reopen", "reopen_s"), (n, "load", "load_s"))))
         print("  reference     %7.3f s process; peak %7.1f MiB" % (med(n, "reference", "wall"),
                                                                    med(n, "reference", "peak")))
-        print("  load / reference: time %.2fx, peak memory %.2fx"
+        print("  load / reference: time %.2fx [%s], peak memory %.2fx"
               % (med(n, "load", "wall") / med(n, "reference", "wall"),
+                 per_run((n, "load", "wall"), (n, "reference", "wall")),
                  med(n, "load", "peak") / med(n, "reference", "peak")))
         if args.base:
             print("  base load     %7.3f s process, %7.3f s reading; peak %7.1f MiB; resident after %6.1f B/triangle"
@@ -119,9 +146,13 @@ def main():
             print("  load / base: time %.2fx, peak memory %.2fx"
                   % (med(n, "load", "wall") / med(n, "base", "wall"), med(n, "load", "peak") / med(n, "base", "peak")))
     if 1000000 in sizes and 2000000 in sizes:
-        print("\n2*10^6 over 10^6: reading %.2fx, writing %.2fx (linear: 2.0)"
-              % (med(2000000, "load", "load_s") / med(1000000, "load", "load_s"),
-                 med(2000000, "save", "save_s") / med(1000000, "save", "save_s")))
+        big, small = 2000000, 1000000
+        print("\n2*10^6 over 10^6: reading %.2fx [%s], writing %.2fx [%s], files %.2fx (linear: 2.0)"
+              % (med(big, "load", "load_s") / med(small, "load", "load_s"),
+                 per_run((big, "load", "load_s"), (small, "load", "load_s")),
+                 med(big, "save", "save_s") / med(small, "save", "save_s"),
+                 per_run((big, "save", "save_s"), (small, "save", "save_s")),
+                 os.path.getsize(files[big][0]) / os.path.getsize(files[small][0])))
 
 
 if __name__ == "__main__":

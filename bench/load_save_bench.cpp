@@ -3,6 +3,9 @@
 //   load_save_bench write TRIANGLES file.zv file.obj   a wavy grid in both formats
 //   load_save_bench load file.zv                        read it
 //   load_save_bench save file.zv out.zv                 read it, then write it
+//   load_save_bench reopen file.zv                      read it three times as
+//       Open does (the next model read before the last one is freed) and
+//       time the third read, which finds the memory the first one freed
 //   load_save_bench                                     runs bench/load_save.py with itself
 // Each prints one line of key=value figures: the time of the step alone, the
 // peak resident memory of the process and what stays resident after the
@@ -35,6 +38,19 @@ double now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The place and texture coordinates of grid point (i, j) of w x h cells.
+// The steps are not round decimals at any size, so every size writes
+// numbers of about the same length: with 100 / 1000 the 10^6 grid wrote
+// "12.3" where others wrote "12.3457", and its file was a fifth shorter per
+// triangle than the others'.
+point3_t grid_point(int i, int j, int w, int h)
+{
+    float x = 97.3f * i / w, y = 48.7f * j / h;
+    return {x, y, std::sin(x * 0.7f) * std::cos(y * 0.3f)};
+}
+float grid_u(int i, int w) { return 0.973f * i / w; }
+float grid_v(int j, int h) { return 0.987f * j / h; }
+
 // w x h cells of two triangles, heights following a wave, in a world.
 object_t *make_wavy_grid(long triangles, int *w_out, int *h_out)
 {
@@ -53,13 +69,12 @@ object_t *make_wavy_grid(long triangles, int *w_out, int *h_out)
     listitem *vertex_tail = nullptr, *surface_tail = nullptr;
     for (int j = 0; j <= h; j++)
         for (int i = 0; i <= w; i++) {
-            float x = 100.0f * i / w, y = 50.0f * j / h;
-            point3_t p = {x, y, std::sin(x * 0.7f) * std::cos(y * 0.3f)};
+            point3_t p = grid_point(i, j, w, h);
             v.push_back(object_add_new_vertex_tail(grid, &p, &vertex_tail));
         }
     // Each corner has the texture coordinates of its place on the grid.
     auto corner = [&](surface_t *s, int i, int j) {
-        surface_add_vertex(s, v[(size_t)j * (w + 1) + i], (float)i / w, (float)j / h);
+        surface_add_vertex(s, v[(size_t)j * (w + 1) + i], grid_u(i, w), grid_v(j, h));
     };
     const int tri[2][3][2] = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 1}, {0, 1}}};
     for (int j = 0; j < h; j++)
@@ -82,12 +97,12 @@ bool write_obj(const char *path, int w, int h)
         return false;
     for (int j = 0; j <= h; j++)
         for (int i = 0; i <= w; i++) {
-            float x = 100.0f * i / w, y = 50.0f * j / h;
-            fprintf(f, "v %g %g %g\n", x, y, std::sin(x * 0.7f) * std::cos(y * 0.3f));
+            point3_t p = grid_point(i, j, w, h);
+            fprintf(f, "v %g %g %g\n", p.x, p.y, p.z);
         }
     for (int j = 0; j <= h; j++)
         for (int i = 0; i <= w; i++)
-            fprintf(f, "vt %g %g\n", (float)i / w, (float)j / h);
+            fprintf(f, "vt %g %g\n", grid_u(i, w), grid_v(j, h));
     auto at = [&](int i, int j) { return (long)j * (w + 1) + i + 1; };
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
@@ -101,7 +116,8 @@ bool write_obj(const char *path, int w, int h)
 
 int usage()
 {
-    fprintf(stderr, "usage: load_save_bench write TRIANGLES file.zv file.obj | load file.zv | save file.zv out.zv\n");
+    fprintf(stderr, "usage: load_save_bench write TRIANGLES file.zv file.obj | load file.zv | save file.zv out.zv"
+                    " | reopen file.zv\n");
     return 2;
 }
 
@@ -131,6 +147,21 @@ int main(int argc, char **argv)
         bool ok = write_zv_object(argv[3], root) && write_obj(argv[4], w, h);
         printf("triangles=%ld\n", 2L * w * h);
         return ok ? 0 : 1;
+    }
+    if (mode == "reopen" && argc == 3) {
+        object_t *last = readfile_zv2(argv[2]);
+        object_t *next = last ? readfile_zv2(argv[2]) : nullptr;
+        if (!next)
+            return 1;
+        object_free(last);
+        double t0 = now();
+        object_t *third = readfile_zv2(argv[2]);
+        double t_reopen = now() - t0;
+        if (!third)
+            return 1;
+        printf("reopen_s=%.4f triangles=%ld\n", t_reopen, (long)tree_surfaces(third));
+        fflush(stdout);
+        _exit(0);
     }
     if ((mode == "load" && argc == 3) || (mode == "save" && argc == 4)) {
         const double rss_before = status_kb("VmRSS");

@@ -1,7 +1,8 @@
 // The object edits on generated models of about 10^5 and 10^6 items:
-// optimize and unshare per vertex, delete and duplicate per surface. The
-// time per item should not grow with the model. Undo is off, so each
-// measures the edit itself and not a copy of the model for undo.
+// optimize and unshare per vertex, delete and duplicate per surface (also
+// after a copy of the model was freed). The time per item should not grow
+// with the model. Undo is off, so each measures the edit itself and not a
+// copy of the model for undo.
 //
 // Each measurement runs in a child process of its own: a model built in a
 // heap that earlier models have churned is scattered over it, and walking
@@ -156,36 +157,54 @@ static void BM_UnshareVertices(benchmark::State &state)
     per_item(state, (double)(n + 1) * (n + 1), "vertices");
 }
 
+namespace {
+
+// A copy of the grid made and freed, as an undone or deleted copy leaves
+// the memory of one behind in a running program.
+void free_a_copy(object_t *grid) { object_free(object_clone(grid)); }
+
+// Every other quad of a grid of n x n selected in surface mode.
+object_t *select_half(int n)
+{
+    selectmode = SELECT_MODE_SURFACE;
+    object_t *grid = world_with(make_grid(n, true));
+    listitem *half = nullptr;
+    int i = 0;
+    for (listitem *p = grid->surfaces; p; p = p->next, i++)
+        if (i % 2 == 0)
+            list_add_item_head(&half, p->data);
+    zv_selection_select_surfacelist(half);
+    list_free(&half);
+    return grid;
+}
+
 // Every other quad deleted in surface mode: the object is replaced by a copy
 // of the other half.
-static void BM_DeleteSurfaces(benchmark::State &state)
+void delete_half(benchmark::State &state, bool after_a_copy)
 {
     const int n = side_for(state.range(0), false);
     run(
         state,
-        [n] {
-            selectmode = SELECT_MODE_SURFACE;
-            object_t *grid = world_with(make_grid(n, true));
-            listitem *half = nullptr;
-            int i = 0;
-            for (listitem *p = grid->surfaces; p; p = p->next, i++)
-                if (i % 2 == 0)
-                    list_add_item_head(&half, p->data);
-            zv_selection_select_surfacelist(half);
-            list_free(&half);
+        [n, after_a_copy] {
+            object_t *grid = select_half(n);
+            if (after_a_copy)
+                free_a_copy(grid);
         },
         [] { delete_all_selected(); });
     per_item(state, (double)n * n, "surfaces");
 }
 
-static void BM_Duplicate(benchmark::State &state)
+void duplicate_grid(benchmark::State &state, bool after_a_copy)
 {
     const int n = side_for(state.range(0), false);
     run(
         state,
-        [n] {
+        [n, after_a_copy] {
             selectmode = SELECT_MODE_GROUP;
-            zv_select_object(world_with(make_grid(n, true)));
+            object_t *grid = world_with(make_grid(n, true));
+            if (after_a_copy)
+                free_a_copy(grid);
+            zv_select_object(grid);
         },
         [] {
             const point3_t offset = {0.2f, -0.2f, 0.0f};
@@ -194,9 +213,20 @@ static void BM_Duplicate(benchmark::State &state)
     per_item(state, (double)n * n, "surfaces");
 }
 
+}  // namespace
+
+static void BM_DeleteSurfaces(benchmark::State &state) { delete_half(state, false); }
+static void BM_Duplicate(benchmark::State &state) { duplicate_grid(state, false); }
+// The same edits where the memory of a model's copy was freed before, as
+// after an undo: the pools reuse it instead of asking for fresh pages.
+static void BM_DeleteSurfacesAfterAFreedCopy(benchmark::State &state) { delete_half(state, true); }
+static void BM_DuplicateAfterAFreedCopy(benchmark::State &state) { duplicate_grid(state, true); }
+
 #define EDIT_BENCHMARK(fn) \
     BENCHMARK(fn)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
 EDIT_BENCHMARK(BM_OptimizeVertices);
 EDIT_BENCHMARK(BM_UnshareVertices);
 EDIT_BENCHMARK(BM_DeleteSurfaces);
 EDIT_BENCHMARK(BM_Duplicate);
+EDIT_BENCHMARK(BM_DeleteSurfacesAfterAFreedCopy);
+EDIT_BENCHMARK(BM_DuplicateAfterAFreedCopy);

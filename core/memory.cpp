@@ -166,9 +166,16 @@ void out_of_memory_report(const char *where)
 // block each: a model of a million triangles is a few hundred chunks rather
 // than millions of blocks with a header each. A chunk is aligned to its size,
 // so the chunk of a block is its address rounded down; a bit map of chunk
-// numbers tells whether a block is one of ours. A chunk whose last block is
-// freed goes back to the system (one empty chunk per class is kept), so
-// freeing a whole model returns its memory.
+// numbers tells whether a block is one of ours.
+//
+// A chunk whose last block is freed is kept for the next chunk any class
+// needs, as long as the chunks kept are no more than those in use (or 16
+// MiB, whichever is more); past that it goes back to the system. Fresh
+// pages cost the kernel's zeroing (and on a virtual machine the host's
+// fault), so an edit after one that freed much, or a model read after the
+// last one was replaced, reuses what was freed. The price: after a large
+// edit the process may hold up to twice what the model needs until new
+// records fill it; freeing the whole model lets all but the 16 MiB go.
 //
 // Under AddressSanitizer the pools are off unless ZORV_POOLS=1: every record
 // is then its own block, so leaks and use after free are found per record.
@@ -187,6 +194,7 @@ struct pool_chunk {
     void *free_slots;          // freed slots, each holding the next
     char *bump;                // first slot never handed out
     char *end;
+    char *touched;             // pages below are resident (populated ahead of bump)
     long live;
     int slot_size;
     bool has_room;
@@ -195,11 +203,30 @@ static_assert(sizeof(pool_chunk) <= CHUNK_HEADER, "the chunk header fits before 
 
 struct pool_class {
     pool_chunk *room = nullptr;  // chunks with a free slot; blocks come from the first
-    pool_chunk *spare = nullptr;  // an empty chunk kept for the next one needed
-    long chunks = 0;
+    long chunks = 0;             // chunks of this class in use
 };
 
 pool_class pool_classes[POOL_CLASSES + 1];
+
+// Empty chunks kept for reuse, linked through `next`, with their count, and
+// the chunks of every class in use.
+pool_chunk *kept_chunks = nullptr;
+long kept_count = 0;
+long chunks_in_use = 0;
+long keep_floor = 8;  // chunks (16 MiB) kept whatever is in use
+
+// A class's chunks after its first ask for huge pages: a class that filled
+// a chunk is a big one, and each further chunk is spared 512 page faults
+// (on a virtual machine, as many of the host's too). A huge page is all
+// resident from its first touch; memory_pools_release_tails gives back
+// what a class's last chunk does not use yet.
+constexpr long HUGE_PAGES_FROM = 1;
+
+// Small pages are made resident a window at a time ahead of the slots
+// handed out, in one call instead of a fault per page; the window bounds
+// what a partly filled chunk holds that no record uses.
+constexpr uintptr_t POPULATE_WINDOW = 256 * 1024;
+bool populate_works = true;  // false once the kernel refused it
 
 // One bit per chunk number (address / CHUNK_SIZE) of the 47-bit user space,
 // in leaves made when a chunk first lands in their range.
@@ -269,11 +296,10 @@ void room_push(pool_class &pc, pool_chunk *c)
     c->has_room = true;
 }
 
-// A fresh chunk for the class, aligned to its size; null when the system
-// has no memory for it.
+// A fresh mapping for a chunk of the class, aligned to its size; null when
+// the system has no memory for it.
 pool_chunk *chunk_new(int cls)
 {
-    pool_class &pc = pool_classes[cls];
     void *raw = mmap(nullptr, 2 * CHUNK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return nullptr;
@@ -287,33 +313,100 @@ pool_chunk *chunk_new(int cls)
         munmap(reinterpret_cast<void *>(aligned), CHUNK_SIZE);
         return nullptr;
     }
-    // A class that already filled a chunk is a big one: huge pages spare it
-    // hundreds of first-touch faults per chunk.
-    if (pc.chunks > 0)
-        madvise(reinterpret_cast<void *>(aligned), CHUNK_SIZE, MADV_HUGEPAGE);
+    // Asked before the first write: a page touched before would hold the
+    // range to small pages.
     pool_chunk *c = reinterpret_cast<pool_chunk *>(aligned);
+    bool huge = pool_classes[cls].chunks >= HUGE_PAGES_FROM && madvise(c, CHUNK_SIZE, MADV_HUGEPAGE) == 0;
+    c->touched = reinterpret_cast<char *>(aligned) + (huge ? CHUNK_SIZE : 0);
+    return c;
+}
+
+// Makes the next window of the chunk resident. A kernel without the call
+// leaves it to the page faults.
+void populate_ahead(pool_chunk *c)
+{
+    char *limit = reinterpret_cast<char *>(c) + CHUNK_SIZE;
+#ifdef MADV_POPULATE_WRITE
+    if (populate_works) {
+        size_t n = (size_t)(limit - c->touched) < POPULATE_WINDOW ? (size_t)(limit - c->touched) : POPULATE_WINDOW;
+        if (madvise(c->touched, n, MADV_POPULATE_WRITE) == 0) {
+            c->touched += n;
+            return;
+        }
+        populate_works = false;
+    }
+#endif
+    c->touched = limit;
+}
+
+// An empty chunk (kept or fresh) set up for the class.
+pool_chunk *chunk_start(int cls, pool_chunk *c)
+{
     c->prev = c->next = nullptr;
     c->free_slots = nullptr;
-    c->bump = reinterpret_cast<char *>(aligned) + CHUNK_HEADER;
+    c->bump = reinterpret_cast<char *>(c) + CHUNK_HEADER;
     c->slot_size = cls * 8;
-    c->end = reinterpret_cast<char *>(aligned) + CHUNK_HEADER +
+    c->end = reinterpret_cast<char *>(c) + CHUNK_HEADER +
              (CHUNK_SIZE - CHUNK_HEADER) / (size_t)c->slot_size * (size_t)c->slot_size;
     c->live = 0;
     c->has_room = false;
-    pc.chunks++;
+    pool_classes[cls].chunks++;
+    chunks_in_use++;
     ZV_POISON(c->bump, (size_t)(c->end - c->bump));
     ZV_LSAN_ROOT(c, CHUNK_SIZE);
     return c;
 }
 
-void chunk_release(pool_class &pc, pool_chunk *c)
+void chunk_unmap(pool_chunk *c)
 {
-    room_unlink(pc, c);
-    pc.chunks--;
-    ZV_LSAN_UNROOT(c, CHUNK_SIZE);
     ZV_UNPOISON(c, CHUNK_SIZE);
     chunk_register(reinterpret_cast<uintptr_t>(c) / CHUNK_SIZE, false);
     munmap(c, CHUNK_SIZE);
+}
+
+long keep_limit() { return chunks_in_use > keep_floor ? chunks_in_use : keep_floor; }
+
+void trim_kept()
+{
+    while (kept_count > keep_limit()) {
+        pool_chunk *k = kept_chunks;
+        kept_chunks = k->next;
+        kept_count--;
+        chunk_unmap(k);
+    }
+}
+
+// An emptied chunk leaves its class: kept while the kept ones are within
+// the limit, else unmapped. The limit falls as the model is freed, so
+// chunks kept earlier go then too.
+void chunk_retire(pool_class &pc, pool_chunk *c)
+{
+    room_unlink(pc, c);
+    pc.chunks--;
+    chunks_in_use--;
+    ZV_LSAN_UNROOT(c, CHUNK_SIZE);
+    if (kept_count < keep_limit()) {
+        ZV_POISON(reinterpret_cast<char *>(c) + CHUNK_HEADER, CHUNK_SIZE - CHUNK_HEADER);
+        c->next = kept_chunks;
+        kept_chunks = c;
+        kept_count++;
+    } else {
+        chunk_unmap(c);
+    }
+    trim_kept();
+}
+
+// A kept chunk, else a fresh one; null when the system has none.
+pool_chunk *chunk_take(int cls)
+{
+    pool_chunk *c = kept_chunks;
+    if (c) {
+        kept_chunks = c->next;
+        kept_count--;
+    } else if (!(c = chunk_new(cls))) {
+        return nullptr;
+    }
+    return chunk_start(cls, c);
 }
 
 bool pools_on()
@@ -335,14 +428,8 @@ void *pool_alloc(int cls)
     pool_class &pc = pool_classes[cls];
     pool_chunk *c = pc.room;
     if (!c) {
-        if (pc.spare) {
-            c = pc.spare;
-            pc.spare = nullptr;
-        } else {
-            c = chunk_new(cls);
-            if (!c)
-                return nullptr;
-        }
+        if (!(c = chunk_take(cls)))
+            return nullptr;
         room_push(pc, c);
     }
     void *slot;
@@ -353,6 +440,8 @@ void *pool_alloc(int cls)
     } else {
         slot = c->bump;
         c->bump += c->slot_size;
+        if (c->bump > c->touched)
+            populate_ahead(c);
         ZV_UNPOISON(slot, (size_t)c->slot_size);
     }
     c->live++;
@@ -378,35 +467,38 @@ void pool_free(pool_chunk *c, void *slot)
         room_push(pc, c);
         return;
     }
-    // Empty: back to the system, but for one kept so that a class going
-    // up and down around a chunk's worth does not map and unmap each time.
-    room_unlink(pc, c);
-    if (pc.spare) {
-        chunk_release(pc, c);
-        return;
-    }
-    ZV_UNPOISON(c, CHUNK_SIZE);
-    pc.spare = c;
-    c->free_slots = nullptr;
-    c->bump = reinterpret_cast<char *>(c) + CHUNK_HEADER;
-    // Its pages but the header's go back too; the mapping stays.
-    const uintptr_t page = 4096;
-    madvise(reinterpret_cast<char *>(c) + page, CHUNK_SIZE - page, MADV_DONTNEED);
-    ZV_POISON(c->bump, (size_t)(c->end - c->bump));
+    chunk_retire(pc, c);
 }
 
 }  // namespace
+
+void memory_pools_release_tails()
+{
+    const uintptr_t page = 4096;
+    for (pool_class &pc : pool_classes)
+        for (pool_chunk *c = pc.room; c; c = c->next) {
+            char *from = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(c->bump) + page - 1) & ~(page - 1));
+            if (from >= c->touched)
+                continue;
+            // A huge page is split for it; the kernel takes the rest of it
+            // when it needs memory.
+            madvise(from, (size_t)(c->touched - from), MADV_DONTNEED);
+            c->touched = from;
+        }
+}
 
 void memory_pools_set(bool on) { pools_state = on; }
 
 bool memory_pools_on() { return pools_on(); }
 
-long memory_pool_chunks()
+long memory_pool_chunks() { return chunks_in_use; }
+
+long memory_pool_kept_chunks() { return kept_count; }
+
+void memory_pool_set_keep_floor(long chunks)
 {
-    long n = 0;
-    for (const pool_class &pc : pool_classes)
-        n += pc.chunks;
-    return n;
+    keep_floor = chunks < 0 ? 0 : chunks;
+    trim_kept();
 }
 
 long long memory_block_bytes(long long size)

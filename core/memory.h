@@ -54,14 +54,24 @@ void memory_fail_from(long n, long count = 1);
 long memory_failures();
 
 // Blocks of up to 128 bytes (the model's records) come from pools of
-// chunks, one size class per chunk; freeing the last block of a chunk gives
-// it back. On by default (off under AddressSanitizer unless ZORV_POOLS=1;
+// chunks, one size class per chunk. A chunk emptied by freeing its last
+// block is kept for reuse while the kept chunks are no more than those in
+// use, or than a floor of 16 MiB; past that it goes back to the system.
+// On by default (off under AddressSanitizer unless ZORV_POOLS=1;
 // ZORV_POOLS=0 turns them off). Blocks are freed where they came from
 // whatever the setting is when they go.
 void memory_pools_set(bool on);
 bool memory_pools_on();
-// Chunks the pools hold from the system (for tests and benchmarks).
+// Gives back the pages of the pools' partly filled chunks that no block has
+// used yet (a huge page is resident whole from its first touch): for the
+// end of a large read, whose last chunks would otherwise hold up to 2 MiB
+// unused each.
+void memory_pools_release_tails();
+// Chunks holding blocks, and empty chunks kept (for tests and benchmarks).
 long memory_pool_chunks();
+long memory_pool_kept_chunks();
+// The floor, in chunks of 2 MiB, kept whatever is in use (tests).
+void memory_pool_set_keep_floor(long chunks);
 // What a block of `size` bytes takes: a pool's slot, or a system block with
 // its header.
 long long memory_block_bytes(long long size);

@@ -1,9 +1,10 @@
 // The pools behind the counting allocator: record-sized blocks are usable
-// and distinct, freeing them gives their chunks back, switching the pools
-// off or on never strands a live block, and under AddressSanitizer a freed
-// slot stays poisoned.
+// and distinct, emptied chunks are kept for reuse within a cap and go back
+// to the system past it, switching the pools off or on never strands a live
+// block, and under AddressSanitizer a freed slot stays poisoned.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -45,28 +46,103 @@ TEST(MemoryPool, RecordSizedBlocksAreDistinctAlignedAndKeepTheirBytes)
     EXPECT_EQ(get_total_allocations(), start);
 }
 
-TEST(MemoryPool, FreeingEveryBlockGivesTheChunksBack)
+// Surface-sized blocks filling about `chunks` chunks.
+std::vector<void *> fill_chunks(int chunks)
 {
-    pools_on on;
-    const long before = memory_pool_chunks();
+    const int per_chunk = (2 << 20) / (int)sizeof(surface_t);
     std::vector<void *> blocks;
-    for (int i = 0; i < 300000; i++)  // several chunks of surface-sized blocks
+    for (int i = 0; i < chunks * per_chunk; i++)
         blocks.push_back(myalloc((int)sizeof(surface_t)));
-    const long held = memory_pool_chunks();
-    EXPECT_GE(held, before + 5);
-    // Freed out of order, as a model's records are.
+    return blocks;
+}
+
+// Freed out of order, as a model's records are.
+void free_blocks(std::vector<void *> &blocks)
+{
     for (size_t i = 0; i < blocks.size(); i += 2)
         myfree(blocks[i]);
     for (size_t i = 1; i < blocks.size(); i += 2)
         myfree(blocks[i]);
-    // One empty chunk per size is kept for the next records.
-    EXPECT_LE(memory_pool_chunks(), before + 1);
-    // And the memory is used again.
-    for (void *&b : blocks)
-        b = myalloc((int)sizeof(surface_t));
-    EXPECT_LE(memory_pool_chunks(), held);
-    for (void *b : blocks)
-        myfree(b);
+    blocks.clear();
+}
+
+// Sets the floor of kept chunks and puts the usual one back.
+struct keep_floor {
+    explicit keep_floor(long chunks) { memory_pool_set_keep_floor(chunks); }
+    ~keep_floor() { memory_pool_set_keep_floor(8); }
+};
+
+TEST(MemoryPool, ChunksFreedBesideALiveModelServeTheNextRecords)
+{
+    pools_on on;
+    keep_floor floor(0);
+    std::vector<void *> model = fill_chunks(6);
+    std::vector<void *> edit = fill_chunks(5);
+    const long held = memory_pool_chunks() + memory_pool_kept_chunks();
+    free_blocks(edit);
+    EXPECT_GE(memory_pool_kept_chunks(), 4);
+    // The same records again take the kept chunks: nothing new is mapped.
+    edit = fill_chunks(5);
+    EXPECT_LE(memory_pool_chunks() + memory_pool_kept_chunks(), held);
+    free_blocks(edit);
+    free_blocks(model);
+}
+
+// What stays kept after freeing `freed` chunks' worth beside `live` chunks'
+// worth still in use: never more than is in use, or than the floor.
+TEST(MemoryPool, KeptChunksAreCappedByWhatIsInUseOrTheFloor)
+{
+    pools_on on;
+    struct {
+        long floor;
+        int live, freed;
+    } cases[] = {
+        {0, 0, 6},  // the whole model freed: everything goes back
+        {0, 2, 8},  // more freed than stays: only as much as stays is kept
+        {3, 0, 6},  // the floor is kept with nothing in use
+        {3, 6, 4},  // less freed than stays: all of it is kept
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "floor " << c.floor << ", live " << c.live << ", freed " << c.freed);
+        keep_floor nothing_from_before(0);
+        memory_pool_set_keep_floor(c.floor);
+        std::vector<void *> live = fill_chunks(c.live);
+        std::vector<void *> freed = fill_chunks(c.freed);
+        free_blocks(freed);
+        const long limit = std::max(c.floor, memory_pool_chunks());
+        EXPECT_LE(memory_pool_kept_chunks(), limit);
+        EXPECT_GE(memory_pool_kept_chunks(), std::min<long>(limit, c.freed) - 1);
+        free_blocks(live);
+        EXPECT_LE(memory_pool_kept_chunks(), std::max(c.floor, memory_pool_chunks()));
+    }
+}
+
+// Giving back the unused pages of partly filled chunks leaves every live
+// block as it was, and the blocks handed out after it are whole.
+TEST(MemoryPool, ReleasingTheUnusedTailsKeepsEveryBlock)
+{
+    pools_on on;
+    std::vector<unsigned char *> blocks;
+    auto fill = [&](int count) {
+        for (int i = 0; i < count; i++) {
+            auto *p = static_cast<unsigned char *>(myalloc((int)sizeof(svertex_t)));
+            memset(p, (int)(blocks.size() & 0xff), sizeof(svertex_t));
+            blocks.push_back(p);
+        }
+    };
+    // A chunk and a half: the second is partly filled, with a huge page
+    // where the system gives one.
+    fill(3 * (1 << 20) / (int)sizeof(svertex_t));
+    memory_pools_release_tails();
+    fill(100000);
+    memory_pools_release_tails();
+    memory_pools_release_tails();
+    fill(1000);
+    for (size_t i = 0; i < blocks.size(); i++)
+        for (size_t k = 0; k < sizeof(svertex_t); k++)
+            ASSERT_EQ(blocks[i][k], (unsigned char)(i & 0xff)) << "block " << i << " byte " << k;
+    for (unsigned char *p : blocks)
+        myfree(p);
 }
 
 TEST(MemoryPool, BlocksGoBackWhereTheyCameFromWhateverTheSetting)
