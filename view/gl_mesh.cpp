@@ -21,6 +21,7 @@
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
@@ -546,10 +547,11 @@ void draw_outline_primitives(kept_mesh &m, const object_t *obj, bool material_co
 // colours, or in the colour already set. Each distinct edge goes once as a
 // segment, unless a polygon offset is on: GL offsets polygons in line mode
 // (and so their outlines against the vertex marks), never segments.
-void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, const std::vector<char> &looks = {})
+void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, const std::vector<char> &looks = {},
+                   int line_width = prefs.surface_line_width)
 {
     glDisable(GL_CULL_FACE);
-    glLineWidth((float)prefs.surface_line_width);
+    glLineWidth((float)line_width);
     if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) {
         draw_outline_primitives(m, obj, material_colours);
         return;
@@ -664,6 +666,35 @@ void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled)
 }
 
 void gl_mesh_draw_edges(object_t *obj, int view, int selected) { draw_edges(mesh_for(obj, view), obj, selected, {}); }
+
+bool gl_mesh_draw_highlight(object_t *obj, int view)
+{
+    if (!obj->surfaces)
+        return true;
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built || (manipulation && !gl_mesh_show_drawn_places(obj, view, draw_cache_current_drag_step())))
+        return false;
+    // Edges that cover a chunk's pixels twice over paint all of it: its
+    // faces filled in the highlight's colour paint the same.
+    std::vector<char> looks = dense_chunks(m, view, 1, false, true);
+    if (!looks.empty() && !m.chunks.empty()) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 8 * sizeof(float), nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+        draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
+                          [&](size_t c) {
+                              return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end;
+                          },
+                          edges_left_out);
+        stop_arrays();
+    }
+    draw_outlines(m, obj, false, looks, prefs.surface_selected_line_width);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    return true;
+}
 
 bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
 {
