@@ -48,8 +48,9 @@ struct kept_mesh {
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
     std::vector<uint32_t> corner_vertex, rings;
-    // GL holds the places a live drag shows, taken at this step of it.
-    bool dragged = false;
+    // GL holds the places a live drag shows, taken at this step of it;
+    // dragged_whole: the drag moves every vertex alike.
+    bool dragged = false, dragged_whole = false;
     unsigned drag_step = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
@@ -365,11 +366,12 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT };
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
-    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view] || m.dragged)
+    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view] ||
+        (m.dragged && !m.dragged_whole))
         return looks;
-    // A live drag moves objects whole: a move leaves every edge as long,
-    // a resize stretches it by at most its largest factor, and a turn shows
-    // it at most at its length in space.
+    // A live drag of objects, or of every vertex of one, moves them whole: a
+    // move leaves every edge as long, a resize stretches it by at most its
+    // largest factor, and a turn shows it at most at its length in space.
     float scale = winview[view]->scale;
     int seen_in = view;
     if (manipulation && draw_resizing)
@@ -705,12 +707,16 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
         return true;
     std::vector<float> positions;
     positions.reserve(3 * (size_t)m.vertices);
+    bool whole = true;
     for (listitem *l = obj->vertices; l; l = l->next) {
-        point3_t p = vertex_draw_position(static_cast<vertex_t *>(l->data));
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        whole = whole && vertex_moves_in_drag(v);
+        point3_t p = vertex_draw_position(v);
         positions.insert(positions.end(), {p.x, p.y, p.z});
     }
     send_places(m, positions);
     m.dragged = true;
+    m.dragged_whole = whole;
     m.drag_step = step;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/selection.h"
 #include "display_fixture.h"
 #include "view/draw_cache.h"
+#include "view/gl_mesh.h"
 #include "view/renderer.h"
 
 namespace {
@@ -39,9 +40,30 @@ class SelectionHighlightTest : public DisplayTest {
             const float y = row_bottom[row], top = y + 0.4f;
             r.objects[row] = add_surface_object({{-0.6f, y, 0}, {0, y, 0}, {0, top, 0}, {-0.6f, top, 0}}, material);
             r.quads[row][0] = static_cast<surface_t *>(r.objects[row]->surfaces->data);
-            r.quads[row][1] = add_surface(r.objects[row], {{0, y, 0}, {0.6f, y, 0}, {0.6f, top, 0}, {0, top, 0}}, material);
+            r.quads[row][1] =
+                add_surface(r.objects[row], {{0, y, 0}, {0.6f, y, 0}, {0.6f, top, 0}, {0, top, 0}}, material);
         }
         return r;
+    }
+
+    // A grid of dense_side^2 quads of a pixel each at the start zoom, from
+    // the origin, in filled flat views.
+    static constexpr int dense_side = 64;
+    static constexpr float dense_step = 0.01f;
+    object_t *add_dense_grid()
+    {
+        prefs.filled_orth = 1;
+        prefs.triangulate_quads = 0;
+        object_t *grid = new_object(OBJECT_POLY);
+        const float d = dense_step;
+        for (int j = 0; j < dense_side; j++)
+            for (int i = 0; i < dense_side; i++)
+                add_surface(grid,
+                            {{i * d, j * d, 0}, {(i + 1) * d, j * d, 0}, {(i + 1) * d, (j + 1) * d, 0},
+                             {i * d, (j + 1) * d, 0}},
+                            mats.red);
+        object_add_child(world, grid);
+        return grid;
     }
 
     bool highlighted(const view_pixels &pic, const point3_t &p)
@@ -124,26 +146,38 @@ TEST_F(SelectionHighlightTest, a_live_move_shows_the_highlight_moved)
 // highlight of the whole of it fills its area and stops at its border.
 TEST_F(SelectionHighlightTest, a_dense_wholly_selected_grid_is_an_area_of_the_highlight)
 {
-    const int material = mats.red;
-    object_t *grid = new_object(OBJECT_POLY);
-    const int n = 64;
-    const float step = 0.01f;
-    for (int j = 0; j < n; j++)
-        for (int i = 0; i < n; i++)
-            add_surface(grid,
-                        {{i * step, j * step, 0},
-                         {(i + 1) * step, j * step, 0},
-                         {(i + 1) * step, (j + 1) * step, 0},
-                         {i * step, (j + 1) * step, 0}},
-                        material);
-    object_add_child(world, grid);
-    prefs.filled_orth = 1;
+    object_t *grid = add_dense_grid();
     select_in_mode(SELECT_MODE_SURFACE, [&] { zv_selection_select_surfacelist(grid->surfaces); });
     view_pixels pic = draw(0);
-    const float side = n * step;
+    const float side = dense_side * dense_step;
     for (float fx : {0.1f, 0.5f, 0.9f})
         for (float fy : {0.1f, 0.5f, 0.9f})
             EXPECT_TRUE(highlighted(pic, point3_t{fx * side, fy * side, 0})) << fx << " " << fy;
     EXPECT_FALSE(highlighted(pic, point3_t{side + 0.2f, side / 4, 0}));
     EXPECT_FALSE(highlighted(pic, point3_t{side / 4, -0.2f, 0}));
+}
+
+// A drag of every vertex of a dense grid moves it whole: its chunks are
+// still drawn as the areas they make. A drag of some of its vertices
+// stretches edges, and every edge is drawn.
+TEST_F(SelectionHighlightTest, a_drag_of_a_whole_dense_grid_keeps_drawing_its_chunks_as_areas)
+{
+    object_t *grid = add_dense_grid();
+    for (bool whole : {true, false}) {
+        select_in_mode(SELECT_MODE_SURFACE, [&] {
+            if (whole)
+                zv_selection_select_surfacelist(grid->surfaces);
+            else
+                select_surfaces({static_cast<surface_t *>(grid->surfaces->data)});
+        });
+        object_mark_vertices_of_selected_surfaces(world);
+        draw(0);
+        const unsigned long before = gl_mesh_chunks_as_areas;
+        const point3_t amount = {0.05f, 0, 0};
+        redraw_with_move(0, &amount);
+        if (whole)
+            EXPECT_GT(gl_mesh_chunks_as_areas, before) << "the whole grid dragged";
+        else
+            EXPECT_EQ(gl_mesh_chunks_as_areas, before) << "one quad of the grid dragged";
+    }
 }
