@@ -1,8 +1,11 @@
-// The object edits on generated models of about 10^5 and 10^6 items:
-// optimize and unshare per vertex, delete and duplicate per surface (also
-// after a copy of the model was freed). The time per item should not grow
-// with the model. Undo is off, so each measures the edit itself and not a
-// copy of the model for undo.
+// The edits on generated models of about 10^5 and 10^6 items: optimize and
+// unshare per vertex; delete and duplicate per surface (also after a copy of
+// the model was freed); extrude, bevel, divide and triangulate per surface;
+// select all in each select mode; undo and redo of an extrude. The time per
+// item should not grow with the model: the table ends with each edit's growth
+// from the small model to the large one. Undo is off but where it is
+// measured, so each measures the edit itself and not a copy of the model for
+// undo.
 //
 // Each measurement runs in a child process of its own: a model built in a
 // heap that earlier models have churned is scattered over it, and walking
@@ -14,7 +17,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/hooks.h"
@@ -25,9 +31,13 @@
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/world.h"
+#include "ops/bevel.h"
 #include "ops/clipboard.h"
 #include "ops/delete.h"
+#include "ops/divide.h"
+#include "ops/extrude.h"
 #include "ops/optimize.h"
+#include "ops/triangulate.h"
 #include "ops/vertex_edits.h"
 
 namespace {
@@ -221,6 +231,75 @@ static void BM_Duplicate(benchmark::State &state) { duplicate_grid(state, false)
 // after an undo: the pools reuse it instead of asking for fresh pages.
 static void BM_DeleteSurfacesAfterAFreedCopy(benchmark::State &state) { delete_half(state, true); }
 static void BM_DuplicateAfterAFreedCopy(benchmark::State &state) { duplicate_grid(state, true); }
+namespace {
+
+// A grid of shared quads facing +z, every surface selected in surface mode;
+// `undo_levels` kept.
+object_t *selected_grid(int n, int undo_levels)
+{
+    selectmode = SELECT_MODE_SURFACE;
+    object_t *grid = world_with(make_grid(n, true));
+    prefs.undo_levels2 = undo_levels;
+    for (listitem *p = grid->surfaces; p; p = p->next)
+        static_cast<surface_t *>(p->data)->normal = point3_t{0, 0, 1};
+    zv_selection_select_surfacelist(grid->surfaces);
+    return grid;
+}
+
+void extrude_up() { selected_extrude_dist(0, 0, 1); }
+
+// An edit of a grid of about range(0) quads, timed per surface.
+void per_surface(benchmark::State &state, const std::function<void(int)> &prepare, const std::function<void()> &edit)
+{
+    const int n = side_for(state.range(0), false);
+    run(state, [&] { prepare(n); }, edit);
+    per_item(state, (double)n * n, "surfaces");
+}
+
+// A surface edit of every quad of the grid, one undo step.
+template <void (*Edit)()> void BM_SurfaceEdit(benchmark::State &state)
+{
+    per_surface(state, [](int n) { selected_grid(n, 10); }, Edit);
+}
+
+}  // namespace
+
+// Select all with nothing selected, in the select mode range(1).
+static void BM_SelectAll(benchmark::State &state)
+{
+    const int mode = (int)state.range(1);
+    per_surface(
+        state,
+        [mode](int n) {
+            selectmode = mode;
+            world_with(make_grid(n, true));
+        },
+        select_all);
+}
+
+// Undo of an extrude of every quad, and redo of it once undone.
+static void BM_UndoExtrude(benchmark::State &state)
+{
+    per_surface(
+        state,
+        [](int n) {
+            selected_grid(n, 10);
+            extrude_up();
+        },
+        UNDO);
+}
+
+static void BM_RedoExtrude(benchmark::State &state)
+{
+    per_surface(
+        state,
+        [](int n) {
+            selected_grid(n, 10);
+            extrude_up();
+            UNDO();
+        },
+        REDO);
+}
 
 #define EDIT_BENCHMARK(fn) \
     BENCHMARK(fn)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
@@ -230,3 +309,64 @@ EDIT_BENCHMARK(BM_DeleteSurfaces);
 EDIT_BENCHMARK(BM_Duplicate);
 EDIT_BENCHMARK(BM_DeleteSurfacesAfterAFreedCopy);
 EDIT_BENCHMARK(BM_DuplicateAfterAFreedCopy);
+EDIT_BENCHMARK(BM_SurfaceEdit<extrude_up>)->Name("BM_Extrude");
+EDIT_BENCHMARK(BM_SurfaceEdit<selected_surfaces_bevel>)->Name("BM_Bevel");
+EDIT_BENCHMARK(BM_SurfaceEdit<selected_subdivide_surfaces>)->Name("BM_Divide");
+EDIT_BENCHMARK(BM_SurfaceEdit<selected_surface_triangulate>)->Name("BM_Triangulate");
+EDIT_BENCHMARK(BM_UndoExtrude);
+EDIT_BENCHMARK(BM_RedoExtrude);
+BENCHMARK(BM_SelectAll)
+    ->ArgsProduct({{100000, 1000000}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The table, then each edit's time on the large model over its time on the
+// small one (the models differ tenfold; the goal is at most 12).
+class growth_reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
+                continue;
+            // The size is the first argument; any other names a variant.
+            std::string args = r.run_name.args, variant;
+            size_t slash = args.find('/');
+            if (slash != std::string::npos)
+                variant = args.substr(slash);
+            const long size = std::stol(args.substr(0, slash));
+            std::map<long, double> &times = ms[r.run_name.function_name + variant];
+            times[size] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        printf("\ngrowth from the small model to the large one (goal at most 12):\n");
+        for (const auto &edit : ms) {
+            if (edit.second.size() < 2)
+                continue;
+            const double small = edit.second.begin()->second, large = edit.second.rbegin()->second;
+            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx\n", edit.first.c_str(), small, large,
+                   small > 0 ? large / small : 0.0);
+        }
+    }
+
+  private:
+    std::map<std::string, std::map<long, double>> ms;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    growth_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -304,6 +304,8 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
 
 void draw_cache_drag_step() { drag_step++; }
 
+unsigned draw_cache_current_drag_step() { return drag_step; }
+
 void draw_cache_clear()
 {
     gl_mesh_clear();

@@ -31,6 +31,8 @@ void draw_object_direct(object_t *obj, int view, draw_kind kind, int selected, i
 // Each step of a live drag calls this: which objects' own vertices it moves
 // is looked at again.
 void draw_cache_drag_step();
+// The step of the live drag now drawn (what gl_mesh_show_drawn_places takes).
+unsigned draw_cache_current_drag_step();
 
 // Forgets every kept drawing.
 void draw_cache_clear();

@@ -21,6 +21,7 @@
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
@@ -47,8 +48,9 @@ struct kept_mesh {
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
     std::vector<uint32_t> corner_vertex, rings;
-    // GL holds the places a live drag shows, taken at this step of it.
-    bool dragged = false;
+    // GL holds the places a live drag shows, taken at this step of it;
+    // dragged_whole: the drag moves every vertex alike.
+    bool dragged = false, dragged_whole = false;
     unsigned drag_step = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
@@ -364,11 +366,12 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT };
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
-    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view] || m.dragged)
+    if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view] ||
+        (m.dragged && !m.dragged_whole))
         return looks;
-    // A live drag moves objects whole: a move leaves every edge as long,
-    // a resize stretches it by at most its largest factor, and a turn shows
-    // it at most at its length in space.
+    // A live drag of objects, or of every vertex of one, moves them whole: a
+    // move leaves every edge as long, a resize stretches it by at most its
+    // largest factor, and a turn shows it at most at its length in space.
     float scale = winview[view]->scale;
     int seen_in = view;
     if (manipulation && draw_resizing)
@@ -546,10 +549,11 @@ void draw_outline_primitives(kept_mesh &m, const object_t *obj, bool material_co
 // colours, or in the colour already set. Each distinct edge goes once as a
 // segment, unless a polygon offset is on: GL offsets polygons in line mode
 // (and so their outlines against the vertex marks), never segments.
-void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, const std::vector<char> &looks = {})
+void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, const std::vector<char> &looks = {},
+                   int line_width = prefs.surface_line_width)
 {
     glDisable(GL_CULL_FACE);
-    glLineWidth((float)prefs.surface_line_width);
+    glLineWidth((float)line_width);
     if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) {
         draw_outline_primitives(m, obj, material_colours);
         return;
@@ -665,6 +669,35 @@ void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled)
 
 void gl_mesh_draw_edges(object_t *obj, int view, int selected) { draw_edges(mesh_for(obj, view), obj, selected, {}); }
 
+bool gl_mesh_draw_highlight(object_t *obj, int view)
+{
+    if (!obj->surfaces)
+        return true;
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built || (manipulation && !gl_mesh_show_drawn_places(obj, view, draw_cache_current_drag_step())))
+        return false;
+    // Edges that cover a chunk's pixels twice over paint all of it: its
+    // faces filled in the highlight's colour paint the same.
+    std::vector<char> looks = dense_chunks(m, view, 1, false, true);
+    if (!looks.empty() && !m.chunks.empty()) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 8 * sizeof(float), nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+        draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
+                          [&](size_t c) {
+                              return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end;
+                          },
+                          edges_left_out);
+        stop_arrays();
+    }
+    draw_outlines(m, obj, false, looks, prefs.surface_selected_line_width);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    return true;
+}
+
 bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
 {
     kept_mesh &m = mesh_for(obj, view);
@@ -674,12 +707,16 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
         return true;
     std::vector<float> positions;
     positions.reserve(3 * (size_t)m.vertices);
+    bool whole = true;
     for (listitem *l = obj->vertices; l; l = l->next) {
-        point3_t p = vertex_draw_position(static_cast<vertex_t *>(l->data));
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        whole = whole && vertex_moves_in_drag(v);
+        point3_t p = vertex_draw_position(v);
         positions.insert(positions.end(), {p.x, p.y, p.z});
     }
     send_places(m, positions);
     m.dragged = true;
+    m.dragged_whole = whole;
     m.drag_step = step;
     return true;
 }

@@ -36,6 +36,16 @@ void gl_mesh_frame_start(int view);
 // (see gl_mesh.cpp); 0 draws every face and edge (for comparing the two).
 extern int draw_dense_as_areas;
 
+// The highlight of an object whose every surface is selected, in the colour,
+// line width and state the caller set: each distinct edge once, as the
+// object's own edges are drawn; where a flat view's chunk of surfaces is so
+// dense that the highlight's edges would bury it, its faces filled and the
+// edges of its border. During a live drag the places it shows are drawn ones
+// (see gl_mesh_show_drawn_places), taken at the drag's step. False, having
+// drawn nothing, where they cannot be had: the caller then draws the
+// highlight itself.
+bool gl_mesh_draw_highlight(object_t *obj, int view);
+
 // During a live drag that moves some of obj's own vertices: the places the
 // drag shows go into the buffers once for this step of it, and the object
 // is drawn from there. False, with nothing changed, for an object whose

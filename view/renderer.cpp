@@ -497,12 +497,16 @@ void redraw_with_rotate(int view, const point3_t *about, float degrees)
     redraw_manipulated(false);
 }
 
+bool vertex_moves_in_drag(const vertex_t *v)
+{
+    return manipulation && ((selectmode == SELECT_MODE_SURFACE && (v->flags & VERTEX_MARK)) ||
+                            (selectmode == SELECT_MODE_VERTEX && (v->flags & VERTEX_SELECTED)));
+}
+
 point3_t vertex_draw_position(const vertex_t *v)
 {
     point3_t p = {v->x, v->y, v->z};
-    bool moves = manipulation && ((selectmode == SELECT_MODE_SURFACE && (v->flags & VERTEX_MARK)) ||
-                                  (selectmode == SELECT_MODE_VERTEX && (v->flags & VERTEX_SELECTED)));
-    if (!moves)
+    if (!vertex_moves_in_drag(v))
         return p;
     if (draw_moving) {
         p.x += draw_move_amount.x;

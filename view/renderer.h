@@ -73,6 +73,9 @@ void push_manipulation_matrix(object_t *obj);
 // Where a vertex is drawn: bound to its bone, and moved by a live
 // manipulation of the selected vertices or surfaces.
 point3_t vertex_draw_position(const vertex_t *v);
+// Whether a live manipulation now moves the vertex (vertex_draw_position
+// shows it elsewhere than where it is).
+bool vertex_moves_in_drag(const vertex_t *v);
 
 void accFrustum(double left, double right, double bottom, double top, double near_plane, double far_plane,
                 double pixdx, double pixdy, double eyedx, double eyedy, double focus);

@@ -1,7 +1,9 @@
 // The selection's highlight from GL buffers: after a change of the selection
 // one walk of the model gathers the corners of the selected surfaces (as the
 // triangles, quads and segments the outline batches give GL) and the selected
-// vertices; every frame until the next change draws them from there.
+// vertices; every frame until the next change draws them from there. An
+// object whose every surface is selected is drawn from its own mesh instead,
+// and a live drag shows the gathered corners at their drawn places.
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/selection_overlay.h"
 
@@ -11,10 +13,12 @@
 #include <vector>
 
 #include "core/changes.h"
+#include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/draw2d.h"
+#include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
 #include "view/renderer.h"
@@ -22,26 +26,31 @@
 
 namespace {
 
+// Corners of one kind of primitive: their vertices (valid until the next
+// change of the model, which changes the selection's count too), the buffer
+// of their stored places, and their drawn places during a live drag.
+struct corner_part {
+    std::vector<const vertex_t *> vertices;
+    GLuint buffer = 0;
+    std::vector<float> drawn;
+    unsigned drawn_step = 0;  // the drag step whose places `drawn` holds
+};
+
 // What a group of views that share their GL objects keeps.
 struct kept_overlay {
     bool made = false;
     unsigned selection = 0;  // model_selection_generation when made
     int mode = -1;           // the select mode then
-    GLuint triangles = 0, quads = 0, segments = 0, points = 0;
-    GLsizei triangle_corners = 0, quad_corners = 0, segment_ends = 0, point_count = 0;
+    corner_part triangles, quads, segments, points;
     // Polygons of more than four corners: drawn one by one, each a GL
     // polygon in line mode, as the batches leave them.
     std::vector<const surface_t *> polygons;
+    // Objects whose every surface is selected, with their ids: drawn from
+    // their own meshes, their corners not gathered.
+    std::vector<std::pair<object_t *, int>> whole;
 };
 
 kept_overlay overlays[4];
-
-void put(std::vector<float> *to, const vertex_t *v)
-{
-    to->push_back(v->x);
-    to->push_back(v->y);
-    to->push_back(v->z);
-}
 
 template <typename Fn> void each_object(object_t *obj, Fn fn)
 {
@@ -52,52 +61,80 @@ template <typename Fn> void each_object(object_t *obj, Fn fn)
 
 svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->data); }
 
-GLuint upload(const std::vector<float> &data, GLuint name)
+// The part's stored places into its buffer, through a scratch array kept
+// from one change to the next.
+void upload(corner_part &part)
 {
-    if (!name)
-        glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(data.size() * sizeof(float)), data.empty() ? nullptr : data.data(),
+    static std::vector<float> places;
+    places.clear();
+    places.reserve(3 * part.vertices.size());
+    for (const vertex_t *v : part.vertices)
+        places.insert(places.end(), {v->x, v->y, v->z});
+    if (!part.buffer)
+        glGenBuffers(1, &part.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, part.buffer);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(places.size() * sizeof(float)), places.empty() ? nullptr : places.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return name;
+    part.drawn.clear();
+    part.drawn_step = 0;
 }
 
-// One walk of the model: the corners of every selected surface and every
-// selected vertex.
+// One walk of the model counts, so that a selection of millions of corners
+// is gathered without growing its arrays again and again, and finds the
+// objects whose surfaces are all selected, which the second walk leaves out:
+// their meshes draw each edge once, where the highlight of a polygon of
+// fewer than three corners is nothing, so an object with one is gathered.
 void make(kept_overlay &o)
 {
-    std::vector<float> triangles, quads, segments, points;
     o.polygons.clear();
-    // A first walk counts, so that a selection of millions of corners is
-    // gathered without growing its arrays again and again.
+    o.whole.clear();
+    for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
+        part->vertices.clear();
     size_t triangle_count = 0, quad_count = 0, segment_count = 0, point_count = 0;
     if (world)
         each_object(world, [&](object_t *obj) {
             for (listitem *l = obj->vertices; l; l = l->next)
                 point_count += (static_cast<vertex_t *>(l->data)->flags & VERTEX_SELECTED) != 0;
+            size_t selected = 0, tiny = 0, obj_triangles = 0, obj_quads = 0, obj_segments = 0;
             for (listitem *l = obj->surfaces; l; l = l->next) {
                 const surface_t *s = static_cast<surface_t *>(l->data);
                 if (!(s->flags & SURF_SELECTED))
                     continue;
+                selected++;
                 if ((s->flags & SURF_TYPE_MASK) != SURFACE_POLYGON)
-                    segment_count += 2 * (size_t)(s->numvert > 0 ? s->numvert : 0);
+                    obj_segments += 2 * (size_t)(s->numvert > 0 ? s->numvert : 0);
                 else if (s->numvert == 3)
-                    triangle_count++;
+                    obj_triangles++;
                 else if (s->numvert == 4)
-                    quad_count++;
+                    obj_quads++;
+                else if (s->numvert < 3)
+                    tiny++;
             }
+            if (selected > 0 && selected == (size_t)obj->numsurf && !tiny) {
+                o.whole.emplace_back(obj, object_id(obj));
+                return;
+            }
+            triangle_count += obj_triangles;
+            quad_count += obj_quads;
+            segment_count += obj_segments;
         });
-    triangles.reserve(9 * triangle_count);
-    quads.reserve(12 * quad_count);
-    segments.reserve(3 * segment_count);
-    points.reserve(3 * point_count);
+    o.triangles.vertices.reserve(3 * triangle_count);
+    o.quads.vertices.reserve(4 * quad_count);
+    o.segments.vertices.reserve(segment_count);
+    o.points.vertices.reserve(point_count);
+    size_t next_whole = 0;
     if (world)
         each_object(world, [&](object_t *obj) {
             for (listitem *l = obj->vertices; l; l = l->next) {
                 const vertex_t *v = static_cast<vertex_t *>(l->data);
                 if (v->flags & VERTEX_SELECTED)
-                    put(&points, v);
+                    o.points.vertices.push_back(v);
+            }
+            // The whole objects come in the order of this walk.
+            if (next_whole < o.whole.size() && o.whole[next_whole].first == obj) {
+                next_whole++;
+                return;
             }
             for (listitem *l = obj->surfaces; l; l = l->next) {
                 const surface_t *s = static_cast<surface_t *>(l->data);
@@ -108,60 +145,73 @@ void make(kept_overlay &o)
                     const listitem *c = s->corners;
                     if (s->numvert < 2 || !c)
                         continue;
+                    std::vector<const vertex_t *> &ends = o.segments.vertices;
                     const vertex_t *first = corner_of(c)->vertex, *prev = first;
                     for (c = c->next; c; c = c->next) {
-                        put(&segments, prev);
-                        put(&segments, corner_of(c)->vertex);
+                        ends.insert(ends.end(), {prev, corner_of(c)->vertex});
                         prev = corner_of(c)->vertex;
                     }
-                    if (type == SURFACE_CLOSED_LINE) {
-                        put(&segments, prev);
-                        put(&segments, first);
-                    }
+                    if (type == SURFACE_CLOSED_LINE)
+                        ends.insert(ends.end(), {prev, first});
                 } else if (s->numvert == 3 || s->numvert == 4) {
+                    std::vector<const vertex_t *> &to = s->numvert == 3 ? o.triangles.vertices : o.quads.vertices;
                     for (const listitem *c = s->corners; c; c = c->next)
-                        put(s->numvert == 3 ? &triangles : &quads, corner_of(c)->vertex);
+                        to.push_back(corner_of(c)->vertex);
                 } else if (s->numvert > 4) {
                     o.polygons.push_back(s);
                 }
             }
         });
-    o.triangles = upload(triangles, o.triangles);
-    o.quads = upload(quads, o.quads);
-    o.segments = upload(segments, o.segments);
-    o.points = upload(points, o.points);
-    o.triangle_corners = (GLsizei)(triangles.size() / 3);
-    o.quad_corners = (GLsizei)(quads.size() / 3);
-    o.segment_ends = (GLsizei)(segments.size() / 3);
-    o.point_count = (GLsizei)(points.size() / 3);
+    for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
+        upload(*part);
     o.made = true;
     o.selection = model_selection_generation;
     o.mode = selectmode;
 }
 
 // The overlay of the view's group, made again when the selection changed;
-// null where a frame must draw the highlight itself.
+// null where a frame must draw the highlight itself. A live drag changes
+// neither the selection nor the stored places: what was made before it
+// serves it.
 kept_overlay *overlay_for(int view)
 {
-    if (render_mode == GL_SELECT || manipulation || view < 0 || view > 3 || !view_has_widget(view))
+    if (render_mode == GL_SELECT || view < 0 || view > 3 || !view_has_widget(view))
         return nullptr;
     int group = gl_context_group(view);
     if (group < 0 || group > 3)
         return nullptr;
     kept_overlay &o = overlays[group];
-    if (!o.made || o.selection != model_selection_generation || o.mode != selectmode)
+    bool current = o.made && o.selection == model_selection_generation && o.mode == selectmode;
+    if (!current && manipulation)
+        return nullptr;
+    if (!current)
         make(o);
     return &o;
 }
 
-void draw_array(GLuint buffer, GLenum mode, GLsizei count)
+// The part's corners: from its buffer, or during a live drag at the places
+// vertex_draw_position gives, taken once a step of the drag for every view.
+void draw_part(corner_part &part, GLenum mode)
 {
-    if (!count)
+    if (part.vertices.empty())
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glDrawArrays(mode, 0, count);
+    if (manipulation) {
+        if (part.drawn_step != draw_cache_current_drag_step()) {
+            part.drawn_step = draw_cache_current_drag_step();
+            part.drawn.resize(3 * part.vertices.size());
+            float *at = part.drawn.data();
+            for (const vertex_t *v : part.vertices) {
+                point3_t p = vertex_draw_position(v);
+                *at++ = p.x, *at++ = p.y, *at++ = p.z;
+            }
+        }
+        glVertexPointer(3, GL_FLOAT, 0, part.drawn.data());
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, part.buffer);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    }
+    glDrawArrays(mode, 0, (GLsizei)part.vertices.size());
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -175,19 +225,29 @@ bool overlay_draw_selected_surfaces(int view)
     kept_overlay *o = overlay_for(view);
     if (!o)
         return false;
+    // During a drag the whole objects show their drawn places, which their
+    // meshes can hold unless the tessellator splits their polygons.
+    for (const auto &w : o->whole)
+        if (manipulation && object_from_id(w.second) == w.first &&
+            !gl_mesh_show_drawn_places(w.first, view, draw_cache_current_drag_step()))
+            return false;
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
     glDisable(GL_CULL_FACE);
     glLineWidth((float)prefs.surface_selected_line_width);
-    draw_array(o->triangles, GL_TRIANGLES, o->triangle_corners);
-    draw_array(o->quads, GL_QUADS, o->quad_corners);
-    draw_array(o->segments, GL_LINES, o->segment_ends);
+    for (const auto &w : o->whole)
+        if (object_from_id(w.second) == w.first)
+            gl_mesh_draw_highlight(w.first, view);
+    glLineWidth((float)prefs.surface_selected_line_width);
+    draw_part(o->triangles, GL_TRIANGLES);
+    draw_part(o->quads, GL_QUADS);
+    draw_part(o->segments, GL_LINES);
     for (const surface_t *s : o->polygons) {
         glBegin(GL_POLYGON);
         for (const listitem *c = s->corners; c; c = c->next) {
-            const vertex_t *v = corner_of(c)->vertex;
-            glVertex3f(v->x, v->y, v->z);
+            point3_t p = vertex_draw_position(corner_of(c)->vertex);
+            glVertex3f(p.x, p.y, p.z);
         }
         glEnd();
     }
@@ -207,7 +267,7 @@ bool overlay_draw_selected_vertices(int view)
     glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
-    draw_array(o->points, GL_POINTS, o->point_count);
+    draw_part(o->points, GL_POINTS);
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
@@ -219,7 +279,7 @@ void overlay_clear()
         kept_overlay &o = overlays[group];
         if (o.made && view_has_widget(group)) {
             platform_make_window_current(group);
-            GLuint names[4] = {o.triangles, o.quads, o.segments, o.points};
+            GLuint names[4] = {o.triangles.buffer, o.quads.buffer, o.segments.buffer, o.points.buffer};
             glDeleteBuffers(4, names);
         }
         o = kept_overlay();

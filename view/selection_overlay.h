@@ -7,8 +7,9 @@
 // The selected surfaces' outlines (not culled) and the selected vertices, as
 // render_selected_surfaces and render_selected_vertices draw them at the
 // vertices' stored places. Each answers false, having drawn nothing, where
-// it cannot stand in for them (a picking pass, a live drag, outlines drawn
-// one by one); the caller then draws them itself.
+// it cannot stand in for them (a picking pass, outlines drawn one by one, a
+// live drag of an object whose polygons the tessellator splits); the caller
+// then draws them itself. During a live drag they show the drawn places.
 bool overlay_draw_selected_surfaces(int view);
 bool overlay_draw_selected_vertices(int view);
 

@@ -1,0 +1,88 @@
+# What a user does to a big model, timed in the running program from the
+# event that starts each action to the last frame it asks for: run by
+# bench/user_actions.sh with the harness's procedures, on the model it names.
+settle
+
+set Times {}
+# Runs the script as the interface would, then every redraw it asked for;
+# prints the milliseconds it took.
+proc timed {what script} {
+    set start [clock microseconds]
+    uplevel 1 $script
+    settle
+    set ms [expr {([clock microseconds] - $start) / 1000.0}]
+    lappend ::Times $what $ms
+    puts [format "ACTION\t%-44s %9.1f ms" $what $ms]
+    flush stdout
+}
+
+# A message box an action shows is answered at once and its text printed.
+proc watch_boxes {} {
+    set w [message_box]
+    if {$w ne ""} {
+        puts "BOX\t[$w.msg cget -text]"
+        foreach button {ok yes} {
+            if {[winfo exists $w.$button]} {
+                $w.$button invoke
+                break
+            }
+        }
+    }
+    after 200 watch_boxes
+}
+watch_boxes
+
+proc mode {word} { .status.selectmode.$word invoke }
+proc select_all {} { .mbar.select.menu invoke "Select all" }
+proc undo {} { .mbar.edit.menu invoke 0 }
+proc redo {} { .mbar.edit.menu invoke 1 }
+
+set w $ToglWinName(xy)
+set fsBox(answers) [list $env(ZORV_BENCH_MODEL)]
+timed "open the model" {.mbar.file.menu invoke Open...}
+set cx [expr {[winfo width $w] / 2}]
+set cy [expr {[winfo height $w] / 2}]
+set drag [list [list $cx $cy]]
+for {set i 1} {$i <= 4} {incr i} {
+    lappend drag [list [expr {$cx + 5 * $i}] $cy]
+}
+
+timed "surface mode, nothing selected" {mode surface}
+timed "click-select a surface (front view)" {mouse_drag xy 1 [list [list $cx $cy]]}
+timed "drag-move it, four steps (front view)" {mouse_drag xy 1 $drag}
+timed "click beside: deselect" {mouse_drag xy 1 {{3 3}}}
+foreach m {surface vertex object tree} {
+    mode $m
+    settle
+    timed "select all ($m mode)" {select_all}
+    timed "deselect by a click beside ($m mode)" {mouse_drag xy 1 {{3 3}}}
+}
+mode surface
+settle
+select_all
+settle
+foreach m {vertex object tree surface} {
+    timed "switch to $m mode, all selected" {mode $m}
+}
+timed "drag-move everything (front view)" {mouse_drag xy 1 $drag}
+timed "undo the move" {undo}
+timed "redo the move" {redo}
+timed "extrude everything" {surfedit_extrude}
+timed "undo the extrude" {undo}
+timed "redo the extrude" {redo}
+timed "undo the extrude again" {undo}
+timed "delete everything selected" {.mbar.edit.menu invoke Delete}
+timed "undo the delete" {undo}
+mode object
+settle
+select_all
+settle
+timed "duplicate the object" {.mbar.edit.menu invoke Duplicate}
+timed "undo the duplicate" {undo}
+mode surface
+settle
+timed "spin in the 3D view, four steps" {
+    mouse_drag xyz 1 $drag
+    event generate $ToglWinName(xyz) <Leave>
+}
+test_done
