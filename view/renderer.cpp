@@ -560,6 +560,8 @@ void redisplay_orth(int view)
     prepare_tessellator();
     clear_material_memory();
     set_draw_win(view);
+    // Lines of a frame start one pixel wide whatever the last frame left.
+    glLineWidth(1);
     if (!picking())
         gl_mesh_frame_start(view);
     frame_drawing(1);
@@ -723,6 +725,7 @@ void redraw_3d_real()
     if (!window_is_visible(3) || !view_has_widget(3))
         return;
     set_draw_win(3);
+    glLineWidth(1);
     if (!picking())
         gl_mesh_frame_start(3);
     prepare_tessellator();

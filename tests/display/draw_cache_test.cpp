@@ -1,5 +1,6 @@
 // What a view shows is the same whether objects are drawn from the cache or
 // directly, and whether outlines go to GL in batches or one by one.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
@@ -549,4 +551,17 @@ TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_face
     draw(0);
     EXPECT_EQ(gl_mesh_chunks_as_areas, before);
     draw_dense_as_areas = 1;
+}
+
+// A frame is the same whatever line width the last drawing in its window
+// left behind (a wide selection outline, a wide grid line).
+TEST_F(DrawCacheTest, a_frame_starts_from_thin_lines_whatever_the_last_one_left)
+{
+    prefs.surface_line_width = 1;
+    for (int view = 0; view < 4; view++) {
+        view_pixels plain = draw(view);
+        set_draw_win(view);
+        glLineWidth(4);
+        EXPECT_EQ(draw(view).differences(plain), 0) << "view " << view;
+    }
 }
