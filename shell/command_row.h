@@ -23,6 +23,7 @@ enum class command_row_fault {
     handler_parameter,      // a parameter's type is not its template character's
     no_template_with_words, // a row without template must take no words
     argv_handler,           // "argv" needs fn(int argc, char **argv)
+    handler_return,         // the handler returns a value the call cannot drop
 };
 
 namespace command_row_detail {
@@ -67,6 +68,11 @@ struct handler_shape<R (*)(A...)> {
     // One spare cell so that a handler without parameters has an array too.
     static constexpr char slots[sizeof...(A) + 1] = {slot_of<A>()..., '\0'};
     static constexpr bool takes_argv = std::is_same<void (*)(A...), void (*)(int, char **)>::value;
+    // The dispatcher calls every handler as one returning void: a number or
+    // a pointer comes back in a register and is dropped, but a class
+    // returned by value is written through a hidden first parameter that
+    // such a call does not pass.
+    static constexpr bool drops_result = std::is_void<R>::value || std::is_scalar<R>::value;
 };
 
 // noexcept is part of a function's type; it changes nothing for the call.
@@ -85,11 +91,13 @@ constexpr bool dispatched(const char *arg_template)
 }  // namespace command_row_detail
 
 // The fault of a row whose handler has pointer type F, or none. Whatever the
-// handler returns is ignored, so the return type is free.
+// handler returns is ignored, so it may return nothing, a number or a pointer.
 template <typename F>
 constexpr command_row_fault command_row_check(int nargs, const char *arg_template)
 {
     using shape = command_row_detail::handler_shape<F>;
+    if (!shape::drops_result)
+        return command_row_fault::handler_return;
     if (!arg_template)
         return nargs != 0 ? command_row_fault::no_template_with_words
                : shape::arity != 0 ? command_row_fault::handler_arity
@@ -124,6 +132,8 @@ constexpr int command_row_words(int nargs)
                   "(d int, f float, s char *)");
     static_assert(Fault != command_row_fault::no_template_with_words,
                   "command row: a row without argument template takes no words");
+    static_assert(Fault != command_row_fault::handler_return,
+                  "command row: the handler returns a class by value; return nothing, a number or a pointer");
     static_assert(Fault != command_row_fault::argv_handler,
                   "command row: an \"argv\" row needs a handler fn(int argc, char **argv)");
     return nargs;

@@ -18,6 +18,11 @@ void takes_const_word(const char *) {}
 void takes_int_word(int, char *) {}
 void takes_argv(int, char **) {}
 void takes_int_noexcept(int) noexcept {}
+const char *returns_a_pointer(int) { return ""; }
+struct text_value {
+    char text[32];
+};
+text_value returns_a_class(int) { return {}; }
 
 using check_fn = command_row_fault (*)(int, const char *);
 
@@ -47,6 +52,7 @@ TEST(CommandRow, EachDisagreementIsFoundAndSoundRowsPass)
         {"no words", check_of(&no_parameters), 0, nullptr, fault::none},
         {"one int", check_of(&takes_int), 1, "d", fault::none},
         {"return value ignored", check_of(&returns_a_number), 1, "d", fault::none},
+        {"pointer returned and ignored", check_of(&returns_a_pointer), 1, "d", fault::none},
         {"float", check_of(&takes_float), 1, "f", fault::none},
         {"word", check_of(&takes_word), 1, "s", fault::none},
         {"word not written", check_of(&takes_const_word), 1, "s", fault::none},
@@ -77,6 +83,8 @@ TEST(CommandRow, EachDisagreementIsFoundAndSoundRowsPass)
 
         {"argv on a typed handler", check_of(&takes_int), 1, "argv", fault::argv_handler},
         {"argv on a bare handler", check_of(&no_parameters), 2, "argv", fault::argv_handler},
+
+        {"class returned by value", check_of(&returns_a_class), 1, "d", fault::handler_return},
     };
     for (const row_case &c : cases) {
         SCOPED_TRACE(c.what);
