@@ -71,7 +71,8 @@ std::vector<kept_value> plain_values()
         // core
         value_of(selectmode), value_of(currentselection), value_of(objects_are_hidden),
         value_of(objects_are_locked), value_of(global_matrix), value_of(debug), value_of(current_progress),
-        value_of(busy_threshold_seconds), value_of(prefs_changed_notify), value_of(ZORV_HOME),
+        value_of(busy_threshold_seconds), value_of(prefs_changed_notify), value_of(linked_var_changed_notify),
+        value_of(ZORV_HOME),
         // ops
         value_of(shift), value_of(extrude_path_object), value_of(delete_extruded_lines),
         value_of(reduce_scan_for_minimum), value_of(reduce_vertices_removed), value_of(reduce_triangles_removed),
@@ -171,8 +172,13 @@ void put_back_preferences()
         list_free(&pref_list);
         num_prefspecs = 0;
     }
-    if (pref_list == start.pref_list)
+    // Entries a test appended to the kept list go with it (they may be the
+    // test's own locals).
+    if (pref_list && pref_list == start.pref_list) {
+        if (listitem *last = list_seekto(pref_list, start.num_prefspecs - 1))
+            list_free(&last->next);
         num_prefspecs = start.num_prefspecs;
+    }
 }
 
 void put_back_palette()

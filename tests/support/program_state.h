@@ -9,6 +9,8 @@
 // Called once by the reset itself before the first test; a test program
 // whose shared set-up is made once for all its tests (views opened, a
 // palette built) calls it again after that set-up, so that the set-up stays.
+// The kept world is kept by its address: such a set-up should make no world,
+// since a test that clears or opens a model frees the world it replaces.
 void keep_program_state_as_start();
 
 // Puts the state back as it was kept. Tables grown since are cut back to
