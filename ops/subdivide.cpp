@@ -5,6 +5,7 @@
 #include "ops/subdivide.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>

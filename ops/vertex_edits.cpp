@@ -141,12 +141,6 @@ void selected_unshare_vertices()
     };
     std::vector<copy_made> copies;
     const std::vector<object_t *> owners = owners_of(vertices);
-    // At most one copy per corner: sized once, never moved while it fills.
-    size_t corners = 0;
-    for (object_t *obj : owners)
-        for (listitem *p = obj->surfaces; p; p = p->next)
-            corners += static_cast<surface_t *>(p->data)->numvert;
-    copies.reserve(corners);
     int surface_number = 0;
     for (object_t *obj : owners)
         for (listitem *p = obj->surfaces; p; p = p->next) {
