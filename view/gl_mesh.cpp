@@ -681,11 +681,7 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     std::vector<char> looks = dense_chunks(m, view, 1, false, true);
     if (!looks.empty() && !m.chunks.empty()) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 8 * sizeof(float), nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+        use_corners(m, false);
         draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
                           [&](size_t c) {
                               return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end;

@@ -41,6 +41,7 @@ struct kept_overlay {
     bool made = false;
     unsigned selection = 0;  // model_selection_generation when made
     int mode = -1;           // the select mode then
+    bool buffers = false;    // draw_buffers_enabled then: whole objects need meshes
     corner_part triangles, quads, segments, points;
     // Polygons of more than four corners: drawn one by one, each a GL
     // polygon in line mode, as the batches leave them.
@@ -61,12 +62,10 @@ template <typename Fn> void each_object(object_t *obj, Fn fn)
 
 svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->data); }
 
-// The part's stored places into its buffer, through a scratch array kept
-// from one change to the next.
+// The part's stored places into its buffer.
 void upload(corner_part &part)
 {
-    static std::vector<float> places;
-    places.clear();
+    std::vector<float> places;
     places.reserve(3 * part.vertices.size());
     for (const vertex_t *v : part.vertices)
         places.insert(places.end(), {v->x, v->y, v->z});
@@ -76,7 +75,7 @@ void upload(corner_part &part)
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(places.size() * sizeof(float)), places.empty() ? nullptr : places.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    part.drawn.clear();
+    std::vector<float>().swap(part.drawn);
     part.drawn_step = 0;
 }
 
@@ -111,7 +110,7 @@ void make(kept_overlay &o)
                 else if (s->numvert < 3)
                     tiny++;
             }
-            if (selected > 0 && selected == (size_t)obj->numsurf && !tiny) {
+            if (draw_buffers_enabled && selected > 0 && selected == (size_t)obj->numsurf && !tiny) {
                 o.whole.emplace_back(obj, object_id(obj));
                 return;
             }
@@ -167,6 +166,7 @@ void make(kept_overlay &o)
     o.made = true;
     o.selection = model_selection_generation;
     o.mode = selectmode;
+    o.buffers = draw_buffers_enabled != 0;
 }
 
 // The overlay of the view's group, made again when the selection changed;
@@ -181,7 +181,8 @@ kept_overlay *overlay_for(int view)
     if (group < 0 || group > 3)
         return nullptr;
     kept_overlay &o = overlays[group];
-    bool current = o.made && o.selection == model_selection_generation && o.mode == selectmode;
+    bool current = o.made && o.selection == model_selection_generation && o.mode == selectmode &&
+                   o.buffers == (draw_buffers_enabled != 0);
     if (!current && manipulation)
         return nullptr;
     if (!current)
@@ -235,7 +236,6 @@ bool overlay_draw_selected_surfaces(int view)
     glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
     glDisable(GL_CULL_FACE);
-    glLineWidth((float)prefs.surface_selected_line_width);
     for (const auto &w : o->whole)
         if (object_from_id(w.second) == w.first)
             gl_mesh_draw_highlight(w.first, view);
