@@ -66,8 +66,9 @@ static void clipboard_fill()
 {
     clipboard_clear();
     clipboard = clone_selected(0);
-    palette_set_kept_trees(gather_clipboard);
 }
+
+void clipboard_keep_palette_entries() { palette_set_kept_trees(gather_clipboard); }
 
 void clipboard_copy()
 {

@@ -25,6 +25,7 @@ protected:
     {
         ModelCommandsTest::SetUp();
         zv_register_internal_file_importers();
+        clipboard_keep_palette_entries();
         while (num_palette < 2)
             rgb_to_index(0x404040 + num_palette);
         step({"clear_all"});
