@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +94,6 @@ private:
     int saved;
 };
 
-// A scratch file name for one benchmark size.
 // The surfaces of a tree.
 inline long long tree_surfaces(const object_t *obj)
 {
@@ -103,6 +103,7 @@ inline long long tree_surfaces(const object_t *obj)
     return n;
 }
 
+// A scratch file name for one benchmark size.
 inline std::string bench_file(const char *kind, int n, const char *suffix)
 {
     const char *dir = getenv("TMPDIR");
@@ -133,6 +134,12 @@ std::string write_grid_file(const char *kind, int n, const char *suffix, W write
 }
 
 // A field of /proc/self/status (VmRSS, VmHWM, ...) in kB; 0 when missing.
+// Seconds on a steady clock, for timing a step of a whole process.
+inline double now_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 inline double proc_status_kb(const char *field)
 {
     FILE *f = fopen("/proc/self/status", "r");

@@ -13,7 +13,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +29,6 @@
 #include "formats/native/native.h"
 
 namespace {
-
-double status_kb(const char *field) { return proc_status_kb(field); }
-
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The place and texture coordinates of grid point (i, j) of w x h cells.
 // The steps are not round decimals at any size, so every size writes
@@ -154,9 +146,9 @@ int main(int argc, char **argv)
         if (!next)
             return 1;
         object_free(last);
-        double t0 = now();
+        double t0 = now_seconds();
         object_t *third = readfile_zv2(argv[2]);
-        double t_reopen = now() - t0;
+        double t_reopen = now_seconds() - t0;
         if (!third)
             return 1;
         printf("reopen_s=%.4f triangles=%ld\n", t_reopen, (long)tree_surfaces(third));
@@ -164,26 +156,26 @@ int main(int argc, char **argv)
         _exit(0);
     }
     if ((mode == "load" && argc == 3) || (mode == "save" && argc == 4)) {
-        const double rss_before = status_kb("VmRSS");
-        double t0 = now();
+        const double rss_before = proc_status_kb("VmRSS");
+        double t0 = now_seconds();
         object_t *root = readfile_zv2(argv[2]);
-        double t_load = now() - t0;
+        double t_load = now_seconds() - t0;
         if (!root)
             return 1;
-        const double peak_load = status_kb("VmHWM");
-        const double rss_after = status_kb("VmRSS");
+        const double peak_load = proc_status_kb("VmHWM");
+        const double rss_after = proc_status_kb("VmRSS");
         const long tris = (long)tree_surfaces(root);
         char line[512];
         int n = snprintf(line, sizeof line, "load_s=%.4f peak_mib=%.1f resident_b_per_tri=%.1f triangles=%ld",
                          t_load, peak_load / 1024, (rss_after - rss_before) * 1024 / (double)tris, tris);
         if (mode == "save") {
-            t0 = now();
+            t0 = now_seconds();
             int ok = write_zv_object(argv[3], root);
-            double t_save = now() - t0;
+            double t_save = now_seconds() - t0;
             if (!ok)
                 return 1;
             snprintf(line + n, sizeof line - (size_t)n, " save_s=%.4f save_peak_mib=%.1f", t_save,
-                     status_kb("VmHWM") / 1024);
+                     proc_status_kb("VmHWM") / 1024);
         }
         // The writer's own line goes first; this one is the last.
         printf("%s\n", line);

@@ -4,7 +4,6 @@
 // leave the palette as long as the first one did; the table gives each
 // trip's time, its ratio to the first and the palette's length.
 //   roundtrip_3ds_bench [TRIPS] [MATERIALS]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,15 +19,6 @@
 #include "formats/3ds/format_3ds.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
-
-namespace {
-
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,13 +42,13 @@ int main(int argc, char **argv)
     printf("trip   seconds  x first  palette\n");
     double first = 0;
     for (int t = 1; t <= trips; t++) {
-        double t0 = now();
+        double t0 = now_seconds();
         {
             quiet_stdout quiet;
             cmd_open_zv(&a[0]);
             write_3ds(&b[0], world);
         }
-        double dt = now() - t0;
+        double dt = now_seconds() - t0;
         if (t == 1)
             first = dt;
         printf("%4d  %8.4f  %7.2f  %7d\n", t, dt, dt / first, num_palette);
