@@ -30,9 +30,10 @@ void object_calc_surface_normals(object_t *obj)
 namespace {
 
 // Numbers obj's vertices through their index fields so that a corner finds
-// its vertex's slot without a search. The array is kept from call to call:
-// refreshing many objects would otherwise map and unmap large blocks (and
-// fault their pages in) every time.
+// its vertex's slot without a search. The array is kept from call to call
+// while it is small (see trim_scratch): refreshing many small objects would
+// otherwise allocate it afresh every time, while a big model's would stay
+// resident after its load.
 struct vertex_slots {
     std::vector<vertex_t *> &vertices;
 
