@@ -11,14 +11,16 @@
 #include <new>
 #include <type_traits>
 
+#include "core/memory.h"
 #include "core/types.h"
 
 // Key and Value are plain records. A key's all-zero bytes are the empty slot
 // and never a real key: Key has `bool empty() const` true for them,
 // `size_t hash() const` well mixed in its low bits (they pick the slot), and
 // ==. At most half the slots are used; the table doubles when it fills past
-// that. An empty table is all zeros, so a new block comes from calloc, which
-// hands big blocks over as untouched zero pages instead of writing them.
+// that. An empty table is all zeros, so a new block comes zeroed from the
+// system (untouched zero pages, huge ones for a big table) instead of being
+// written.
 template <class Key, class Value>
 class flat_hash {
     static_assert(std::is_trivially_copyable<Key>::value && std::is_trivially_copyable<Value>::value,
@@ -32,14 +34,14 @@ public:
     flat_hash &operator=(flat_hash &&o) noexcept
     {
         if (this != &o) {
-            std::free(block_);
+            zeroed_block_free(block_, capacity_ * sizeof(slot));
             take(o);
         }
         return *this;
     }
     flat_hash(const flat_hash &) = delete;
     flat_hash &operator=(const flat_hash &) = delete;
-    ~flat_hash() { std::free(block_); }
+    ~flat_hash() { zeroed_block_free(block_, capacity_ * sizeof(slot)); }
 
     size_t size() const { return used_; }
 
@@ -103,6 +105,15 @@ public:
             rehash(want);
     }
 
+    // Calls fn(key, value) for every entry, in the order of the slots.
+    template <class Fn>
+    void each(Fn fn) const
+    {
+        for (size_t i = 0; i < slots_; i++)
+            if (!block_[i].key.empty())
+                fn(block_[i].key, block_[i].value);
+    }
+
     // Forgets every entry. The block stays for the next filling: a table
     // cleared and filled again, call after call, is not given fresh memory
     // each time, and is sized anew for what comes.
@@ -129,18 +140,16 @@ private:
             mask_ = n - 1;
             return;
         }
-        slot *fresh = static_cast<slot *>(std::calloc(n, sizeof(slot)));
-        if (!fresh)
-            throw std::bad_alloc();
+        slot *fresh = static_cast<slot *>(zeroed_block_new(n * sizeof(slot)));
         slot *old = block_;
-        const size_t old_slots = slots_;
+        const size_t old_slots = slots_, old_capacity = capacity_;
         block_ = fresh;
         capacity_ = slots_ = n;
         mask_ = n - 1;
         for (size_t i = 0; i < old_slots; i++)
             if (!old[i].key.empty())
                 block_[probe(old[i].key)] = old[i];
-        std::free(old);
+        zeroed_block_free(old, old_capacity * sizeof(slot));
     }
     void take(flat_hash &o)
     {
@@ -192,4 +201,46 @@ struct position_key {
 
 private:
     static constexpr uint32_t NAN_BITS = 0x7FC00000u;
+};
+
+// A pointer as a key; null is the empty slot.
+struct pointer_key {
+    const void *p;
+
+    bool empty() const { return !p; }
+    bool operator==(const pointer_key &o) const { return p == o.p; }
+    size_t hash() const
+    {
+        uint64_t h = (uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull;
+        return (size_t)(h ^ (h >> 29) ^ (h >> 41));
+    }
+};
+
+// A set of addresses (null among them when inserted): for the removals and
+// merges that take a whole list of records at once, without a node per
+// entry.
+class pointer_set {
+public:
+    pointer_set() = default;
+    explicit pointer_set(size_t expected) : table_(expected) {}
+
+    // True when p was not in the set yet.
+    bool insert(const void *p)
+    {
+        if (!p) {
+            bool added = !has_null_;
+            has_null_ = true;
+            return added;
+        }
+        bool added = false;
+        table_.insert(pointer_key{p}, 1, &added);
+        return added;
+    }
+    bool contains(const void *p) const { return p ? table_.find(pointer_key{p}) != nullptr : has_null_; }
+    size_t size() const { return table_.size() + (has_null_ ? 1 : 0); }
+    void reserve(size_t n) { table_.reserve(n); }
+
+private:
+    flat_hash<pointer_key, uint8_t> table_;
+    bool has_null_ = false;
 };

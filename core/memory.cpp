@@ -296,19 +296,29 @@ void room_push(pool_class &pc, pool_chunk *c)
     c->has_room = true;
 }
 
-// A fresh mapping for a chunk of the class, aligned to its size; null when
-// the system has no memory for it.
-pool_chunk *chunk_new(int cls)
+// A fresh zeroed mapping of `size` bytes (a multiple of 2 MiB) that starts
+// on a 2 MiB boundary, so that it can be made of huge pages; null when the
+// system has no memory for it.
+void *map_huge_aligned(size_t size)
 {
-    void *raw = mmap(nullptr, 2 * CHUNK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *raw = mmap(nullptr, size + CHUNK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return nullptr;
     uintptr_t start = reinterpret_cast<uintptr_t>(raw);
     uintptr_t aligned = (start + CHUNK_SIZE - 1) & ~(CHUNK_SIZE - 1);
     if (aligned > start)
         munmap(raw, aligned - start);
-    if (start + 2 * CHUNK_SIZE > aligned + CHUNK_SIZE)
-        munmap(reinterpret_cast<void *>(aligned + CHUNK_SIZE), start + 2 * CHUNK_SIZE - aligned - CHUNK_SIZE);
+    munmap(reinterpret_cast<void *>(aligned + size), start + CHUNK_SIZE - aligned);
+    return reinterpret_cast<void *>(aligned);
+}
+
+// A fresh mapping for a chunk of the class, aligned to its size; null when
+// the system has no memory for it.
+pool_chunk *chunk_new(int cls)
+{
+    uintptr_t aligned = reinterpret_cast<uintptr_t>(map_huge_aligned(CHUNK_SIZE));
+    if (!aligned)
+        return nullptr;
     if ((aligned >> 47) || !chunk_register(aligned / CHUNK_SIZE, true)) {
         munmap(reinterpret_cast<void *>(aligned), CHUNK_SIZE);
         return nullptr;
@@ -508,6 +518,43 @@ long long memory_block_bytes(long long size)
     if (size > 0 && size <= POOL_MAX_SIZE && pools_on() && !debugmem)
         return (size + 7) / 8 * 8;
     return size + system_header;
+}
+
+// ---- scratch tables ----
+
+namespace {
+
+size_t mapped_size(size_t bytes) { return (bytes + CHUNK_SIZE - 1) & ~(size_t)(CHUNK_SIZE - 1); }
+
+// Under AddressSanitizer every block comes from calloc, so that reads past
+// a table's end are caught.
+bool maps_own(size_t bytes) { return !ZV_ASAN && bytes >= CHUNK_SIZE && bytes <= SIZE_MAX - 2 * CHUNK_SIZE; }
+
+}  // namespace
+
+void *zeroed_block_new(size_t bytes)
+{
+    if (!maps_own(bytes)) {
+        void *p = calloc(bytes ? bytes : 1, 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    void *p = map_huge_aligned(mapped_size(bytes));
+    if (!p)
+        throw std::bad_alloc();
+    madvise(p, mapped_size(bytes), MADV_HUGEPAGE);
+    return p;
+}
+
+void zeroed_block_free(void *block, size_t bytes)
+{
+    if (!block)
+        return;
+    if (maps_own(bytes))
+        munmap(block, mapped_size(bytes));
+    else
+        free(block);
 }
 
 // ---- the allocator ----

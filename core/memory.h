@@ -2,6 +2,7 @@
 // -debugmem checks, plus small string and point helpers.
 #pragma once
 
+#include <cstddef>
 #include <new>
 
 struct point3_t;
@@ -75,6 +76,14 @@ void memory_pool_set_keep_floor(long chunks);
 // What a block of `size` bytes takes: a pool's slot, or a system block with
 // its header.
 long long memory_block_bytes(long long size);
+
+// Zeroed blocks for big scratch tables (hash tables over a whole model).
+// From 2 MiB on a block is a mapping of its own in huge pages: one page
+// fault per 2 MiB instead of 512 (on a virtual machine a small page's
+// first touch can take 10 microseconds). Smaller blocks come from calloc. Either throws std::bad_alloc when the system has no memory;
+// a block goes back through zeroed_block_free with the size it was made with.
+void *zeroed_block_new(size_t bytes);
+void zeroed_block_free(void *block, size_t bytes);
 
 char *string_set_value(char **slot, const char *value);
 char *string_append_string(char **slot, const char *tail);

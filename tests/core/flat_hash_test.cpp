@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <random>
 #include <vector>
 
 #include "core/flat_hash.h"
+#include "core/scratch_vector.h"
 
 namespace {
 
@@ -72,6 +74,9 @@ TEST(FlatHash, InsertsAndErasuresMatchAPlainMap)
     check_against_map<spread_key>(40000, 100000, 2);
     check_against_map<piled_key>(50, 5000, 3);
     check_against_map<piled_key>(600, 5000, 4);
+    // Past 2 MiB a table's block is a mapping of its own: growing from a
+    // small block into one and from one into a larger one keeps every entry.
+    check_against_map<spread_key>(300000, 600000, 5);
 }
 
 TEST(FlatHash, ReservedRoomTakesTheEntriesWithoutMovingThem)
@@ -159,3 +164,74 @@ TEST(PositionKey, NegativeZeroIsZeroAndNaNIsNoKey)
         EXPECT_FALSE(position_key::make(p.x, p.y, p.z, &k));
     }
 }
+
+TEST(PointerSet, InsertsMatchAPlainSetWithNullAmongThem)
+{
+    std::mt19937 rng(7);
+    std::vector<int> records(5000);
+    pointer_set set;
+    std::set<const void *> expected;
+    for (int step = 0; step < 20000; step++) {
+        const size_t i = rng() % (records.size() + 1);
+        const void *p = i == records.size() ? nullptr : &records[i];
+        EXPECT_EQ(set.insert(p), expected.insert(p).second);
+    }
+    EXPECT_EQ(set.size(), expected.size());
+    for (size_t i = 0; i <= records.size(); i++) {
+        const void *p = i == records.size() ? nullptr : &records[i];
+        EXPECT_EQ(set.contains(p), expected.count(p) > 0) << i;
+    }
+    EXPECT_FALSE(pointer_set().contains(nullptr));
+}
+
+TEST(ZeroedBlocks, EveryByteIsZeroAndOursUpToTheEnd)
+{
+    const size_t mib = (size_t)1 << 20;
+    const size_t sizes[] = {1, 4096, 2 * mib - 1, 2 * mib, 2 * mib + 1, 5 * mib + 3};
+    std::vector<std::pair<unsigned char *, size_t>> blocks;
+    for (size_t n : sizes) {
+        auto *b = static_cast<unsigned char *>(zeroed_block_new(n));
+        ASSERT_NE(b, nullptr) << n;
+        size_t nonzero = 0;
+        for (size_t i = 0; i < n; i++)
+            nonzero += b[i] != 0;
+        EXPECT_EQ(nonzero, 0u) << n;
+        memset(b, (int)(n & 0xff) | 1, n);
+        blocks.emplace_back(b, n);
+    }
+    // No block overlaps another: each still holds what was written into it.
+    for (auto &[b, n] : blocks) {
+        EXPECT_EQ(b[0], (unsigned char)((n & 0xff) | 1)) << n;
+        EXPECT_EQ(b[n - 1], (unsigned char)((n & 0xff) | 1)) << n;
+        zeroed_block_free(b, n);
+    }
+    zeroed_block_free(nullptr, 4 * mib);
+}
+
+TEST(ZeroedBlocks, AScratchVectorGrowsThroughMappedBlocksAndKeepsItsValues)
+{
+    // Doubling from a few entries to 8 MiB moves the values from calloc's
+    // blocks into mappings of their own and from one mapping to the next.
+    scratch_vector<uint64_t> v;
+    for (uint64_t i = 0; i < ((uint64_t)1 << 20); i++)
+        v.push_back(i * 2654435761u);
+    scratch_vector<uint64_t> moved(std::move(v));
+    size_t wrong = 0;
+    for (uint64_t i = 0; i < moved.size(); i++)
+        wrong += moved[i] != i * 2654435761u;
+    EXPECT_EQ(moved.size(), (size_t)1 << 20);
+    EXPECT_EQ(wrong, 0u);
+    moved.resize(3);
+    moved.shrink_to_fit();
+    EXPECT_EQ(moved[2], (uint64_t)2 * 2654435761u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// (AddressSanitizer stops the program at such a size instead of answering
+// null.)
+TEST(ZeroedBlocks, ASizeNoSystemHasIsRefused)
+{
+    EXPECT_THROW(zeroed_block_new(SIZE_MAX - 4096), std::bad_alloc);
+    EXPECT_THROW(zeroed_block_new((size_t)1 << 62), std::bad_alloc);
+}
+#endif
