@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/memory.h"
 
 static listitem *fast_list = nullptr;
@@ -131,7 +131,7 @@ static listitem *append_missing(listitem **head, listitem *other)
 {
     if (!other)
         return *head;
-    std::unordered_set<const void *> held;
+    pointer_set held;
     listitem *tail = nullptr;
     for (listitem *p = *head; p; p = p->next) {
         held.insert(p->data);
@@ -140,7 +140,7 @@ static listitem *append_missing(listitem **head, listitem *other)
     listitem *old_tail = tail;
     try {
         for (listitem *p = other; p; p = p->next)
-            if (held.insert(p->data).second)
+            if (held.insert(p->data))
                 tail = list_add_item_fast(head, tail, p->data);
     } catch (...) {
         if (old_tail) {

@@ -13,6 +13,7 @@
 #include "core/hooks.h"
 #include "core/object.h"
 #include "core/prefs.h"
+#include "core/scratch_vector.h"
 #include "core/selection.h"
 
 // ---- face normals ----
@@ -35,11 +36,12 @@ namespace {
 // otherwise allocate it afresh every time, while a big model's would stay
 // resident after its load.
 struct vertex_slots {
-    std::vector<vertex_t *> &vertices;
+    scratch_vector<vertex_t *> &vertices;
 
     explicit vertex_slots(object_t *obj) : vertices(scratch())
     {
         vertices.clear();
+        vertices.reserve((size_t)(obj->numvert > 0 ? obj->numvert : 0));
         for (listitem *p = obj->vertices; p; p = p->next) {
             vertex_t *v = static_cast<vertex_t *>(p->data);
             v->index = (int)vertices.size();
@@ -47,9 +49,9 @@ struct vertex_slots {
         }
     }
 
-    static std::vector<vertex_t *> &scratch()
+    static scratch_vector<vertex_t *> &scratch()
     {
-        static std::vector<vertex_t *> kept;
+        static scratch_vector<vertex_t *> kept;
         return kept;
     }
 
@@ -84,11 +86,11 @@ inline float dot(const point3_t &a, const point3_t &b) { return a.x * b.x + a.y 
 // past this: a big model's would otherwise stay resident after its load.
 constexpr size_t SCRATCH_KEEP_BYTES = 1 << 20;
 
-template <class T>
-static void trim_scratch(std::vector<T> &v)
+template <class V>
+static void trim_scratch(V &v)
 {
-    if (v.capacity() * sizeof(T) > SCRATCH_KEEP_BYTES)
-        std::vector<T>().swap(v);
+    if (v.capacity() * sizeof(typename V::value_type) > SCRATCH_KEEP_BYTES)
+        V().swap(v);
 }
 
 static void flat_corner_normals(object_t *obj)
@@ -103,7 +105,7 @@ static void flat_corner_normals(object_t *obj)
 static void smooth_corner_normals(object_t *obj)
 {
     vertex_slots slots(obj);
-    std::vector<point3_t> sums((size_t)slots.size(), point3_t{0, 0, 0});
+    scratch_vector<point3_t> sums((size_t)slots.size(), point3_t{0, 0, 0});
     for (listitem *p = obj->surfaces; p; p = p->next)
         for (listitem *c = surface_of(p)->corners; c; c = c->next) {
             int k = slots.of(corner_of(c));
@@ -124,7 +126,7 @@ static void smooth_corner_normals(object_t *obj)
 // surface around the vertex whose dot product with r exceeds t, added in
 // corner-walk order. `around` holds the surface numbers of one vertex.
 static point3_t blended_sum(int si, const point3_t &r, const int *around, int d,
-                            const std::vector<point3_t> &normals, float t)
+                            const scratch_vector<point3_t> &normals, float t)
 {
     point3_t sum = r;
     for (int j = 0; j < d; j++) {
@@ -199,7 +201,7 @@ struct fan_summer {
         return a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.key[2] == b.key[2];
     }
 
-    void run(const int *around, int d, const std::vector<point3_t> &normals, float t, point3_t *out)
+    void run(const int *around, int d, const scratch_vector<point3_t> &normals, float t, point3_t *out)
     {
         order.clear();
         for (int j = 0; j < d; j++) {
@@ -261,12 +263,12 @@ struct fan_summer {
         class_begin.push_back((int)order.size());
     }
 
-    const point3_t &normal_of_class(int c, const std::vector<point3_t> &normals) const
+    const point3_t &normal_of_class(int c, const scratch_vector<point3_t> &normals) const
     {
         return normals[order[(size_t)class_begin[(size_t)c]].surface];
     }
 
-    void sum_class(int c, const int *around, int d, const std::vector<point3_t> &normals, float t, point3_t *out)
+    void sum_class(int c, const int *around, int d, const scratch_vector<point3_t> &normals, float t, point3_t *out)
     {
         const size_t b = (size_t)class_begin[(size_t)c], e = (size_t)class_begin[(size_t)c + 1];
         const point3_t r = normal_of_class(c, normals);
@@ -332,12 +334,12 @@ constexpr int FAN_DEGREE = 16;
 static void crease_corner_normals(object_t *obj, float t)
 {
     // Scratch arrays kept between calls, for the reason given at vertex_slots.
-    static std::vector<point3_t> normals;
-    static std::vector<int> first;      // per vertex slot, into around; one more at the end
-    static std::vector<int> around;     // surface numbers
-    static std::vector<int> next_free;  // per vertex slot: the next entry the walk gives
-    static std::vector<int> fan_base;   // per vertex slot, into fan_sums (high degree only)
-    static std::vector<point3_t> fan_sums;
+    static scratch_vector<point3_t> normals;
+    static scratch_vector<int> first;      // per vertex slot, into around; one more at the end
+    static scratch_vector<int> around;     // surface numbers
+    static scratch_vector<int> next_free;  // per vertex slot: the next entry the walk gives
+    static scratch_vector<int> fan_base;   // per vertex slot, into fan_sums (high degree only)
+    static scratch_vector<point3_t> fan_sums;
     static fan_summer fans;
     vertex_slots slots(obj);
     const int n = slots.size();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "core/flat_hash.h"
 #include "core/lights.h"
 #include "core/list_sweep.h"
 #include "core/memory.h"
@@ -479,9 +480,9 @@ int object_remove_surface(object_t *obj, surface_t *s)
     return 1;
 }
 
-static std::unordered_set<const void *> set_of(listitem *list)
+static pointer_set set_of(listitem *list)
 {
-    std::unordered_set<const void *> set;
+    pointer_set set((size_t)list_count(list));
     for (listitem *p = list; p; p = p->next)
         set.insert(p->data);
     return set;
@@ -490,7 +491,7 @@ static std::unordered_set<const void *> set_of(listitem *list)
 int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 {
     auto gone = set_of(list);
-    int n = list_sweep(&obj->vertices, [&](void *v) { return gone.count(v) > 0; });
+    int n = list_sweep(&obj->vertices, [&](void *v) { return gone.contains(v); });
     obj->numvert -= n;
     return n;
 }
@@ -498,7 +499,7 @@ int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 int object_remove_surfacelist(object_t *obj, listitem *list)
 {
     auto gone = set_of(list);
-    int n = list_sweep(&obj->surfaces, [&](void *s) { return gone.count(s) > 0; });
+    int n = list_sweep(&obj->surfaces, [&](void *s) { return gone.contains(s); });
     obj->numsurf -= n;
     return n;
 }
@@ -514,7 +515,7 @@ static void remove_from_owners(listitem *list, listitem *object_t::*items, int o
         object_t *owner = static_cast<Item *>(p->data)->owner;
         if (!owner || !owners_done.insert(owner).second)
             continue;
-        owner->*count -= list_sweep(&(owner->*items), [&](void *item) { return gone.count(item) > 0; });
+        owner->*count -= list_sweep(&(owner->*items), [&](void *item) { return gone.contains(item); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "core/list_sweep.h"
@@ -246,24 +247,24 @@ int object_delete_vertex(object_t *obj, vertex_t *v)
 
 int object_delete_vertices(object_t *obj, listitem *list)
 {
-    std::unordered_set<const void *> wanted;
+    pointer_set wanted((size_t)list_count(list));
     for (listitem *p = list; p; p = p->next)
         wanted.insert(p->data);
-    std::unordered_set<const void *> found;
+    pointer_set found;
     std::vector<vertex_t *> freed;
     obj->numvert -= list_sweep(&obj->vertices, [&](void *v) {
-        if (!wanted.count(v))
+        if (!wanted.contains(v))
             return false;
         found.insert(v);
         freed.push_back(static_cast<vertex_t *>(v));
         return true;
     });
     for (listitem *p = list; p; p = p->next)
-        if (!found.count(p->data))
+        if (!found.contains(p->data))
             printf("object_delete_vertex vertex %p not found in object %p\n", p->data, (void *)obj);
     if (freed.empty())
         return 1;
-    remove_corners_of(obj, [&](const vertex_t *x) { return found.count(x) > 0; });
+    remove_corners_of(obj, [&](const vertex_t *x) { return found.contains(x); });
     for (vertex_t *v : freed)
         vertex_free(v);
     return delete_if_emptied(obj);
@@ -281,11 +282,11 @@ int object_delete_surface(object_t *obj, surface_t *s)
 
 int zv_object_delete_surfaces(object_t *obj, listitem *list)
 {
-    std::unordered_set<const void *> gone;
+    pointer_set gone((size_t)list_count(list));
     for (listitem *p = list; p; p = p->next)
         gone.insert(p->data);
     int n = list_sweep(&obj->surfaces, [&](void *s) {
-        if (!gone.count(s))
+        if (!gone.contains(s))
             return false;
         surface_free(static_cast<surface_t *>(s));
         return true;

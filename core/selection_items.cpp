@@ -13,6 +13,7 @@
 
 #include "core/list.h"
 #include "core/object_ids.h"
+#include "core/scratch_vector.h"
 #include "core/selection.h"
 #include "core/types.h"
 #include "core/world.h"
@@ -261,7 +262,7 @@ void each_object(object_t *obj, Fn &fn)
 
 // Sorts the serials of one object ascending, carrying `numbers` along when
 // given. Lists are usually in serial order, or in reverse, already.
-void sort_serials(std::vector<uint64_t> &serials, std::vector<uint16_t> *numbers)
+void sort_serials(scratch_vector<uint64_t> &serials, std::vector<uint16_t> *numbers)
 {
     if (std::is_sorted(serials.begin(), serials.end()))
         return;
@@ -275,7 +276,7 @@ void sort_serials(std::vector<uint64_t> &serials, std::vector<uint16_t> *numbers
     for (size_t i = 0; i < order.size(); i++)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return serials[a] < serials[b]; });
-    std::vector<uint64_t> sorted(serials.size());
+    scratch_vector<uint64_t> sorted(serials.size());
     for (size_t i = 0; i < order.size(); i++)
         sorted[i] = serials[order[i]];
     serials.swap(sorted);
@@ -299,7 +300,7 @@ void put_object_serials(std::vector<uint8_t> &code, std::vector<uint64_t> &seria
 struct selected_parts {
     std::vector<object_t *> objects;
     std::vector<size_t> begin;  // per object, into items; one more at the end
-    std::vector<const void *> items;
+    scratch_vector<const void *> items;
 };
 
 typedef void (*clear_fn)(object_t *obj, bool surfaces_clear);
@@ -361,7 +362,7 @@ uint64_t serial_of(const void *item)
 void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, const std::vector<uint16_t> &all_numbers)
 {
     const bool vertices = !all_numbers.empty();
-    std::vector<uint64_t> serials;
+    scratch_vector<uint64_t> serials;
     std::vector<uint16_t> numbers;
     for (size_t o = 0; o < parts.objects.size(); o++) {
         const size_t b = parts.begin[o], e = parts.begin[o + 1];

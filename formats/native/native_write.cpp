@@ -16,6 +16,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/palette.h"
+#include "core/scratch_vector.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "core/world.h"
@@ -137,7 +138,7 @@ private:
 struct tree_writer {
     atomic_file &file;
     const used_materials &used;
-    std::vector<vertex_t *> vertices;  // the current object's, by position
+    scratch_vector<vertex_t *> vertices;  // the current object's, by position
 
     bool quoted_line(const char *keyword, const char *s)
     {
@@ -266,6 +267,7 @@ struct tree_writer {
         if (obj->numsurf <= 0)
             return true;
         vertices.clear();
+        vertices.reserve((size_t)(obj->numvert > 0 ? obj->numvert : 0));
         for (listitem *l = obj->vertices; l; l = l->next)
             vertices.push_back(static_cast<vertex_t *>(l->data));
         vertexlist_set_index(obj->vertices);
