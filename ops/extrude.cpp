@@ -37,7 +37,10 @@ void each_corner_edge(surface_t *s, Fn fn)
 }
 
 // The unordered corner pairs of the surfaces where they meet, and how many
-// distinct surfaces of the list have each.
+// distinct surfaces of the list have each; and, from one walk over the
+// table, the surfaces with an edge no other surface of the list has and
+// how many corner pairs lie on such edges. Only those surfaces need their
+// edges looked up again: inside a mesh every edge is shared.
 class shared_edges {
 public:
     // Sized once for half the corners: two surfaces share most edges of a
@@ -51,18 +54,29 @@ public:
             each_corner_edge(s, [&](svertex_t *a, svertex_t *b) {
                 bool added = false;
                 use *u = uses_.insert(a->vertex, b->vertex, use{}, &added);
+                u->pairs++;
                 if (u->last != s) {
                     u->last = s;
                     u->count++;
                 }
             });
         }
+        uses_.each([&](const vertex_pair &, const use &u) {
+            if (u.count > 1)
+                return;
+            unshared_pairs_ += u.pairs;
+            bordered_.insert(u.last);
+        });
     }
     bool shared(const vertex_t *a, const vertex_t *b)
     {
         use *u = uses_.find(a, b);
         return u && u->count > 1;
     }
+    // True when an edge of s is no other surface's.
+    bool bordered(const surface_t *s) const { return bordered_.contains(s); }
+    // The corner pairs on edges no other surface has.
+    long unshared_pairs() const { return unshared_pairs_; }
 
 private:
     static size_t corner_count(listitem *surfaces)
@@ -75,21 +89,13 @@ private:
 
     struct use {
         const surface_t *last = nullptr;
-        int count = 0;
+        int count = 0;  // distinct surfaces
+        int pairs = 0;  // corner pairs
     };
     vertex_pair_table<use> uses_;
+    pointer_set bordered_;
+    long unshared_pairs_ = 0;
 };
-
-int count_unshared_edges(listitem *surfaces, shared_edges &shared)
-{
-    int n = 0;
-    for (listitem *p = surfaces; p; p = p->next)
-        each_corner_edge(as_surface(p), [&](svertex_t *a, svertex_t *b) {
-            if (!shared.shared(a->vertex, b->vertex))
-                n++;
-        });
-    return n;
-}
 
 surface_t *new_surface_like(const surface_t *s)
 {
@@ -152,6 +158,8 @@ static int surfacelist_sides(listitem *surfaces, shared_edges &shared, const poi
             continue;
         if (listed.insert(obj).second)
             list_add_item(objects, obj);
+        if (!shared.bordered(s))
+            continue;
         vertex_map *map = maps.of(obj);
         each_corner_edge(s, [&](svertex_t *a, svertex_t *b) {
             if (shared.shared(a->vertex, b->vertex))
@@ -227,7 +235,7 @@ void UndoableExtrude::execute()
         return;
     }
     shared_edges shared(whole);
-    if (!count_unshared_edges(whole, shared)) {
+    if (!shared.unshared_pairs()) {
         message_dialog("Extrude failed: There are no external surface edges.");
         list_free(&whole);
         find_bounding_box();

@@ -82,6 +82,28 @@ TEST_F(ExtrudeTest, AdjacentQuadsShareTheirMiddleWallVertices)
     EXPECT_TRUE(census_of(obj).closed);
 }
 
+// Walls go up along the edges that only one selected quad has: the outline
+// of a grid, and of a hole in it too, and none between two quads.
+TEST_F(ExtrudeTest, AGridGetsWallsAlongItsOutlineAndItsHolesOnly)
+{
+    struct grid_case {
+        const char *name;
+        bool hole;  // the middle quad left out
+        int quads, walls;
+    };
+    for (const grid_case &c : {grid_case{"whole", false, 9, 12}, grid_case{"ring", true, 8, 16}}) {
+        SCOPED_TRACE(c.name);
+        object_t *grid = make_quad_grid(world, c.name, 3, 3, [&](int x, int y) { return c.hole && x == 1 && y == 1; });
+        ASSERT_EQ(grid->numsurf, c.quads);
+        select_in_mode(SELECT_MODE_SURFACE, [&] { zv_selection_select_surfacelist(grid->surfaces); });
+        expect_round_trip("extrude", [] { selected_extrude_dist(0, 0, 1); });
+        EXPECT_EQ(grid->numsurf, 2 * c.quads + c.walls);
+        EXPECT_EQ(count_with_corners(grid, 4), 2 * c.quads + c.walls);
+        EXPECT_TRUE(census_of(grid).closed);
+        object_delete(grid);
+    }
+}
+
 // A smooth object: the quad left beside the extruded one blends the walls
 // into its corner normals, and undo must give it back the ones it had.
 TEST_F(ExtrudeTest, UndoGivesTheNeighbourItsSmoothNormalsBack)
