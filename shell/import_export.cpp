@@ -18,6 +18,7 @@
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/import_budget.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/palette_undo.h"
@@ -173,7 +174,10 @@ object_t *zv_import_file(char *filename)
     struct stat st;
     if (stat(filename, &st) == 0 && S_ISREG(st.st_mode) && !import_budget_file_fits(st.st_size))
         return nullptr;
-    return r->import(filename);
+    object_t *result = r->import(filename);
+    // Whatever read it, the pools' last chunks hold pages no record uses yet.
+    memory_pools_release_tails();
+    return result;
 }
 
 namespace {
