@@ -23,6 +23,7 @@
 #include "bench_models.h"
 #include "core/hierarchy.h"
 #include "core/hooks_headless.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/surface.h"
@@ -106,6 +107,15 @@ bool write_obj(const char *path, int w, int h)
     return fclose(f) == 0;
 }
 
+// A read as Open makes it: the reader, then the import's giving back of
+// the pool pages that no record has used yet.
+object_t *open_model(const char *path)
+{
+    object_t *root = readfile_zv2(path);
+    memory_pools_release_tails();
+    return root;
+}
+
 int usage()
 {
     fprintf(stderr, "usage: load_save_bench write TRIANGLES file.zv file.obj | load file.zv | save file.zv out.zv"
@@ -141,13 +151,13 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     }
     if (mode == "reopen" && argc == 3) {
-        object_t *last = readfile_zv2(argv[2]);
-        object_t *next = last ? readfile_zv2(argv[2]) : nullptr;
+        object_t *last = open_model(argv[2]);
+        object_t *next = last ? open_model(argv[2]) : nullptr;
         if (!next)
             return 1;
         object_free(last);
         double t0 = now_seconds();
-        object_t *third = readfile_zv2(argv[2]);
+        object_t *third = open_model(argv[2]);
         double t_reopen = now_seconds() - t0;
         if (!third)
             return 1;
@@ -158,7 +168,7 @@ int main(int argc, char **argv)
     if ((mode == "load" && argc == 3) || (mode == "save" && argc == 4)) {
         const double rss_before = proc_status_kb("VmRSS");
         double t0 = now_seconds();
-        object_t *root = readfile_zv2(argv[2]);
+        object_t *root = open_model(argv[2]);
         double t_load = now_seconds() - t0;
         if (!root)
             return 1;

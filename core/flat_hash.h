@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -238,7 +237,6 @@ public:
     }
     bool contains(const void *p) const { return p ? table_.find(pointer_key{p}) != nullptr : has_null_; }
     size_t size() const { return table_.size() + (has_null_ ? 1 : 0); }
-    void reserve(size_t n) { table_.reserve(n); }
 
 private:
     flat_hash<pointer_key, uint8_t> table_;

@@ -247,10 +247,10 @@ int object_delete_vertex(object_t *obj, vertex_t *v)
 
 int object_delete_vertices(object_t *obj, listitem *list)
 {
-    pointer_set wanted((size_t)list_count(list));
+    const size_t listed = (size_t)list_count(list);
+    pointer_set wanted(listed), found(listed);
     for (listitem *p = list; p; p = p->next)
         wanted.insert(p->data);
-    pointer_set found;
     std::vector<vertex_t *> freed;
     obj->numvert -= list_sweep(&obj->vertices, [&](void *v) {
         if (!wanted.contains(v))

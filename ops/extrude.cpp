@@ -38,9 +38,9 @@ void each_corner_edge(surface_t *s, Fn fn)
 
 // The unordered corner pairs of the surfaces where they meet, and how many
 // distinct surfaces of the list have each; and, from one walk over the
-// table, the surfaces with an edge no other surface of the list has and
-// how many corner pairs lie on such edges. Only those surfaces need their
-// edges looked up again: inside a mesh every edge is shared.
+// table, the surfaces with an edge no other surface of the list has. Only
+// those surfaces need their edges looked up again: inside a mesh every edge
+// is shared.
 class shared_edges {
 public:
     // Sized once for half the corners: two surfaces share most edges of a
@@ -54,7 +54,6 @@ public:
             each_corner_edge(s, [&](svertex_t *a, svertex_t *b) {
                 bool added = false;
                 use *u = uses_.insert(a->vertex, b->vertex, use{}, &added);
-                u->pairs++;
                 if (u->last != s) {
                     u->last = s;
                     u->count++;
@@ -62,10 +61,8 @@ public:
             });
         }
         uses_.each([&](const vertex_pair &, const use &u) {
-            if (u.count > 1)
-                return;
-            unshared_pairs_ += u.pairs;
-            bordered_.insert(u.last);
+            if (u.count == 1)
+                bordered_.insert(u.last);
         });
     }
     bool shared(const vertex_t *a, const vertex_t *b)
@@ -75,8 +72,8 @@ public:
     }
     // True when an edge of s is no other surface's.
     bool bordered(const surface_t *s) const { return bordered_.contains(s); }
-    // The corner pairs on edges no other surface has.
-    long unshared_pairs() const { return unshared_pairs_; }
+    // True when some edge is only one surface's.
+    bool has_outline() const { return bordered_.size() > 0; }
 
 private:
     static size_t corner_count(listitem *surfaces)
@@ -89,12 +86,10 @@ private:
 
     struct use {
         const surface_t *last = nullptr;
-        int count = 0;  // distinct surfaces
-        int pairs = 0;  // corner pairs
+        int count = 0;
     };
     vertex_pair_table<use> uses_;
     pointer_set bordered_;
-    long unshared_pairs_ = 0;
 };
 
 surface_t *new_surface_like(const surface_t *s)
@@ -235,7 +230,7 @@ void UndoableExtrude::execute()
         return;
     }
     shared_edges shared(whole);
-    if (!shared.unshared_pairs()) {
+    if (!shared.has_outline()) {
         message_dialog("Extrude failed: There are no external surface edges.");
         list_free(&whole);
         find_bounding_box();

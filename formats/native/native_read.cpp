@@ -806,7 +806,6 @@ object_t *readfile_zv2(const char *path)
     } else {
         display_message("no objects loaded");
     }
-    memory_pools_release_tails();
     return root;
 }
 
