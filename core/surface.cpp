@@ -2,6 +2,7 @@
 // flag word, and operations on lists of surfaces.
 #include "core/surface.h"
 
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,17 +98,36 @@ static void append_kept(listitem **head, listitem **tail, void *data)
     *tail = list_add_item_fast(head, last, data);
 }
 
+// The corner of a moved copy: the old corner's texture place and normal on
+// vertex v, at the head of the copy or behind its last corner.
+static void add_moved_corner(surface_t *copy, const svertex_t *old, vertex_t *v, int head, listitem **corner_tail)
+{
+    svertex_t *sv = new_svertex(v, old->u, old->v);
+    sv->normal = old->normal;
+    if (head) {
+        list_add_item_head(&copy->corners, sv);
+        copy->numvert++;
+    } else {
+        append_corner(copy, sv, corner_tail);
+    }
+}
+
 static surface_t *clone_translate(surface_t *s, object_t *obj, const point3_t *offset, int head,
                                   listitem **created, vertex_map *map, listitem **vertex_tail,
-                                  listitem **created_tail)
+                                  listitem **created_tail, moved_vertices *moved = nullptr)
 {
     surface_t *copy = new_surface();
     surface_copy_properties(s, copy);
     listitem *corner_tail = nullptr;
     for (listitem *p = s->corners; p; p = p->next) {
         svertex_t *old = static_cast<svertex_t *>(p->data);
+        vertex_t *v = moved ? moved->of(old->vertex, obj) : nullptr;
+        if (v) {
+            add_moved_corner(copy, old, v, head, &corner_tail);
+            continue;
+        }
         point3_t at{old->vertex->x + offset->x, old->vertex->y + offset->y, old->vertex->z + offset->z};
-        vertex_t *v = map ? map->find(at) : object_find_vertex_point(obj, &at);
+        v = map ? map->find(at) : object_find_vertex_point(obj, &at);
         if (!v) {
             v = vertex_clone(old->vertex);
             vertex_set_point(v, &at);
@@ -123,14 +143,11 @@ static surface_t *clone_translate(surface_t *s, object_t *obj, const point3_t *o
             if (created)
                 append_kept(created, created_tail, v);
         }
-        svertex_t *sv = new_svertex(v, old->u, old->v);
-        sv->normal = old->normal;
-        if (head) {
-            list_add_item_head(&copy->corners, sv);
-            copy->numvert++;
-        } else {
-            append_corner(copy, sv, &corner_tail);
-        }
+        // A place with a NaN matches nothing, not even itself: each corner
+        // there gets a vertex of its own.
+        if (moved && !std::isnan(at.x) && !std::isnan(at.y) && !std::isnan(at.z))
+            moved->remember(old->vertex, v);
+        add_moved_corner(copy, old, v, head, &corner_tail);
     }
     return copy;
 }
@@ -154,9 +171,10 @@ surface_t *surface_clone_translate_map(surface_t *s, object_t *obj, const point3
 
 surface_t *surface_clone_translate_track_map(surface_t *s, object_t *obj, const point3_t *offset,
                                              int head, listitem **created, vertex_map *map,
-                                             listitem **vertex_tail, listitem **created_tail)
+                                             listitem **vertex_tail, listitem **created_tail,
+                                             moved_vertices *moved)
 {
-    return clone_translate(s, obj, offset, head, created, map, vertex_tail, created_tail);
+    return clone_translate(s, obj, offset, head, created, map, vertex_tail, created_tail, moved);
 }
 
 void surface_translate_vertices(surface_t *s, const point3_t *offset)

@@ -6,6 +6,7 @@
 #include "core/types.h"
 
 class vertex_map;
+class moved_vertices;
 
 // The most corners a surface holds: its corner count is 16 bits.
 constexpr int SURFACE_MAX_CORNERS = 65535;
@@ -37,10 +38,13 @@ surface_t *surface_clone_translate_track(surface_t *s, object_t *obj, const poin
 surface_t *surface_clone_translate_map(surface_t *s, object_t *obj, const point3_t *offset,
                                        int head, vertex_map *map,
                                        listitem **vertex_tail = nullptr);
+// `moved`, when given, keeps what each corner's vertex moved to, for the
+// next surfaces cloned with the same offset (see moved_vertices).
 surface_t *surface_clone_translate_track_map(surface_t *s, object_t *obj, const point3_t *offset,
                                              int head, listitem **created, vertex_map *map,
                                              listitem **vertex_tail = nullptr,
-                                             listitem **created_tail = nullptr);
+                                             listitem **created_tail = nullptr,
+                                             moved_vertices *moved = nullptr);
 
 void surface_translate_vertices(surface_t *s, const point3_t *offset);
 void surface_reverse_normal(surface_t *s);

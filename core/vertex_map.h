@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 
 #include "core/flat_hash.h"
+#include "core/scratch_vector.h"
 #include "core/types.h"
 
 class vertex_map {
@@ -58,4 +60,31 @@ public:
 
 private:
     std::unordered_map<object_t *, vertex_map> maps_;
+};
+
+// What each vertex's moved place turned out to be, for an operation that
+// places copies of many surfaces at one offset: the place of a vertex is
+// looked up once, however many corners use it. The entry of a vertex is
+// found through its index field (scratch), checked against the vertex.
+class moved_vertices {
+public:
+    // The vertex of obj that `source` moved to, or null when not known yet.
+    vertex_t *of(const vertex_t *source, const object_t *obj) const
+    {
+        const size_t i = (size_t)source->index;
+        if (source->index < 0 || i >= moved_.size() || moved_[i].first != source)
+            return nullptr;
+        vertex_t *v = moved_[i].second;
+        return v->owner == obj ? v : nullptr;
+    }
+    void remember(vertex_t *source, vertex_t *moved)
+    {
+        if (moved_.size() >= (size_t)INT32_MAX)
+            return;
+        source->index = (int)moved_.size();
+        moved_.emplace_back(source, moved);
+    }
+
+private:
+    scratch_vector<std::pair<const vertex_t *, vertex_t *>> moved_;
 };

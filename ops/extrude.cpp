@@ -188,13 +188,14 @@ static listitem *cap_end(listitem *surfaces, const point3_t *vector, int flip, l
     std::unordered_map<object_t *, listitem *> vertex_tails;
     listitem *created = nullptr, *created_tail = nullptr;
     listitem *caps = nullptr;
+    moved_vertices moved;
     for (listitem *p = surfaces; p; p = p->next) {
         surface_t *s = as_surface(p);
         object_t *obj = s->owner;
         if (!obj)
             continue;
         surface_t *cap = surface_clone_translate_track_map(s, obj, vector, flip, &created, maps.of(obj),
-                                                           &vertex_tails[obj], &created_tail);
+                                                           &vertex_tails[obj], &created_tail, &moved);
         object_add_surface_head(obj, cap);
         list_add_item_head(&caps, cap);
     }

@@ -535,7 +535,9 @@ static int position_of(object_t *obj, vertex_t *v)
     return -1;
 }
 
-static clone_run clone_many(bool use_map, bool track)
+// remember: the map path keeps each vertex's moved place for the next
+// surfaces of the same offset.
+static clone_run clone_many(bool use_map, bool track, bool remember = false)
 {
     clone_run r;
     // Duplicates at one position, signed zeros and a NaN corner.
@@ -543,17 +545,18 @@ static clone_run clone_many(bool use_map, bool track)
     r.m.build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-0.0f, 1, 0}, {1, 0, 0}, {2, 0, 0},
                {2, 1, 0}, {nan, 0, 0}, {0, 0, 1}});
     std::vector<surface_t *> sources = {r.m.face({0, 1, 2, 3}), r.m.face({1, 6, 7, 2}),
-                                        r.m.face({3, 4, 8}), r.m.face({5, 6, 9})};
+                                        r.m.face({3, 4, 8}), r.m.face({5, 6, 9}), r.m.face({8, 9, 0})};
     const point3_t offsets[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {-0.0f, 0, 0}, {0, -1, 0}};
     vertex_map map(r.m.obj->vertices);
     listitem *created = nullptr, *vertex_tail = nullptr, *created_tail = nullptr;
     std::vector<surface_t *> clones;
     for (const point3_t &off : offsets) {
+        moved_vertices moved;
         for (surface_t *s : sources) {
             surface_t *c;
             if (use_map && track)
                 c = surface_clone_translate_track_map(s, r.m.obj, &off, 0, &created, &map,
-                                                      &vertex_tail, &created_tail);
+                                                      &vertex_tail, &created_tail, remember ? &moved : nullptr);
             else if (use_map)
                 c = surface_clone_translate_map(s, r.m.obj, &off, 1, &map);
             else if (track)
@@ -584,10 +587,11 @@ static clone_run clone_many(bool use_map, bool track)
 
 TEST_F(SurfaceTest, CloneTranslateThroughAMapMatchesTheListScan)
 {
-    for (bool track : {false, true}) {
-        SCOPED_TRACE(track ? "tracking" : "plain");
+    for (int way = 0; way < 3; way++) {
+        const bool track = way > 0, remember = way == 2;
+        SCOPED_TRACE(remember ? "tracking, each vertex's place kept" : track ? "tracking" : "plain");
         clone_run scan = clone_many(false, track);
-        clone_run mapped = clone_many(true, track);
+        clone_run mapped = clone_many(true, track, remember);
         EXPECT_EQ(mapped.rings, scan.rings);
         EXPECT_EQ(mapped.created, scan.created);
         ASSERT_EQ(mapped.m.obj->numvert, scan.m.obj->numvert);
