@@ -47,7 +47,9 @@ for {set i 1} {$i <= 4} {incr i} {
     lappend drag [list [expr {$cx + 5 * $i}] $cy]
 }
 
-timed "surface mode, nothing selected" {mode surface}
+# The model opens selected: surface mode then selects all its surfaces.
+timed "surface mode, the model selected" {mode surface}
+timed "click beside: deselect all" {mouse_drag xy 1 {{3 3}}}
 timed "click-select a surface (front view)" {mouse_drag xy 1 [list [list $cx $cy]]}
 timed "drag-move it, four steps (front view)" {mouse_drag xy 1 $drag}
 timed "click beside: deselect" {mouse_drag xy 1 {{3 3}}}

@@ -18,8 +18,7 @@
 // `size_t hash() const` well mixed in its low bits (they pick the slot), and
 // ==. At most half the slots are used; the table doubles when it fills past
 // that. An empty table is all zeros, so a new block comes zeroed from the
-// system (untouched zero pages, huge ones for a big table) instead of being
-// written.
+// system (untouched zero pages for a big table) instead of being written.
 template <class Key, class Value>
 class flat_hash {
     static_assert(std::is_trivially_copyable<Key>::value && std::is_trivially_copyable<Value>::value,
@@ -33,14 +32,14 @@ public:
     flat_hash &operator=(flat_hash &&o) noexcept
     {
         if (this != &o) {
-            zeroed_block_free(block_, capacity_ * sizeof(slot));
+            scratch_block_free(block_, capacity_ * sizeof(slot));
             take(o);
         }
         return *this;
     }
     flat_hash(const flat_hash &) = delete;
     flat_hash &operator=(const flat_hash &) = delete;
-    ~flat_hash() { zeroed_block_free(block_, capacity_ * sizeof(slot)); }
+    ~flat_hash() { scratch_block_free(block_, capacity_ * sizeof(slot)); }
 
     size_t size() const { return used_; }
 
@@ -139,7 +138,7 @@ private:
             mask_ = n - 1;
             return;
         }
-        slot *fresh = static_cast<slot *>(zeroed_block_new(n * sizeof(slot)));
+        slot *fresh = static_cast<slot *>(scratch_block_new(n * sizeof(slot), true));
         slot *old = block_;
         const size_t old_slots = slots_, old_capacity = capacity_;
         block_ = fresh;
@@ -148,7 +147,7 @@ private:
         for (size_t i = 0; i < old_slots; i++)
             if (!old[i].key.empty())
                 block_[probe(old[i].key)] = old[i];
-        zeroed_block_free(old, old_capacity * sizeof(slot));
+        scratch_block_free(old, old_capacity * sizeof(slot));
     }
     void take(flat_hash &o)
     {

@@ -524,18 +524,20 @@ long long memory_block_bytes(long long size)
 
 namespace {
 
+constexpr size_t OWN_MAPPING_FROM = (size_t)32 << 20;
+
 size_t mapped_size(size_t bytes) { return (bytes + CHUNK_SIZE - 1) & ~(size_t)(CHUNK_SIZE - 1); }
 
-// Under AddressSanitizer every block comes from calloc, so that reads past
-// a table's end are caught.
-bool maps_own(size_t bytes) { return !ZV_ASAN && bytes >= CHUNK_SIZE && bytes <= SIZE_MAX - 2 * CHUNK_SIZE; }
+// Under AddressSanitizer every block comes from the system allocator, so
+// that reads past a table's end are caught.
+bool maps_own(size_t bytes) { return !ZV_ASAN && bytes >= OWN_MAPPING_FROM && bytes <= SIZE_MAX - 2 * CHUNK_SIZE; }
 
 }  // namespace
 
-void *zeroed_block_new(size_t bytes)
+void *scratch_block_new(size_t bytes, bool zeroed)
 {
     if (!maps_own(bytes)) {
-        void *p = calloc(bytes ? bytes : 1, 1);
+        void *p = zeroed ? calloc(bytes ? bytes : 1, 1) : malloc(bytes ? bytes : 1);
         if (!p)
             throw std::bad_alloc();
         return p;
@@ -547,7 +549,7 @@ void *zeroed_block_new(size_t bytes)
     return p;
 }
 
-void zeroed_block_free(void *block, size_t bytes)
+void scratch_block_free(void *block, size_t bytes)
 {
     if (!block)
         return;

@@ -77,13 +77,17 @@ void memory_pool_set_keep_floor(long chunks);
 // its header.
 long long memory_block_bytes(long long size);
 
-// Zeroed blocks for big scratch tables (hash tables over a whole model).
-// From 2 MiB on a block is a mapping of its own in huge pages: one page
-// fault per 2 MiB instead of 512 (on a virtual machine a small page's
-// first touch can take 10 microseconds). Smaller blocks come from calloc. Either throws std::bad_alloc when the system has no memory;
-// a block goes back through zeroed_block_free with the size it was made with.
-void *zeroed_block_new(size_t bytes);
-void zeroed_block_free(void *block, size_t bytes);
+// Blocks for the scratch tables and arrays of an operation over a whole
+// model (a hash table, a number per vertex or per corner). From 32 MiB on a
+// block is a mapping of its own in huge pages: the system allocator maps a
+// block that big afresh every time, in small pages that each cost a fault
+// on first touch (on a virtual machine up to 10 microseconds), where huge
+// pages cost one per 2 MiB. Smaller blocks come from the system allocator,
+// which gives a long-running program back pages it has touched already.
+// `zeroed`: every byte is zero. Throws std::bad_alloc when the system has no
+// memory; a block goes back through scratch_block_free with its size.
+void *scratch_block_new(size_t bytes, bool zeroed);
+void scratch_block_free(void *block, size_t bytes);
 
 char *string_set_value(char **slot, const char *value);
 char *string_append_string(char **slot, const char *tail);

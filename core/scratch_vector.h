@@ -1,7 +1,7 @@
 // Vectors for an operation's scratch arrays over a whole model (a number
 // per vertex, per surface or per corner). Their memory comes from
-// zeroed_block_new: an array of 2 MiB or more is made of huge pages, so
-// filling it costs a page fault per 2 MiB, not one per 4 KiB.
+// scratch_block_new: a big array is made of huge pages, so filling it costs
+// a page fault per 2 MiB, not one per 4 KiB.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +25,9 @@ struct scratch_allocator {
     {
         if (n > SIZE_MAX / sizeof(T))
             throw std::bad_alloc();
-        return static_cast<T *>(zeroed_block_new(n * sizeof(T)));
+        return static_cast<T *>(scratch_block_new(n * sizeof(T), false));
     }
-    void deallocate(T *p, size_t n) noexcept { zeroed_block_free(p, n * sizeof(T)); }
+    void deallocate(T *p, size_t n) noexcept { scratch_block_free(p, n * sizeof(T)); }
 
     template <class U>
     bool operator==(const scratch_allocator<U> &) const noexcept

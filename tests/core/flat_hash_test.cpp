@@ -74,9 +74,35 @@ TEST(FlatHash, InsertsAndErasuresMatchAPlainMap)
     check_against_map<spread_key>(40000, 100000, 2);
     check_against_map<piled_key>(50, 5000, 3);
     check_against_map<piled_key>(600, 5000, 4);
-    // Past 2 MiB a table's block is a mapping of its own: growing from a
-    // small block into one and from one into a larger one keeps every entry.
-    check_against_map<spread_key>(300000, 600000, 5);
+}
+
+// From 32 MiB on a table's block is a mapping of its own: growing from the
+// system allocator's block into one and from one into a larger one keeps
+// every entry. Wide values reach that size with few entries.
+TEST(FlatHash, ATableGrowingIntoMappingsOfItsOwnKeepsItsEntries)
+{
+    struct wide {
+        uint32_t id, rest[31];
+    };
+    flat_hash<spread_key, wide> table;
+    const uint32_t n = 300000;  // 2^20 slots of 132 bytes at the end
+    for (uint32_t id = 1; id <= n; id++) {
+        bool added = false;
+        wide w{};
+        w.id = id;
+        w.rest[30] = ~id;
+        table.insert(spread_key{id}, w, &added);
+        ASSERT_TRUE(added) << id;
+    }
+    for (uint32_t id = 1; id <= n; id += 2)
+        table.erase(spread_key{id});
+    EXPECT_EQ(table.size(), (size_t)n / 2);
+    size_t wrong = 0;
+    for (uint32_t id = 1; id <= n; id++) {
+        const wide *w = table.find(spread_key{id});
+        wrong += id % 2 ? w != nullptr : (!w || w->id != id || w->rest[30] != ~id);
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(FlatHash, ReservedRoomTakesTheEntriesWithoutMovingThem)
@@ -184,42 +210,47 @@ TEST(PointerSet, InsertsMatchAPlainSetWithNullAmongThem)
     EXPECT_FALSE(pointer_set().contains(nullptr));
 }
 
-TEST(ZeroedBlocks, EveryByteIsZeroAndOursUpToTheEnd)
+TEST(ScratchBlocks, ZeroedOnesAreZeroAndEveryOneIsOursUpToTheEnd)
 {
     const size_t mib = (size_t)1 << 20;
-    const size_t sizes[] = {1, 4096, 2 * mib - 1, 2 * mib, 2 * mib + 1, 5 * mib + 3};
+    // Around the size from which a block is a mapping of its own.
+    const size_t sizes[] = {1, 4096, 32 * mib - 1, 32 * mib, 32 * mib + 1, 37 * mib + 3};
     std::vector<std::pair<unsigned char *, size_t>> blocks;
-    for (size_t n : sizes) {
-        auto *b = static_cast<unsigned char *>(zeroed_block_new(n));
-        ASSERT_NE(b, nullptr) << n;
-        size_t nonzero = 0;
-        for (size_t i = 0; i < n; i++)
-            nonzero += b[i] != 0;
-        EXPECT_EQ(nonzero, 0u) << n;
-        memset(b, (int)(n & 0xff) | 1, n);
-        blocks.emplace_back(b, n);
-    }
+    for (bool zeroed : {true, false})
+        for (size_t n : sizes) {
+            auto *b = static_cast<unsigned char *>(scratch_block_new(n, zeroed));
+            ASSERT_NE(b, nullptr) << n;
+            if (zeroed) {
+                size_t nonzero = 0;
+                for (size_t i = 0; i < n; i++)
+                    nonzero += b[i] != 0;
+                EXPECT_EQ(nonzero, 0u) << n;
+            }
+            memset(b, (int)(n & 0xff) | 1, n);
+            blocks.emplace_back(b, n);
+        }
     // No block overlaps another: each still holds what was written into it.
     for (auto &[b, n] : blocks) {
         EXPECT_EQ(b[0], (unsigned char)((n & 0xff) | 1)) << n;
         EXPECT_EQ(b[n - 1], (unsigned char)((n & 0xff) | 1)) << n;
-        zeroed_block_free(b, n);
+        scratch_block_free(b, n);
     }
-    zeroed_block_free(nullptr, 4 * mib);
+    scratch_block_free(nullptr, 40 * mib);
 }
 
-TEST(ZeroedBlocks, AScratchVectorGrowsThroughMappedBlocksAndKeepsItsValues)
+TEST(ScratchBlocks, AScratchVectorGrowsThroughMappedBlocksAndKeepsItsValues)
 {
-    // Doubling from a few entries to 8 MiB moves the values from calloc's
-    // blocks into mappings of their own and from one mapping to the next.
+    // Doubling from a few entries to 64 MiB moves the values from the
+    // system allocator's blocks into mappings of their own and from one
+    // mapping to the next.
     scratch_vector<uint64_t> v;
-    for (uint64_t i = 0; i < ((uint64_t)1 << 20); i++)
+    for (uint64_t i = 0; i < ((uint64_t)1 << 23); i++)
         v.push_back(i * 2654435761u);
     scratch_vector<uint64_t> moved(std::move(v));
     size_t wrong = 0;
     for (uint64_t i = 0; i < moved.size(); i++)
         wrong += moved[i] != i * 2654435761u;
-    EXPECT_EQ(moved.size(), (size_t)1 << 20);
+    EXPECT_EQ(moved.size(), (size_t)1 << 23);
     EXPECT_EQ(wrong, 0u);
     moved.resize(3);
     moved.shrink_to_fit();
@@ -229,9 +260,9 @@ TEST(ZeroedBlocks, AScratchVectorGrowsThroughMappedBlocksAndKeepsItsValues)
 #if !defined(__SANITIZE_ADDRESS__)
 // (AddressSanitizer stops the program at such a size instead of answering
 // null.)
-TEST(ZeroedBlocks, ASizeNoSystemHasIsRefused)
+TEST(ScratchBlocks, ASizeNoSystemHasIsRefused)
 {
-    EXPECT_THROW(zeroed_block_new(SIZE_MAX - 4096), std::bad_alloc);
-    EXPECT_THROW(zeroed_block_new((size_t)1 << 62), std::bad_alloc);
+    EXPECT_THROW(scratch_block_new(SIZE_MAX - 4096, true), std::bad_alloc);
+    EXPECT_THROW(scratch_block_new((size_t)1 << 62, false), std::bad_alloc);
 }
 #endif
