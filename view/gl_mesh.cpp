@@ -43,8 +43,9 @@ struct kept_mesh {
     bool built = false;
     bool triangulate_quads = false;
     bool textured = false;
-    mesh_hashes hashes = {0, 0};
+    mesh_hashes hashes = {0, 0, 0};
     uint32_t vertices = 0;
+    size_t triangle_count = 0;  // the triangles' GL vertex numbers, three a triangle
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
     std::vector<uint32_t> corner_vertex, rings;
@@ -168,6 +169,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.steps.swap(a.steps);
     m.textured = a.textured;
     m.vertices = (uint32_t)(a.positions.size() / 3);
+    m.triangle_count = a.triangles.size();
     m.triangulate_quads = prefs.triangulate_quads != 0;
     m.hashes = hashes;
     m.tessellated = a.tessellated;
@@ -199,12 +201,54 @@ void send_places(kept_mesh &m, const std::vector<float> &positions)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+template <typename T> void read_back(GLenum target, GLuint name, std::vector<T> *out)
+{
+    if (out->empty())
+        return;
+    glBindBuffer(target, name);
+    glGetBufferSubData(target, 0, (GLsizeiptr)(out->size() * sizeof(T)), out->data());
+    glBindBuffer(target, 0);
+}
+
+// The places and the normals (see mesh_renormal) into the buffers: those
+// GL holds are read back, brought up and sent again; where corners came
+// apart, their triangles and the longer list of GL vertices. False, the
+// mesh then to be made again, where the surfaces do not give its triangles.
+bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
+{
+    std::vector<uint32_t> triangles(m.triangle_count);
+    std::vector<float> corners(8 * m.corner_vertex.size());
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles, &triangles);
+    read_back(GL_ARRAY_BUFFER, m.buffers.corners, &corners);
+    const size_t gl_vertices = m.corner_vertex.size();
+    if (!mesh_renormal(obj, m.triangulate_quads, m.rings, positions, &triangles, &corners, &m.corner_vertex))
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    if (m.corner_vertex.size() == gl_vertices) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(corners.size() * sizeof(float)), corners.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, (GLsizeiptr)(triangles.size() * sizeof(uint32_t)),
+                        triangles.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
 // Only the vertices moved (a move, a scale, an undo of either): the same
 // triangles, edges and steps over them, with new places. The places go to
 // GL, and each chunk's longest edges and each surface's centre are taken
 // again. A polygon the tessellator split may split otherwise once its
 // corners move, so a mesh that has one is made again whole.
-void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
+//
+// A move changes the normals of the surfaces it bends: the GL vertices take
+// the new ones too. False, the mesh then to be made again, where they
+// cannot be had that way.
+bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     std::vector<float> positions;
     positions.reserve(3 * (size_t)m.vertices);
@@ -212,10 +256,14 @@ void move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         const vertex_t *v = static_cast<vertex_t *>(l->data);
         positions.insert(positions.end(), {v->x, v->y, v->z});
     }
-    send_places(m, positions);
+    if (hashes.normals == m.hashes.normals)
+        send_places(m, positions);
+    else if (!send_places_and_normals(m, obj, positions))
+        return false;
     mesh_remeasure(obj, positions, m.rings, &m.chunks);
     m.hashes = hashes;
     gl_mesh_uploads++;
+    return true;
 }
 
 // Drops the meshes of objects that are gone and of those no frame has drawn
@@ -260,8 +308,8 @@ kept_mesh &mesh_for(object_t *obj, int view)
         mesh_hashes hashes = mesh_geometry_hashes(obj);
         if (!m.built || hashes.shape != m.hashes.shape || quads_changed || (hashes != m.hashes && m.tessellated))
             build(m, obj, hashes);
-        else if (hashes != m.hashes)
-            move_vertices(m, obj, hashes);
+        else if (hashes != m.hashes && !move_vertices(m, obj, hashes))
+            build(m, obj, hashes);
         m.checked = model_geometry_generation;
     }
     return m;

@@ -611,7 +611,7 @@ void mesh_build_outlines(const object_t *obj, const std::vector<uint32_t> &ring_
 
 mesh_hashes mesh_geometry_hashes(const object_t *obj)
 {
-    hasher shape, places;
+    hasher shape, normals, places;
     shape.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
     shape.add((uint64_t)(uint32_t)obj->numsurf);
     shape.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
@@ -627,17 +627,17 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
         const surface_t *s = static_cast<surface_t *>(l->data);
         shape.add((uintptr_t)s);
         shape.add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | s->numvert);
-        shape.add_pair(s->normal.x, s->normal.y);
-        shape.add(float_bits(s->normal.z));
+        normals.add_pair(s->normal.x, s->normal.y);
+        normals.add(float_bits(s->normal.z));
         for (listitem *c = s->corners; c; c = c->next) {
             const svertex_t *sv = corner_of(c);
             shape.add((uintptr_t)sv->vertex);
             shape.add_pair(sv->u, sv->v);
-            shape.add_pair(sv->normal.x, sv->normal.y);
-            shape.add(float_bits(sv->normal.z));
+            normals.add_pair(sv->normal.x, sv->normal.y);
+            normals.add(float_bits(sv->normal.z));
         }
     }
-    return mesh_hashes{shape.h, places.h};
+    return mesh_hashes{shape.h, normals.h, places.h};
 }
 
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
@@ -656,4 +656,70 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const st
         if (surface_type(s) == SURFACE_POLYGON && s->numvert > 0 && all_known(ring, s->numvert))
             measure_ring(positions, ring, s->numvert, &chunk);
     }
+}
+
+bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, std::vector<float> *corners,
+                   std::vector<uint32_t> *corner_vertex)
+{
+    const size_t gl_vertices = corner_vertex->size();
+    if (corners->size() != 8 * gl_vertices)
+        return false;
+    for (size_t k = 0; k < gl_vertices; k++) {
+        const size_t v = (*corner_vertex)[k];
+        if (3 * v + 2 >= positions.size())
+            return false;
+        memcpy(&(*corners)[8 * k], &positions[3 * v], 3 * sizeof(float));
+    }
+    std::vector<uint8_t> given(gl_vertices, 0);  // a GL vertex whose normal a corner has set
+    size_t at = 0, next = 0;                     // in the rings and the triangles
+    // The corners of the triangles, in the order mesh_build_arrays gave them.
+    auto corner = [&](const surface_t *s, const svertex_t *sv, bool provoking) {
+        if (next >= triangles->size() || (*triangles)[next] >= given.size())
+            return false;
+        uint32_t &k = (*triangles)[next++];
+        const bool smooth = (s->flags & SURF_SHADED) != 0;
+        if (!smooth && !provoking)
+            return true;
+        const point3_t &n = smooth ? sv->normal : s->normal;
+        float *c = &(*corners)[8 * (size_t)k];
+        if (given[k] &&
+            (float_bits(c[3]) != float_bits(n.x) || float_bits(c[4]) != float_bits(n.y) ||
+             float_bits(c[5]) != float_bits(n.z))) {
+            const float copy[8] = {c[0], c[1], c[2], n.x, n.y, n.z, c[6], c[7]};
+            corners->insert(corners->end(), copy, copy + 8);
+            corner_vertex->push_back((*corner_vertex)[k]);
+            k = (uint32_t)given.size();
+            given.push_back(1);
+            return true;
+        }
+        c[3] = n.x, c[4] = n.y, c[5] = n.z;
+        given[k] = 1;
+        return true;
+    };
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        if (at + (size_t)s->numvert > rings.size())
+            return false;
+        const uint32_t *ring = rings.data() + at;
+        at += s->numvert;
+        if (s->numvert == 0 || polygon_too_long(s) || !all_known(ring, s->numvert) ||
+            surface_type(s) == SURFACE_CLOSED_LINE || surface_type(s) == SURFACE_LINE || s->numvert < 3)
+            continue;
+        if (s->numvert > 4 || (s->numvert == 4 && triangulate_quads))
+            return false;
+        const svertex_t *sv[4];
+        int n = 0;
+        for (listitem *c = s->corners; c && n < 4; c = c->next)
+            sv[n++] = corner_of(c);
+        if (n < 3)
+            return false;
+        // A triangle's corners in order; a quad as the strip (0, 1, 3), (3, 1, 2).
+        const int order[2][6] = {{0, 1, 2}, {0, 1, 3, 3, 1, 2}};
+        const int count = n == 3 ? 3 : 6;
+        for (int i = 0; i < count; i++)
+            if (!corner(s, sv[order[n == 3 ? 0 : 1][i]], i % 3 == 2))
+                return false;
+    }
+    return next == triangles->size();
 }

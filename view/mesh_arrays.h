@@ -124,12 +124,15 @@ void mesh_build_edges(const object_t *obj, mesh_edges *out);
 // its arrays were made with (mesh_arrays::rings).
 void mesh_build_outlines(const object_t *obj, const std::vector<uint32_t> &rings, mesh_outlines *out);
 // Hashes of everything the arrays and edges are made from, not the
-// selection: the places of the vertices, and the rest (the vertices
-// themselves, surfaces, corners, texture coordinates and normals, the
-// object's texture placement).
+// selection: the places of the vertices, the normals of the surfaces and
+// corners, and the rest (the vertices themselves, surfaces, corners,
+// texture coordinates, the object's texture placement).
 struct mesh_hashes {
-    uint64_t shape, places;
-    bool operator==(const mesh_hashes &o) const { return shape == o.shape && places == o.places; }
+    uint64_t shape, normals, places;
+    bool operator==(const mesh_hashes &o) const
+    {
+        return shape == o.shape && normals == o.normals && places == o.places;
+    }
     bool operator!=(const mesh_hashes &o) const { return !(*this == o); }
 };
 mesh_hashes mesh_geometry_hashes(const object_t *obj);
@@ -139,3 +142,18 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj);
 // and chunks as mesh_build_arrays made them.
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks);
+
+// After the vertices moved and their normals were taken again (the shape
+// hash unchanged), arrays made before are brought to the new places and
+// normals in place: positions holds the vertices' places in list order;
+// rings, triangles, corners and corner_vertex are the arrays as they were
+// made (or last brought up). Every GL vertex takes its vertex's place, and
+// the normal of the corners that use it where that normal shows (a corner
+// of a smooth triangle or the provoking corner of a flat one); a corner
+// whose new normal parts ways with another's at its GL vertex gets a GL
+// vertex of its own, appended. False, the arrays then unusable, where the
+// triangles did not come from the surfaces alone (a polygon went through
+// the tessellator) or do not match them: the arrays must be made again.
+bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, std::vector<float> *corners,
+                   std::vector<uint32_t> *corner_vertex);

@@ -46,6 +46,16 @@ surface_t *add(object_t *obj, std::vector<int> corners, int material = 0, int ty
     return s;
 }
 
+std::vector<float> places_of(const object_t *obj)
+{
+    std::vector<float> positions;
+    for (listitem *l = obj->vertices; l; l = l->next) {
+        const vertex_t *v = static_cast<vertex_t *>(l->data);
+        positions.insert(positions.end(), {v->x, v->y, v->z});
+    }
+    return positions;
+}
+
 // The model vertices of the triangles, three by three.
 std::vector<std::array<uint32_t, 3>> triangles_of(const mesh_arrays &a)
 {
@@ -201,16 +211,92 @@ TEST_F(MeshArrays, RemeasuringAfterAMoveGivesWhatMakingTheArraysAfreshGives)
     mesh_build_arrays(obj, true, &a);
     for (listitem *l = obj->vertices; l; l = l->next)
         static_cast<vertex_t *>(l->data)->y *= 3;
-    std::vector<float> positions;
-    for (listitem *l = obj->vertices; l; l = l->next) {
-        const vertex_t *v = static_cast<vertex_t *>(l->data);
-        positions.insert(positions.end(), {v->x, v->y, v->z});
-    }
     std::vector<mesh_chunk> chunks = a.chunks;
-    mesh_remeasure(obj, positions, a.rings, &chunks);
+    mesh_remeasure(obj, places_of(obj), a.rings, &chunks);
     mesh_arrays afresh;
     mesh_build_arrays(obj, true, &afresh);
     for (int v = 0; v < 4; v++)
         EXPECT_FLOAT_EQ(chunks[0].longest_edge[v], afresh.chunks[0].longest_edge[v]) << "view " << v;
     EXPECT_FLOAT_EQ(static_cast<surface_t *>(obj->surfaces->data)->centre.y, 1.0f);
+}
+
+namespace {
+
+// Arrays made before the vertices moved, brought up by mesh_renormal, set
+// beside arrays made afresh after: each triangle corner has the vertex, the
+// place and, where its normal shows (smooth, or the provoking corner of a
+// flat triangle), the normal the fresh arrays give it.
+void expect_renormal_as_afresh(object_t *obj, mesh_arrays before, bool triangulate_quads)
+{
+    ASSERT_TRUE(mesh_renormal(obj, triangulate_quads, before.rings, places_of(obj), &before.triangles,
+                              &before.corners, &before.corner_vertex));
+    ASSERT_EQ(before.corners.size(), 8 * before.corner_vertex.size());
+    mesh_arrays afresh;
+    mesh_build_arrays(obj, triangulate_quads, &afresh);
+    ASSERT_EQ(afresh.triangles.size(), before.triangles.size());
+    std::vector<bool> smooth(afresh.triangles.size(), false);
+    for (const mesh_step &step : afresh.steps)
+        if (step.kind == STEP_TRIANGLES)
+            for (uint32_t j = step.first; j < step.first + step.count; j++)
+                smooth[j] = step.smooth != 0;
+    for (size_t i = 0; i < before.triangles.size(); i++) {
+        const uint32_t k = before.triangles[i], f = afresh.triangles[i];
+        EXPECT_EQ(before.corner_vertex[k], afresh.corner_vertex[f]) << "corner " << i;
+        for (int axis = 0; axis < 3; axis++)
+            EXPECT_EQ(before.corners[8 * k + axis], afresh.corners[8 * f + axis]) << "corner " << i;
+        if (!smooth[i] && i % 3 != 2)
+            continue;  // a flat triangle's colour comes from its provoking corner alone
+        for (int axis = 3; axis < 6; axis++)
+            EXPECT_EQ(before.corners[8 * k + axis], afresh.corners[8 * f + axis]) << "corner " << i << " axis " << axis;
+    }
+}
+
+}  // namespace
+TEST_F(MeshArrays, MovedVerticesTakeTheirNewNormalsAsFreshArraysWouldHaveThem)
+{
+    // Flat and smooth triangles and a quad around a vertex that rises, on a
+    // bent sheet (in a plane the flat and smooth corners would share GL
+    // vertices: see the next test).
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0.1f}, {2, 0, 0.3f}, {0, 1, 0.2f}, {1, 1, 0.05f}, {2, 1, 0.4f},
+                             {1, 2, 0.25f}});
+    add(obj, {0, 1, 4});
+    add(obj, {0, 4, 3}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {1, 2, 5, 4}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {3, 4, 6});
+    add(obj, {4, 5, 6}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {0, 2}, 0, SURFACE_LINE);
+    object_calc_normals_force(obj);
+    mesh_arrays before;
+    mesh_build_arrays(obj, false, &before);
+    vertex_at(obj, 4)->z = 0.5f;
+    object_calc_normals_force(obj);
+    EXPECT_NE(mesh_geometry_hashes(obj).normals, (mesh_hashes{}).normals);
+    expect_renormal_as_afresh(obj, before, false);
+}
+
+TEST_F(MeshArrays, CornersThatShareAGlVertexAndPartWaysGetOneEach)
+{
+    // In one plane a flat triangle's provoking corner and a smooth one's
+    // corner at the same vertex have one normal, and share a GL vertex; once
+    // vertex 3 rises the smooth corner's normal is another.
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    add(obj, {0, 1, 2});
+    add(obj, {0, 2, 3}, 0, SURFACE_POLYGON, SURF_SHADED);
+    object_calc_normals_force(obj);
+    mesh_arrays before;
+    mesh_build_arrays(obj, false, &before);
+    ASSERT_EQ(before.triangles[2], before.triangles[4]);
+    vertex_at(obj, 3)->z = 1;
+    object_calc_normals_force(obj);
+    expect_renormal_as_afresh(obj, before, false);
+}
+
+TEST_F(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
+{
+    object_t *quad = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    add(quad, {0, 1, 2, 3});
+    mesh_arrays split;
+    mesh_build_arrays(quad, true, &split);
+    EXPECT_FALSE(mesh_renormal(quad, true, split.rings, places_of(quad), &split.triangles, &split.corners,
+                               &split.corner_vertex));
 }
