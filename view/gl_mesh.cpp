@@ -50,8 +50,10 @@ struct kept_mesh {
     bool tessellated = false;
     std::vector<uint32_t> corner_vertex, rings;
     // GL holds the places a live drag shows, taken at this step of it;
-    // dragged_whole: the drag moves every vertex alike.
+    // dragged_whole: the drag moves every vertex alike. Otherwise
+    // moving_chunks[c] is set for each chunk with a vertex the drag moves.
     bool dragged = false, dragged_whole = false;
+    std::vector<char> moving_chunks;
     unsigned drag_step = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
@@ -411,31 +413,39 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT };
 // edges of its border. So too where its edges, laid end to end, would cover
 // what its box takes of the view twice over, however long each one is (a
 // dense mesh seen edge on). Empty when every chunk is drawn as it is.
+//
+// A live drag of some of the object's vertices leaves its other chunks as
+// they are at rest, and they are shown so; the chunks it moves are drawn as
+// they are.
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
+    const bool partly = m.dragged && !m.dragged_whole;
     if (!draw_dense_as_areas || !proj || view < 0 || view > 2 || !filled || !winview[view] ||
-        (m.dragged && !m.dragged_whole))
+        (partly && m.moving_chunks.size() != m.chunks.size()))
         return looks;
     // A live drag of objects, or of every vertex of one, moves them whole: a
     // move leaves every edge as long, a resize stretches it by at most its
     // largest factor, and a turn shows it at most at its length in space.
+    const bool at_rest = !manipulation || partly;
     float scale = winview[view]->scale;
     int seen_in = view;
-    if (manipulation && draw_resizing)
+    if (!at_rest && draw_resizing)
         scale *= std::max({std::fabs(draw_resizing_scale.x), std::fabs(draw_resizing_scale.y),
                            std::fabs(draw_resizing_scale.z), 1.0f});
-    else if (manipulation && draw_rotating)
+    else if (!at_rest && draw_rotating)
         seen_in = 3;
     const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 2.0f;
     marks = marks && prefs.vert_size >= 3;
     bool any = false;
     looks.assign(m.chunks.size(), AS_IT_IS);
     for (size_t c = 0; c < m.chunks.size(); c++) {
+        if (partly && m.moving_chunks[c])
+            continue;
         const float px = m.chunks[c].longest_edge[seen_in] * scale;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
-        else if (edges && (px <= edges_px || (!manipulation && edges_cover_over(m.chunks[c], view, scale))))
+        else if (edges && (px <= edges_px || (at_rest && edges_cover_over(m.chunks[c], view, scale))))
             looks[c] = EDGES_LEFT_OUT;
         if (looks[c] != AS_IT_IS) {
             any = true;
@@ -751,16 +761,23 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
         return true;
     std::vector<float> positions;
     positions.reserve(3 * (size_t)m.vertices);
+    std::vector<char> moves;  // per vertex number
+    moves.reserve(m.vertices);
     bool whole = true;
     for (listitem *l = obj->vertices; l; l = l->next) {
         const vertex_t *v = static_cast<vertex_t *>(l->data);
-        whole = whole && vertex_moves_in_drag(v);
+        const bool moving = vertex_moves_in_drag(v);
+        whole = whole && moving;
+        moves.push_back(moving);
         point3_t p = vertex_draw_position(v);
         positions.insert(positions.end(), {p.x, p.y, p.z});
     }
     send_places(m, positions);
-    m.dragged = true;
     m.dragged_whole = whole;
+    m.moving_chunks.clear();
+    if (!whole)
+        mesh_moving_chunks(obj, m.rings, moves, &m.moving_chunks);
+    m.dragged = true;
     m.drag_step = step;
     return true;
 }

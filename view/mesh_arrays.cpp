@@ -658,6 +658,24 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const st
     }
 }
 
+void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings, const std::vector<char> &moves,
+                        std::vector<char> *out)
+{
+    out->clear();
+    size_t at = 0;
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        if (index % MESH_CHUNK_SURFACES == 0)
+            out->push_back(0);
+        const size_t end = std::min(at + (size_t)s->numvert, rings.size());
+        for (; at < end && !out->back(); at++)
+            if (rings[at] < moves.size() && moves[rings[at]])
+                out->back() = 1;
+        at = end;
+    }
+}
+
 bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
                    const std::vector<float> &positions, std::vector<uint32_t> *triangles, std::vector<float> *corners,
                    std::vector<uint32_t> *corner_vertex)

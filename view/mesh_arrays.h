@@ -143,6 +143,12 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj);
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks);
 
+// The chunks a drag changes: one entry a chunk, set where a corner of one of
+// its surfaces is on a vertex that `moves` marks (one entry a vertex, in
+// list order); rings as mesh_build_arrays made them.
+void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings, const std::vector<char> &moves,
+                        std::vector<char> *out);
+
 // After the vertices moved and their normals were taken again (the shape
 // hash unchanged), arrays made before are brought to the new places and
 // normals in place: positions holds the vertices' places in list order;

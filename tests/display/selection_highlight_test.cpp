@@ -159,10 +159,14 @@ TEST_F(SelectionHighlightTest, a_dense_wholly_selected_grid_is_an_area_of_the_hi
 
 // A drag of every vertex of a dense grid moves it whole: its chunks are
 // still drawn as the areas they make. A drag of some of its vertices
-// stretches edges, and every edge is drawn.
-TEST_F(SelectionHighlightTest, a_drag_of_a_whole_dense_grid_keeps_drawing_its_chunks_as_areas)
+// stretches the edges of their chunk, which is drawn as it is, edge by edge;
+// the grid's other chunk is left as it was and still drawn as an area.
+TEST_F(SelectionHighlightTest, a_drag_keeps_drawing_as_areas_the_dense_chunks_it_leaves_as_they_were)
 {
     object_t *grid = add_dense_grid();
+    const int shown = prefs.show_surfaces;
+    prefs.show_surfaces = 1;  // the grid's edges drawn, selected or not
+    unsigned long as_areas[2] = {0, 0};  // by a drag of the whole grid, of one quad
     for (bool whole : {true, false}) {
         select_in_mode(SELECT_MODE_SURFACE, [&] {
             if (whole)
@@ -175,9 +179,9 @@ TEST_F(SelectionHighlightTest, a_drag_of_a_whole_dense_grid_keeps_drawing_its_ch
         const unsigned long before = gl_mesh_chunks_as_areas;
         const point3_t amount = {0.05f, 0, 0};
         redraw_with_move(0, &amount);
-        if (whole)
-            EXPECT_GT(gl_mesh_chunks_as_areas, before) << "the whole grid dragged";
-        else
-            EXPECT_EQ(gl_mesh_chunks_as_areas, before) << "one quad of the grid dragged";
+        as_areas[whole ? 0 : 1] = gl_mesh_chunks_as_areas - before;
     }
+    prefs.show_surfaces = shown;
+    EXPECT_GT(as_areas[1], 0u) << "the chunk the drag of one quad leaves alone";
+    EXPECT_LT(as_areas[1], as_areas[0]) << "the chunk of the dragged quad is drawn as it is";
 }

@@ -300,3 +300,36 @@ TEST_F(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
     EXPECT_FALSE(mesh_renormal(quad, true, split.rings, places_of(quad), &split.triangles, &split.corners,
                                &split.corner_vertex));
 }
+
+TEST_F(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
+{
+    // A strip of triangles (i, i + 1, i + 2): a chunk and a half of them.
+    const int count = MESH_CHUNK_SURFACES * 3 / 2;
+    std::vector<point3_t> points;
+    for (int i = 0; i < count + 2; i++)
+        points.push_back({(float)i, (float)(i % 2), 0});
+    object_t *obj = made_of(points);
+    for (int i = 0; i < count; i++)
+        add(obj, {i, i + 1, i + 2});
+    mesh_arrays a;
+    mesh_build_arrays(obj, false, &a);
+    ASSERT_EQ(a.chunks.size(), 2u);
+    const int last_of_first = MESH_CHUNK_SURFACES - 1;
+    const struct {
+        std::vector<int> moving;
+        std::vector<char> chunks;
+    } cases[] = {
+        {{}, {0, 0}},
+        {{0}, {1, 0}},
+        {{count + 1}, {0, 1}},
+        {{last_of_first + 2}, {1, 1}},  // on the first chunk's last triangle and the next chunk's first
+        {{last_of_first + 3}, {0, 1}},
+    };
+    for (const auto &c : cases) {
+        std::vector<char> moves(points.size(), 0), chunks;
+        for (int v : c.moving)
+            moves[v] = 1;
+        mesh_moving_chunks(obj, a.rings, moves, &chunks);
+        EXPECT_EQ(chunks, c.chunks) << (c.moving.empty() ? -1 : c.moving[0]);
+    }
+}
