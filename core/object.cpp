@@ -480,53 +480,65 @@ int object_remove_surface(object_t *obj, surface_t *s)
     return 1;
 }
 
-static pointer_set set_of(listitem *list)
-{
-    pointer_set set((size_t)list_count(list));
-    for (listitem *p = list; p; p = p->next)
-        set.insert(p->data);
-    return set;
-}
+// The items of a list carry their going bit while lists are swept of them:
+// a sweep tests a flag of each item it passes, where a set of the items'
+// addresses would be probed at random. No item carries the bit otherwise
+// (flag words from files and plug-ins never set it).
+template <class Item, uint8_t Bit> struct going_marks {
+    listitem *list;
+    explicit going_marks(listitem *l) : list(l) { set(true); }
+    ~going_marks() { set(false); }
+    void set(bool on)
+    {
+        for (listitem *p = list; p; p = p->next) {
+            if (Item *item = static_cast<Item *>(p->data))
+                item->flags = (uint8_t)(on ? (item->flags | Bit) : (item->flags & ~Bit));
+        }
+    }
+    static bool going(void *item) { return item && (static_cast<Item *>(item)->flags & Bit) != 0; }
+};
+using going_vertices = going_marks<vertex_t, VERTEX_GOING>;
+using going_surfaces = going_marks<surface_t, SURF_GOING>;
 
 int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 {
-    auto gone = set_of(list);
-    int n = list_sweep(&obj->vertices, [&](void *v) { return gone.contains(v); });
+    going_vertices gone(list);
+    int n = list_sweep(&obj->vertices, going_vertices::going);
     obj->numvert -= n;
     return n;
 }
 
 int object_remove_surfacelist(object_t *obj, listitem *list)
 {
-    auto gone = set_of(list);
-    int n = list_sweep(&obj->surfaces, [&](void *s) { return gone.contains(s); });
+    going_surfaces gone(list);
+    int n = list_sweep(&obj->surfaces, going_surfaces::going);
     obj->numsurf -= n;
     return n;
 }
 
 // Removes the items of `list` from the lists of their owners: one sweep per
 // owner, so taking many items out of one big object stays linear.
-template <class Item>
+template <class Item, class Marks>
 static void remove_from_owners(listitem *list, listitem *object_t::*items, int object_t::*count)
 {
-    auto gone = set_of(list);
+    Marks gone(list);
     std::unordered_set<object_t *> owners_done;
     for (listitem *p = list; p; p = p->next) {
         object_t *owner = static_cast<Item *>(p->data)->owner;
         if (!owner || !owners_done.insert(owner).second)
             continue;
-        owner->*count -= list_sweep(&(owner->*items), [&](void *item) { return gone.contains(item); });
+        owner->*count -= list_sweep(&(owner->*items), Marks::going);
     }
 }
 
 void surfacelist_remove(listitem *list)
 {
-    remove_from_owners<surface_t>(list, &object_t::surfaces, &object_t::numsurf);
+    remove_from_owners<surface_t, going_surfaces>(list, &object_t::surfaces, &object_t::numsurf);
 }
 
 void vertexlist_remove(listitem *list)
 {
-    remove_from_owners<vertex_t>(list, &object_t::vertices, &object_t::numvert);
+    remove_from_owners<vertex_t, going_vertices>(list, &object_t::vertices, &object_t::numvert);
 }
 
 // Puts each item back at the head of its recorded owner's list.

@@ -17,6 +17,7 @@ struct point3_t {
 enum {
     VERTEX_SELECTED = 0x01,
     VERTEX_MARK = 0x02,  // scratch bit of whole-model algorithms
+    VERTEX_GOING = 0x80,  // set only while the lists that hold it are swept of it
 };
 
 // A vertex begins with the same three floats as point3_t, so a vertex may be
@@ -46,6 +47,7 @@ enum {
     SURF_TWOSIDED = 0x10,
     SURF_SELECTED = 0x20,
     SURF_MARK = 0x40,
+    SURF_GOING = 0x80,  // set only while the lists that hold it are swept of it
 };
 
 enum {

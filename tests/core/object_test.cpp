@@ -375,11 +375,16 @@ TEST_F(ObjectTest, VerticesTakenOutGoBackToTheHeadOfTheirOwners)
     list_add_item(&list, va[1]);
     list_add_item(&list, vb[7]);
     list_add_item(&list, va[3]);
+    va[1]->flags = VERTEX_SELECTED | VERTEX_MARK;
     vertexlist_remove(list);
     EXPECT_EQ(list_items<vertex_t>(a->vertices), (std::vector<vertex_t *>{va[0], va[2]}));
     EXPECT_EQ(a->numvert, 2);
     EXPECT_EQ(b->numvert, 7);
     EXPECT_EQ(va[1]->owner, a);  // kept, so that it can go back
+    EXPECT_EQ(va[1]->flags, VERTEX_SELECTED | VERTEX_MARK) << "its flags as they were";
+    for (const std::vector<vertex_t *> *all : {&va, &vb})
+        for (vertex_t *v : *all)
+            EXPECT_EQ(v->flags & VERTEX_GOING, 0);
 
     vertexlist_put_back(list);
     EXPECT_EQ(list_items<vertex_t>(a->vertices), (std::vector<vertex_t *>{va[3], va[1], va[0], va[2]}));
@@ -390,7 +395,9 @@ TEST_F(ObjectTest, VerticesTakenOutGoBackToTheHeadOfTheirOwners)
 
     list_add_item(&list, va[0]);
     list_add_item(&list, va[2]);
+    list_add_item(&list, va[0]);  // named twice, taken out once
     EXPECT_EQ(zv_object_remove_vertexlist(a, list), 2);
+    list_remove_item(&list, va[0]);
     EXPECT_EQ(a->numvert, 2);
     EXPECT_EQ(object_remove_vertex(a, va[0]), 0);  // already out
     EXPECT_EQ(object_remove_vertex(a, va[3]), 1);
@@ -418,9 +425,14 @@ TEST_F(ObjectTest, SurfacesTakenOutGoBackToTheHeadOfTheirOwners)
     list_add_item(&list, sa[4]);
     list_add_item(&list, sb);
     list_add_item(&list, sa[1]);
+    const uint8_t flags = sa[1]->flags | SURF_SELECTED;
+    sa[1]->flags = flags;
     surfacelist_remove(list);
     EXPECT_EQ(list_items<surface_t>(a->surfaces), (std::vector<surface_t *>{sa[0], sa[2], sa[3], sa[5]}));
     EXPECT_EQ(b->numsurf, 0);
+    EXPECT_EQ(sa[1]->flags, flags) << "its flags as they were";
+    for (surface_t *s : sa)
+        EXPECT_EQ(s->flags & SURF_GOING, 0);
     surfacelist_put_back(list);
     EXPECT_EQ(list_items<surface_t>(a->surfaces),
               (std::vector<surface_t *>{sa[1], sa[4], sa[0], sa[2], sa[3], sa[5]}));
