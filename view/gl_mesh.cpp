@@ -141,12 +141,12 @@ void delete_buffers(kept_mesh &m)
     m.edge_runs.clear();
 }
 
-template <typename T> GLuint upload(GLenum target, const std::vector<T> &data)
+template <typename Array> GLuint upload(GLenum target, const Array &data)
 {
     GLuint name = 0;
     glGenBuffers(1, &name);
     glBindBuffer(target, name);
-    glBufferData(target, (GLsizeiptr)(data.size() * sizeof(T)), data.empty() ? nullptr : data.data(),
+    glBufferData(target, (GLsizeiptr)(data.size() * sizeof(data[0])), data.empty() ? nullptr : data.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(target, 0);
     return name;
@@ -203,12 +203,12 @@ void send_places(kept_mesh &m, const std::vector<float> &positions)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-template <typename T> void read_back(GLenum target, GLuint name, std::vector<T> *out)
+template <typename Array> void read_back(GLenum target, GLuint name, Array *out)
 {
     if (out->empty())
         return;
     glBindBuffer(target, name);
-    glGetBufferSubData(target, 0, (GLsizeiptr)(out->size() * sizeof(T)), out->data());
+    glGetBufferSubData(target, 0, (GLsizeiptr)(out->size() * sizeof((*out)[0])), out->data());
     glBindBuffer(target, 0);
 }
 
@@ -219,7 +219,7 @@ template <typename T> void read_back(GLenum target, GLuint name, std::vector<T> 
 bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
 {
     std::vector<uint32_t> triangles(m.triangle_count);
-    std::vector<float> corners(8 * m.corner_vertex.size());
+    scratch_vector<float> corners(8 * m.corner_vertex.size());
     read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles, &triangles);
     read_back(GL_ARRAY_BUFFER, m.buffers.corners, &corners);
     const size_t gl_vertices = m.corner_vertex.size();

@@ -363,7 +363,8 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
         uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
         uint16_t material;
     };
-    std::vector<directed> all;
+    // The arrays over every corner are big: huge pages fill faster.
+    scratch_vector<directed> all;
     all.reserve(numbers.size());
     size_t at = 0;
     uint32_t index = 0;
@@ -385,18 +386,18 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
         if (type != SURFACE_LINE)
             add(ring[n - 1], ring[0]);
     }
-    std::vector<uint32_t> start((size_t)vertices + 2, 0);
+    scratch_vector<uint32_t> start((size_t)vertices + 2, 0);
     for (const directed &e : all)
         start[std::min(e.a, e.b) + 2]++;
     for (size_t v = 2; v < start.size(); v++)
         start[v] += start[v - 1];
-    std::vector<uint32_t> bucket(all.size());
+    scratch_vector<uint32_t> bucket(all.size());
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         bucket[start[std::min(all[i].a, all[i].b) + 1]++] = i;
     // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
     // first[i]: 0 for a pair seen before, else 1, or 2 when no other
     // surface has the pair (a border) or it is a line's.
-    std::vector<char> first(all.size(), 0);
+    scratch_vector<char> first(all.size(), 0);
     auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
     for (uint32_t v = 0; v < vertices; v++) {
         uint32_t *b = bucket.data() + start[v], *e = bucket.data() + start[v + 1];
@@ -677,7 +678,7 @@ void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings,
 }
 
 bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
-                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, std::vector<float> *corners,
+                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
                    std::vector<uint32_t> *corner_vertex)
 {
     const size_t gl_vertices = corner_vertex->size();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/scratch_vector.h"
 #include "core/types.h"
 
 // What the filled drawing of an object does, surface after surface: runs of
@@ -100,7 +101,7 @@ struct mesh_arrays {
     // Per model vertex, in list order: x, y, z.
     std::vector<float> positions;
     // Per GL vertex of the triangles: x, y, z, normal x, y, z, u, v.
-    std::vector<float> corners;
+    scratch_vector<float> corners;  // big: made of huge pages (see scratch_vector)
     std::vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
     std::vector<uint32_t> position_indices;  // what the steps other than triangles draw
     std::vector<mesh_step> steps;
@@ -161,5 +162,5 @@ void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings,
 // triangles did not come from the surfaces alone (a polygon went through
 // the tessellator) or do not match them: the arrays must be made again.
 bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
-                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, std::vector<float> *corners,
+                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
                    std::vector<uint32_t> *corner_vertex);
