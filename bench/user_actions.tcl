@@ -52,6 +52,8 @@ timed "surface mode, the model selected" {mode surface}
 timed "click beside: deselect all" {mouse_drag xy 1 {{3 3}}}
 timed "click-select a surface (front view)" {mouse_drag xy 1 [list [list $cx $cy]]}
 timed "drag-move it, four steps (front view)" {mouse_drag xy 1 $drag}
+timed "undo that move" {undo}
+timed "redo that move" {redo}
 timed "click beside: deselect" {mouse_drag xy 1 {{3 3}}}
 foreach m {surface vertex object tree} {
     mode $m
