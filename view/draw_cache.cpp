@@ -25,6 +25,7 @@
 #include "core/object_ids.h"
 #include "core/selection.h"
 #include "core/prefs.h"
+#include "view/drag_image.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
 #include "view/materials_gl.h"
@@ -275,10 +276,27 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
     if (manipulation && has_moving_vertices(obj)) {
         bool placed = draw_buffers_enabled && (obj->vertices || obj->surfaces) && kind != DRAW_INACTIVE &&
                       gl_mesh_show_drawn_places(obj, view, drag_step);
+        if (current_drag_layer != LAYER_ALL) {
+            // Its chunks the drag leaves in place go into the still
+            // picture; an object that does not part so moves whole.
+            const bool parts = placed && filled && (kind == DRAW_OBJECT_BODY || kind == DRAW_OBJECT_OVER) &&
+                               drag_inside_moved_object == 0 && gl_mesh_parts_in_drag(obj, view);
+            if (parts) {
+                gl_mesh_chunk_layer = current_drag_layer;
+                draw_from_buffers(obj, view, kind, selected, filled);
+                gl_mesh_chunk_layer = LAYER_ALL;
+                return;
+            }
+            if (current_drag_layer == LAYER_STILL)
+                return;
+        }
         if (!placed || !draw_from_buffers(obj, view, kind, selected, filled))
             draw_object_direct(obj, view, kind, selected, filled);
         return;
     }
+    // The rest is in the still picture, but for what the drag moves whole.
+    if (current_drag_layer != LAYER_ALL && (current_drag_layer == LAYER_MOVING) != (drag_inside_moved_object > 0))
+        return;
     if (draw_from_buffers(obj, view, kind, selected, filled))
         return;
     uses++;

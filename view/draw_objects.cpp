@@ -17,6 +17,7 @@
 #include "core/world.h"
 #include "core/prefs.h"
 #include "view/draw2d.h"
+#include "view/drag_image.h"
 #include "view/draw_cache.h"
 #include "view/materials_gl.h"
 #include "view/pick.h"
@@ -310,8 +311,10 @@ int any_selected_surfaces() { return selectmode == SELECT_MODE_SURFACE && curren
 void render_object_tree(object_t *obj, int view)
 {
     bool pushed = manipulation && (obj->flags & OBJECT_SELECTED);
-    if (pushed)
+    if (pushed) {
         push_manipulation_matrix(obj);
+        drag_inside_moved_object++;
+    }
     int filled = filled_mode();
     if (obj->type != OBJECT_LIGHT) {
         if (visible_unlocked(obj)) {
@@ -340,8 +343,10 @@ void render_object_tree(object_t *obj, int view)
     }
     for (listitem *k = obj->kids; k; k = k->next)
         render_object_tree(static_cast<object_t *>(k->data), view);
-    if (pushed)
+    if (pushed) {
         glPopMatrix();
+        drag_inside_moved_object--;
+    }
 }
 
 void render_object_named(object_t *obj, int view, int filled)

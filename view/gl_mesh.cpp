@@ -401,7 +401,9 @@ bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
 // How a flat view shows a chunk of surfaces: as it is; as the solid area its
 // vertex marks make where they are denser than the pixels; or with its inner
 // edges left out where they are so dense they would bury its faces.
-enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT };
+// OTHER_LAYER: a chunk a drag's frame draws in its other layer (see
+// view/drag_image.h).
+enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER };
 
 // The chunks a flat view of this scale shows otherwise than as they are.
 // Where no edge of a chunk spans more than a marks' half width (less a
@@ -489,7 +491,7 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
 }
 
 bool as_it_is(char look) { return look == AS_IT_IS; }
-bool faces_shown(char look) { return look != UNDER_MARKS; }
+bool faces_shown(char look) { return look != UNDER_MARKS && look != OTHER_LAYER; }
 bool edges_left_out(char look) { return look == EDGES_LEFT_OUT; }
 
 // The triangles of the steps' range that a flat view shows.
@@ -674,11 +676,35 @@ void draw_vertices(const kept_mesh &m, int selected)
 
 }  // namespace
 
+drag_layer gl_mesh_chunk_layer = LAYER_ALL;
+
 // How each chunk of the mesh shows in this frame, the same for an object's
-// body and for what is drawn over it.
+// body and for what is drawn over it; in a layer of a drag's frame, the
+// chunks of the other layer are left out.
 static std::vector<char> frame_looks(const kept_mesh &m, int view, int filled)
 {
-    return dense_chunks(m, view, filled, proj && vertex_marks_shown(view), edges_shown(view));
+    std::vector<char> looks = dense_chunks(m, view, filled, proj && vertex_marks_shown(view), edges_shown(view));
+    if (gl_mesh_chunk_layer == LAYER_ALL || m.moving_chunks.size() != m.chunks.size())
+        return looks;
+    if (looks.empty())
+        looks.assign(m.chunks.size(), AS_IT_IS);
+    const char moving = gl_mesh_chunk_layer == LAYER_MOVING;
+    for (size_t c = 0; c < looks.size(); c++)
+        if (m.moving_chunks[c] != moving)
+            looks[c] = OTHER_LAYER;
+    return looks;
+}
+
+bool gl_mesh_parts_in_drag(object_t *obj, int view)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built || !m.dragged || m.dragged_whole || m.moving_chunks.size() != m.chunks.size())
+        return false;
+    // Lines, points and failed polygons are drawn whole, not by chunks.
+    for (const mesh_step &s : m.steps)
+        if (s.kind != STEP_TRIANGLES)
+            return false;
+    return true;
 }
 
 void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)

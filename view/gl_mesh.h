@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "view/drag_image.h"
 #include "view/mesh_arrays.h"
 
 // ---- drawing, inside a frame ----
@@ -52,6 +53,14 @@ bool gl_mesh_draw_highlight(object_t *obj, int view);
 // polygons the tessellator splits (they may split otherwise once moved):
 // it is then drawn directly.
 bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step);
+
+// During a live drag that moves some of obj's own vertices (after
+// gl_mesh_show_drawn_places): whether its filled drawing parts into the
+// chunks of surfaces the drag moves and those it leaves in place. Such an
+// object's body and edges then draw the chunks of gl_mesh_chunk_layer alone
+// (LAYER_ALL, the default: every chunk).
+bool gl_mesh_parts_in_drag(object_t *obj, int view);
+extern drag_layer gl_mesh_chunk_layer;
 
 // Forgets every mesh (their buffers are deleted where their contexts live).
 void gl_mesh_clear();

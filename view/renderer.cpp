@@ -20,6 +20,7 @@
 #include "view/background.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
+#include "view/drag_image.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
 #include "view/materials_gl.h"
@@ -568,7 +569,13 @@ void redisplay_orth(int view)
     glDrawBuffer(prefs.doublebuffer_orth ? GL_BACK : GL_FRONT);
     glDisable(GL_LIGHTING);
     set_col(COL_BACKGROUND);
-    if (!picking()) {
+    // A step of a drag draws what it leaves in place once, and puts that
+    // picture back at the steps after.
+    const bool layered = drag_image_usable(view);
+    if (!layered && !picking())
+        drag_image_forget(view);
+    const bool restored = layered && drag_image_restore(view);
+    if (!picking() && !restored) {
         clr_window(view);
         if (background_image[view])
             display_background_image(view, background_image[view], background_image_xoffset[view],
@@ -577,6 +584,8 @@ void redisplay_orth(int view)
         load_pixel_projection(width, height);
         draw_orth_grid(view);
     }
+    if (restored)
+        glViewport(0, 0, width, height);
     orth_transforms(view, width, height);
     proj = 1;
     start_frame_lights();
@@ -595,13 +604,30 @@ void redisplay_orth(int view)
     if (picking())
         start_select_pass();
     bool surfaces = any_selected_surfaces();
-    if (prefs.filled_orth && surfaces)
+    if (layered && !restored && world) {
+        glEnable(GL_DEPTH_TEST);
+        current_drag_layer = LAYER_STILL;
+        render_object_tree(world, view);
+        render_mirrored_world(view);
+        current_drag_layer = LAYER_ALL;
+        drag_image_keep(view);
+    }
+    if (prefs.filled_orth && surfaces) {
+        // Drawn before the model, it wins ties in depth with it: so too
+        // over the still picture.
+        if (layered)
+            glDepthFunc(GL_LEQUAL);
         render_selected_surfaces(view, 0);
+        glDepthFunc(GL_LESS);
+    }
     glEnable(GL_DEPTH_TEST);
+    if (layered)
+        current_drag_layer = LAYER_MOVING;
     if (world)
         render_object_tree(world, view);
     if (world)
         render_mirrored_world(view);
+    current_drag_layer = LAYER_ALL;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     if (!prefs.filled_orth && surfaces)

@@ -1,0 +1,36 @@
+// The picture of what a live drag leaves in place, kept for each flat view
+// through the drag: its first step draws it and reads it back, every later
+// step puts it back and draws only what moves over it.
+#pragma once
+
+// Which part of the model a frame draws. During a drag that moves some
+// vertices of an object, the object's chunks of surfaces without such a
+// vertex stay in place and go with the rest into the still picture.
+enum drag_layer {
+    LAYER_ALL,     // everything: any frame but a drag's
+    LAYER_STILL,   // what the drag leaves in place
+    LAYER_MOVING,  // what it moves
+};
+extern drag_layer current_drag_layer;
+// Above 0 while the tree's drawing is inside an object the drag moves whole
+// (by the manipulation matrix around its drawing).
+extern int drag_inside_moved_object;
+
+// 1 (the default): drags of selected surfaces keep their still picture; 0
+// draws every step whole (for comparing the two).
+extern int drag_images_enabled;
+
+// Whether this frame of the flat view (a step of a live drag of selected
+// surfaces, in filled views drawn in the back buffer) is drawn as the still
+// picture and what moves over it.
+bool drag_image_usable(int view);
+// Puts the kept still picture back (colours and depths) and answers true,
+// or answers false where none is kept for this drag, view and model.
+bool drag_image_restore(int view);
+// Reads the view's picture back as the drag's still picture.
+void drag_image_keep(int view);
+// A frame that is not a drag's forgets the view's picture.
+void drag_image_forget(int view);
+
+// Counters for tests: pictures kept and put back.
+extern unsigned long drag_images_kept, drag_images_restored;
