@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/changes.h"
@@ -26,15 +27,17 @@ unsigned long drag_images_kept = 0, drag_images_restored = 0;
 
 namespace {
 
-// What the picture shows: it is put back only while all of it holds.
+// What the picture shows: it is put back only while all of it holds. The
+// matrices stand for the view's zoom, pan and camera.
 struct picture_key {
     int width = 0, height = 0;
-    float scale = 0, pan[3] = {0, 0, 0};
     unsigned geometry = 0, selection = 0;
+    float modelview[16] = {0}, projection[16] = {0};
     bool operator==(const picture_key &o) const
     {
-        return width == o.width && height == o.height && scale == o.scale && pan[0] == o.pan[0] &&
-               pan[1] == o.pan[1] && pan[2] == o.pan[2] && geometry == o.geometry && selection == o.selection;
+        return width == o.width && height == o.height && geometry == o.geometry && selection == o.selection &&
+               std::memcmp(modelview, o.modelview, sizeof modelview) == 0 &&
+               std::memcmp(projection, o.projection, sizeof projection) == 0;
     }
 };
 
@@ -44,18 +47,17 @@ struct kept_picture {
     std::vector<uint32_t> colours, depths;
 };
 
-kept_picture pictures[3];
+kept_picture pictures[4];
 
 picture_key key_of(int view)
 {
     picture_key k;
     k.width = window_geom[view].width;
     k.height = window_geom[view].height;
-    k.scale = winview[view]->scale;
-    for (int i = 0; i < 3; i++)
-        k.pan[i] = winview[view]->pan[i];
     k.geometry = model_geometry_generation;
     k.selection = model_selection_generation;
+    glGetFloatv(GL_MODELVIEW_MATRIX, k.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, k.projection);
     return k;
 }
 
@@ -87,9 +89,10 @@ struct plain_pixels {
 
 bool drag_image_usable(int view)
 {
-    return drag_images_enabled && draw_cache_enabled && draw_buffers_enabled && manipulation && render_mode != GL_SELECT &&
-           view >= 0 && view <= 2 && winview[view] && selectmode == SELECT_MODE_SURFACE && prefs.filled_orth &&
-           prefs.doublebuffer_orth;
+    if (!drag_images_enabled || !draw_cache_enabled || !draw_buffers_enabled || !manipulation ||
+        render_mode == GL_SELECT || selectmode != SELECT_MODE_SURFACE || view < 0 || view > 3)
+        return false;
+    return view == 3 || (prefs.filled_orth && prefs.doublebuffer_orth);
 }
 
 bool drag_image_restore(int view)
@@ -130,6 +133,6 @@ void drag_image_keep(int view)
 
 void drag_image_forget(int view)
 {
-    if (view >= 0 && view <= 2)
+    if (view >= 0 && view <= 3)
         pictures[view].kept = false;
 }

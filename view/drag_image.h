@@ -1,4 +1,4 @@
-// The picture of what a live drag leaves in place, kept for each flat view
+// The picture of what a live drag leaves in place, kept for each view
 // through the drag: its first step draws it and reads it back, every later
 // step puts it back and draws only what moves over it.
 #pragma once
@@ -20,14 +20,16 @@ extern int drag_inside_moved_object;
 // draws every step whole (for comparing the two).
 extern int drag_images_enabled;
 
-// Whether this frame of the flat view (a step of a live drag of selected
-// surfaces, in filled views drawn in the back buffer) is drawn as the still
-// picture and what moves over it.
+// Whether this frame of the view (a step of a live drag of selected
+// surfaces; a flat view filled and drawn in the back buffer) is drawn as
+// the still picture and what moves over it.
 bool drag_image_usable(int view);
 // Puts the kept still picture back (colours and depths) and answers true,
-// or answers false where none is kept for this drag, view and model.
+// or answers false where none is kept for this drag, view, model and the
+// view's matrices as they are set now.
 bool drag_image_restore(int view);
-// Reads the view's picture back as the drag's still picture.
+// Reads the view's picture back as the drag's still picture, with the
+// view's matrices as they are set now.
 void drag_image_keep(int view);
 // A frame that is not a drag's forgets the view's picture.
 void drag_image_forget(int view);

@@ -279,7 +279,8 @@ void draw_object_cached(object_t *obj, int view, draw_kind kind, int selected, i
         if (current_drag_layer != LAYER_ALL) {
             // Its chunks the drag leaves in place go into the still
             // picture; an object that does not part so moves whole.
-            const bool parts = placed && filled && (kind == DRAW_OBJECT_BODY || kind == DRAW_OBJECT_OVER) &&
+            const bool parts = placed && filled &&
+                               (kind == DRAW_OBJECT || kind == DRAW_OBJECT_BODY || kind == DRAW_OBJECT_OVER) &&
                                drag_inside_moved_object == 0 && gl_mesh_parts_in_drag(obj, view);
             if (parts) {
                 gl_mesh_chunk_layer = current_drag_layer;

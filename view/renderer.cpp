@@ -574,7 +574,11 @@ void redisplay_orth(int view)
     const bool layered = drag_image_usable(view);
     if (!layered && !picking())
         drag_image_forget(view);
-    const bool restored = layered && drag_image_restore(view);
+    bool restored = false;
+    if (layered) {
+        orth_transforms(view, width, height);
+        restored = drag_image_restore(view);
+    }
     if (!picking() && !restored) {
         clr_window(view);
         if (background_image[view])
@@ -686,10 +690,11 @@ void render_scene_3d()
     proj = 0;
     clear_material_memory();
     start_frame_lights();
-    if (!picking()) {
-        set_gl_clear_col(prefs.col_3dbackground);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    // A step of a drag draws what it leaves in place once, and puts that
+    // picture back at the steps after.
+    const bool layered = drag_image_usable(3);
+    if (!layered && !picking())
+        drag_image_forget(3);
     render_clear_lights();
     glMatrixMode(GL_MODELVIEW);
     // The headlight goes in the viewer's own frame, before the camera.
@@ -709,11 +714,34 @@ void render_scene_3d()
         glRotatef(person.rot.y, 0, 1, 0);
         glTranslatef(-person.origin.x, -person.origin.y, -person.origin.z);
     }
+    const bool restored = layered && drag_image_restore(3);
+    if (!picking() && !restored) {
+        set_gl_clear_col(prefs.col_3dbackground);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (!picking()) {
         render_lights_3d();
         if (!prefs.headlight && light_count == 0)
             render_stand_in_light();
     }
+    if (layered && !restored) {
+        if (prefs.show_axis)
+            draw_axis();
+        if (prefs.grid3d_show)
+            draw_3d_grid();
+        glEnable(GL_DEPTH_TEST);
+        if (world) {
+            current_drag_layer = LAYER_STILL;
+            render_object_tree(world, 3);
+            render_mirrored_world(3);
+            current_drag_layer = LAYER_ALL;
+        }
+        drag_image_keep(3);
+    }
+    // Over the still picture, what is drawn before the model wins ties in
+    // depth with it as it does when drawn first.
+    if (layered)
+        glDepthFunc(GL_LEQUAL);
     if (!picking()) {
         if (currentselection->valid) {
             glEnable(GL_DEPTH_TEST);
@@ -722,9 +750,9 @@ void render_scene_3d()
             draw_bb(&currentselection->bbmax, &currentselection->bbmin);
             glEnable(GL_LIGHTING);
         }
-        if (prefs.show_axis)
+        if (!layered && prefs.show_axis)
             draw_axis();
-        if (prefs.grid3d_show)
+        if (!layered && prefs.grid3d_show)
             draw_3d_grid();
     }
     if (picking())
@@ -732,12 +760,16 @@ void render_scene_3d()
     glEnable(GL_DEPTH_TEST);
     if (any_selected_surfaces())
         render_selected_surfaces(3, 0);
+    glDepthFunc(GL_LESS);
     if (!picking() && any_selected_vertices())
         render_selected_vertices(3);
+    if (layered)
+        current_drag_layer = LAYER_MOVING;
     if (world) {
         render_object_tree(world, 3);
         render_mirrored_world(3);
     }
+    current_drag_layer = LAYER_ALL;
     render_bones();
     if (!picking()) {
         glEnable(GL_DEPTH_TEST);

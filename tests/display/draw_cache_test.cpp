@@ -438,9 +438,9 @@ TEST_F(DrawCacheTest, drag_steps_over_the_kept_still_picture_show_what_whole_fra
         drag_images_enabled = kept;
         const unsigned long restored = drag_images_restored;
         pictures[kept] = live_frames(1);
-        EXPECT_EQ(drag_images_restored - restored, kept ? 3u : 0u) << "the second step of each flat view";
+        EXPECT_EQ(drag_images_restored - restored, kept ? 4u : 0u) << "the second step of each view";
     }
-    for (int view = 0; view < 3; view++)
+    for (int view = 0; view < 4; view++)
         EXPECT_LE(far_differences(pictures[1][view], pictures[0][view]), 2) << "view " << view;
     drag_images_enabled = 1;
 }
