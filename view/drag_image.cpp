@@ -44,7 +44,12 @@ struct picture_key {
 struct kept_picture {
     bool kept = false;
     picture_key key;
-    std::vector<uint32_t> colours, depths;
+    std::vector<uint32_t> colours;
+    // As floats: GL gives a depth back as the same float and puts that
+    // float back as the same depth, where an unsigned int of 32 bits loses
+    // the last bit of a 24-bit depth on the way (marks and edges that tie
+    // in depth would then come out otherwise).
+    std::vector<float> depths;
 };
 
 kept_picture pictures[4];
@@ -90,7 +95,8 @@ struct plain_pixels {
 bool drag_image_usable(int view)
 {
     if (!drag_images_enabled || !draw_cache_enabled || !draw_buffers_enabled || !manipulation ||
-        render_mode == GL_SELECT || selectmode != SELECT_MODE_SURFACE || view < 0 || view > 3)
+        render_mode == GL_SELECT || (selectmode != SELECT_MODE_SURFACE && selectmode != SELECT_MODE_VERTEX) ||
+        view < 0 || view > 3)
         return false;
     return view == 3 || (prefs.filled_orth && prefs.doublebuffer_orth);
 }
@@ -109,7 +115,7 @@ bool drag_image_restore(int view)
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDrawPixels(p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, p.depths.data());
+    glDrawPixels(p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_FLOAT, p.depths.data());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LESS);
     drag_images_restored++;
@@ -126,7 +132,7 @@ void drag_image_keep(int view)
     plain_pixels plain;
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, p.key.width, p.key.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colours.data());
-    glReadPixels(0, 0, p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, p.depths.data());
+    glReadPixels(0, 0, p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_FLOAT, p.depths.data());
     p.kept = pixels > 0;
     drag_images_kept++;
 }

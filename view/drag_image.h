@@ -16,13 +16,13 @@ extern drag_layer current_drag_layer;
 // (by the manipulation matrix around its drawing).
 extern int drag_inside_moved_object;
 
-// 1 (the default): drags of selected surfaces keep their still picture; 0
-// draws every step whole (for comparing the two).
+// 1 (the default): drags of selected surfaces or vertices keep their still
+// picture; 0 draws every step whole (for comparing the two).
 extern int drag_images_enabled;
 
 // Whether this frame of the view (a step of a live drag of selected
-// surfaces; a flat view filled and drawn in the back buffer) is drawn as
-// the still picture and what moves over it.
+// surfaces or vertices; a flat view filled and drawn in the back buffer) is
+// drawn as the still picture and what moves over it.
 bool drag_image_usable(int view);
 // Puts the kept still picture back (colours and depths) and answers true,
 // or answers false where none is kept for this drag, view, model and the

@@ -54,6 +54,7 @@ struct kept_mesh {
     // moving_chunks[c] is set for each chunk with a vertex the drag moves.
     bool dragged = false, dragged_whole = false;
     std::vector<char> moving_chunks;
+    std::vector<char> vertex_moves;  // by vertex number
     unsigned drag_step = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
@@ -667,7 +668,23 @@ void draw_vertices(const kept_mesh &m, int selected)
     set_col(selected ? COL_SELVERT : COL_VERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
     use_positions(m, 0);
-    glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+    if (gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices) {
+        glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+    } else {
+        // A drag's layer: the marks of the vertices it moves, or of the rest.
+        // Drawn before the object's edges in a whole frame, the moving marks
+        // win ties in depth with them, the still ones' too.
+        const bool moving = gl_mesh_chunk_layer == LAYER_MOVING;
+        std::vector<uint32_t> numbers;
+        for (uint32_t v = 0; v < m.vertices; v++)
+            if ((m.vertex_moves[v] != 0) == moving)
+                numbers.push_back(v);
+        if (moving)
+            glDepthFunc(GL_LEQUAL);
+        if (!numbers.empty())
+            glDrawElements(GL_POINTS, (GLsizei)numbers.size(), GL_UNSIGNED_INT, numbers.data());
+        glDepthFunc(GL_LESS);
+    }
     stop_arrays();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPolygonOffset(0, 0);
@@ -803,6 +820,7 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
     m.moving_chunks.clear();
     if (!whole)
         mesh_moving_chunks(obj, m.rings, moves, &m.moving_chunks);
+    m.vertex_moves.swap(moves);
     m.dragged = true;
     m.drag_step = step;
     return true;
