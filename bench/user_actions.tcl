@@ -55,6 +55,14 @@ timed "drag-move it, four steps (front view)" {mouse_drag xy 1 $drag}
 timed "undo that move" {undo}
 timed "redo that move" {redo}
 timed "click beside: deselect" {mouse_drag xy 1 {{3 3}}}
+mode vertex
+settle
+timed "click-select a vertex (front view)" {mouse_drag xy 1 [list [list $cx $cy]]}
+timed "drag-move the vertex, four steps (front view)" {mouse_drag xy 1 $drag}
+timed "undo that vertex move" {undo}
+timed "click beside: deselect the vertex" {mouse_drag xy 1 {{3 3}}}
+mode surface
+settle
 foreach m {surface vertex object tree} {
     mode $m
     settle
