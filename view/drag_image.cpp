@@ -95,8 +95,7 @@ struct plain_pixels {
 bool drag_image_usable(int view)
 {
     if (!drag_images_enabled || !draw_cache_enabled || !draw_buffers_enabled || !manipulation ||
-        render_mode == GL_SELECT || (selectmode != SELECT_MODE_SURFACE && selectmode != SELECT_MODE_VERTEX) ||
-        view < 0 || view > 3)
+        render_mode == GL_SELECT || view < 0 || view > 3)
         return false;
     return view == 3 || (prefs.filled_orth && prefs.doublebuffer_orth);
 }

@@ -16,13 +16,15 @@ extern drag_layer current_drag_layer;
 // (by the manipulation matrix around its drawing).
 extern int drag_inside_moved_object;
 
-// 1 (the default): drags of selected surfaces or vertices keep their still
-// picture; 0 draws every step whole (for comparing the two).
+// 1 (the default): drags keep their still picture; 0 draws every step whole
+// (for comparing the two).
 extern int drag_images_enabled;
 
-// Whether this frame of the view (a step of a live drag of selected
-// surfaces or vertices; a flat view filled and drawn in the back buffer) is
-// drawn as the still picture and what moves over it.
+// Whether this frame of the view (a step of a live drag; a flat view filled
+// and drawn in the back buffer) is drawn as the still picture and what
+// moves over it. What a drag moves: the chunks with a moved vertex of the
+// objects whose own surfaces or vertices it moves, and the objects it moves
+// whole (selected objects and groups, with their children).
 bool drag_image_usable(int view);
 // Puts the kept still picture back (colours and depths) and answers true,
 // or answers false where none is kept for this drag, view, model and the

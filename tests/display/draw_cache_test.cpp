@@ -419,30 +419,32 @@ TEST_F(DrawCacheTest, live_drags_of_some_vertices_show_the_same_pixels_from_kept
     draw_cache_enabled = 1;
 }
 
-// A drag of some surfaces or vertices of a grid of several chunks draws
-// what it leaves in place once, puts that picture back at its later steps
-// and draws the moved chunks and vertex marks over it: each step shows what
-// drawing it whole shows.
+// A drag of some surfaces or vertices of a grid of several chunks, or of an
+// object, draws what it leaves in place once, puts that picture back at its
+// later steps and draws what it moves over it: each step shows what drawing
+// it whole shows.
 TEST_F(DrawCacheTest, drag_steps_over_the_kept_still_picture_show_what_whole_frames_show)
 {
     object_t *grid = add_bumpy_grid(50, point3_t{-0.6f, -0.6f, 0.15f}, 1.2f);
     ASSERT_GT(grid->numsurf, 2 * (int)MESH_CHUNK_SURFACES);
-    for (int mode : {SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}) {
+    for (int mode : {SELECT_MODE_SURFACE, SELECT_MODE_VERTEX, SELECT_MODE_OBJECT}) {
         select_in_mode(mode, [&] {
             int i = 0;
             if (mode == SELECT_MODE_SURFACE) {
                 for (listitem *l = grid->surfaces; l; l = l->next, i++)
                     if (i == 2500 || i == 2601)
                         select_surfaces({static_cast<surface_t *>(l->data)});
-            } else {
+            } else if (mode == SELECT_MODE_VERTEX) {
                 for (listitem *l = grid->vertices; l; l = l->next, i++)
                     if (i == 1300 || i == 1301 || i == 2000)
                         select_vertex(static_cast<vertex_t *>(l->data));
+            } else {
+                zv_select_object(sphere);
             }
         });
         if (mode == SELECT_MODE_SURFACE)
             object_mark_vertices_of_selected_surfaces(world);
-        const char *what = mode == SELECT_MODE_SURFACE ? "surfaces" : "vertices";
+        const char *what = mode == SELECT_MODE_SURFACE ? "surfaces" : mode == SELECT_MODE_VERTEX ? "vertices" : "an object";
         std::vector<view_pixels> pictures[2];
         for (int kept : {0, 1}) {
             drag_images_enabled = kept;
