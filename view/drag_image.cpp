@@ -67,7 +67,7 @@ picture_key key_of(int view)
 }
 
 // Pixel transfers of whole rows, with nothing of the frame's state applied
-// to the fragments they make.
+// to the fragments they make; the frame's state comes back after.
 struct plain_pixels {
     GLint pack = 4, unpack = 4;
     plain_pixels()
@@ -115,8 +115,6 @@ bool drag_image_restore(int view)
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawPixels(p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_FLOAT, p.depths.data());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthFunc(GL_LESS);
     drag_images_restored++;
     return true;
 }

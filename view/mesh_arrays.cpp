@@ -195,6 +195,15 @@ void add_step(mesh_arrays *out, mesh_step step)
 
 const uint32_t unknown = 0xffffffffu;  // a corner whose vertex is not in the object's list
 
+// The corners of the triangles of a polygon of n (3 or 4) corners that no
+// tessellator splits, three a triangle, the provoking one last: a quad is
+// the strip 0, 1, 3, 2 as GL takes it, (0, 1, 3) then (3, 1, 2).
+const int *corner_order(int n)
+{
+    static const int triangle[3] = {0, 1, 2}, quad[6] = {0, 1, 3, 3, 1, 2};
+    return n == 3 ? triangle : quad;
+}
+
 // The numbers of every surface's corners, surface after surface, each vertex
 // looked up once per corner.
 void number_corners(const object_t *obj, vertex_numbers &numbers, std::vector<uint32_t> *out)
@@ -297,14 +306,12 @@ struct arrays_builder {
         int n = 0;
         for (listitem *c = s->corners; c && n < 4; c = c->next)
             sv[n++] = corner_of(c);
-        if (n == 3) {
-            triangle(s, sv, ring, smooth);
-        } else {
-            // The strip 0, 1, 3, 2 as GL takes it: (0, 1, 3), then (3, 1, 2).
-            const svertex_t *first[3] = {sv[0], sv[1], sv[3]}, *second[3] = {sv[3], sv[1], sv[2]};
-            const uint32_t first_numbers[3] = {ring[0], ring[1], ring[3]}, second_numbers[3] = {ring[3], ring[1], ring[2]};
-            triangle(s, first, first_numbers, smooth);
-            triangle(s, second, second_numbers, smooth);
+        const int *order = corner_order(n);
+        for (int t = 0; t < (n == 3 ? 1 : 2); t++) {
+            const int *k = order + 3 * t;
+            const svertex_t *abc[3] = {sv[k[0]], sv[k[1]], sv[k[2]]};
+            const uint32_t numbers[3] = {ring[k[0]], ring[k[1]], ring[k[2]]};
+            triangle(s, abc, numbers, smooth);
         }
         step.count = (uint32_t)out->triangles.size() - step.first;
         add_step(out, step);
@@ -733,11 +740,9 @@ bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vecto
             sv[n++] = corner_of(c);
         if (n < 3)
             return false;
-        // A triangle's corners in order; a quad as the strip (0, 1, 3), (3, 1, 2).
-        const int order[2][6] = {{0, 1, 2}, {0, 1, 3, 3, 1, 2}};
-        const int count = n == 3 ? 3 : 6;
-        for (int i = 0; i < count; i++)
-            if (!corner(s, sv[order[n == 3 ? 0 : 1][i]], i % 3 == 2))
+        const int *order = corner_order(n);
+        for (int i = 0; i < (n == 3 ? 3 : 6); i++)
+            if (!corner(s, sv[order[i]], i % 3 == 2))
                 return false;
     }
     return next == triangles->size();

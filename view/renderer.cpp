@@ -527,6 +527,20 @@ point3_t vertex_draw_position(const vertex_t *v)
 
 // ---- the flat views ----
 
+// The first step of a drag: the model as far as the drag leaves it in place,
+// over what the frame has drawn so far, kept as the view's still picture.
+static void keep_still_picture(int view)
+{
+    glEnable(GL_DEPTH_TEST);
+    if (world) {
+        current_drag_layer = LAYER_STILL;
+        render_object_tree(world, view);
+        render_mirrored_world(view);
+        current_drag_layer = LAYER_ALL;
+    }
+    drag_image_keep(view);
+}
+
 // Projection and modelview of a flat view: window pixels per model unit,
 // the pan, and the turn that shows the view's plane.
 static void orth_transforms(int view, int width, int height)
@@ -608,14 +622,8 @@ void redisplay_orth(int view)
     if (picking())
         start_select_pass();
     bool surfaces = any_selected_surfaces();
-    if (layered && !restored && world) {
-        glEnable(GL_DEPTH_TEST);
-        current_drag_layer = LAYER_STILL;
-        render_object_tree(world, view);
-        render_mirrored_world(view);
-        current_drag_layer = LAYER_ALL;
-        drag_image_keep(view);
-    }
+    if (layered && !restored)
+        keep_still_picture(view);
     if (prefs.filled_orth && surfaces) {
         // Drawn before the model, it wins ties in depth with it: so too
         // over the still picture.
@@ -729,14 +737,7 @@ void render_scene_3d()
             draw_axis();
         if (prefs.grid3d_show)
             draw_3d_grid();
-        glEnable(GL_DEPTH_TEST);
-        if (world) {
-            current_drag_layer = LAYER_STILL;
-            render_object_tree(world, 3);
-            render_mirrored_world(3);
-            current_drag_layer = LAYER_ALL;
-        }
-        drag_image_keep(3);
+        keep_still_picture(3);
     }
     // Over the still picture, what is drawn before the model wins ties in
     // depth with it as it does when drawn first.
