@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -367,6 +368,7 @@ static void reshape(Togl *togl)
     Tk_Window tkwin = Togl_TkWin(togl);
     window_geom_t &geom = window_geom[view];
     const bool resized = geom.width != Togl_Width(togl) || geom.height != Togl_Height(togl);
+    const int old_width = geom.width, old_height = geom.height;
     geom.x = Tk_X(tkwin);
     geom.y = Tk_Y(tkwin);
     geom.width = Togl_Width(togl);
@@ -382,6 +384,17 @@ static void reshape(Togl *togl)
     // resize asks for, makes that frame the window's size.
     if (resized)
         Togl_SwapBuffers(togl);
+    // A flat view that grows or shrinks because another layout of the views
+    // was chosen keeps showing what it showed: a view shown alone shows the
+    // model as big as its new room allows, not in its middle at the zoom of
+    // a quarter. A resize of the main window keeps the zoom.
+    static std::string laid_out_as[4];
+    const std::string layout = viewsetting ? viewsetting : "";
+    if (view <= 2 && resized && old_width > 0 && old_height > 0 && geom.width > 0 && geom.height > 0 &&
+        laid_out_as[view] != layout)
+        scale_win_nr(view, (float)std::sqrt((double)geom.width / old_width * ((double)geom.height / old_height)));
+    if (resized)
+        laid_out_as[view] = layout;
     handle_resize(view, geom.width, geom.height);
 }
 

@@ -7,17 +7,18 @@
 settle
 set folder $env(ZORV_TEST_FOLDER)
 
-# Where the pixels that are not the 3D background lie in the 3D view, as
-# fractions of its width and height: left top right bottom.
-proc model_box_3d {shot} {
-    set w $::ToglWinName(xyz)
+# Where the model lies in a view, as fractions of its width and height: left
+# top right bottom. Lines a pixel wide (the cross of the 3D cursor) and the
+# flat views' labels are left out.
+proc model_box {shot key} {
+    set w $::ToglWinName($key)
     set width [winfo width $w]
     set height [winfo height $w]
-    set bg [hex_colour $::prefs_col_3dbackground]
     set left 1.0; set top 1.0; set right 0.0; set bottom 0.0
-    for {set y 0} {$y < $height} {incr y 3} {
-        for {set x 0} {$x < $width} {incr x 3} {
-            if {[view_pixel $shot xyz $x $y] ne $bg} {
+    for {set y [expr {$key eq "xyz" ? 0 : 20}]} {$y < $height - 2} {incr y 3} {
+        for {set x 0} {$x < $width - 2} {incr x 3} {
+            if {[model_at $shot $key $x $y] && [model_at $shot $key [expr {$x + 2}] $y]
+                && [model_at $shot $key $x [expr {$y + 2}]] && [model_at $shot $key [expr {$x + 2}] [expr {$y + 2}]]} {
                 set fx [expr {double($x) / ($width - 1)}]
                 set fy [expr {double($y) / ($height - 1)}]
                 set left [expr {min($left, $fx)}]
@@ -33,7 +34,7 @@ proc model_box_3d {shot} {
 # Every view shows the model whole and big enough to see.
 proc check_framed {what} {
     set shot [screenshot]
-    lassign [model_box_3d $shot] left top right bottom
+    lassign [model_box $shot xyz] left top right bottom
     set extent [expr {max($right - $left, $bottom - $top)}]
     check {$extent >= 0.3} "$what: the model takes [format %.2f $extent] of the 3D view, not a speck"
     check {$left > 0 && $top > 0 && $right < 1 && $bottom < 1} \
@@ -83,6 +84,27 @@ proc open_model {name} {
 
 open_model big.zv
 check_framed "big.zv opened"
+
+# A flat view shown alone goes on showing the whole model, as big as its
+# new room allows (not at the zoom it had as a quarter of it); back among
+# the four, every view is framed as before.
+foreach key {xy zy xz} {
+    mark_frames
+    .mbar.view.menu invoke $View(label,$key)
+    wait_for {[winfo width $ToglWinName($key)] > [winfo width .main.views] / 2} "$key to fill the space"
+    wait_for_frames $key "$key shown alone"
+    set shot [screenshot]
+    lassign [model_box $shot $key] left top right bottom
+    set extent [expr {max($right - $left, $bottom - $top)}]
+    check {$extent >= 0.6} "$key alone: the model spans [format %.2f $extent] of it, not a quarter's share"
+    check {$left > 0 && $top > 0 && $right < 1 && $bottom < 1} \
+        "$key alone: the whole model lies inside it ($left $top $right $bottom)"
+    image delete $shot
+}
+mark_frames
+.mbar.view.menu invoke $View(label,all)
+wait_for_frames {xy zy xz xyz} "all four views shown again"
+check_framed "back to all four views"
 open_model small.zv
 check_framed "small.zv opened after big.zv"
 
