@@ -385,18 +385,16 @@ struct unlit {
     }
 };
 
-// The chunk's edges (each shared one counted once) would cover the pixels
-// of its box in the flat view twice over. A few polygons never count: the
-// faces of a thin box seen edge on keep their edges (a closed object has no
-// border to show instead).
+// The chunk's edges (each shared one counted once), drawn a pixel wide,
+// would take as many pixels as three quarters of those its faces take: they
+// would leave little of the faces' shading to see. A few polygons never
+// count: the faces of a thin box seen edge on keep their edges (a closed
+// object has no border to show instead).
 bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
 {
-    static const int axes[3][2] = {{0, 1}, {2, 1}, {0, 2}};
-    const int a = axes[view][0], b = axes[view][1];
-    if (chunk.low[a] > chunk.high[a] || chunk.triangles_end - chunk.triangles_first < 3 * 64)
+    if (chunk.triangles_end - chunk.triangles_first < 3 * 64)
         return false;
-    const float area = ((chunk.high[a] - chunk.low[a]) * scale + 1) * ((chunk.high[b] - chunk.low[b]) * scale + 1);
-    return chunk.edge_length[view] * scale / 2 >= 2 * area;
+    return chunk.edge_length[view] / 2 * 4 >= 3 * chunk.face_area[view] * scale;
 }
 
 // How a flat view shows a chunk of surfaces: as it is; as the solid area its
@@ -413,9 +411,9 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER };
 // and edges make no pixel of their own and are left out. Where no edge spans
 // more than two pixels, its edges would paint most of its pixels in the edge
 // colour and hide the shading of its faces: its faces are drawn and only the
-// edges of its border. So too where its edges, laid end to end, would cover
-// what its box takes of the view twice over, however long each one is (a
-// dense mesh seen edge on). Empty when every chunk is drawn as it is.
+// edges of its border. So too where its edges would cover most of what its
+// faces take of the view, however long each one is (a mesh a few pixels
+// apart, or one seen edge on). Empty when every chunk is drawn as it is.
 //
 // A live drag of some of the object's vertices leaves its other chunks as
 // they are at rest, and they are shown so; the chunks it moves are drawn as

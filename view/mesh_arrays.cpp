@@ -479,10 +479,12 @@ void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &number
 }
 
 // Takes a polygon's ring of corners into its chunk's measures: each view's
-// longest edge, the length of its edges in each flat view, and the box of
-// its corners.
+// longest edge, and the length of its edges and the area of its face as each
+// flat view sees them.
 void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
 {
+    static const int axes[3][2] = {{0, 1}, {2, 1}, {0, 2}};
+    float twice_area[3] = {0, 0, 0};
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
@@ -490,14 +492,14 @@ void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int
         for (int v = 0; v < 4; v++) {
             const float length = std::sqrt(seen[v]);
             chunk->longest_edge[v] = std::max(chunk->longest_edge[v], length);
-            if (v < 3)
+            if (v < 3) {
                 chunk->edge_length[v] += length;
-        }
-        for (int k = 0; k < 3; k++) {
-            chunk->low[k] = std::min(chunk->low[k], p[k]);
-            chunk->high[k] = std::max(chunk->high[k], p[k]);
+                twice_area[v] += p[axes[v][0]] * q[axes[v][1]] - q[axes[v][0]] * p[axes[v][1]];
+            }
         }
     }
+    for (int v = 0; v < 3; v++)
+        chunk->face_area[v] += std::fabs(twice_area[v]) / 2;
 }
 
 // The object's vertex numbers and positions.

@@ -5,7 +5,6 @@
 // tessellator is GLU's), so the arrays can be made and tested anywhere.
 #pragma once
 
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -85,15 +84,15 @@ struct mesh_edges {
 
 // A chunk of surfaces: its triangles; its longest edge as each flat view
 // sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z) and in
-// space (3); the length of its polygons' edges as each flat view sees them
-// (an edge two polygons share counted twice) and the box of its corners in
-// x, y and z, which tell how densely its edges would cover what it takes of
-// a view.
+// space (3); and the length of its polygons' edges (an edge two polygons
+// share counted twice) and the area of their faces (faces behind others
+// counted too) as each flat view sees them, which tell how densely its edges
+// would cover the pixels its faces take.
 struct mesh_chunk {
     uint32_t triangles_first = 0, triangles_end = 0;  // in the triangle indices
     float longest_edge[4] = {0, 0, 0, 0};
     float edge_length[3] = {0, 0, 0};
-    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    float face_area[3] = {0, 0, 0};
 };
 
 // The arrays a mesh is made of, before they go to GL.

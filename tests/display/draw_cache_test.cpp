@@ -585,12 +585,34 @@ TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_face
     draw(1);
     EXPECT_GT(gl_mesh_chunks_as_areas, before) << "edge on, the side view leaves the inner edges out";
 
-    // Zoomed in, nothing is left out.
+    // Cells three pixels wide: each edge is longer than two pixels, but the
+    // edges would still paint most of the faces; seven pixels wide, the faces
+    // show between them and nothing is left out.
     for (int view = 0; view < 3; view++)
-        winview[view]->scale = 150;
+        winview[view]->scale = 180;
     before = gl_mesh_chunks_as_areas;
     draw(0);
-    EXPECT_EQ(gl_mesh_chunks_as_areas, before);
+    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "cells three pixels wide";
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = 420;
+    before = gl_mesh_chunks_as_areas;
+    draw(0);
+    EXPECT_EQ(gl_mesh_chunks_as_areas, before) << "cells seven pixels wide";
+
+    // One vertex pulled far out stretches a few cells across the view; the
+    // rest of the grid is as dense as it was, and its chunk still leaves its
+    // inner edges out (a band of edge colour across the model otherwise).
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = 30;
+    select_in_mode(SELECT_MODE_OBJECT, [] {});
+    for (listitem *l = grid->vertices; l; l = l->next) {
+        vertex_t *v = static_cast<vertex_t *>(l->data);
+        if (std::fabs(v->x) < 0.001f && std::fabs(v->y - 0.5f) < 0.001f)
+            v->x += 0.6f;
+    }
+    model_geometry_changed();
+    faces = draw(0);
+    EXPECT_EQ(inside_edge_coloured(faces, edge), 0) << "a stretched cell leaves its chunk's edges out";
     draw_dense_as_areas = 1;
 }
 
