@@ -483,19 +483,42 @@ int object_remove_surface(object_t *obj, surface_t *s)
 // The items of a list carry their going bit while lists are swept of them:
 // a sweep tests a flag of each item it passes, where a set of the items'
 // addresses would be probed at random. No item carries the bit otherwise
-// (flag words from files and plug-ins never set it).
+// (flag words from files and plug-ins never set it). A sweep takes the bit
+// off each item as it unlinks it; only when the sweeps did not meet every
+// item once (one named twice, or not in its owner's list) does a last walk
+// of the list take the bits off the rest.
 template <class Item, uint8_t Bit> struct going_marks {
     listitem *list;
-    explicit going_marks(listitem *l) : list(l) { set(true); }
-    ~going_marks() { set(false); }
-    void set(bool on)
+    long marked = 0, unlinked = 0;
+    explicit going_marks(listitem *l) : list(l)
     {
-        for (listitem *p = list; p; p = p->next) {
-            if (Item *item = static_cast<Item *>(p->data))
-                item->flags = (uint8_t)(on ? (item->flags | Bit) : (item->flags & ~Bit));
-        }
+        for (listitem *p = list; p; p = p->next)
+            if (Item *item = static_cast<Item *>(p->data)) {
+                item->flags = (uint8_t)(item->flags | Bit);
+                marked++;
+            }
     }
-    static bool going(void *item) { return item && (static_cast<Item *>(item)->flags & Bit) != 0; }
+    ~going_marks()
+    {
+        if (unlinked == marked)
+            return;
+        for (listitem *p = list; p; p = p->next)
+            if (Item *item = static_cast<Item *>(p->data))
+                item->flags = (uint8_t)(item->flags & ~Bit);
+    }
+    // Unlinks the going items from one list; answers how many went.
+    int sweep(listitem **head)
+    {
+        int n = list_sweep(head, [](void *data) {
+            Item *item = static_cast<Item *>(data);
+            if (!item || !(item->flags & Bit))
+                return false;
+            item->flags = (uint8_t)(item->flags & ~Bit);
+            return true;
+        });
+        unlinked += n;
+        return n;
+    }
 };
 using going_vertices = going_marks<vertex_t, VERTEX_GOING>;
 using going_surfaces = going_marks<surface_t, SURF_GOING>;
@@ -503,7 +526,7 @@ using going_surfaces = going_marks<surface_t, SURF_GOING>;
 int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 {
     going_vertices gone(list);
-    int n = list_sweep(&obj->vertices, going_vertices::going);
+    int n = gone.sweep(&obj->vertices);
     obj->numvert -= n;
     return n;
 }
@@ -511,7 +534,7 @@ int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 int object_remove_surfacelist(object_t *obj, listitem *list)
 {
     going_surfaces gone(list);
-    int n = list_sweep(&obj->surfaces, going_surfaces::going);
+    int n = gone.sweep(&obj->surfaces);
     obj->numsurf -= n;
     return n;
 }
@@ -523,11 +546,13 @@ static void remove_from_owners(listitem *list, listitem *object_t::*items, int o
 {
     Marks gone(list);
     std::unordered_set<object_t *> owners_done;
+    object_t *last = nullptr;
     for (listitem *p = list; p; p = p->next) {
         object_t *owner = static_cast<Item *>(p->data)->owner;
-        if (!owner || !owners_done.insert(owner).second)
+        if (!owner || owner == last || !owners_done.insert(owner).second)
             continue;
-        owner->*count -= list_sweep(&(owner->*items), Marks::going);
+        last = owner;
+        owner->*count -= gone.sweep(&(owner->*items));
     }
 }
 

@@ -306,11 +306,13 @@ struct selected_parts {
 typedef void (*clear_fn)(object_t *obj, bool surfaces_clear);
 
 // `clear`, when given, takes the flag off each item as it is taken, and is
-// called with each object after its items.
+// called with each object after its items. `expected`: how many the
+// selection counts, for the room the items take.
 template <class Item, uint8_t Flag>
-selected_parts collect(listitem *object_t::*list, clear_fn clear = nullptr)
+selected_parts collect(listitem *object_t::*list, int expected, clear_fn clear = nullptr)
 {
     selected_parts parts;
+    parts.items.reserve(expected > 0 ? (size_t)expected : 0);
     auto take = [&](object_t *obj) {
         size_t at = parts.items.size();
         for (listitem *p = obj->*list; p; p = p->next) {
@@ -367,6 +369,7 @@ void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, const st
     for (size_t o = 0; o < parts.objects.size(); o++) {
         const size_t b = parts.begin[o], e = parts.begin[o + 1];
         serials.clear();
+        serials.reserve(e - b);
         for (size_t i = b; i < e; i++)
             serials.push_back(vertices ? serial_of<vertex_t>(parts.items[i]) : serial_of<surface_t>(parts.items[i]));
         if (vertices)
@@ -464,13 +467,13 @@ selection_items *selection_items::take_clearing(int mode, clear_fn clear)
         break;
     }
     case SELECT_MODE_SURFACE:
-        put_parts(code, collect<surface_t, SURF_SELECTED>(&object_t::surfaces, clear), {});
+        put_parts(code, collect<surface_t, SURF_SELECTED>(&object_t::surfaces, currentselection->num_surfaces, clear), {});
         clear = nullptr;  // done during the walk
         break;
     case SELECT_MODE_VERTEX: {
         // The pick numbers go with the clearing: they are read first, in a
         // walk of the selected vertices only.
-        selected_parts parts = collect<vertex_t, VERTEX_SELECTED>(&object_t::vertices);
+        selected_parts parts = collect<vertex_t, VERTEX_SELECTED>(&object_t::vertices, currentselection->num_vertices);
         put_parts(code, parts, restored_pick_numbers(parts));
         break;
     }

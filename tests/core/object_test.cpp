@@ -397,6 +397,13 @@ TEST_F(ObjectTest, VerticesTakenOutGoBackToTheHeadOfTheirOwners)
     list_add_item(&list, va[2]);
     list_add_item(&list, va[0]);  // named twice, taken out once
     EXPECT_EQ(zv_object_remove_vertexlist(a, list), 2);
+    for (vertex_t *v : va)
+        EXPECT_EQ(v->flags & VERTEX_GOING, 0) << "named twice";
+    listitem *elsewhere = nullptr;
+    list_add_item(&elsewhere, vb[0]);
+    EXPECT_EQ(zv_object_remove_vertexlist(a, elsewhere), 0);
+    EXPECT_EQ(vb[0]->flags & VERTEX_GOING, 0) << "a vertex of another object";
+    list_free(&elsewhere);
     list_remove_item(&list, va[0]);
     EXPECT_EQ(a->numvert, 2);
     EXPECT_EQ(object_remove_vertex(a, va[0]), 0);  // already out
