@@ -1,8 +1,10 @@
-// The still picture of a live drag: colours and depths read back from the
-// view's back buffer after the parts the drag leaves in place are drawn, and
-// drawn back at each later step of the drag, which then sends GL only what
-// moves. On a model of a million surfaces that is a few milliseconds a view
-// in place of a whole frame.
+// The still picture of a view: colours and depths read back from the view's
+// back buffer once the parts that stay are drawn, and drawn back at the next
+// frame, which then sends GL only the rest. A live drag keeps what it leaves
+// in place; a big model at rest keeps the whole of it, so that a frame that
+// changes only what is selected in surface or vertex mode draws only the
+// highlights over it. On a model of a million surfaces that is a few
+// milliseconds a view in place of a whole frame.
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/drag_image.h"
 
@@ -14,28 +16,42 @@
 #include <vector>
 
 #include "core/changes.h"
+#include "core/lights.h"
+#include "core/palette.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/world.h"
+#include "view/background.h"
 #include "view/draw_cache.h"
+#include "view/draw_objects.h"
+#include "view/materials_gl.h"
 #include "view/renderer.h"
+#include "view/textures_gl.h"
 #include "view/window.h"
 
 drag_layer current_drag_layer = LAYER_ALL;
 int drag_inside_moved_object = 0;
 int drag_images_enabled = 1;
-unsigned long drag_images_kept = 0, drag_images_restored = 0;
+long rest_pictures_from_surfaces = 100000;
+unsigned long drag_images_kept = 0, drag_images_restored = 0, rest_pictures_restored = 0;
 
 namespace {
 
 // What the picture shows: it is put back only while all of it holds. The
-// matrices stand for the view's zoom, pan and camera.
+// matrices stand for the view's zoom, pan and camera. A drag's picture holds
+// for one selection; a picture at rest holds for any selection that leaves
+// the model drawn alike, which `look` sums up with everything else the
+// frame draws before the highlights.
 struct picture_key {
+    bool drag = false;
     int width = 0, height = 0;
     unsigned geometry = 0, selection = 0;
+    uint64_t look = 0;
     float modelview[16] = {0}, projection[16] = {0};
     bool operator==(const picture_key &o) const
     {
-        return width == o.width && height == o.height && geometry == o.geometry && selection == o.selection &&
+        return drag == o.drag && width == o.width && height == o.height && geometry == o.geometry &&
+               selection == o.selection && look == o.look &&
                std::memcmp(modelview, o.modelview, sizeof modelview) == 0 &&
                std::memcmp(projection, o.projection, sizeof projection) == 0;
     }
@@ -54,16 +70,76 @@ struct kept_picture {
 
 kept_picture pictures[4];
 
+struct byte_hash {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    void add(const void *data, size_t n)
+    {
+        const unsigned char *b = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ b[i]) * 0x100000001b3ULL;
+    }
+    template <class T> void add(const T &v) { add(&v, sizeof v); }
+};
+
+void add_objects(byte_hash &h, const object_t *obj)
+{
+    h.add(*obj);
+    for (const listitem *k = obj->kids; k; k = k->next)
+        add_objects(h, static_cast<const object_t *>(k->data));
+}
+
+// Everything a frame at rest draws before the highlights, but the geometry
+// (its own counter), the matrices and what is selected within objects: the
+// select mode and the faces' offset (which follows whether anything is
+// selected), every object and light as it stands (selected or not, hidden,
+// locked, its subdivision and texture), the preferences, the palette's
+// materials, the textures and the view's background image.
+uint64_t look_at_rest(int view)
+{
+    byte_hash h;
+    h.add(selectmode);
+    h.add(faces_pushed_back(view));
+    h.add(palette_generation());
+    for (int i = 0; i < zv_get_num_palette(); i++)
+        if (const material_t *m = palette[i])
+            h.add(*m);
+    h.add(textures_built);
+    h.add(prefs);
+    if (view >= 0 && view <= 2) {
+        h.add(background_image[view]);
+        h.add(background_image_xoffset[view]);
+        h.add(background_image_yoffset[view]);
+        h.add(background_image_scale[view]);
+    }
+    if (world)
+        add_objects(h, world);
+    for (const listitem *l = lights; l; l = l->next)
+        h.add(*static_cast<const object_t *>(l->data));
+    return h.h;
+}
+
 picture_key key_of(int view)
 {
     picture_key k;
+    k.drag = manipulation != 0;
     k.width = window_geom[view].width;
     k.height = window_geom[view].height;
     k.geometry = model_geometry_generation;
-    k.selection = model_selection_generation;
+    if (k.drag)
+        k.selection = model_selection_generation;
+    else
+        k.look = look_at_rest(view);
     glGetFloatv(GL_MODELVIEW_MATRIX, k.modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, k.projection);
     return k;
+}
+
+long surfaces_in(const object_t *obj)
+{
+    long n = obj->numsurf;
+    for (const listitem *k = obj->kids; k; k = k->next)
+        n += surfaces_in(static_cast<const object_t *>(k->data));
+    return n;
 }
 
 // Pixel transfers of whole rows, with nothing of the frame's state applied
@@ -94,10 +170,12 @@ struct plain_pixels {
 
 bool drag_image_usable(int view)
 {
-    if (!drag_images_enabled || !draw_cache_enabled || !draw_buffers_enabled || !manipulation ||
-        render_mode == GL_SELECT || view < 0 || view > 3)
+    if (!drag_images_enabled || !draw_cache_enabled || !draw_buffers_enabled || render_mode == GL_SELECT ||
+        view < 0 || view > 3)
         return false;
-    return view == 3 || (prefs.filled_orth && prefs.doublebuffer_orth);
+    if (view != 3 && !(prefs.filled_orth && prefs.doublebuffer_orth))
+        return false;
+    return manipulation || (world && surfaces_in(world) >= rest_pictures_from_surfaces);
 }
 
 bool drag_image_restore(int view)
@@ -115,7 +193,10 @@ bool drag_image_restore(int view)
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawPixels(p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_FLOAT, p.depths.data());
-    drag_images_restored++;
+    if (p.key.drag)
+        drag_images_restored++;
+    else
+        rest_pictures_restored++;
     return true;
 }
 
@@ -131,7 +212,8 @@ void drag_image_keep(int view)
     glReadPixels(0, 0, p.key.width, p.key.height, GL_RGBA, GL_UNSIGNED_BYTE, p.colours.data());
     glReadPixels(0, 0, p.key.width, p.key.height, GL_DEPTH_COMPONENT, GL_FLOAT, p.depths.data());
     p.kept = pixels > 0;
-    drag_images_kept++;
+    if (p.key.drag)
+        drag_images_kept++;
 }
 
 void drag_image_forget(int view)

@@ -1,6 +1,9 @@
-// The picture of what a live drag leaves in place, kept for each view
-// through the drag: its first step draws it and reads it back, every later
-// step puts it back and draws only what moves over it.
+// The still picture of each view. Through a live drag: what the drag leaves
+// in place, drawn and read back at its first step; every later step puts it
+// back and draws only what moves over it. At rest, on a big model: the
+// whole frame but the highlights of what is selected; the next frame puts it
+// back when only the selection within objects has changed (a click in
+// surface or vertex mode), and draws the highlights over it.
 #pragma once
 
 // Which part of the model a frame draws. During a drag that moves some
@@ -20,21 +23,27 @@ extern int drag_inside_moved_object;
 // (for comparing the two).
 extern int drag_images_enabled;
 
-// Whether this frame of the view (a step of a live drag; a flat view filled
-// and drawn in the back buffer) is drawn as the still picture and what
-// moves over it. What a drag moves: the chunks with a moved vertex of the
-// objects whose own surfaces or vertices it moves, and the objects it moves
-// whole (selected objects and groups, with their children).
+// The models of at least this many surfaces keep their picture at rest (the
+// reading back costs a few milliseconds a frame).
+extern long rest_pictures_from_surfaces;
+
+// Whether this frame of the view (a step of a live drag, or any frame of a
+// big model; a flat view filled and drawn in the back buffer) is drawn as
+// the still picture and what moves over it. What a drag moves: the chunks
+// with a moved vertex of the objects whose own surfaces or vertices it
+// moves, and the objects it moves whole (selected objects and groups, with
+// their children). At rest nothing moves.
 bool drag_image_usable(int view);
 // Puts the kept still picture back (colours and depths) and answers true,
-// or answers false where none is kept for this drag, view, model and the
-// view's matrices as they are set now.
+// or answers false where none is kept for this drag (or this rest), view,
+// model and the view's matrices as they are set now.
 bool drag_image_restore(int view);
 // Reads the view's picture back as the drag's still picture, with the
 // view's matrices as they are set now.
 void drag_image_keep(int view);
-// A frame that is not a drag's forgets the view's picture.
+// A frame that keeps no picture forgets the view's picture.
 void drag_image_forget(int view);
 
-// Counters for tests: pictures kept and put back.
-extern unsigned long drag_images_kept, drag_images_restored;
+// Counters for tests: drags' pictures kept and put back, pictures at rest
+// put back.
+extern unsigned long drag_images_kept, drag_images_restored, rest_pictures_restored;

@@ -412,6 +412,12 @@ void render_object(object_t *obj, int selected, int view, int filled, int vertex
     render_object_over(obj, selected, view);
 }
 
+bool faces_pushed_back(int view)
+{
+    return prefs.polygon_offset &&
+           (!nothing_is_selected() || (view == 3 ? prefs.show_surfaces_3d : prefs.show_surfaces));
+}
+
 void render_object_body(object_t *obj, int selected, int view, int filled)
 {
     bool pick = picking();
@@ -419,8 +425,7 @@ void render_object_body(object_t *obj, int selected, int view, int filled)
         render_object_vertices(obj, selected);
     else if (!pick && vertex_marks_shown(view))
         render_object_vertices(obj, selected);
-    bool offset = prefs.polygon_offset && (!nothing_is_selected() || (view == 3 ? prefs.show_surfaces_3d
-                                                                                  : prefs.show_surfaces));
+    bool offset = faces_pushed_back(view);
     if (offset) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);

@@ -17,6 +17,10 @@ int textures_shown(int view);
 int preview_subdivisions(int view);
 // Surface edges drawn over filled surfaces in this view.
 int edges_shown(int view);
+// The objects' faces are pushed back in depth in this view, behind their
+// edges and the highlights: where the preference asks for it, while anything
+// is selected or the view shows the faces' edges.
+bool faces_pushed_back(int view);
 // An object drawn unfilled in a view that shows edges over filled surfaces
 // is the cage over its subdivision preview: the edges drawn over it are its
 // outline, in the edge colour (or the selection's), and its own outline in

@@ -727,8 +727,7 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
     kept_mesh &m = mesh_for(obj, view);
     if (vertex_marks_shown(view))
         draw_vertices(m, selected);
-    bool offset = prefs.polygon_offset &&
-                  (!nothing_is_selected() || (view == 3 ? prefs.show_surfaces_3d : prefs.show_surfaces));
+    bool offset = faces_pushed_back(view);
     if (offset) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);

@@ -527,8 +527,9 @@ point3_t vertex_draw_position(const vertex_t *v)
 
 // ---- the flat views ----
 
-// The first step of a drag: the model as far as the drag leaves it in place,
-// over what the frame has drawn so far, kept as the view's still picture.
+// The first step of a drag (or a frame at rest): the model as far as the
+// drag leaves it in place (all of it at rest), over what the frame has drawn
+// so far, kept as the view's still picture.
 static void keep_still_picture(int view)
 {
     glEnable(GL_DEPTH_TEST);
@@ -584,7 +585,8 @@ void redisplay_orth(int view)
     glDisable(GL_LIGHTING);
     set_col(COL_BACKGROUND);
     // A step of a drag draws what it leaves in place once, and puts that
-    // picture back at the steps after.
+    // picture back at the steps after; so does a frame of a big model at
+    // rest, for the frames after that change only what is selected.
     const bool layered = drag_image_usable(view);
     if (!layered && !picking())
         drag_image_forget(view);
@@ -699,7 +701,8 @@ void render_scene_3d()
     clear_material_memory();
     start_frame_lights();
     // A step of a drag draws what it leaves in place once, and puts that
-    // picture back at the steps after.
+    // picture back at the steps after; so does a frame of a big model at
+    // rest, for the frames after that change only what is selected.
     const bool layered = drag_image_usable(3);
     if (!layered && !picking())
         drag_image_forget(3);

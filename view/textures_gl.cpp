@@ -52,12 +52,15 @@ static GLenum format_of(int depth)
     }
 }
 
+unsigned long textures_built = 0;
+
 void texture_build(ZVImageStruct *image)
 {
     if (!image || !image->data || !image->width || !image->height)
         return;
     if (image->index == 0)
         image->index = (int)texture_gen_index();
+    textures_built++;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     debugf("binding texture with index %d\n", image->index);
     glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);

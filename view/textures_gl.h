@@ -13,6 +13,9 @@ unsigned int texture_gen_index();
 // Builds (or rebuilds) the image's texture in the current context: repeat
 // wrapping, linear magnification, mipmapped minification, modulate.
 void texture_build(ZVImageStruct *image);
+// How many times a texture was sent to GL: a picture of the views that shows
+// textures holds only while it stays.
+extern unsigned long textures_built;
 // Texturing on with the image's texture; four-channel images also switch the
 // alpha test on, so (almost) transparent texels are not drawn.
 void bind_texture(ZVImageStruct *image);

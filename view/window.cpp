@@ -20,6 +20,7 @@
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
 #include "core/prefs.h"
+#include "view/drag_image.h"
 #include "view/draw2d.h"
 #include "view/gl_mesh.h"
 #include "view/renderer.h"
@@ -282,9 +283,14 @@ static void on_enter(ClientData data, XEvent *) { enter_window(view_of(data)); }
 
 // A frame drawn before the window could be seen is lost; the widget does
 // not always draw again when the window is exposed, so the view asks for it.
+// A part of the window that was covered may have been left out of the back
+// buffer its kept picture was read from: the next frame is drawn whole.
 static void on_expose(ClientData data, XEvent *event)
 {
-    if (event->type == Expose && event->xexpose.count == 0)
+    if (event->type != Expose)
+        return;
+    drag_image_forget(view_of(data));
+    if (event->xexpose.count == 0)
         handle_expose(view_of(data));
 }
 

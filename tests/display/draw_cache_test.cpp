@@ -458,6 +458,95 @@ TEST_F(DrawCacheTest, drag_steps_over_the_kept_still_picture_show_what_whole_fra
     drag_images_enabled = 1;
 }
 
+// A big model keeps each view's picture at rest. A frame after a change of
+// what is selected within objects (surfaces, vertices) puts it back and
+// draws only the highlights over it; after a change of anything else the
+// picture shows, the frame is drawn whole. Either way it shows what a whole
+// frame shows.
+TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_within_it_changed)
+{
+    object_t *grid = add_bumpy_grid(50, point3_t{-0.6f, -0.6f, 0.15f}, 1.2f);
+    rest_pictures_from_surfaces = 0;
+    const material_t yellow = *palette[mats.yellow];
+    auto surface = [grid](int n) {
+        listitem *l = grid->surfaces;
+        while (n-- > 0)
+            l = l->next;
+        return static_cast<surface_t *>(l->data);
+    };
+    auto vertex = [grid](int n) {
+        listitem *l = grid->vertices;
+        while (n-- > 0)
+            l = l->next;
+        return static_cast<vertex_t *>(l->data);
+    };
+    auto some_surfaces = [&] { select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({surface(2500)}); }); };
+    auto some_vertices = [&] { select_in_mode(SELECT_MODE_VERTEX, [&] { select_vertex(vertex(1300)); }); };
+    auto frames = [] {
+        std::vector<view_pixels> out;
+        for (int view = 0; view < 4; view++) {
+            redraw_view(view);
+            out.push_back(read_view(view));
+        }
+        return out;
+    };
+    const struct {
+        const char *what;
+        bool put_back;
+        std::function<void()> before, change;
+    } cases[] = {
+        {"other surfaces selected", true, some_surfaces,
+         [&] { select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({surface(100), surface(4001)}); }); }},
+        {"a vertex more selected", true, some_vertices, [&] { select_vertex(vertex(2000)); }},
+        {"an object selected", false, [&] { select_in_mode(SELECT_MODE_OBJECT, [] {}); },
+         [&] { zv_select_object(sphere); }},
+        {"vertex mode after surface mode", false, some_surfaces, some_vertices},
+        {"the selection cleared, faces shown with edges", true,
+         [&] {
+             prefs.show_surfaces = prefs.show_surfaces_3d = 1;
+             some_surfaces();
+         },
+         [] { clear_selection(); }},
+        {"a colour of the preferences", false, some_surfaces, [] { prefs.col_line = 0x8080ff; }},
+        {"an object locked", false, some_surfaces, [&] { sphere->flags |= OBJECT_LOCKED; }},
+        {"a material's colour", false, some_surfaces, [&] { set_palette_entry(mats.yellow, 0.2f, 0.9f, 0.9f, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0); }},
+        {"a zoom and a turn", false, some_surfaces, [] {
+             for (int view = 0; view < 3; view++)
+                 winview[view]->scale *= 1.25f;
+             person.rot.y += 10;
+         }},
+        {"a vertex moved", false, some_surfaces, [&] {
+             vertex(1300)->z += 0.3f;
+             model_geometry_changed();
+         }},
+        // Without the edges over them, the faces are pushed back only while
+        // something is selected.
+        {"the selection cleared, faces shown without edges", false,
+         [&] {
+             prefs.show_surfaces = prefs.show_surfaces_3d = 0;
+             some_surfaces();
+         },
+         [] { clear_selection(); }},
+    };
+    for (const auto &c : cases) {
+        c.before();
+        frames();
+        c.change();
+        const unsigned long restored = rest_pictures_restored;
+        std::vector<view_pixels> shown = frames();
+        EXPECT_EQ(rest_pictures_restored - restored, c.put_back ? 4u : 0u) << c.what;
+        drag_images_enabled = 0;
+        std::vector<view_pixels> whole = frames();
+        drag_images_enabled = 1;
+        for (int view = 0; view < 4; view++)
+            EXPECT_LE(far_differences(shown[view], whole[view]), 2) << c.what << ", view " << view;
+    }
+    rest_pictures_from_surfaces = 100000;
+    const material_t &m = yellow;
+    set_palette_entry(mats.yellow, m.rgb[0], m.rgb[1], m.rgb[2], m.amb[0], m.amb[1], m.amb[2], m.emis[0], m.emis[1],
+                      m.emis[2], m.spec[0], m.spec[1], m.spec[2], m.shi, m.trans);
+}
+
 // The edges over filled faces go to GL once each, as segments, instead of
 // as the outline of every polygon: the pixels are the same at every zoom,
 // for faces turned edge-on to the view, for quads with a corner on the line
