@@ -33,7 +33,7 @@ drag_layer current_drag_layer = LAYER_ALL;
 int drag_inside_moved_object = 0;
 int drag_images_enabled = 1;
 long rest_pictures_from_surfaces = 100000;
-unsigned long drag_images_kept = 0, drag_images_restored = 0, rest_pictures_restored = 0;
+unsigned long drag_images_kept = 0, drag_images_restored = 0, rest_pictures_kept = 0, rest_pictures_restored = 0;
 
 namespace {
 
@@ -69,6 +69,10 @@ struct kept_picture {
 };
 
 kept_picture pictures[4];
+// The key of each view's last frame, and whether the frame being drawn has
+// the same one.
+picture_key last_frame[4];
+bool like_last_frame[4] = {false, false, false, false};
 
 struct byte_hash {
     uint64_t h = 0xcbf29ce484222325ULL;
@@ -181,7 +185,10 @@ bool drag_image_usable(int view)
 bool drag_image_restore(int view)
 {
     kept_picture &p = pictures[view];
-    if (!p.kept || !(p.key == key_of(view)))
+    const picture_key now = key_of(view);
+    like_last_frame[view] = now == last_frame[view];
+    last_frame[view] = now;
+    if (!p.kept || !(p.key == now))
         return false;
     plain_pixels plain;
     glDrawBuffer(GL_BACK);
@@ -200,6 +207,11 @@ bool drag_image_restore(int view)
     return true;
 }
 
+bool drag_image_worth_keeping(int view)
+{
+    return view >= 0 && view <= 3 && (last_frame[view].drag || like_last_frame[view]);
+}
+
 void drag_image_keep(int view)
 {
     kept_picture &p = pictures[view];
@@ -214,6 +226,8 @@ void drag_image_keep(int view)
     p.kept = pixels > 0;
     if (p.key.drag)
         drag_images_kept++;
+    else
+        rest_pictures_kept++;
 }
 
 void drag_image_forget(int view)

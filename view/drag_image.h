@@ -36,14 +36,21 @@ extern long rest_pictures_from_surfaces;
 bool drag_image_usable(int view);
 // Puts the kept still picture back (colours and depths) and answers true,
 // or answers false where none is kept for this drag (or this rest), view,
-// model and the view's matrices as they are set now.
+// model and the view's matrices as they are set now. Called once a frame
+// that may keep a picture, with the view's matrices set.
 bool drag_image_restore(int view);
+// After a restore that failed: whether this frame keeps its picture. A
+// drag's first step does; a frame at rest does when the view's frame before
+// it drew the same model (only the selection within objects changed, as
+// more clicks are likely to change it), not after a turn of the view, a
+// change of mode or of the model: reading the picture back in the middle of
+// the frame makes the rest of it wait for the model to be drawn.
+bool drag_image_worth_keeping(int view);
 // Reads the view's picture back as the drag's still picture, with the
 // view's matrices as they are set now.
 void drag_image_keep(int view);
 // A frame that keeps no picture forgets the view's picture.
 void drag_image_forget(int view);
 
-// Counters for tests: drags' pictures kept and put back, pictures at rest
-// put back.
-extern unsigned long drag_images_kept, drag_images_restored, rest_pictures_restored;
+// Counters for tests: pictures kept and put back, of drags and at rest.
+extern unsigned long drag_images_kept, drag_images_restored, rest_pictures_kept, rest_pictures_restored;

@@ -586,15 +586,15 @@ void redisplay_orth(int view)
     set_col(COL_BACKGROUND);
     // A step of a drag draws what it leaves in place once, and puts that
     // picture back at the steps after; so does a frame of a big model at
-    // rest, for the frames after that change only what is selected.
-    const bool layered = drag_image_usable(view);
-    if (!layered && !picking())
-        drag_image_forget(view);
-    bool restored = false;
-    if (layered) {
+    // rest that changes only what is selected, for the frames after it.
+    bool restored = false, layered = false;
+    if (drag_image_usable(view)) {
         orth_transforms(view, width, height);
         restored = drag_image_restore(view);
+        layered = restored || drag_image_worth_keeping(view);
     }
+    if (!layered && !picking())
+        drag_image_forget(view);
     if (!picking() && !restored) {
         clr_window(view);
         if (background_image[view])
@@ -702,10 +702,8 @@ void render_scene_3d()
     start_frame_lights();
     // A step of a drag draws what it leaves in place once, and puts that
     // picture back at the steps after; so does a frame of a big model at
-    // rest, for the frames after that change only what is selected.
-    const bool layered = drag_image_usable(3);
-    if (!layered && !picking())
-        drag_image_forget(3);
+    // rest that changes only what is selected, for the frames after it.
+    const bool wanted = drag_image_usable(3);
     render_clear_lights();
     glMatrixMode(GL_MODELVIEW);
     // The headlight goes in the viewer's own frame, before the camera.
@@ -725,7 +723,10 @@ void render_scene_3d()
         glRotatef(person.rot.y, 0, 1, 0);
         glTranslatef(-person.origin.x, -person.origin.y, -person.origin.z);
     }
-    const bool restored = layered && drag_image_restore(3);
+    const bool restored = wanted && drag_image_restore(3);
+    const bool layered = restored || (wanted && drag_image_worth_keeping(3));
+    if (!layered && !picking())
+        drag_image_forget(3);
     if (!picking() && !restored) {
         set_gl_clear_col(prefs.col_3dbackground);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -458,11 +458,12 @@ TEST_F(DrawCacheTest, drag_steps_over_the_kept_still_picture_show_what_whole_fra
     drag_images_enabled = 1;
 }
 
-// A big model keeps each view's picture at rest. A frame after a change of
-// what is selected within objects (surfaces, vertices) puts it back and
-// draws only the highlights over it; after a change of anything else the
-// picture shows, the frame is drawn whole. Either way it shows what a whole
-// frame shows.
+// A big model keeps each view's picture at rest, once a frame draws the
+// model as the frame before it did. A frame after a change of what is
+// selected within objects (surfaces, vertices) puts it back and draws only
+// the highlights over it; after a change of anything else the picture
+// shows, the frame is drawn whole. Either way it shows what a whole frame
+// shows.
 TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_within_it_changed)
 {
     object_t *grid = add_bumpy_grid(50, point3_t{-0.6f, -0.6f, 0.15f}, 1.2f);
@@ -531,8 +532,12 @@ TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_
     for (const auto &c : cases) {
         c.before();
         frames();
+        frames();
+        unsigned long restored = rest_pictures_restored;
+        frames();
+        EXPECT_EQ(rest_pictures_restored - restored, 4u) << c.what << ": a frame alike, from the picture";
         c.change();
-        const unsigned long restored = rest_pictures_restored;
+        restored = rest_pictures_restored;
         std::vector<view_pixels> shown = frames();
         EXPECT_EQ(rest_pictures_restored - restored, c.put_back ? 4u : 0u) << c.what;
         drag_images_enabled = 0;
@@ -540,6 +545,28 @@ TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_
         drag_images_enabled = 1;
         for (int view = 0; view < 4; view++)
             EXPECT_LE(far_differences(shown[view], whole[view]), 2) << c.what << ", view " << view;
+    }
+
+    // A frame that changes only the selection keeps its picture for the
+    // next; one after a turn of the views, or a change of mode, keeps none
+    // (reading it back would hold the frame up).
+    some_surfaces();
+    frames();
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({surface(7)}); });
+    unsigned long kept = rest_pictures_kept;
+    frames();
+    EXPECT_EQ(rest_pictures_kept - kept, 4u) << "after a click";
+    for (const auto &change : std::vector<std::function<void()>>{
+             [] {
+                 for (int view = 0; view < 3; view++)
+                     winview[view]->scale *= 0.8f;
+                 person.rot.x += 5;
+             },
+             some_vertices}) {
+        change();
+        kept = rest_pictures_kept;
+        frames();
+        EXPECT_EQ(rest_pictures_kept, kept) << "after a turn or a change of mode";
     }
     rest_pictures_from_surfaces = 100000;
     const material_t &m = yellow;
