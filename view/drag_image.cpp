@@ -74,13 +74,21 @@ kept_picture pictures[4];
 picture_key last_frame[4];
 bool like_last_frame[4] = {false, false, false, false};
 
+// A running hash of whole records, eight bytes at a time.
 struct byte_hash {
     uint64_t h = 0xcbf29ce484222325ULL;
+    void word(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
     void add(const void *data, size_t n)
     {
         const unsigned char *b = static_cast<const unsigned char *>(data);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ b[i]) * 0x100000001b3ULL;
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t v;
+            std::memcpy(&v, b, 8);
+            word(v);
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, b, n);
+        word(tail ^ (uint64_t)n << 56);
     }
     template <class T> void add(const T &v) { add(&v, sizeof v); }
 };
