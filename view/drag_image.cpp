@@ -125,8 +125,11 @@ uint64_t look_at_rest(int view)
     }
     if (world)
         add_objects(h, world);
+    // The lights the frame lights the model with: a light's record goes on
+    // past the object's, with its colours, kind and direction.
     for (const listitem *l = lights; l; l = l->next)
-        h.add(*static_cast<const object_t *>(l->data));
+        if (object_is_light(static_cast<const object_t *>(l->data)))
+            h.add(*static_cast<const light_t *>(l->data));
     return h.h;
 }
 
@@ -223,7 +226,7 @@ bool drag_image_worth_keeping(int view)
 void drag_image_keep(int view)
 {
     kept_picture &p = pictures[view];
-    p.key = key_of(view);
+    p.key = last_frame[view];  // taken by drag_image_restore earlier in this frame
     const size_t pixels = (size_t)p.key.width * (size_t)p.key.height;
     p.colours.resize(pixels);
     p.depths.resize(pixels);

@@ -46,8 +46,8 @@ bool drag_image_restore(int view);
 // change of mode or of the model: reading the picture back in the middle of
 // the frame makes the rest of it wait for the model to be drawn.
 bool drag_image_worth_keeping(int view);
-// Reads the view's picture back as the drag's still picture, with the
-// view's matrices as they are set now.
+// Reads the view's picture back as its still picture, under the key that
+// drag_image_restore took earlier in the same frame.
 void drag_image_keep(int view);
 // A frame that keeps no picture forgets the view's picture.
 void drag_image_forget(int view);

@@ -394,7 +394,7 @@ bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
 {
     if (chunk.triangles_end - chunk.triangles_first < 3 * 64)
         return false;
-    return chunk.edge_length[view] / 2 * 4 >= 3 * chunk.face_area[view] * scale;
+    return chunk.edge_length[view] / 2 >= 0.75f * chunk.face_area[view] * scale;
 }
 
 // How a flat view shows a chunk of surfaces: as it is; as the solid area its

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/lights.h"
 #include "display_fixture.h"
 #include "view/draw2d.h"
 #include "view/drag_image.h"
@@ -469,6 +470,10 @@ TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_
     object_t *grid = add_bumpy_grid(50, point3_t{-0.6f, -0.6f, 0.15f}, 1.2f);
     rest_pictures_from_surfaces = 0;
     const material_t yellow = *palette[mats.yellow];
+    light_t *lamp = static_cast<light_t *>(new_object(OBJECT_LIGHT));
+    lamp->loc = point3_t{0.5f, 0.5f, 2};
+    object_add_child(world, lamp);
+    register_light(lamp);
     auto surface = [grid](int n) {
         listitem *l = grid->surfaces;
         while (n-- > 0)
@@ -510,6 +515,7 @@ TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_
          [] { clear_selection(); }},
         {"a colour of the preferences", false, some_surfaces, [] { prefs.col_line = 0x8080ff; }},
         {"an object locked", false, some_surfaces, [&] { sphere->flags |= OBJECT_LOCKED; }},
+        {"a light's colour", false, some_surfaces, [&] { lamp->diffuse[1] = 0.3f; }},
         {"a material's colour", false, some_surfaces, [&] { set_palette_entry(mats.yellow, 0.2f, 0.9f, 0.9f, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0); }},
         {"a zoom and a turn", false, some_surfaces, [] {
              for (int view = 0; view < 3; view++)
@@ -569,6 +575,7 @@ TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_
         EXPECT_EQ(rest_pictures_kept, kept) << "after a turn or a change of mode";
     }
     rest_pictures_from_surfaces = 100000;
+    unregister_light(lamp);
     const material_t &m = yellow;
     set_palette_entry(mats.yellow, m.rgb[0], m.rgb[1], m.rgb[2], m.amb[0], m.amb[1], m.amb[2], m.emis[0], m.emis[1],
                       m.emis[2], m.spec[0], m.spec[1], m.spec[2], m.shi, m.trans);
