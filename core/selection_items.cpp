@@ -10,10 +10,11 @@
 #include "core/selection_items.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "core/list.h"
 #include "core/object_ids.h"
-#include "core/scratch_vector.h"
 #include "core/selection.h"
 #include "core/types.h"
 #include "core/world.h"
@@ -79,40 +80,54 @@ struct code_reader {
 
 enum : uint8_t { SET_AS_RUNS = 0, SET_AS_BITS = 1 };
 
+// Serials first .. first + length - 1.
+struct id_run {
+    uint64_t first;
+    uint64_t length;
+};
+
+// Appends the code of ascending runs (at least one), each starting past the
+// end of the one before it.
+void put_serial_runs(std::vector<uint8_t> &out, const id_run *runs, size_t num_runs)
+{
+    std::vector<uint8_t> coded;
+    uint64_t previous_end = 0;
+    for (size_t i = 0; i < num_runs; i++) {
+        put_number(coded, runs[i].first - previous_end);
+        put_number(coded, runs[i].length - 1);
+        previous_end = runs[i].first + runs[i].length;
+    }
+    const uint64_t first = runs[0].first, span = previous_end - first;
+    const size_t runs_size = number_size(num_runs) + coded.size();
+    const size_t bits_size = number_size(first) + number_size(span) + (span + 7) / 8;
+    if (runs_size <= bits_size) {
+        out.push_back(SET_AS_RUNS);
+        put_number(out, num_runs);
+        out.insert(out.end(), coded.begin(), coded.end());
+        return;
+    }
+    out.push_back(SET_AS_BITS);
+    put_number(out, first);
+    put_number(out, span);
+    const size_t at = out.size();
+    out.resize(at + (span + 7) / 8, 0);
+    for (size_t i = 0; i < num_runs; i++)
+        for (uint64_t bit = runs[i].first - first, end = bit + runs[i].length; bit < end; bit++)
+            out[at + bit / 8] |= uint8_t(1u << (bit % 8));
+}
+
 // Appends the code of n ascending distinct serials (n > 0).
 void put_serial_set(std::vector<uint8_t> &out, const uint64_t *serials, size_t n)
 {
-    std::vector<uint8_t> runs;
-    size_t num_runs = 0;
-    uint64_t previous_end = 0;
+    std::vector<id_run> runs;
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
         while (j < n && serials[j] == serials[j - 1] + 1)
             j++;
-        put_number(runs, serials[i] - previous_end);
-        put_number(runs, j - i - 1);
-        previous_end = serials[j - 1] + 1;
-        num_runs++;
+        runs.push_back({serials[i], j - i});
         i = j;
     }
-    const uint64_t span = serials[n - 1] - serials[0] + 1;
-    const size_t runs_size = number_size(num_runs) + runs.size();
-    const size_t bits_size = number_size(serials[0]) + number_size(span) + (span + 7) / 8;
-    if (runs_size <= bits_size) {
-        out.push_back(SET_AS_RUNS);
-        put_number(out, num_runs);
-        out.insert(out.end(), runs.begin(), runs.end());
-        return;
-    }
-    out.push_back(SET_AS_BITS);
-    put_number(out, serials[0]);
-    put_number(out, span);
-    const size_t at = out.size();
-    out.resize(at + (span + 7) / 8, 0);
-    for (size_t i = 0; i < n; i++) {
-        uint64_t bit = serials[i] - serials[0];
-        out[at + bit / 8] |= uint8_t(1u << (bit % 8));
-    }
+    put_serial_runs(out, runs.data(), runs.size());
 }
 
 // Runs of consecutive keys, sorted by their first key: the run holding a
@@ -260,31 +275,22 @@ void each_object(object_t *obj, Fn &fn)
         each_object(static_cast<object_t *>(k->data), fn);
 }
 
-// Sorts the serials of one object ascending, carrying `numbers` along when
-// given. Lists are usually in serial order, or in reverse, already.
-void sort_serials(scratch_vector<uint64_t> &serials, std::vector<uint16_t> *numbers)
+// Sorts serials[0..n) ascending, carrying `numbers` along when given.
+void sort_serials(uint64_t *serials, size_t n, uint16_t *numbers)
 {
-    if (std::is_sorted(serials.begin(), serials.end()))
-        return;
-    if (std::is_sorted(serials.rbegin(), serials.rend())) {
-        std::reverse(serials.begin(), serials.end());
-        if (numbers)
-            std::reverse(numbers->begin(), numbers->end());
-        return;
-    }
-    std::vector<size_t> order(serials.size());
-    for (size_t i = 0; i < order.size(); i++)
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; i++)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return serials[a] < serials[b]; });
-    scratch_vector<uint64_t> sorted(serials.size());
-    for (size_t i = 0; i < order.size(); i++)
+    std::vector<uint64_t> sorted(n);
+    for (size_t i = 0; i < n; i++)
         sorted[i] = serials[order[i]];
-    serials.swap(sorted);
+    std::copy(sorted.begin(), sorted.end(), serials);
     if (numbers) {
-        std::vector<uint16_t> carried(numbers->size());
-        for (size_t i = 0; i < order.size(); i++)
-            carried[i] = (*numbers)[order[i]];
-        numbers->swap(carried);
+        std::vector<uint16_t> carried(n);
+        for (size_t i = 0; i < n; i++)
+            carried[i] = numbers[order[i]];
+        std::copy(carried.begin(), carried.end(), numbers);
     }
 }
 
@@ -296,43 +302,75 @@ void put_object_serials(std::vector<uint8_t> &code, std::vector<uint64_t> &seria
     put_serial_set(code, serials.data(), serials.size());
 }
 
-// The selected vertices or surfaces of the world, object by object.
+// Consecutive serials met one after another in a walk, ascending or
+// descending: from `from` to `to`.
+struct walk_run {
+    uint64_t from;
+    uint64_t to;
+
+    uint64_t low() const { return std::min(from, to); }
+    uint64_t high() const { return std::max(from, to); }
+    // Takes s in when it carries the run on.
+    bool extend(uint64_t s)
+    {
+        if ((s == to + 1 && from <= to) || (s + 1 == to && from >= to)) {
+            to = s;
+            return true;
+        }
+        return false;
+    }
+};
+
+// The selected vertices or surfaces of the world, object by object, as the
+// runs of serials a walk of each object's list meets: a list is usually in
+// serial order, or in reverse, so a whole selected stretch of it is one run,
+// whatever its size. Of vertices also their pick numbers, in walk order.
 struct selected_parts {
     std::vector<object_t *> objects;
-    std::vector<size_t> begin;  // per object, into items; one more at the end
-    scratch_vector<const void *> items;
+    std::vector<size_t> begin;  // per object, into runs; one more at the end
+    std::vector<size_t> counts;  // per object: its selected items
+    std::vector<walk_run> runs;
+    std::vector<uint16_t> orders;  // of vertices: their selection_order
 };
 
 typedef void (*clear_fn)(object_t *obj, bool surfaces_clear);
 
 // `clear`, when given, takes the flag off each item as it is taken, and is
 // called with each object after its items. `expected`: how many the
-// selection counts, for the room the items take.
+// selection counts, for the room the pick numbers take.
 template <class Item, uint8_t Flag>
 selected_parts collect(listitem *object_t::*list, int expected, clear_fn clear = nullptr)
 {
+    constexpr bool vertices = std::is_same<Item, vertex_t>::value;
     selected_parts parts;
-    parts.items.reserve(expected > 0 ? (size_t)expected : 0);
+    if (vertices)
+        parts.orders.reserve(expected > 0 ? (size_t)expected : 0);
     auto take = [&](object_t *obj) {
-        size_t at = parts.items.size();
+        const size_t at = parts.runs.size();
+        size_t count = 0;
         for (listitem *p = obj->*list; p; p = p->next) {
             Item *item = static_cast<Item *>(p->data);
             if (item->flags & Flag) {
-                parts.items.push_back(item);
+                if (parts.runs.size() == at || !parts.runs.back().extend(item->serial))
+                    parts.runs.push_back({item->serial, item->serial});
+                count++;
+                if constexpr (vertices)
+                    parts.orders.push_back(item->selection_order);
                 if (clear)
                     item->flags &= ~Flag;
             }
         }
-        if (parts.items.size() > at) {
+        if (count) {
             parts.objects.push_back(obj);
             parts.begin.push_back(at);
+            parts.counts.push_back(count);
         }
         if (clear)
             clear(obj, true);
     };
     if (world)
         each_object(world, take);
-    parts.begin.push_back(parts.items.size());
+    parts.begin.push_back(parts.runs.size());
     return parts;
 }
 
@@ -341,45 +379,78 @@ selected_parts collect(listitem *object_t::*list, int expected, clear_fn clear =
 // 16-bit number, like every pick number.
 std::vector<uint16_t> restored_pick_numbers(const selected_parts &parts)
 {
-    const size_t n = parts.items.size();
+    const size_t n = parts.orders.size();
     std::vector<uint32_t> next(65536 + 1, 0);
-    for (const void *v : parts.items)
-        next[static_cast<const vertex_t *>(v)->selection_order + 1]++;
+    for (uint16_t order : parts.orders)
+        next[order + 1]++;
     for (size_t i = 1; i < next.size(); i++)
         next[i] += next[i - 1];
     std::vector<uint16_t> numbers(n);
     for (size_t i = n; i-- > 0;)
-        numbers[i] = uint16_t(next[static_cast<const vertex_t *>(parts.items[i])->selection_order]++);
+        numbers[i] = uint16_t(next[parts.orders[i]]++);
     return numbers;
 }
 
-template <class Item>
-uint64_t serial_of(const void *item)
+// The runs of one object in ascending order, when the walk met them all
+// ascending or all descending: then *reversed tells which. Empty when the
+// walk met the serials in no such order.
+std::vector<id_run> ordered_runs(const walk_run *runs, size_t n, bool *reversed)
 {
-    return static_cast<const Item *>(item)->serial;
+    std::vector<id_run> out;
+    auto ascending = [](const walk_run &r) { return r.from <= r.to; };
+    auto descending = [](const walk_run &r) { return r.from >= r.to; };
+    bool up = true, down = true;
+    for (size_t i = 0; i < n; i++) {
+        up = up && ascending(runs[i]) && (i == 0 || runs[i].low() > runs[i - 1].high());
+        down = down && descending(runs[i]) && (i == 0 || runs[i].high() < runs[i - 1].low());
+    }
+    if (!up && !down)
+        return out;
+    *reversed = !up;
+    out.reserve(n);
+    for (size_t k = 0; k < n; k++) {
+        const walk_run &r = runs[up ? k : n - 1 - k];
+        if (!out.empty() && out.back().first + out.back().length == r.low())
+            out.back().length += r.high() - r.low() + 1;
+        else
+            out.push_back({r.low(), r.high() - r.low() + 1});
+    }
+    return out;
 }
 
-// all_numbers: the restored pick numbers of vertices (restored_pick_numbers),
-// empty for surfaces.
-void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, const std::vector<uint16_t> &all_numbers)
+// numbers: the restored pick numbers of vertices (restored_pick_numbers),
+// empty for surfaces; put in ascending order of serial with them.
+void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, std::vector<uint16_t> numbers)
 {
-    const bool vertices = !all_numbers.empty();
-    scratch_vector<uint64_t> serials;
-    std::vector<uint16_t> numbers;
+    const bool vertices = !numbers.empty();
+    size_t item_at = 0;
     for (size_t o = 0; o < parts.objects.size(); o++) {
-        const size_t b = parts.begin[o], e = parts.begin[o + 1];
-        serials.clear();
-        serials.reserve(e - b);
-        for (size_t i = b; i < e; i++)
-            serials.push_back(vertices ? serial_of<vertex_t>(parts.items[i]) : serial_of<surface_t>(parts.items[i]));
-        if (vertices)
-            numbers.assign(all_numbers.begin() + (ptrdiff_t)b, all_numbers.begin() + (ptrdiff_t)e);
-        sort_serials(serials, vertices ? &numbers : nullptr);
+        const walk_run *runs = parts.runs.data() + parts.begin[o];
+        const size_t num_runs = parts.begin[o + 1] - parts.begin[o], n = parts.counts[o];
+        uint16_t *object_numbers = vertices ? numbers.data() + item_at : nullptr;
+        item_at += n;
         put_number(code, (uint64_t)parts.objects[o]->serial);
-        put_number(code, serials.size());
-        put_serial_set(code, serials.data(), serials.size());
+        put_number(code, n);
+        bool reversed = false;
+        std::vector<id_run> ordered = ordered_runs(runs, num_runs, &reversed);
+        if (!ordered.empty()) {
+            if (reversed && object_numbers)
+                std::reverse(object_numbers, object_numbers + n);
+            put_serial_runs(code, ordered.data(), ordered.size());
+        } else {
+            std::vector<uint64_t> serials;
+            serials.reserve(n);
+            for (size_t i = 0; i < num_runs; i++)
+                for (uint64_t s = runs[i].from;; s = runs[i].from <= runs[i].to ? s + 1 : s - 1) {
+                    serials.push_back(s);
+                    if (s == runs[i].to)
+                        break;
+                }
+            sort_serials(serials.data(), n, object_numbers);
+            put_serial_set(code, serials.data(), n);
+        }
         if (vertices)
-            put_pick_numbers(code, numbers.data(), numbers.size());
+            put_pick_numbers(code, object_numbers, n);
     }
 }
 
@@ -466,15 +537,19 @@ selection_items *selection_items::take_clearing(int mode, clear_fn clear)
         put_object_serials(code, serials);
         break;
     }
-    case SELECT_MODE_SURFACE:
-        put_parts(code, collect<surface_t, SURF_SELECTED>(&object_t::surfaces, currentselection->num_surfaces, clear), {});
+    case SELECT_MODE_SURFACE: {
+        selected_parts parts =
+            collect<surface_t, SURF_SELECTED>(&object_t::surfaces, currentselection->num_surfaces, clear);
+        put_parts(code, parts, {});
         clear = nullptr;  // done during the walk
         break;
+    }
     case SELECT_MODE_VERTEX: {
         // The pick numbers go with the clearing: they are read first, in a
         // walk of the selected vertices only.
         selected_parts parts = collect<vertex_t, VERTEX_SELECTED>(&object_t::vertices, currentselection->num_vertices);
-        put_parts(code, parts, restored_pick_numbers(parts));
+        std::vector<uint16_t> numbers = restored_pick_numbers(parts);
+        put_parts(code, parts, std::move(numbers));
         break;
     }
     default:

@@ -3,6 +3,8 @@
 // them) through undo, redo and undo again, while objects are added and
 // deleted and geometry edits put items back at the heads of their lists; and
 // the records keep large selections in little memory.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -264,6 +266,65 @@ TEST_F(SelectionHistoryTest, AnEditsSnapshotsComeBackInReorderedLists)
         EXPECT_EQ(selection_now(), before);
         EXPECT_EQ(history_dropped(), geometry_record_gone);
     }
+}
+
+// The items of a list put in ascending order of serial (0), descending (1)
+// or shuffled (2).
+template <class Item>
+void arrange(listitem **list, int order)
+{
+    std::vector<Item *> items = list_items<Item>(*list);
+    std::sort(items.begin(), items.end(), [](const Item *a, const Item *b) { return a->serial < b->serial; });
+    if (order == 1)
+        std::reverse(items.begin(), items.end());
+    if (order == 2)
+        for (size_t i = 0; i < items.size(); i++)
+            std::swap(items[i], items[(i * 37 + 11) % items.size()]);
+    list_free(list);
+    for (size_t i = items.size(); i-- > 0;)
+        list_add_item_head(list, items[i]);
+}
+
+// A snapshot names the selected items of a list by the stretches of serials
+// a walk meets: ascending in a list in creation order, descending in a list
+// built at its head, in no order after shuffling. Each comes back exactly,
+// vertices with their pick numbers.
+TEST_F(SelectionHistoryTest, SnapshotsComeBackWhateverOrderTheListsAreIn)
+{
+    prefs.meshx = prefs.meshy = 8;  // 64 surfaces, 81 vertices
+    point3_t a = {0, 0, 0}, b = {1, 1, 0};
+    object_t *big = add_mesh(0, &a, &b);
+    object_add_child(world, big);
+    for (int mode : {SELECT_MODE_SURFACE, SELECT_MODE_VERTEX})
+        for (int order : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(mode == SELECT_MODE_SURFACE ? "surfaces " : "vertices ") +
+                         (order == 0 ? "ascending" : order == 1 ? "descending" : "shuffled"));
+            selectmode = mode;
+            clear_selection();
+            arrange<vertex_t>(&big->vertices, order);
+            arrange<surface_t>(&big->surfaces, order);
+            // Stretches of several items beside single ones, picked out of
+            // list order so that the pick numbers run neither way.
+            std::vector<int> chosen = {40, 3, 4, 5, 6, 20, 7, 41, 42, 60, 0, 1, 30, 31, 32, 33};
+            if (mode == SELECT_MODE_SURFACE) {
+                std::vector<surface_t *> f = surfaces_of(big);
+                listitem *list = nullptr;
+                for (int i : chosen)
+                    list_add_item_head(&list, f[i]);
+                selection_select_surfaces(list);
+                list_free(&list);
+            } else {
+                std::vector<vertex_t *> v = vertices_of(big);
+                for (int i : chosen)
+                    pick(v[i]);
+            }
+            const selection_state picked = as_restored(selection_now());
+            ZVSelection *snap = zv_selection_get_snapshot();
+            clear_selection();
+            zv_selection_restore_from_snapshot(snap);
+            zv_selection_free(snap);
+            EXPECT_EQ(selection_now(), picked);
+        }
 }
 
 // A snapshot whose objects have gone selects nothing of theirs, and never
