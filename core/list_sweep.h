@@ -6,10 +6,11 @@
 #include "core/memory.h"
 
 // Unlinks and frees the cells whose data `drop(data)` accepts (the predicate
-// may release the data itself); answers how many cells went. The list
+// may release the data itself), stopping after `limit` of them when it is
+// not negative; answers how many cells went. The list
 // module's fast-index cache may describe this very list, so it is dropped.
 template <class Pred>
-int list_sweep(listitem **head, Pred drop)
+int list_sweep(listitem **head, Pred drop, long limit = -1)
 {
     int removed = 0;
     listitem **link = head;
@@ -17,7 +18,8 @@ int list_sweep(listitem **head, Pred drop)
         if (drop(cell->data)) {
             *link = cell->next;
             myfree(cell);
-            removed++;
+            if (++removed == limit)
+                break;
         } else {
             link = &cell->next;
         }

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/flat_hash.h"
 #include "core/lights.h"
@@ -490,14 +493,18 @@ int object_remove_surface(object_t *obj, surface_t *s)
 template <class Item, uint8_t Bit> struct going_marks {
     listitem *list;
     long marked = 0, unlinked = 0;
-    explicit going_marks(listitem *l) : list(l)
+    // Marks every item of the list, calling `seen` with each.
+    template <class Seen>
+    going_marks(listitem *l, Seen seen) : list(l)
     {
         for (listitem *p = list; p; p = p->next)
             if (Item *item = static_cast<Item *>(p->data)) {
                 item->flags = (uint8_t)(item->flags | Bit);
                 marked++;
+                seen(item);
             }
     }
+    explicit going_marks(listitem *l) : going_marks(l, [](Item *) {}) {}
     ~going_marks()
     {
         if (unlinked == marked)
@@ -506,16 +513,20 @@ template <class Item, uint8_t Bit> struct going_marks {
             if (Item *item = static_cast<Item *>(p->data))
                 item->flags = (uint8_t)(item->flags & ~Bit);
     }
-    // Unlinks the going items from one list; answers how many went.
-    int sweep(listitem **head)
+    // Unlinks the going items from one list, stopping once `expected` of
+    // them went (when not negative); answers how many went.
+    int sweep(listitem **head, long expected = -1)
     {
-        int n = list_sweep(head, [](void *data) {
-            Item *item = static_cast<Item *>(data);
-            if (!item || !(item->flags & Bit))
-                return false;
-            item->flags = (uint8_t)(item->flags & ~Bit);
-            return true;
-        });
+        int n = list_sweep(
+            head,
+            [](void *data) {
+                Item *item = static_cast<Item *>(data);
+                if (!item || !(item->flags & Bit))
+                    return false;
+                item->flags = (uint8_t)(item->flags & ~Bit);
+                return true;
+            },
+            expected);
         unlinked += n;
         return n;
     }
@@ -540,30 +551,44 @@ int object_remove_surfacelist(object_t *obj, listitem *list)
 }
 
 // Removes the items of `list` from the lists of their owners: one sweep per
-// owner, so taking many items out of one big object stays linear.
-template <class Item, class Marks>
+// owner, so taking many items out of one big object stays linear. The
+// owners are counted as the items are marked; a sweep stops once its
+// owner's items all went, so items taken from the head of a long list
+// leave the rest of it unwalked.
+template <class Item, uint8_t Bit>
 static void remove_from_owners(listitem *list, listitem *object_t::*items, int object_t::*count)
 {
-    Marks gone(list);
-    std::unordered_set<object_t *> owners_done;
+    std::vector<std::pair<object_t *, long>> owners;
+    std::unordered_map<object_t *, size_t> place;
     object_t *last = nullptr;
-    for (listitem *p = list; p; p = p->next) {
-        object_t *owner = static_cast<Item *>(p->data)->owner;
-        if (!owner || owner == last || !owners_done.insert(owner).second)
-            continue;
-        last = owner;
-        owner->*count -= gone.sweep(&(owner->*items));
-    }
+    size_t last_place = 0;
+    going_marks<Item, Bit> gone(list, [&](Item *item) {
+        object_t *owner = item->owner;
+        if (!owner)
+            return;
+        if (owner != last) {
+            auto found = place.emplace(owner, owners.size());
+            if (found.second)
+                owners.emplace_back(owner, 0);
+            last = owner;
+            last_place = found.first->second;
+        }
+        owners[last_place].second++;
+    });
+    // An item named twice counts twice but goes once: its owner's sweep
+    // then runs to the end of the list.
+    for (const auto &owner : owners)
+        owner.first->*count -= gone.sweep(&(owner.first->*items), owner.second);
 }
 
 void surfacelist_remove(listitem *list)
 {
-    remove_from_owners<surface_t, going_surfaces>(list, &object_t::surfaces, &object_t::numsurf);
+    remove_from_owners<surface_t, SURF_GOING>(list, &object_t::surfaces, &object_t::numsurf);
 }
 
 void vertexlist_remove(listitem *list)
 {
-    remove_from_owners<vertex_t, going_vertices>(list, &object_t::vertices, &object_t::numvert);
+    remove_from_owners<vertex_t, VERTEX_GOING>(list, &object_t::vertices, &object_t::numvert);
 }
 
 // Puts each item back at the head of its recorded owner's list.

@@ -366,6 +366,57 @@ TEST_F(ObjectTest, ReuseThroughAMapMatchesTheScan)
 
 // ---- taking geometry out and putting it back ----
 
+// Surfaces taken out of two objects at once: whichever part of each list
+// they come from, and when the list names one twice, exactly they go, the
+// counts follow and no going mark stays behind.
+TEST_F(ObjectTest, SurfacesTakenOutOfTheirOwnersGoWhereverTheyAreInTheLists)
+{
+    struct row {
+        const char *what;
+        std::vector<int> from_a, from_b;  // places in each object's list, in the order named
+    };
+    const row rows[] = {
+        {"the heads", {0, 1}, {0}},
+        {"the tails", {5, 4}, {5}},
+        {"one named twice, then the tail", {1, 1, 5}, {2, 0}},
+        {"everything", {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        object_t *a = make_unit_cube(world), *b = make_unit_cube(world);
+        std::vector<surface_t *> fa = list_items<surface_t>(a->surfaces), fb = list_items<surface_t>(b->surfaces);
+        std::vector<surface_t *> left_a = fa, left_b = fb;
+        listitem *list = nullptr;
+        // Named alternately from the two objects.
+        for (size_t i = 0; i < std::max(r.from_a.size(), r.from_b.size()); i++) {
+            if (i < r.from_a.size())
+                list_add_item(&list, fa[r.from_a[i]]);
+            if (i < r.from_b.size())
+                list_add_item(&list, fb[r.from_b[i]]);
+        }
+        for (int i : r.from_a)
+            left_a.erase(std::remove(left_a.begin(), left_a.end(), fa[i]), left_a.end());
+        for (int i : r.from_b)
+            left_b.erase(std::remove(left_b.begin(), left_b.end(), fb[i]), left_b.end());
+        surfacelist_remove(list);
+        EXPECT_EQ(list_items<surface_t>(a->surfaces), left_a);
+        EXPECT_EQ(list_items<surface_t>(b->surfaces), left_b);
+        EXPECT_EQ(a->numsurf, (int)left_a.size());
+        EXPECT_EQ(b->numsurf, (int)left_b.size());
+        for (const std::vector<surface_t *> *all : {&fa, &fb})
+            for (surface_t *s : *all)
+                EXPECT_EQ(s->flags & SURF_GOING, 0);
+        list_free(&list);
+        for (const std::vector<surface_t *> *all : {&fa, &fb})
+            for (surface_t *s : *all)
+                if (list_index(s->owner->surfaces, s) < 0)
+                    list_add_item(&list, s);
+        surfacelist_put_back(list);
+        EXPECT_EQ(a->numsurf + b->numsurf, 12);
+        list_free(&list);
+    }
+}
+
 TEST_F(ObjectTest, VerticesTakenOutGoBackToTheHeadOfTheirOwners)
 {
     object_t *a = make_quad(world), *b = make_unit_cube(world);
