@@ -86,18 +86,20 @@ struct id_run {
     uint64_t length;
 };
 
-// Appends the code of ascending runs (at least one), each starting past the
-// end of the one before it.
-void put_serial_runs(std::vector<uint8_t> &out, const id_run *runs, size_t num_runs)
+// Appends the code of num_runs ascending runs (at least one), run(i) the
+// i-th, each starting past the end of the one before it.
+template <class Run>
+void put_serial_runs(std::vector<uint8_t> &out, size_t num_runs, Run run)
 {
     std::vector<uint8_t> coded;
     uint64_t previous_end = 0;
     for (size_t i = 0; i < num_runs; i++) {
-        put_number(coded, runs[i].first - previous_end);
-        put_number(coded, runs[i].length - 1);
-        previous_end = runs[i].first + runs[i].length;
+        const id_run r = run(i);
+        put_number(coded, r.first - previous_end);
+        put_number(coded, r.length - 1);
+        previous_end = r.first + r.length;
     }
-    const uint64_t first = runs[0].first, span = previous_end - first;
+    const uint64_t first = run(0).first, span = previous_end - first;
     const size_t runs_size = number_size(num_runs) + coded.size();
     const size_t bits_size = number_size(first) + number_size(span) + (span + 7) / 8;
     if (runs_size <= bits_size) {
@@ -111,9 +113,11 @@ void put_serial_runs(std::vector<uint8_t> &out, const id_run *runs, size_t num_r
     put_number(out, span);
     const size_t at = out.size();
     out.resize(at + (span + 7) / 8, 0);
-    for (size_t i = 0; i < num_runs; i++)
-        for (uint64_t bit = runs[i].first - first, end = bit + runs[i].length; bit < end; bit++)
+    for (size_t i = 0; i < num_runs; i++) {
+        const id_run r = run(i);
+        for (uint64_t bit = r.first - first, end = bit + r.length; bit < end; bit++)
             out[at + bit / 8] |= uint8_t(1u << (bit % 8));
+    }
 }
 
 // Appends the code of n ascending distinct serials (n > 0).
@@ -127,7 +131,7 @@ void put_serial_set(std::vector<uint8_t> &out, const uint64_t *serials, size_t n
         runs.push_back({serials[i], j - i});
         i = j;
     }
-    put_serial_runs(out, runs.data(), runs.size());
+    put_serial_runs(out, runs.size(), [&](size_t i) { return runs[i]; });
 }
 
 // Runs of consecutive keys, sorted by their first key: the run holding a
@@ -337,12 +341,15 @@ typedef void (*clear_fn)(object_t *obj, bool surfaces_clear);
 
 // `clear`, when given, takes the flag off each item as it is taken, and is
 // called with each object after its items. `expected`: how many the
-// selection counts, for the room the pick numbers take.
+// selection counts, for the room the runs and pick numbers take.
 template <class Item, uint8_t Flag>
 selected_parts collect(listitem *object_t::*list, int expected, clear_fn clear = nullptr)
 {
     constexpr bool vertices = std::is_same<Item, vertex_t>::value;
     selected_parts parts;
+    // Room for the worst case, every item a run of its own: only the pages
+    // the runs fill are ever touched.
+    parts.runs.reserve(expected > 0 ? (size_t)expected : 0);
     if (vertices)
         parts.orders.reserve(expected > 0 ? (size_t)expected : 0);
     auto take = [&](object_t *obj) {
@@ -391,31 +398,17 @@ std::vector<uint16_t> restored_pick_numbers(const selected_parts &parts)
     return numbers;
 }
 
-// The runs of one object in ascending order, when the walk met them all
-// ascending or all descending: then *reversed tells which. Empty when the
-// walk met the serials in no such order.
-std::vector<id_run> ordered_runs(const walk_run *runs, size_t n, bool *reversed)
+// How the walk met the runs of one object: all ascending, each past the one
+// before (1), all descending, each below the one before (-1), or neither (0).
+// A run of one serial goes either way.
+int runs_order(const walk_run *runs, size_t n)
 {
-    std::vector<id_run> out;
-    auto ascending = [](const walk_run &r) { return r.from <= r.to; };
-    auto descending = [](const walk_run &r) { return r.from >= r.to; };
     bool up = true, down = true;
-    for (size_t i = 0; i < n; i++) {
-        up = up && ascending(runs[i]) && (i == 0 || runs[i].low() > runs[i - 1].high());
-        down = down && descending(runs[i]) && (i == 0 || runs[i].high() < runs[i - 1].low());
+    for (size_t i = 0; i < n && (up || down); i++) {
+        up = up && runs[i].from <= runs[i].to && (i == 0 || runs[i].low() > runs[i - 1].high());
+        down = down && runs[i].from >= runs[i].to && (i == 0 || runs[i].high() < runs[i - 1].low());
     }
-    if (!up && !down)
-        return out;
-    *reversed = !up;
-    out.reserve(n);
-    for (size_t k = 0; k < n; k++) {
-        const walk_run &r = runs[up ? k : n - 1 - k];
-        if (!out.empty() && out.back().first + out.back().length == r.low())
-            out.back().length += r.high() - r.low() + 1;
-        else
-            out.push_back({r.low(), r.high() - r.low() + 1});
-    }
-    return out;
+    return up ? 1 : down ? -1 : 0;
 }
 
 // numbers: the restored pick numbers of vertices (restored_pick_numbers),
@@ -431,12 +424,16 @@ void put_parts(std::vector<uint8_t> &code, const selected_parts &parts, std::vec
         item_at += n;
         put_number(code, (uint64_t)parts.objects[o]->serial);
         put_number(code, n);
-        bool reversed = false;
-        std::vector<id_run> ordered = ordered_runs(runs, num_runs, &reversed);
-        if (!ordered.empty()) {
-            if (reversed && object_numbers)
+        // A run the walk met takes in every serial next to it, so runs met
+        // in order are already the set's runs.
+        const int order = runs_order(runs, num_runs);
+        if (order != 0) {
+            if (order < 0 && object_numbers)
                 std::reverse(object_numbers, object_numbers + n);
-            put_serial_runs(code, ordered.data(), ordered.size());
+            put_serial_runs(code, num_runs, [&](size_t i) {
+                const walk_run &r = runs[order > 0 ? i : num_runs - 1 - i];
+                return id_run{r.low(), r.high() - r.low() + 1};
+            });
         } else {
             std::vector<uint64_t> serials;
             serials.reserve(n);
