@@ -35,8 +35,10 @@ public:
         prefs.ellipse_segments = default_prefs.ellipse_segments;
         prefs.num_surface_div = default_prefs.num_surface_div;
         // A small input may ask for a large model: what a reader may make is
-        // kept well under the fuzzer's memory limit.
-        import_budget_set_limit(256LL << 20);
+        // kept well under the fuzzer's memory limit, and small enough that
+        // building, checking and freeing it under the sanitizers stays well
+        // inside the time limit of one input.
+        import_budget_set_limit(64LL << 20);
         fd_ = memfd_create(name, 0);
         path_ = "/proc/self/fd/" + std::to_string(fd_);
         return fd_ >= 0;
