@@ -2,10 +2,10 @@
 // and surface lists of objects.
 #include "core/geom_record.h"
 
-#include <vector>
 
 #include "core/hooks.h"
 #include "core/memory.h"
+#include "core/scratch_vector.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 
@@ -111,7 +111,7 @@ ZVGeom_t *zv_object_clone_geometry(object_t *obj)
 
     // Corners find the copy of their vertex through the vertex's position,
     // so the copy is linear in the size of the object.
-    std::vector<vertex_t *> originals, copies;
+    scratch_vector<vertex_t *> originals, copies;
     originals.reserve(obj->numvert > 0 ? obj->numvert : 0);
     copies.reserve(originals.capacity());
     listitem *tail = nullptr;

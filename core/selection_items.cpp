@@ -15,6 +15,7 @@
 
 #include "core/list.h"
 #include "core/object_ids.h"
+#include "core/scratch_vector.h"
 #include "core/selection.h"
 #include "core/types.h"
 #include "core/world.h"
@@ -282,16 +283,16 @@ void each_object(object_t *obj, Fn &fn)
 // Sorts serials[0..n) ascending, carrying `numbers` along when given.
 void sort_serials(uint64_t *serials, size_t n, uint16_t *numbers)
 {
-    std::vector<size_t> order(n);
+    scratch_vector<size_t> order(n);
     for (size_t i = 0; i < n; i++)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return serials[a] < serials[b]; });
-    std::vector<uint64_t> sorted(n);
+    scratch_vector<uint64_t> sorted(n);
     for (size_t i = 0; i < n; i++)
         sorted[i] = serials[order[i]];
     std::copy(sorted.begin(), sorted.end(), serials);
     if (numbers) {
-        std::vector<uint16_t> carried(n);
+        scratch_vector<uint16_t> carried(n);
         for (size_t i = 0; i < n; i++)
             carried[i] = numbers[order[i]];
         std::copy(carried.begin(), carried.end(), numbers);
@@ -333,8 +334,8 @@ struct selected_parts {
     std::vector<object_t *> objects;
     std::vector<size_t> begin;  // per object, into runs; one more at the end
     std::vector<size_t> counts;  // per object: its selected items
-    std::vector<walk_run> runs;
-    std::vector<uint16_t> orders;  // of vertices: their selection_order
+    scratch_vector<walk_run> runs;
+    scratch_vector<uint16_t> orders;  // of vertices: their selection_order
 };
 
 typedef void (*clear_fn)(object_t *obj, bool surfaces_clear);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/scratch_vector.h"
+
 #include "core/lights.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -38,7 +40,7 @@ object_t *copy_part(object_t *obj, const part_rule &rule)
     light_copy_settings(obj, copy);
 
     const int n = vertexlist_set_index(obj->vertices);
-    std::vector<vertex_t *> clone_of((size_t)n, nullptr);
+    scratch_vector<vertex_t *> clone_of((size_t)n, nullptr);
     listitem *vertex_tail = nullptr;
     int i = 0;
     for (listitem *p = obj->vertices; p; p = p->next, i++) {

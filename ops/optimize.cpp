@@ -78,10 +78,10 @@ bool has_ancestor_in(const object_t *obj, const std::unordered_set<const object_
 
 // ---- vertices ----
 
-std::vector<vertex_t *> vertex_survivors(listitem *vertices)
+scratch_vector<vertex_t *> vertex_survivors(listitem *vertices)
 {
     vertex_map map(vertices);
-    std::vector<vertex_t *> out;
+    scratch_vector<vertex_t *> out;
     for (listitem *p = vertices; p; p = p->next) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
         vertex_t *first = map.find(v->x, v->y, v->z);
@@ -90,7 +90,7 @@ std::vector<vertex_t *> vertex_survivors(listitem *vertices)
     return out;
 }
 
-std::vector<vertex_t *> vertex_survivors_pairwise(listitem *vertices)
+scratch_vector<vertex_t *> vertex_survivors_pairwise(listitem *vertices)
 {
     std::unordered_map<const vertex_t *, vertex_t *> link;
     for (listitem *p = vertices; p; p = p->next) {
@@ -101,7 +101,7 @@ std::vector<vertex_t *> vertex_survivors_pairwise(listitem *vertices)
                 link[w] = v;
         }
     }
-    std::vector<vertex_t *> out;
+    scratch_vector<vertex_t *> out;
     for (listitem *p = vertices; p; p = p->next) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
         auto it = link.find(v);
@@ -127,7 +127,7 @@ int object_optimize(object_t *obj)
     set_progress_bar(1);
     display_message("looking for duplicates in %d vertices of object %s...", obj->numvert, name_of(obj));
     set_progress_bar(5);
-    std::vector<vertex_t *> survivor = vertex_survivors(obj->vertices);
+    scratch_vector<vertex_t *> survivor = vertex_survivors(obj->vertices);
     const int n = (int)survivor.size();
     for (int i = 0; i < n; i++)
         set_progress_bar_tick(n, i + 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/list.h"
+#include "core/scratch_vector.h"
 #include "core/types.h"
 
 // How many objects the last surface optimization deleted.
@@ -36,8 +37,8 @@ std::vector<surface_t *> find_duplicate_surfaces_pairwise(object_t *obj);
 // For each vertex of the list in order, the vertex it merges into (itself
 // when it is the first at its position): through a hash of positions, and by
 // scanning every later vertex (the literal method, for comparisons).
-std::vector<vertex_t *> vertex_survivors(listitem *vertices);
-std::vector<vertex_t *> vertex_survivors_pairwise(listitem *vertices);
+scratch_vector<vertex_t *> vertex_survivors(listitem *vertices);
+scratch_vector<vertex_t *> vertex_survivors_pairwise(listitem *vertices);
 
 // Commands optimize and optimize_surfaces: the selected objects, as one
 // whole-model undo step; without selected objects they say so and record

@@ -16,6 +16,7 @@
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/prefs.h"
+#include "core/scratch_vector.h"
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/surface.h"
@@ -134,12 +135,12 @@ void selected_unshare_vertices()
     int n = 0;
     for (listitem *p = vertices; p; p = p->next)
         as_vertex(p)->index = n++;
-    std::vector<int> claimed_by((size_t)n, 0);  // the surface keeping each vertex, from 1
+    scratch_vector<int> claimed_by((size_t)n, 0);  // the surface keeping each vertex, from 1
     struct copy_made {
         int vertex, surface;
         vertex_t *copy;
     };
-    std::vector<copy_made> copies;
+    scratch_vector<copy_made> copies;
     const std::vector<object_t *> owners = owners_of(vertices);
     int surface_number = 0;
     for (object_t *obj : owners)

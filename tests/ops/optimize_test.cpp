@@ -75,8 +75,8 @@ TEST_F(OptimizeTest, SurvivorsThroughTheHashAreThoseOfThePairwiseScan)
     object_t *obj = new_object(OBJECT_POLY);
     for (const point3_t &p : points)
         object_add_new_vertex(obj, &p);
-    std::vector<vertex_t *> fast = vertex_survivors(obj->vertices);
-    std::vector<vertex_t *> slow = vertex_survivors_pairwise(obj->vertices);
+    scratch_vector<vertex_t *> fast = vertex_survivors(obj->vertices);
+    scratch_vector<vertex_t *> slow = vertex_survivors_pairwise(obj->vertices);
     EXPECT_EQ(fast, slow);
     std::vector<vertex_t *> v = list_items<vertex_t>(obj->vertices);
     EXPECT_EQ(fast[2], v[0]);
