@@ -8,10 +8,15 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/changes.h"
 #include "core/hooks.h"
@@ -312,11 +317,140 @@ void *map_huge_aligned(size_t size)
     return reinterpret_cast<void *>(aligned);
 }
 
+// ---- chunks made ready ahead ----
+//
+// The kernel's zeroing of a fresh chunk (and on a virtual machine the host's
+// fault under it) is much of what the first writes of a large edit or read
+// cost. While an operation takes chunk after chunk, a helper thread maps,
+// and makes resident in huge pages, the next few ahead of it, so that the
+// zeroing runs beside the operation instead of in it. The helper fills up
+// only after a chunk was taken from it: a program that stopped growing
+// holds at most READY_AHEAD of them, and memory_pools_release_tails gives
+// those back too.
+
+constexpr int READY_AHEAD = 2;
+
+struct ready_queue {
+    std::mutex lock;
+    std::condition_variable wanted;
+    void *chunks[READY_AHEAD] = {};
+    int count = 0;
+    bool fill = false;  // a chunk was taken: fill up again
+};
+
+// Made once per process and never freed: its thread lives to the exit.
+ready_queue *ready = nullptr;
+pid_t ready_pid = 0;  // the process whose thread fills `ready`
+bool ready_off = false;  // no thread could be started
+
+// A fresh chunk mapping, resident in huge pages where the system gives
+// them; null when it has no memory.
+void *map_resident_chunk()
+{
+    void *c = map_huge_aligned(CHUNK_SIZE);
+    if (!c)
+        return nullptr;
+    madvise(c, CHUNK_SIZE, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(c, CHUNK_SIZE, MADV_POPULATE_WRITE) == 0)
+        return c;
+#endif
+    for (uintptr_t at = 0; at < CHUNK_SIZE; at += 4096)
+        static_cast<volatile char *>(c)[at] = 0;
+    return c;
+}
+
+void ready_fill(ready_queue *q)
+{
+    std::unique_lock<std::mutex> hold(q->lock);
+    for (;;) {
+        q->wanted.wait(hold, [q] { return q->fill && q->count < READY_AHEAD; });
+        hold.unlock();
+        void *c = map_resident_chunk();
+        hold.lock();
+        if (!c || !q->fill) {
+            // Out of memory, or the chunks were given back meanwhile.
+            q->fill = false;
+            if (c) {
+                hold.unlock();
+                munmap(c, CHUNK_SIZE);
+                hold.lock();
+            }
+            continue;
+        }
+        q->chunks[q->count++] = c;
+        if (q->count == READY_AHEAD)
+            q->fill = false;
+    }
+}
+
+// The queue of this process, its thread started on first use; null when no
+// thread can be had. A child made by fork has no thread: it starts its own
+// (the parent's chunks it inherited stay mapped, unused).
+ready_queue *ready_queue_of_process()
+{
+    if (ready_off)
+        return nullptr;
+    const pid_t pid = getpid();
+    if (ready && ready_pid == pid)
+        return ready;
+    ready_queue *q = new (std::nothrow) ready_queue;
+    if (!q) {
+        ready_off = true;
+        return nullptr;
+    }
+    try {
+        std::thread(ready_fill, q).detach();
+    } catch (const std::system_error &) {
+        delete q;
+        ready_off = true;
+        return nullptr;
+    }
+    ready = q;
+    ready_pid = pid;
+    return q;
+}
+
+// A resident chunk the helper made ahead, or null; asks it for the next.
+void *ready_take()
+{
+    ready_queue *q = ready_queue_of_process();
+    if (!q)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(q->lock);
+    void *c = q->count > 0 ? q->chunks[--q->count] : nullptr;
+    q->fill = true;
+    q->wanted.notify_one();
+    return c;
+}
+
+// Gives back the chunks made ahead; the helper waits for the next take.
+void ready_release()
+{
+    if (!ready || ready_pid != getpid())
+        return;
+    void *chunks[READY_AHEAD];
+    int n;
+    {
+        std::lock_guard<std::mutex> hold(ready->lock);
+        n = ready->count;
+        for (int i = 0; i < n; i++)
+            chunks[i] = ready->chunks[i];
+        ready->count = 0;
+        ready->fill = false;
+    }
+    for (int i = 0; i < n; i++)
+        munmap(chunks[i], CHUNK_SIZE);
+}
+
 // A fresh mapping for a chunk of the class, aligned to its size; null when
 // the system has no memory for it.
 pool_chunk *chunk_new(int cls)
 {
-    uintptr_t aligned = reinterpret_cast<uintptr_t>(map_huge_aligned(CHUNK_SIZE));
+    const bool big_class = pool_classes[cls].chunks >= HUGE_PAGES_FROM;
+    void *made = big_class ? ready_take() : nullptr;
+    const bool resident = made != nullptr;
+    uintptr_t aligned = reinterpret_cast<uintptr_t>(resident ? made : map_huge_aligned(CHUNK_SIZE));
     if (!aligned)
         return nullptr;
     if ((aligned >> 47) || !chunk_register(aligned / CHUNK_SIZE, true)) {
@@ -326,7 +460,7 @@ pool_chunk *chunk_new(int cls)
     // Asked before the first write: a page touched before would hold the
     // range to small pages.
     pool_chunk *c = reinterpret_cast<pool_chunk *>(aligned);
-    bool huge = pool_classes[cls].chunks >= HUGE_PAGES_FROM && madvise(c, CHUNK_SIZE, MADV_HUGEPAGE) == 0;
+    bool huge = resident || (big_class && madvise(c, CHUNK_SIZE, MADV_HUGEPAGE) == 0);
     c->touched = reinterpret_cast<char *>(aligned) + (huge ? CHUNK_SIZE : 0);
     return c;
 }
@@ -484,6 +618,7 @@ void pool_free(pool_chunk *c, void *slot)
 
 void memory_pools_release_tails()
 {
+    ready_release();
     const uintptr_t page = 4096;
     for (pool_class &pc : pool_classes)
         for (pool_chunk *c = pc.room; c; c = c->next) {
@@ -504,6 +639,14 @@ bool memory_pools_on() { return pools_on(); }
 long memory_pool_chunks() { return chunks_in_use; }
 
 long memory_pool_kept_chunks() { return kept_count; }
+
+long memory_pool_ready_chunks()
+{
+    if (!ready || ready_pid != getpid())
+        return 0;
+    std::lock_guard<std::mutex> hold(ready->lock);
+    return ready->count;
+}
 
 void memory_pool_set_keep_floor(long chunks)
 {

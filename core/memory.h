@@ -64,13 +64,15 @@ long memory_failures();
 void memory_pools_set(bool on);
 bool memory_pools_on();
 // Gives back the pages of the pools' partly filled chunks that no block has
-// used yet (a huge page is resident whole from its first touch): for the
-// end of a large read, whose last chunks would otherwise hold up to 2 MiB
-// unused each.
+// used yet (a huge page is resident whole from its first touch), and the
+// chunks made ready ahead: for the end of a large read, whose last chunks
+// would otherwise hold up to 2 MiB unused each.
 void memory_pools_release_tails();
-// Chunks holding blocks, and empty chunks kept (for tests and benchmarks).
+// Chunks holding blocks, empty chunks kept, and fresh chunks made ready
+// ahead by the pools' helper thread (for tests and benchmarks).
 long memory_pool_chunks();
 long memory_pool_kept_chunks();
+long memory_pool_ready_chunks();
 // The floor, in chunks of 2 MiB, kept whatever is in use (tests).
 void memory_pool_set_keep_floor(long chunks);
 // What a block of `size` bytes takes: a pool's slot, or a system block with

@@ -4,9 +4,14 @@
 // block, and under AddressSanitizer a freed slot stays poisoned.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "core/memory.h"
@@ -115,6 +120,68 @@ TEST(MemoryPool, KeptChunksAreCappedByWhatIsInUseOrTheFloor)
         free_blocks(live);
         EXPECT_LE(memory_pool_kept_chunks(), std::max(c.floor, memory_pool_chunks()));
     }
+}
+
+// Whether the helper has made a chunk ahead within a few seconds.
+bool made_ready_soon()
+{
+    for (int i = 0; i < 500; i++) {
+        if (memory_pool_ready_chunks() > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Each block of `blocks` filled with a byte of its own.
+void mark(const std::vector<void *> &blocks)
+{
+    for (size_t i = 0; i < blocks.size(); i++)
+        memset(blocks[i], (int)(i & 0xff), sizeof(surface_t));
+}
+
+bool marked(const std::vector<void *> &blocks)
+{
+    for (size_t i = 0; i < blocks.size(); i++)
+        for (size_t k = 0; k < sizeof(surface_t); k++)
+            if (static_cast<unsigned char *>(blocks[i])[k] != (unsigned char)(i & 0xff))
+                return false;
+    return true;
+}
+
+// Records filling chunk after chunk get the next chunks made ready ahead;
+// the blocks they hand out are whole, giving back the tails gives the ready
+// ones back, and a child made by fork (no helper thread of its own yet)
+// makes its own instead of waiting on its parent's.
+TEST(MemoryPool, ChunksAreMadeReadyAheadAndGivenBack)
+{
+    pools_on on;
+    keep_floor floor(0);
+    memory_pools_release_tails();
+    EXPECT_EQ(memory_pool_ready_chunks(), 0);
+    std::vector<void *> model = fill_chunks(3);
+    EXPECT_TRUE(made_ready_soon());
+    std::vector<void *> more = fill_chunks(6);
+    model.insert(model.end(), more.begin(), more.end());
+    mark(model);
+    EXPECT_TRUE(marked(model));
+    memory_pools_release_tails();
+    EXPECT_EQ(memory_pool_ready_chunks(), 0);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<void *> own = fill_chunks(6);
+        mark(own);
+        const bool whole = marked(own) && marked(model) && made_ready_soon();
+        _exit(whole ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(marked(model));
+    free_blocks(model);
+    memory_pools_release_tails();
 }
 
 // Giving back the unused pages of partly filled chunks leaves every live
