@@ -667,7 +667,7 @@ long long memory_block_bytes(long long size)
 
 namespace {
 
-constexpr size_t OWN_MAPPING_FROM = (size_t)2 << 20;
+constexpr size_t OWN_MAPPING_FROM = (size_t)32 << 20;
 
 size_t mapped_size(size_t bytes) { return (bytes + CHUNK_SIZE - 1) & ~(size_t)(CHUNK_SIZE - 1); }
 

@@ -80,12 +80,15 @@ void memory_pool_set_keep_floor(long chunks);
 long long memory_block_bytes(long long size);
 
 // Blocks for the scratch tables and arrays of an operation over a whole
-// model (a hash table, a number per vertex or per corner). From 2 MiB on a
-// block is a mapping of its own in huge pages: the system allocator gives a
-// block that big small pages that each cost a fault on first touch (on a
-// virtual machine 10 microseconds and more, a second per 400 MiB), where a
-// huge page costs one fault per 2 MiB, a twentieth of that and less.
-// Smaller blocks come from the system allocator.
+// model (a hash table, a number per vertex or per corner). From 32 MiB on a
+// block is a mapping of its own in huge pages: the system allocator maps a
+// block that big afresh every time, in small pages that each cost a fault
+// on first touch (on a virtual machine 10 microseconds and more), where
+// huge pages cost one per 2 MiB. Smaller blocks come from the system
+// allocator, which gives a long-running program back pages it has touched
+// already: mappings of their own for the arrays that each frame drawn
+// builds made the running program slower, though a fresh process's first
+// edit gained from them.
 // `zeroed`: every byte is zero. Throws std::bad_alloc when the system has no
 // memory; a block goes back through scratch_block_free with its size.
 void *scratch_block_new(size_t bytes, bool zeroed);
