@@ -2,7 +2,6 @@
 // and surface lists of objects.
 #include "core/geom_record.h"
 
-
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/scratch_vector.h"

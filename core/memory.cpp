@@ -384,6 +384,9 @@ void ready_fill(ready_queue *q)
     }
 }
 
+// The queue this process's thread fills, or null when it has none yet.
+ready_queue *ready_here() { return ready && ready_pid == getpid() ? ready : nullptr; }
+
 // The queue of this process, its thread started on first use; null when no
 // thread can be had. A child made by fork has no thread: it starts its own
 // (the parent's chunks it inherited stay mapped, unused).
@@ -391,9 +394,8 @@ ready_queue *ready_queue_of_process()
 {
     if (ready_off)
         return nullptr;
-    const pid_t pid = getpid();
-    if (ready && ready_pid == pid)
-        return ready;
+    if (ready_queue *q = ready_here())
+        return q;
     ready_queue *q = new (std::nothrow) ready_queue;
     if (!q) {
         ready_off = true;
@@ -407,7 +409,7 @@ ready_queue *ready_queue_of_process()
         return nullptr;
     }
     ready = q;
-    ready_pid = pid;
+    ready_pid = getpid();
     return q;
 }
 
@@ -427,17 +429,18 @@ void *ready_take()
 // Gives back the chunks made ahead; the helper waits for the next take.
 void ready_release()
 {
-    if (!ready || ready_pid != getpid())
+    ready_queue *q = ready_here();
+    if (!q)
         return;
     void *chunks[READY_AHEAD];
     int n;
     {
-        std::lock_guard<std::mutex> hold(ready->lock);
-        n = ready->count;
+        std::lock_guard<std::mutex> hold(q->lock);
+        n = q->count;
         for (int i = 0; i < n; i++)
-            chunks[i] = ready->chunks[i];
-        ready->count = 0;
-        ready->fill = false;
+            chunks[i] = q->chunks[i];
+        q->count = 0;
+        q->fill = false;
     }
     for (int i = 0; i < n; i++)
         munmap(chunks[i], CHUNK_SIZE);
@@ -642,10 +645,11 @@ long memory_pool_kept_chunks() { return kept_count; }
 
 long memory_pool_ready_chunks()
 {
-    if (!ready || ready_pid != getpid())
+    ready_queue *q = ready_here();
+    if (!q)
         return 0;
-    std::lock_guard<std::mutex> hold(ready->lock);
-    return ready->count;
+    std::lock_guard<std::mutex> hold(q->lock);
+    return q->count;
 }
 
 void memory_pool_set_keep_floor(long chunks)

@@ -7,11 +7,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/scratch_vector.h"
-
 #include "core/lights.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/scratch_vector.h"
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/vertex.h"
