@@ -10,16 +10,6 @@ void bound_init(point3_t *max, point3_t *min)
     *min = {BOUND_EMPTY_MIN, BOUND_EMPTY_MIN, BOUND_EMPTY_MIN};
 }
 
-void bound_add_point(const point3_t *p, point3_t *max, point3_t *min)
-{
-    if (p->x > max->x) max->x = p->x;
-    if (p->y > max->y) max->y = p->y;
-    if (p->z > max->z) max->z = p->z;
-    if (p->x < min->x) min->x = p->x;
-    if (p->y < min->y) min->y = p->y;
-    if (p->z < min->z) min->z = p->z;
-}
-
 int find_object_bound(object_t *obj, point3_t *max, point3_t *min)
 {
     if (!obj)

@@ -10,8 +10,17 @@ constexpr float BOUND_EMPTY_MIN = 3.4028235e38f;
 
 // Sets max and min to the empty corners.
 void bound_init(point3_t *max, point3_t *min);
-// Grows the box by one point.
-void bound_add_point(const point3_t *p, point3_t *max, point3_t *min);
+// Grows the box by one point; inline, since whole-model walks call it per
+// corner and keep the box in registers.
+inline void bound_add_point(const point3_t *p, point3_t *max, point3_t *min)
+{
+    if (p->x > max->x) max->x = p->x;
+    if (p->y > max->y) max->y = p->y;
+    if (p->z > max->z) max->z = p->z;
+    if (p->x < min->x) min->x = p->x;
+    if (p->y < min->y) min->y = p->y;
+    if (p->z < min->z) min->z = p->z;
+}
 
 // Grows max/min by every point of the tree: a light by its location, other
 // objects by their vertices; answers the number of points taken.

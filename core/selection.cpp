@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/bounds.h"
 #include "core/changes.h"
 #include "core/hooks.h"
 #include "core/lights.h"
@@ -672,13 +673,52 @@ void select_all_inside(const point3_t *corner1, const point3_t *corner2, int vie
     list_free(&objects);
 }
 
+// Every item of the visible unlocked objects below obj selected, in vertex or
+// surface mode, with nothing selected before: the box grows by each item in
+// the walk that selects it, in the order find_bounding_box would meet them.
+static void select_items_growing_box(object_t *obj, point3_t *max, point3_t *min)
+{
+    point3_t hi = *max, lo = *min;
+    if (obj != world && visible_unlocked(obj)) {
+        if (selectmode == SELECT_MODE_VERTEX) {
+            for (listitem *p = obj->vertices; p; p = p->next) {
+                vertex_t *v = static_cast<vertex_t *>(p->data);
+                select_vertex(v);
+                bound_add_point(reinterpret_cast<const point3_t *>(v), &hi, &lo);
+            }
+        } else {
+            for (listitem *p = obj->surfaces; p; p = p->next) {
+                surface_t *s = static_cast<surface_t *>(p->data);
+                select_surface(s);
+                for (listitem *c = s->corners; c; c = c->next)
+                    bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
+                                    &hi, &lo);
+            }
+        }
+    }
+    *max = hi;
+    *min = lo;
+    for (listitem *k = obj->kids; k; k = k->next)
+        select_items_growing_box(as_object(k), max, min);
+}
+
 void select_all()
 {
-    add_undoable_change_selection("select all");
+    // The snapshot for undo and the clearing share one walk of the model,
+    // as a click's do.
+    ZVSelection *before = currentselection->snapshot_clearing(clear_object_selection);
+    add_undoable("select all", new UndoableSelection(before));
     display_message("select all...");
-    clear_selection();
-    object_select_by_mode(world);
-    find_bounding_box();
+    clear_selection_record();
+    if (world && (selectmode == SELECT_MODE_VERTEX || selectmode == SELECT_MODE_SURFACE)) {
+        point3_t max, min;
+        bound_init(&max, &min);
+        select_items_growing_box(world, &max, &min);
+        set_bounding_box(max, min);
+    } else {
+        object_select_by_mode(world);
+        find_bounding_box();
+    }
     display_status();
     selection_changed("select_all");
     redraw_all();

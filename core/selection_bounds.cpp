@@ -16,11 +16,14 @@ static object_t *as_object(listitem *p) { return static_cast<object_t *>(p->data
 
 static void grow_by_vertexlist(listitem *vertices, point3_t *max, point3_t *min, bool selected_only)
 {
+    point3_t hi = *max, lo = *min;
     for (listitem *p = vertices; p; p = p->next) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
         if (!selected_only || (v->flags & VERTEX_SELECTED))
-            bound_add_point(reinterpret_cast<const point3_t *>(v), max, min);
+            bound_add_point(reinterpret_cast<const point3_t *>(v), &hi, &lo);
     }
+    *max = hi;
+    *min = lo;
 }
 
 void find_extent_of_selected_vertices(object_t *obj, point3_t *max, point3_t *min)
@@ -32,14 +35,17 @@ void find_extent_of_selected_vertices(object_t *obj, point3_t *max, point3_t *mi
 
 void find_extent_of_selected_surfaces(object_t *obj, point3_t *max, point3_t *min)
 {
+    point3_t hi = *max, lo = *min;  // kept in registers through the corners
     for (listitem *p = obj->surfaces; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
         if (!(s->flags & SURF_SELECTED))
             continue;
         for (listitem *c = s->corners; c; c = c->next)
             bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
-                            max, min);
+                            &hi, &lo);
     }
+    *max = hi;
+    *min = lo;
     for (listitem *k = obj->kids; k; k = k->next)
         find_extent_of_selected_surfaces(as_object(k), max, min);
 }
@@ -123,6 +129,14 @@ void find_bounding_box()
             find_extent_of_selected_objects(world, &max, &min);
     }
     set_box(max, min);
+}
+
+void set_bounding_box(point3_t max, point3_t min)
+{
+    if (nothing_selected(currentselection))
+        currentselection->valid = 0;
+    else
+        set_box(max, min);
 }
 
 int find_bounding_box_of_items(listitem *items, int surfaces)

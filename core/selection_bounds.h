@@ -13,6 +13,9 @@ void find_bounding_box();
 // nothing, where only the walk can tell the box (a corner at zero, whose
 // sign the walk's order decides); the caller then calls find_bounding_box.
 int find_bounding_box_of_items(listitem *items, int surfaces);
+// The same when the caller's own walk grew max/min (from bound_init) by
+// exactly the selected items, in the order find_bounding_box meets them.
+void set_bounding_box(point3_t max, point3_t min);
 // centre and size of *currentselection from its corners.
 void recalc_bb_info();
 

@@ -277,6 +277,44 @@ TEST_F(SelectionTest, SelectAllInEveryModeCountsWhatIsSelectableAndBoxesIt)
     }
 }
 
+// Select all over a selection that holds items of the hidden cube: they go,
+// the box is the one a walk of the new selection finds, and undo brings the
+// old selection back, box and all.
+TEST_F(SelectionTest, SelectAllReplacesASelectionOfHiddenItemsAndUndoBringsItBack)
+{
+    build_scene();
+    for (int mode : {SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}) {
+        SCOPED_TRACE(mode);
+        selectmode = mode;
+        clear_selection();
+        const bool surfaces = mode == SELECT_MODE_SURFACE;
+        if (surfaces)
+            zv_selection_select_surfacelist(hidden->surfaces);
+        else
+            zv_selection_select_vertexlist(hidden->vertices);
+        const point3_t before_min = currentselection->bbmin, before_max = currentselection->bbmax;
+        const int nv = surfaces ? 0 : 8, ns = surfaces ? 6 : 0;
+        EXPECT_COUNTS(nv, ns, 0);
+
+        select_all();
+        EXPECT_COUNTS(surfaces ? 0 : 16, surfaces ? 8 : 0, 0);
+        for (surface_t *s : list_items<surface_t>(hidden->surfaces))
+            EXPECT_FALSE(s->flags & SURF_SELECTED);
+        EXPECT_EQ(currentselection->valid, 1);
+        const point3_t all_min = currentselection->bbmin, all_max = currentselection->bbmax,
+                       all_centre = currentselection->centre;
+        find_bounding_box();
+        EXPECT_POINT_EQ(all_min, currentselection->bbmin.x, currentselection->bbmin.y, currentselection->bbmin.z);
+        EXPECT_POINT_EQ(all_max, currentselection->bbmax.x, currentselection->bbmax.y, currentselection->bbmax.z);
+        EXPECT_POINT_EQ(all_centre, currentselection->centre.x, currentselection->centre.y, currentselection->centre.z);
+
+        UNDO();
+        EXPECT_COUNTS(nv, ns, 0);
+        EXPECT_POINT_EQ(currentselection->bbmin, before_min.x, before_min.y, before_min.z);
+        EXPECT_POINT_EQ(currentselection->bbmax, before_max.x, before_max.y, before_max.z);
+    }
+}
+
 TEST_F(SelectionTest, GroupModeSelectsTheTopLevelObjectOfANestedPick)
 {
     build_scene();
