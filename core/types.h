@@ -21,16 +21,18 @@ enum {
 };
 
 // A vertex begins with the same three floats as point3_t, so a vertex may be
-// read wherever a point is.
+// read wherever a point is. The small fields sit together after them, so that
+// a vertex takes 48 bytes and not 56: whole-model walks read millions.
 struct vertex_t {
     float x, y, z;
     uint8_t flags;
-    object_t *owner;
-    int index;  // position in the owner's list after vertexlist_set_index; scratch otherwise
-    intptr_t bone;
     uint16_t selection_order;
+    int index;  // position in the owner's list after vertexlist_set_index; scratch otherwise
+    object_t *owner;
+    intptr_t bone;
     uint64_t serial;  // from 1 upwards, never reused in a run: how selection snapshots name it
 };
+static_assert(sizeof(vertex_t) == 48, "a vertex packs its small fields together");
 
 // One corner of a surface.
 struct svertex_t {
