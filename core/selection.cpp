@@ -116,6 +116,10 @@ static void selection_updated(const char *reason)
 
 // ---- the summary record ----
 
+static void clear_object_selection(object_t *obj, bool surfaces_clear);
+static void clear_selection_rec(object_t *obj);
+static void clear_selection_record();
+
 ZVSelection::ZVSelection() = default;
 
 ZVSelection::~ZVSelection() { delete items; }
@@ -140,35 +144,51 @@ ZVSelection *ZVSelection::snapshot_clearing(void (*clear)(object_t *obj, bool su
     return s;
 }
 
-void ZVSelection::restore_from_snapshot(ZVSelection *s)
+bool ZVSelection::restore_from_snapshot(ZVSelection *s, bool box)
 {
-    clear_selection();
-    if (!s) {
-        printf("ZVSelection::restore_from_snapshot: null selection passed\n");
-        return;
+    // Once the bits are off (in surface mode, all but those of the objects
+    // the restore itself walks): the record, the snapshot's box and mode.
+    auto take_record = [this, s] {
+        clear_selection_record();
+        if (!s)
+            return;
+        num_vertices = num_surfaces = num_objects = 0;
+        valid = s->valid;
+        centre = s->centre;
+        bbmax = s->bbmax;
+        bbmin = s->bbmin;
+        size = s->size;
+        for (int i = 0; i < 4; i++)
+            view_extent[i] = s->view_extent[i];
+        if (s->mode != selectmode) {
+            selectmode = s->mode;
+            set_new_select_mode_ui(selectmode);
+        }
+    };
+    if (!s || !s->items) {
+        if (world)
+            clear_selection_rec(world);
+        take_record();
+        if (!s)
+            printf("ZVSelection::restore_from_snapshot: null selection passed\n");
+        return false;
     }
-    num_vertices = num_surfaces = num_objects = 0;
-    valid = s->valid;
-    centre = s->centre;
-    bbmax = s->bbmax;
-    bbmin = s->bbmin;
-    size = s->size;
-    for (int i = 0; i < 4; i++)
-        view_extent[i] = s->view_extent[i];
-    if (s->mode != selectmode) {
-        selectmode = s->mode;
-        set_new_select_mode_ui(selectmode);
-    }
-    if (s->items)
-        s->items->restore();
+    point3_t max, min;
+    bound_init(&max, &min);
+    const bool grown = s->items->restore_clearing(clear_object_selection, take_record, box ? &max : nullptr,
+                                                  box ? &min : nullptr);
+    if (grown)
+        set_bounding_box(max, min);
+    return grown;
 }
 
 ZVSelection *zv_selection_get_snapshot() { return currentselection->snapshot(); }
 
-void zv_selection_restore_from_snapshot(ZVSelection *snapshot)
+bool zv_selection_restore_from_snapshot(ZVSelection *snapshot, bool box)
 {
-    currentselection->restore_from_snapshot(snapshot);
+    const bool grown = currentselection->restore_from_snapshot(snapshot, box);
     selection_changed("selection restored from snapshot");
+    return grown;
 }
 
 void zv_selection_free(ZVSelection *snapshot) { delete snapshot; }

@@ -39,8 +39,11 @@ public:
     ZVSelection *snapshot_clearing(void (*clear)(object_t *obj, bool surfaces_clear));
     // Clears the selection, then puts back the snapshot's box, mode (telling
     // the scripts when it changes) and items. A null snapshot leaves the
-    // selection cleared, with a message.
-    void restore_from_snapshot(ZVSelection *s);
+    // selection cleared, with a message. With `box`, the box may instead be
+    // found from the items as they are restored (as find_bounding_box would
+    // find it now, the geometry having changed since the snapshot); answers
+    // whether it was.
+    bool restore_from_snapshot(ZVSelection *s, bool box = false);
 
     int num_vertices = 0;
     int num_surfaces = 0;
@@ -186,7 +189,7 @@ void zv_selection_select_by_surfaces(listitem *surfaces);
 void zv_selection_select_by_surface(surface_t *surface);
 
 ZVSelection *zv_selection_get_snapshot();
-void zv_selection_restore_from_snapshot(ZVSelection *snapshot);
+bool zv_selection_restore_from_snapshot(ZVSelection *snapshot, bool box = false);
 // Destroys a snapshot; accepts null.
 void zv_selection_free(ZVSelection *snapshot);
 

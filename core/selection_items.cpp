@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
+#include "core/bounds.h"
 #include "core/list.h"
 #include "core/object_ids.h"
 #include "core/scratch_vector.h"
@@ -506,7 +508,99 @@ void restore_parts(code_reader &in, bool vertices)
     }
 }
 
+// One object's selected surfaces, read from the code.
+struct named_surfaces {
+    object_t *obj;
+    serial_set set;
+    bool in_world = false;
+};
+
+// restore_parts for surfaces, with the clearing before it: see
+// selection_items::restore_clearing. Answers false where the code names an
+// object twice, having changed nothing.
+bool restore_surfaces_clearing(code_reader in, clear_fn clear, const std::function<void()> &cleared, point3_t *max,
+                               point3_t *min, bool *box_exact)
+{
+    std::vector<named_surfaces> named;
+    std::unordered_map<object_t *, size_t> place;
+    while (!in.done()) {
+        uint64_t id = in.number();
+        in.number();
+        serial_set set;
+        set.read(in);
+        object_t *obj = id <= INT32_MAX ? object_from_id((int)id) : nullptr;
+        if (!obj)
+            continue;
+        if (!place.emplace(obj, named.size()).second)
+            return false;
+        named.push_back({obj, std::move(set)});
+    }
+    // The box is the walk's own where the world's walk meets the named
+    // objects in the code's order: of equal corners the first met is kept,
+    // and only for a zero can that show.
+    bool in_order = true;
+    size_t last_met = 0;
+    bool met_any = false;
+    auto clear_rest = [&](object_t *obj) {
+        auto found = place.find(obj);
+        if (found != place.end()) {
+            named[found->second].in_world = true;
+            in_order = in_order && (!met_any || found->second > last_met);
+            last_met = found->second;
+            met_any = true;
+        }
+        clear(obj, found != place.end());
+    };
+    if (world)
+        each_object(world, clear_rest);
+    cleared();
+    for (const named_surfaces &n : named) {
+        const bool boxed = max && n.in_world;
+        point3_t hi, lo;
+        if (boxed) {
+            hi = *max;
+            lo = *min;
+        }
+        for (listitem *p = n.obj->surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            if (n.set.rank_of(s->serial) < 0) {
+                s->flags &= ~SURF_SELECTED;
+                continue;
+            }
+            s->flags |= SURF_SELECTED;
+            currentselection->num_surfaces++;
+            if (boxed)
+                for (listitem *c = s->corners; c; c = c->next)
+                    bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
+                                    &hi, &lo);
+        }
+        if (boxed) {
+            *max = hi;
+            *min = lo;
+        }
+    }
+    if (box_exact)
+        *box_exact = in_order;
+    return true;
+}
+
 }  // namespace
+
+bool selection_items::restore_clearing(clear_fn clear, const std::function<void()> &cleared, point3_t *max,
+                                       point3_t *min) const
+{
+    bool exact = false;
+    if (mode == SELECT_MODE_SURFACE && restore_surfaces_clearing(code_reader{code.data(), code.data() + code.size()},
+                                                                 clear, cleared, max, min, &exact))
+        return max && exact;
+    if (world) {
+        auto clear_all = [clear](object_t *obj) { clear(obj, false); };
+        each_object(world, clear_all);
+    }
+    cleared();
+    restore();
+    return false;
+}
 
 selection_items *selection_items::take(int mode) { return take_clearing(mode, nullptr); }
 

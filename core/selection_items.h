@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/types.h"
@@ -30,6 +31,17 @@ public:
     // were taken in. Objects are found by their ids, wherever they are now;
     // items of objects that are gone are passed over.
     void restore() const;
+    // The clearing of the selection and restore() together. In surface mode
+    // each object the code names has its surfaces selected or unselected
+    // as the restore walks them, and clear(obj, surfaces_clear) is handed
+    // every object of the world first, surfaces_clear set for those; in
+    // other modes the clearing is a walk of its own. `cleared` runs between
+    // the clearing and the restore. With max and min given,
+    // grows them by the corners of the surfaces selected in the world, and
+    // answers whether they are then the box that find_bounding_box would
+    // find; false in other modes.
+    bool restore_clearing(void (*clear)(object_t *obj, bool surfaces_clear), const std::function<void()> &cleared,
+                          point3_t *max, point3_t *min) const;
 
     // How many items are kept.
     size_t count() const;

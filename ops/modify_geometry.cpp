@@ -97,10 +97,11 @@ void UndoableModifyGeometry::refresh_normals()
         object_calc_normals_only(obj);
 }
 
-void UndoableModifyGeometry::refresh_views()
+void UndoableModifyGeometry::refresh_views(bool box_known)
 {
     selected_refresh_subdivisions();
-    find_bounding_box();
+    if (!box_known)
+        find_bounding_box();
     redraw_all();
     display_status();
 }
@@ -116,9 +117,9 @@ void UndoableModifyGeometry::undo()
     surfacelist_remove(added_surfaces);
     vertexlist_put_back(removed_vertices);
     surfacelist_put_back(removed_surfaces);
-    zv_selection_restore_from_snapshot(selection_before);
+    const bool boxed = zv_selection_restore_from_snapshot(selection_before, true);
     refresh_normals();
-    refresh_views();
+    refresh_views(boxed);
     done = 0;
 }
 
@@ -130,9 +131,9 @@ void UndoableModifyGeometry::redo()
     surfacelist_remove(removed_surfaces);
     vertexlist_put_back(added_vertices);
     surfacelist_put_back(added_surfaces);
-    zv_selection_restore_from_snapshot(selection_after);
+    const bool boxed = zv_selection_restore_from_snapshot(selection_after, true);
     refresh_normals();
-    refresh_views();
+    refresh_views(boxed);
     done = 1;
 }
 

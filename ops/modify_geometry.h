@@ -61,7 +61,8 @@ public:
 
 private:
     void refresh_normals();
-    void refresh_views();
+    // box_known: the selection's restore found the box already.
+    void refresh_views(bool box_known);
 };
 
 // The look of a surface an edit replaces (material, normal, type, shading,

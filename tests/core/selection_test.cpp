@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hierarchy.h"
 #include "core/hooks_headless.h"
 #include "core/object.h"
 #include "core/object_ids.h"
@@ -848,6 +849,67 @@ TEST_F(SelectionTest, SnapshotCopiesTheSummaryAndItems)
     EXPECT_TRUE(first_surface(inner_quad)->flags & SURF_SELECTED);
     zv_selection_free(snap);
     zv_selection_free(nullptr);
+}
+
+// A surface snapshot restored over another selection: the surfaces of the
+// objects it names are settled as the restore walks them, every other
+// object is cleared, and the box the restore grows is the one a walk of the
+// world finds, sign of zero and all. Once the named objects stand in
+// another order in the tree, the restore leaves the box to that walk.
+TEST_F(SelectionTest, RestoringSurfacesOverAnotherSelectionGrowsTheWalksBox)
+{
+    build_scene();
+    selectmode = SELECT_MODE_SURFACE;
+    listitem *picks = nullptr;
+    list_add_item(&picks, first_surface(top));
+    list_add_item(&picks, first_surface(cube));
+    zv_selection_select_surfacelist(picks);
+    list_free(&picks);
+    ZVSelection *snap = zv_selection_get_snapshot();
+
+    auto select_others = [&] {
+        clear_selection();
+        zv_selection_select_surfacelist(cube->surfaces);  // a named object's other surfaces
+        zv_selection_select_surfacelist(inner_quad->surfaces);
+    };
+    auto expect_walks_box = [] {
+        const point3_t max = currentselection->bbmax, min = currentselection->bbmin;
+        find_bounding_box();
+        EXPECT_EQ(memcmp(&max, &currentselection->bbmax, sizeof max), 0);
+        EXPECT_EQ(memcmp(&min, &currentselection->bbmin, sizeof min), 0);
+    };
+    auto expect_the_two = [&](int count) {
+        EXPECT_COUNTS(0, count, 0);
+        EXPECT_TRUE(first_surface(top)->flags & SURF_SELECTED);
+        EXPECT_TRUE(first_surface(cube)->flags & SURF_SELECTED);
+    };
+
+    select_others();
+    EXPECT_TRUE(zv_selection_restore_from_snapshot(snap, true));
+    expect_the_two(2);
+    expect_walks_box();
+
+    select_others();
+    EXPECT_FALSE(zv_selection_restore_from_snapshot(snap));  // asked for no box
+    expect_the_two(2);
+
+    // top ahead of the group: met before cube, unlike in the snapshot.
+    object_move_to_head(top);
+    select_others();
+    EXPECT_FALSE(zv_selection_restore_from_snapshot(snap, true));
+    expect_the_two(2);
+
+    // top out of the world: its surface is selected again but boxed by no
+    // walk, so neither by the restore.
+    object_remove_child_nocleanup(world, top);
+    select_others();
+    EXPECT_TRUE(zv_selection_restore_from_snapshot(snap, true));
+    EXPECT_TRUE(first_surface(top)->flags & SURF_SELECTED);
+    EXPECT_EQ(currentselection->num_surfaces, 2);
+    expect_walks_box();
+    EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, 0);
+    object_add_child(world, top);
+    zv_selection_free(snap);
 }
 
 TEST_F(SelectionTest, RestoringASnapshotOfAnotherModeSwitchesWithoutAStatusMessage)
