@@ -68,8 +68,63 @@ struct vertex_slots {
     }
 };
 
+// A corner whose normal the refresh leaves as it is (see marked_slots).
+constexpr int KEEP_CORNER = -2;
+
+// The vertices around moved ones, marked and numbered through their index
+// fields: a corner of obj at another of obj's vertices keeps its normal.
+struct marked_slots {
+    const object_t *obj;
+    std::vector<vertex_t *> vertices;
+
+    int size() const { return (int)vertices.size(); }
+
+    bool has(const vertex_t *v) const
+    {
+        return (v->flags & VERTEX_MARK) && v->index >= 0 && v->index < size() && vertices[v->index] == v;
+    }
+
+    int of(const svertex_t *sv) const
+    {
+        const vertex_t *v = sv->vertex;
+        if (!v || v->owner != obj)
+            return -1;
+        return has(v) ? v->index : KEEP_CORNER;
+    }
+
+    void add(vertex_t *v)
+    {
+        v->flags |= VERTEX_MARK;
+        v->index = size();
+        vertices.push_back(v);
+    }
+};
+
 inline svertex_t *corner_of(listitem *c) { return static_cast<svertex_t *>(c->data); }
 inline surface_t *surface_of(listitem *p) { return static_cast<surface_t *>(p->data); }
+
+// The surfaces a refresh walks, in list order, each with its number in the
+// walk: all of an object's, or some of them picked in the same order.
+struct listed_surfaces {
+    listitem *head;
+    template <class Fn>
+    void each(Fn fn) const
+    {
+        int si = 0;
+        for (listitem *p = head; p; p = p->next, si++)
+            fn(si, surface_of(p));
+    }
+};
+
+struct picked_surfaces {
+    const std::vector<surface_t *> &picked;
+    template <class Fn>
+    void each(Fn fn) const
+    {
+        for (size_t i = 0; i < picked.size(); i++)
+            fn((int)i, picked[i]);
+    }
+};
 
 inline void add_to(point3_t *sum, const point3_t &n)
 {
@@ -102,23 +157,32 @@ static void flat_corner_normals(object_t *obj)
 
 // Every corner of a vertex gets the normalised sum of the face normals around
 // it, one addend per corner that uses the vertex.
+template <class Surfaces, class Slots>
+static void smooth_corners(const Surfaces &surfaces, const Slots &slots)
+{
+    scratch_vector<point3_t> sums((size_t)slots.size(), point3_t{0, 0, 0});
+    surfaces.each([&](int, surface_t *s) {
+        for (listitem *c = s->corners; c; c = c->next) {
+            int k = slots.of(corner_of(c));
+            if (k >= 0)
+                add_to(&sums[k], s->normal);
+        }
+    });
+    for (point3_t &n : sums)
+        normalize_point(&n);
+    surfaces.each([&](int, surface_t *s) {
+        for (listitem *c = s->corners; c; c = c->next) {
+            int k = slots.of(corner_of(c));
+            if (k != KEEP_CORNER)
+                corner_of(c)->normal = k >= 0 ? sums[k] : s->normal;
+        }
+    });
+}
+
 static void smooth_corner_normals(object_t *obj)
 {
     vertex_slots slots(obj);
-    scratch_vector<point3_t> sums((size_t)slots.size(), point3_t{0, 0, 0});
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
-            int k = slots.of(corner_of(c));
-            if (k >= 0)
-                add_to(&sums[k], surface_of(p)->normal);
-        }
-    for (point3_t &n : sums)
-        normalize_point(&n);
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
-            int k = slots.of(corner_of(c));
-            corner_of(c)->normal = k >= 0 ? sums[k] : surface_of(p)->normal;
-        }
+    smooth_corners(listed_surfaces{obj->surfaces}, slots);
     trim_scratch(slots.vertices);
 }
 
@@ -331,7 +395,8 @@ constexpr int FAN_DEGREE = 16;
 // walked again rather than kept, which holds the scratch to a few bytes per
 // corner. A vertex of high degree is summed class by class (fan_summer),
 // before the last walk.
-static void crease_corner_normals(object_t *obj, float t)
+template <class Surfaces, class Slots>
+static void crease_corners(const Surfaces &surfaces, size_t count, const Slots &slots, float t)
 {
     // Scratch arrays kept between calls, for the reason given at vertex_slots.
     static scratch_vector<point3_t> normals;
@@ -341,31 +406,30 @@ static void crease_corner_normals(object_t *obj, float t)
     static scratch_vector<int> fan_base;   // per vertex slot, into fan_sums (high degree only)
     static scratch_vector<point3_t> fan_sums;
     static fan_summer fans;
-    vertex_slots slots(obj);
     const int n = slots.size();
     normals.clear();
-    normals.reserve((size_t)obj->numsurf);
+    normals.reserve(count);
     first.assign((size_t)n + 1, 0);
-    for (listitem *p = obj->surfaces; p; p = p->next) {
-        normals.push_back(surface_of(p)->normal);
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+    surfaces.each([&](int, surface_t *s) {
+        normals.push_back(s->normal);
+        for (listitem *c = s->corners; c; c = c->next) {
             int k = slots.of(corner_of(c));
             if (k >= 0)
                 first[k + 1]++;
         }
-    }
+    });
     for (int k = 0; k < n; k++)
         first[k + 1] += first[k];
 
     around.resize((size_t)first[n]);
     next_free.assign(first.begin(), first.end() - 1);
-    int si = 0;
-    for (listitem *p = obj->surfaces; p; p = p->next, si++)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+    surfaces.each([&](int si, surface_t *s) {
+        for (listitem *c = s->corners; c; c = c->next) {
             int k = slots.of(corner_of(c));
             if (k >= 0)
                 around[next_free[k]++] = si;
         }
+    });
 
     fan_base.clear();
     fan_sums.clear();
@@ -382,11 +446,12 @@ static void crease_corner_normals(object_t *obj, float t)
 
     // The same walk again hands each corner the same entry.
     next_free.assign(first.begin(), first.end() - 1);
-    si = 0;
-    for (listitem *p = obj->surfaces; p; p = p->next, si++)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+    surfaces.each([&](int si, surface_t *s) {
+        for (listitem *c = s->corners; c; c = c->next) {
             svertex_t *sv = corner_of(c);
             int k = slots.of(sv);
+            if (k == KEEP_CORNER)
+                continue;
             point3_t sum;
             if (k < 0) {
                 sum = normals[si];
@@ -401,16 +466,26 @@ static void crease_corner_normals(object_t *obj, float t)
             normalize_point(&sum);
             sv->normal = sum;
         }
-    for (vertex_t *v : slots.vertices)
-        v->index = 0;
+    });
     trim_scratch(normals);
     trim_scratch(first);
     trim_scratch(around);
     trim_scratch(next_free);
     trim_scratch(fan_base);
     trim_scratch(fan_sums);
+}
+
+static void crease_corner_normals(object_t *obj, float t)
+{
+    vertex_slots slots(obj);
+    crease_corners(listed_surfaces{obj->surfaces}, (size_t)(obj->numsurf > 0 ? obj->numsurf : 0), slots, t);
+    for (vertex_t *v : slots.vertices)
+        v->index = 0;
     trim_scratch(slots.vertices);
 }
+
+// The cosine of a crease angle in degrees, as the refresh compares it.
+static float crease_cosine(float angle) { return (float)std::cos(angle * 3.141592653589793 / 180.0); }
 
 void object_calc_vertex_normals(object_t *obj)
 {
@@ -421,10 +496,68 @@ void object_calc_vertex_normals(object_t *obj)
         else if (angle == 180.0f)
             smooth_corner_normals(obj);
         else
-            crease_corner_normals(obj, (float)std::cos(angle * 3.141592653589793 / 180.0));
+            crease_corner_normals(obj, crease_cosine(angle));
     }
     for (listitem *k = obj->kids; k; k = k->next)
         object_calc_vertex_normals(static_cast<object_t *>(k->data));
+}
+
+// ---- around moved vertices ----
+
+void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved)
+{
+    if (!obj || !obj->surfaces)
+        return;
+    // The surfaces with a moved corner get their face normals again.
+    for (vertex_t *v : moved)
+        if (v->owner == obj)
+            v->flags |= VERTEX_MARK;
+    std::vector<surface_t *> bent;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        for (listitem *c = surface_of(p)->corners; c; c = c->next) {
+            const vertex_t *v = corner_of(c)->vertex;
+            if (v && (v->flags & VERTEX_MARK)) {
+                bent.push_back(surface_of(p));
+                break;
+            }
+        }
+    for (vertex_t *v : moved)
+        if (v->owner == obj)
+            v->flags &= (uint8_t)~VERTEX_MARK;
+    for (surface_t *s : bent)
+        surface_calc_normal(s);
+
+    // Only the corners at their vertices can change: those vertices are
+    // marked and numbered, and the surfaces around them taken in list order,
+    // which gives each corner the sums a refresh of the whole object would.
+    marked_slots slots{obj, {}};
+    for (surface_t *s : bent)
+        for (listitem *c = s->corners; c; c = c->next) {
+            vertex_t *v = corner_of(c)->vertex;
+            if (v && v->owner == obj && !slots.has(v))
+                slots.add(v);
+        }
+    std::vector<surface_t *> around;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        for (listitem *c = surface_of(p)->corners; c; c = c->next)
+            if (slots.of(corner_of(c)) >= 0) {
+                around.push_back(surface_of(p));
+                break;
+            }
+    const float angle = obj->crease;
+    if (angle == 0.0f) {
+        for (surface_t *s : bent)
+            for (listitem *c = s->corners; c; c = c->next)
+                corner_of(c)->normal = s->normal;
+    } else if (angle == 180.0f) {
+        smooth_corners(picked_surfaces{around}, slots);
+    } else {
+        crease_corners(picked_surfaces{around}, around.size(), slots, crease_cosine(angle));
+    }
+    for (vertex_t *v : slots.vertices) {
+        v->flags &= (uint8_t)~VERTEX_MARK;
+        v->index = 0;
+    }
 }
 
 // ---- refresh ----

@@ -2,6 +2,8 @@
 // crease angle, and the subdivision preview copies.
 #pragma once
 
+#include <vector>
+
 #include "core/list.h"
 #include "core/types.h"
 
@@ -12,6 +14,13 @@ void object_calc_surface_normals(object_t *obj);
 // the vertex; in between a corner blends in the neighbouring faces that meet
 // its own at less than the crease angle. Uses the vertices' index fields.
 void object_calc_vertex_normals(object_t *obj);
+// After only `moved` changed place, obj's normals as object_calc_normals_only
+// would leave them, provided they were up to date before: the face normals
+// of the surfaces with a moved corner, and the corner normals at every
+// vertex of those. Vertices of other objects in `moved` and obj's children
+// are left alone; no preview refresh. Uses the vertices' mark bits and
+// index fields.
+void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved);
 // Surface normals, then corner normals, of the tree; no preview refresh.
 void object_calc_normals_only(object_t *obj);
 // The same, then the subdivision previews of the tree are rebuilt, whatever

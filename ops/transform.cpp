@@ -3,6 +3,7 @@
 #include "ops/transform.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/hooks.h"
@@ -269,8 +270,27 @@ void targets_calc_normals(const selection_targets &targets)
         if (o && moved.insert(o).second)
             order.push_back(o);
     };
+    // An object of which only a few vertices moved has its normals refreshed
+    // around them: a click-drag on a big model then costs what it touches.
+    std::unordered_map<object_t *, std::vector<vertex_t *>> by_owner;
+    std::vector<object_t *> owners;
     for (vertex_t *v : targets.vertices)
-        note(v->owner);
+        if (v->owner) {
+            std::vector<vertex_t *> &of_owner = by_owner[v->owner];
+            if (of_owner.empty())
+                owners.push_back(v->owner);
+            of_owner.push_back(v);
+        }
+    display_message("calculating normals...");
+    for (object_t *o : owners) {
+        const std::vector<vertex_t *> &few = by_owner[o];
+        if (few.size() * 4 < (size_t)o->numvert) {
+            object_calc_normals_around(o, few);
+            zv_object_refresh_subdivision(o);
+        } else {
+            note(o);
+        }
+    }
     for (object_t *o : targets.objects)
         note(o);
     // The normal refresh takes a whole tree, so an object below another one
@@ -283,7 +303,6 @@ void targets_calc_normals(const selection_targets &targets)
         if (!covered)
             tail = list_add_item_fast(&roots, tail, o);
     }
-    display_message("calculating normals...");
     objectlist_calc_normals(roots);
     display_message("normals done");
     list_free(&roots);

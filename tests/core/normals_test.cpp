@@ -311,6 +311,62 @@ TEST_F(NormalsTest, ManySidedVerticesMatchTheLiteralRule)
     prefs.cylinder_segments = cylinder_segments;
 }
 
+// Every face normal, then every corner normal, of obj.
+std::vector<point3_t> all_normals(object_t *obj)
+{
+    std::vector<point3_t> out;
+    for (surface_t *s : list_items<surface_t>(obj->surfaces))
+        out.push_back(s->normal);
+    std::vector<point3_t> corners = corner_normals(obj);
+    out.insert(out.end(), corners.begin(), corners.end());
+    return out;
+}
+
+// A refresh around moved vertices leaves bit for bit what a refresh of the
+// whole object gives: on a wavy fan (whose centre has more surfaces than
+// the direct sums take), a grid, and with the centre, a rim vertex, or
+// vertices far apart moved, at every kind of crease angle.
+TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
+{
+    struct shape {
+        const char *name;
+        std::function<object_t *()> make;
+        std::vector<std::vector<int>> moves;  // vertex numbers in list order
+    } shapes[] = {
+        {"wavy fan",
+         [] {
+             poly_model m = make_fan(40, [](int i, int) { return (i % 3 == 0) ? 0.2f : 0.0f; });
+             m.face({40, 0, 1, 40, 2});
+             return m.obj;
+         },
+         {{40}, {7}, {3, 25}, {0, 1, 2}}},
+        {"grid", [] { return make_quad_grid(world, "grid", 6, 5); }, {{0}, {17}, {9, 10, 30}}},
+    };
+    for (const shape &sh : shapes)
+        for (float crease : {0.0f, 30.0f, 90.0f, 180.0f})
+            for (const std::vector<int> &move : sh.moves) {
+                SCOPED_TRACE(testing::Message() << sh.name << ", crease " << crease << ", " << move.size()
+                                                << " moved from vertex " << move[0]);
+                object_t *obj = sh.make();
+                obj->crease = crease;
+                object_calc_normals_only(obj);
+                std::vector<vertex_t *> vertices = list_items<vertex_t>(obj->vertices), moved;
+                for (int i : move) {
+                    vertex_t *v = vertices[(size_t)i];
+                    v->x += 0.15f;
+                    v->z += 0.3f + 0.1f * (float)i;
+                    moved.push_back(v);
+                }
+                object_calc_normals_around(obj, moved);
+                std::vector<point3_t> around = all_normals(obj);
+                object_calc_normals_only(obj);
+                EXPECT_TRUE(same_bits(around, all_normals(obj)));
+                for (vertex_t *v : vertices)
+                    EXPECT_FALSE(v->flags & VERTEX_MARK);
+                object_delete(obj);
+            }
+}
+
 TEST_F(NormalsTest, EachObjectOfATreeUsesItsOwnCrease)
 {
     object_t *group = new_group();
