@@ -1,6 +1,7 @@
 // Boxes around object trees and the box helpers that other operations use.
 #pragma once
 
+#include "core/list.h"
 #include "core/types.h"
 
 // The corners every box search starts from: an empty box has max below and
@@ -20,6 +21,14 @@ inline void bound_add_point(const point3_t *p, point3_t *max, point3_t *min)
     if (p->x < min->x) min->x = p->x;
     if (p->y < min->y) min->y = p->y;
     if (p->z < min->z) min->z = p->z;
+}
+
+// Grows the box by the vertex of every corner of s, in corner order.
+inline void bound_add_corners(const surface_t *s, point3_t *max, point3_t *min)
+{
+    for (const listitem *c = s->corners; c; c = c->next)
+        bound_add_point(reinterpret_cast<const point3_t *>(static_cast<const svertex_t *>(c->data)->vertex), max,
+                        min);
 }
 
 // Grows max/min by every point of the tree: a light by its location, other

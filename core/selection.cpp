@@ -710,9 +710,7 @@ static void select_items_growing_box(object_t *obj, point3_t *max, point3_t *min
             for (listitem *p = obj->surfaces; p; p = p->next) {
                 surface_t *s = static_cast<surface_t *>(p->data);
                 select_surface(s);
-                for (listitem *c = s->corners; c; c = c->next)
-                    bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
-                                    &hi, &lo);
+                bound_add_corners(s, &hi, &lo);
             }
         }
     }

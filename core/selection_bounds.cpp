@@ -38,11 +38,8 @@ void find_extent_of_selected_surfaces(object_t *obj, point3_t *max, point3_t *mi
     point3_t hi = *max, lo = *min;  // kept in registers through the corners
     for (listitem *p = obj->surfaces; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
-        if (!(s->flags & SURF_SELECTED))
-            continue;
-        for (listitem *c = s->corners; c; c = c->next)
-            bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
-                            &hi, &lo);
+        if (s->flags & SURF_SELECTED)
+            bound_add_corners(s, &hi, &lo);
     }
     *max = hi;
     *min = lo;
@@ -153,9 +150,7 @@ int find_bounding_box_of_items(listitem *items, int surfaces)
             bound_add_point(reinterpret_cast<const point3_t *>(p->data), &max, &min);
             continue;
         }
-        for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next)
-            bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex), &max,
-                            &min);
+        bound_add_corners(static_cast<surface_t *>(p->data), &max, &min);
     }
     // Of equal corners the walk keeps the first it meets: only for a zero
     // (0 or -0) can the order show, and then the walk decides.

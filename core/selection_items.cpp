@@ -570,9 +570,7 @@ bool restore_surfaces_clearing(code_reader in, clear_fn clear, const std::functi
             s->flags |= SURF_SELECTED;
             currentselection->num_surfaces++;
             if (boxed)
-                for (listitem *c = s->corners; c; c = c->next)
-                    bound_add_point(reinterpret_cast<const point3_t *>(static_cast<svertex_t *>(c->data)->vertex),
-                                    &hi, &lo);
+                bound_add_corners(s, &hi, &lo);
         }
         if (boxed) {
             *max = hi;
