@@ -148,11 +148,13 @@ static void trim_scratch(V &v)
         V().swap(v);
 }
 
-static void flat_corner_normals(object_t *obj)
+template <class Surfaces>
+static void flat_corners(const Surfaces &surfaces)
 {
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next)
-            corner_of(c)->normal = surface_of(p)->normal;
+    surfaces.each([](int, surface_t *s) {
+        for (listitem *c = s->corners; c; c = c->next)
+            corner_of(c)->normal = s->normal;
+    });
 }
 
 // Every corner of a vertex gets the normalised sum of the face normals around
@@ -492,7 +494,7 @@ void object_calc_vertex_normals(object_t *obj)
     if (obj->surfaces) {
         float angle = obj->crease;
         if (angle == 0.0f)
-            flat_corner_normals(obj);
+            flat_corners(listed_surfaces{obj->surfaces});
         else if (angle == 180.0f)
             smooth_corner_normals(obj);
         else
@@ -527,6 +529,11 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
     for (surface_t *s : bent)
         surface_calc_normal(s);
 
+    const float angle = obj->crease;
+    if (angle == 0.0f) {
+        flat_corners(picked_surfaces{bent});
+        return;
+    }
     // Only the corners at their vertices can change: those vertices are
     // marked and numbered, and the surfaces around them taken in list order,
     // which gives each corner the sums a refresh of the whole object would.
@@ -544,16 +551,10 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
                 around.push_back(surface_of(p));
                 break;
             }
-    const float angle = obj->crease;
-    if (angle == 0.0f) {
-        for (surface_t *s : bent)
-            for (listitem *c = s->corners; c; c = c->next)
-                corner_of(c)->normal = s->normal;
-    } else if (angle == 180.0f) {
+    if (angle == 180.0f)
         smooth_corners(picked_surfaces{around}, slots);
-    } else {
+    else
         crease_corners(picked_surfaces{around}, around.size(), slots, crease_cosine(angle));
-    }
     for (vertex_t *v : slots.vertices) {
         v->flags &= (uint8_t)~VERTEX_MARK;
         v->index = 0;
