@@ -472,26 +472,60 @@ void zv_selection_select_by_surface(surface_t *surface)
 
 // ---- clearing ----
 
-// The selection bits of one object and its items, not of its children.
-// Items are written only when they hold something to clear: on a big model
-// a click clears a few items, and untouched memory stays clean.
-static void clear_object_selection(object_t *obj, bool surfaces_clear)
+// The selection bits of one object's vertices; with Box, the walk also grows
+// max/min by each vertex, in list order. Vertices are written only when they
+// hold something to clear: on a big model a click clears a few items, and
+// untouched memory stays clean.
+template <bool Box>
+static void clear_vertices(listitem *vertices, point3_t *max = nullptr, point3_t *min = nullptr)
 {
-    obj->flags &= ~OBJECT_SELECTED;
-    for (listitem *p = obj->vertices; p; p = p->next) {
+    point3_t hi{}, lo{};
+    if (Box)
+        hi = *max, lo = *min;
+    for (listitem *p = vertices; p; p = p->next) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
         if ((v->flags & VERTEX_SELECTED) || v->selection_order) {
             v->flags &= ~VERTEX_SELECTED;
             v->selection_order = 0;
         }
+        if (Box)
+            bound_add_point(reinterpret_cast<const point3_t *>(v), &hi, &lo);
     }
-    if (surfaces_clear)
-        return;
-    for (listitem *p = obj->surfaces; p; p = p->next) {
+    if (Box)
+        *max = hi, *min = lo;
+}
+
+static void clear_surfaces(listitem *surfaces)
+{
+    for (listitem *p = surfaces; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
         if (s->flags & SURF_SELECTED)
             s->flags &= ~SURF_SELECTED;
     }
+}
+
+// The selection bits of one object and its items, not of its children.
+static void clear_object_selection(object_t *obj, bool surfaces_clear)
+{
+    obj->flags &= ~OBJECT_SELECTED;
+    clear_vertices<false>(obj->vertices);
+    if (!surfaces_clear)
+        clear_surfaces(obj->surfaces);
+}
+
+// Where clear_object_selection_boxing keeps the box of each object it clears.
+static std::vector<object_box> *cleared_boxes = nullptr;
+
+// clear_object_selection that also keeps the box of the object's vertices.
+static void clear_object_selection_boxing(object_t *obj, bool surfaces_clear)
+{
+    obj->flags &= ~OBJECT_SELECTED;
+    object_box box{obj, {}, {}};
+    bound_init(&box.max, &box.min);
+    clear_vertices<true>(obj->vertices, &box.max, &box.min);
+    if (!surfaces_clear)
+        clear_surfaces(obj->surfaces);
+    cleared_boxes->push_back(box);
 }
 
 static void clear_selection_rec(object_t *obj)
@@ -723,8 +757,14 @@ static void select_items_growing_box(object_t *obj, point3_t *max, point3_t *min
 void select_all()
 {
     // The snapshot for undo and the clearing share one walk of the model,
-    // as a click's do.
-    ZVSelection *before = currentselection->snapshot_clearing(clear_object_selection);
+    // as a click's do. In object and tree mode that walk reads every vertex
+    // anyway, so it boxes each object's vertices for the selection's box.
+    std::vector<object_box> boxes;
+    const bool objects_mode = selectmode == SELECT_MODE_OBJECT || selectmode == SELECT_MODE_GROUP;
+    cleared_boxes = &boxes;
+    ZVSelection *before =
+        currentselection->snapshot_clearing(objects_mode ? clear_object_selection_boxing : clear_object_selection);
+    cleared_boxes = nullptr;
     add_undoable("select all", new UndoableSelection(before));
     display_message("select all...");
     clear_selection_record();
@@ -733,6 +773,9 @@ void select_all()
         bound_init(&max, &min);
         select_items_growing_box(world, &max, &min);
         set_bounding_box(max, min);
+    } else if (objects_mode) {
+        object_select_by_mode(world);
+        find_bounding_box_of_objects(boxes);
     } else {
         object_select_by_mode(world);
         find_bounding_box();

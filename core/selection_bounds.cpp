@@ -47,20 +47,46 @@ void find_extent_of_selected_surfaces(object_t *obj, point3_t *max, point3_t *mi
         find_extent_of_selected_surfaces(as_object(k), max, min);
 }
 
+// The boxes of objects' vertices, taken one by one in the walk's order.
+struct box_cursor {
+    const object_box *next = nullptr, *end = nullptr;
+};
+
+// Grows max/min by obj's own vertices: by its box when it is the cursor's
+// next, which equals growing by each vertex in list order (the comparisons
+// are strict, so of equal coordinates the first met stays either way).
+static void grow_by_object(object_t *obj, box_cursor &boxes, point3_t *max, point3_t *min)
+{
+    if (boxes.next == boxes.end || boxes.next->obj != obj) {
+        grow_by_vertexlist(obj->vertices, max, min, false);
+        return;
+    }
+    const object_box &b = *boxes.next;
+    if (b.max.x > max->x) max->x = b.max.x;
+    if (b.max.y > max->y) max->y = b.max.y;
+    if (b.max.z > max->z) max->z = b.max.z;
+    if (b.min.x < min->x) min->x = b.min.x;
+    if (b.min.y < min->y) min->y = b.min.y;
+    if (b.min.z < min->z) min->z = b.min.z;
+}
+
 // `tree_selected`: in group mode, whether obj's top ancestor exists and is
 // selected. It is handed down the tree instead of climbing from each object.
-static void extent_of_objects_rec(object_t *obj, bool tree_selected, point3_t *max, point3_t *min)
+static void extent_of_objects_rec(object_t *obj, bool tree_selected, box_cursor &boxes, point3_t *max,
+                                  point3_t *min)
 {
     debugf("find_extent_of_selected_objects %p\n", static_cast<void *>(obj));
     bool selected = (obj->flags & OBJECT_SELECTED) != 0;
     if (object_is_light(obj) && selected)
         bound_add_point(&obj->loc, max, min);
     if (tree_selected || selected)
-        grow_by_vertexlist(obj->vertices, max, min, false);
+        grow_by_object(obj, boxes, max, min);
+    if (boxes.next != boxes.end && boxes.next->obj == obj)
+        boxes.next++;
     for (listitem *k = obj->kids; k; k = k->next) {
         object_t *kid = as_object(k);
         bool kid_tree = obj == world ? (kid->flags & OBJECT_SELECTED) != 0 : tree_selected;
-        extent_of_objects_rec(kid, selectmode == SELECT_MODE_GROUP && kid_tree, max, min);
+        extent_of_objects_rec(kid, selectmode == SELECT_MODE_GROUP && kid_tree, boxes, max, min);
     }
 }
 
@@ -68,7 +94,8 @@ void find_extent_of_selected_objects(object_t *obj, point3_t *max, point3_t *min
 {
     object_t *top = object_top_ancestor(obj);
     bool tree_selected = selectmode == SELECT_MODE_GROUP && top && (top->flags & OBJECT_SELECTED);
-    extent_of_objects_rec(obj, tree_selected, max, min);
+    box_cursor none;
+    extent_of_objects_rec(obj, tree_selected, none, max, min);
 }
 
 // An axis on which nothing was found still holds an empty corner: it
@@ -125,6 +152,20 @@ void find_bounding_box()
         if (sel->num_objects > 0)
             find_extent_of_selected_objects(world, &max, &min);
     }
+    set_box(max, min);
+}
+
+void find_bounding_box_of_objects(const std::vector<object_box> &boxes)
+{
+    ZVSelection *sel = currentselection;
+    if (sel->num_objects == 0 || sel->num_vertices > 0 || sel->num_surfaces > 0 || !world) {
+        find_bounding_box();
+        return;
+    }
+    point3_t max, min;
+    bound_init(&max, &min);
+    box_cursor cursor{boxes.data(), boxes.data() + boxes.size()};
+    extent_of_objects_rec(world, false, cursor, &max, &min);
     set_box(max, min);
 }
 

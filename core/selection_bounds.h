@@ -1,7 +1,15 @@
 // The box around the current selection, kept in the selection record.
 #pragma once
 
+#include <vector>
+
 #include "core/types.h"
+
+// The box of one object's own vertices, grown from bound_init in list order.
+struct object_box {
+    const object_t *obj;
+    point3_t max, min;
+};
 
 // Recomputes the box, validity, centre, size and view flags of
 // *currentselection from the selected items; with nothing selected only
@@ -16,6 +24,11 @@ int find_bounding_box_of_items(listitem *items, int surfaces);
 // The same when the caller's own walk grew max/min (from bound_init) by
 // exactly the selected items, in the order find_bounding_box meets them.
 void set_bounding_box(point3_t max, point3_t min);
+// find_bounding_box with only objects selected (object and tree mode),
+// where `boxes` holds the boxes of the objects' vertices in the order of a
+// walk of the world that visits each object before its children; an object
+// not found at its place there has its vertices walked.
+void find_bounding_box_of_objects(const std::vector<object_box> &boxes);
 // centre and size of *currentselection from its corners.
 void recalc_bb_info();
 

@@ -271,10 +271,43 @@ TEST_F(SelectionTest, SelectAllInEveryModeCountsWhatIsSelectableAndBoxesIt)
         if (r.valid) {
             EXPECT_POINT_EQ(currentselection->bbmin, 0, 0, -1);
             EXPECT_POINT_EQ(currentselection->bbmax, 1, 1, 2);
+            // The box select all made is the one a walk of the selection
+            // finds, to the bit.
+            const point3_t all_min = currentselection->bbmin, all_max = currentselection->bbmax;
+            find_bounding_box();
+            EXPECT_EQ(memcmp(&all_min, &currentselection->bbmin, sizeof all_min), 0);
+            EXPECT_EQ(memcmp(&all_max, &currentselection->bbmax, sizeof all_max), 0);
         }
         EXPECT_TRUE(said("select all..."));
         EXPECT_TRUE(said("select all done"));
         EXPECT_STREQ(current_undo_record()->get_name(), "select all");
+    }
+}
+
+// In object and tree mode select all boxes each object as it clears it: the
+// box must still be the walk's to the bit, where objects tie at a zero of
+// either sign and where a locked object, or one below a selected group,
+// lies outside the rest.
+TEST_F(SelectionTest, SelectAllOfObjectsBoxesAsTheWalkDoesAtSignedZeros)
+{
+    // The group's cube meets y = 0 and z = 0 first; "minus" lies at -0 there.
+    make_group_of_two(world);
+    const std::vector<std::vector<int>> tri = {{0, 1, 2}};
+    make_polys(world, "minus", {{-1, -0.0f, -0.0f}, {-2, -0.0f, -0.0f}, {-1.5f, -0.0f, -0.0f}}, tri);
+    object_t *far = make_polys(world, "locked", {{9, 9, 9}, {10, 9, 9}, {9, 10, 9}}, tri);
+    object_set_locked(far, 1);
+    for (int mode : {SELECT_MODE_OBJECT, SELECT_MODE_GROUP}) {
+        SCOPED_TRACE(mode);
+        selectmode = mode;
+        clear_selection();
+        select_all();
+        const point3_t all_min = currentselection->bbmin, all_max = currentselection->bbmax;
+        EXPECT_POINT_EQ(all_min, -2, 0, 0);
+        EXPECT_POINT_EQ(all_max, 1, 1, 2);
+        EXPECT_FALSE(std::signbit(all_min.y) || std::signbit(all_min.z));
+        find_bounding_box();
+        EXPECT_EQ(memcmp(&all_min, &currentselection->bbmin, sizeof all_min), 0);
+        EXPECT_EQ(memcmp(&all_max, &currentselection->bbmax, sizeof all_max), 0);
     }
 }
 
