@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/edges.h"
 #include "view/draw_objects.h"
 
 namespace {
@@ -38,8 +37,46 @@ struct hasher {
 
 // ---- the filled drawing's arrays ----
 
-// Model vertex -> its number in list order; a vertex is paired with itself.
-using vertex_numbers = vertex_pair_table<uint32_t>;
+const uint32_t unknown = 0xffffffffu;  // a corner whose vertex is not in the object's list
+
+// Model vertex -> its number in list order, kept in the vertices' own
+// `index` for the time of a build and given back after it: an edit that
+// numbers vertices itself may have a frame drawn in its middle (its progress
+// lets the idle frames run). A vertex listed twice takes its last number; a
+// corner on a vertex that is not in the list is told by the vertex listed
+// at the number it holds.
+class vertex_numbers {
+  public:
+    explicit vertex_numbers(size_t vertices)
+    {
+        listed_.reserve(vertices);
+        kept_.reserve(vertices);
+    }
+    ~vertex_numbers()
+    {
+        // Backwards, so that a vertex listed twice gets its first value.
+        for (size_t i = listed_.size(); i-- > 0;)
+            listed_[i]->index = kept_[i];
+    }
+    vertex_numbers(const vertex_numbers &) = delete;
+    vertex_numbers &operator=(const vertex_numbers &) = delete;
+
+    void add(vertex_t *v)
+    {
+        kept_.push_back(v->index);
+        v->index = (int)listed_.size();
+        listed_.push_back(v);
+    }
+    uint32_t number(const vertex_t *v) const
+    {
+        const int i = v->index;
+        return i >= 0 && (size_t)i < listed_.size() && listed_[(size_t)i] == v ? (uint32_t)i : unknown;
+    }
+
+  private:
+    std::vector<vertex_t *> listed_;
+    std::vector<int> kept_;
+};
 
 // The GL vertices of the triangles: one per distinct (vertex, normal,
 // texture coordinate), chained per model vertex.
@@ -193,8 +230,6 @@ void add_step(mesh_arrays *out, mesh_step step)
     out->steps.push_back(step);
 }
 
-const uint32_t unknown = 0xffffffffu;  // a corner whose vertex is not in the object's list
-
 // The corners of the triangles of a polygon of n (3 or 4) corners that no
 // tessellator splits, three a triangle, the provoking one last: a quad is
 // the strip 0, 1, 3, 2 as GL takes it, (0, 1, 3) then (3, 1, 2).
@@ -206,7 +241,7 @@ const int *corner_order(int n)
 
 // The numbers of every surface's corners, surface after surface, each vertex
 // looked up once per corner.
-void number_corners(const object_t *obj, vertex_numbers &numbers, std::vector<uint32_t> *out)
+void number_corners(const object_t *obj, const vertex_numbers &numbers, std::vector<uint32_t> *out)
 {
     size_t count = 0;
     for (listitem *l = obj->surfaces; l; l = l->next)
@@ -214,10 +249,8 @@ void number_corners(const object_t *obj, vertex_numbers &numbers, std::vector<ui
     out->clear();
     out->reserve(count);
     for (listitem *l = obj->surfaces; l; l = l->next)
-        for (const listitem *c = static_cast<surface_t *>(l->data)->corners; c; c = c->next) {
-            const uint32_t *n = numbers.find(corner_of(c)->vertex, corner_of(c)->vertex);
-            out->push_back(n ? *n : unknown);
-        }
+        for (const listitem *c = static_cast<surface_t *>(l->data)->corners; c; c = c->next)
+            out->push_back(numbers.number(corner_of(c)->vertex));
 }
 
 bool all_known(const uint32_t *ring, int n)
@@ -507,9 +540,8 @@ void number_and_place(const object_t *obj, vertex_numbers *numbers, std::vector<
 {
     positions->reserve(3 * (size_t)(obj->numvert > 0 ? obj->numvert : 0));
     for (listitem *l = obj->vertices; l; l = l->next) {
-        const vertex_t *v = static_cast<vertex_t *>(l->data);
-        bool added = false;
-        *numbers->insert(v, v, (uint32_t)(positions->size() / 3), &added) = (uint32_t)(positions->size() / 3);
+        vertex_t *v = static_cast<vertex_t *>(l->data);
+        numbers->add(v);
         positions->push_back(v->x);
         positions->push_back(v->y);
         positions->push_back(v->z);

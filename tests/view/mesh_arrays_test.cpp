@@ -333,3 +333,40 @@ TEST_F(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
         EXPECT_EQ(chunks, c.chunks) << (c.moving.empty() ? -1 : c.moving[0]);
     }
 }
+
+// The vertices are numbered through their own scratch index for the build,
+// which an edit in progress may be using: each gets its value back. A corner
+// on another object's vertex whose index happens to be a number here is still
+// no vertex of this object: its surface is left out.
+TEST_F(MeshArrays, ACornerOnAnotherObjectsVertexIsLeftOutAndEveryIndexComesBack)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    object_t *other = made_of({{5, 5, 5}});
+    add(obj, {0, 1, 2, 3});
+    vertex_t *foreign = vertex_at(other, 0);
+    surface_t *s = new_surface();
+    surface_add_vertex(s, vertex_at(obj, 1), 0, 0);
+    surface_add_vertex(s, vertex_at(obj, 2), 0, 0);
+    surface_add_vertex(s, foreign, 0, 0);
+    object_add_surface(obj, s);
+    for (int i = 0; i < 4; i++)
+        vertex_at(obj, i)->index = 100 + i;
+    foreign->index = 0;  // the number the object's first vertex gets
+    for (bool triangulate : {false, true}) {
+        mesh_arrays a;
+        mesh_build_arrays(obj, triangulate, &a);
+        if (!triangulate) {
+            EXPECT_EQ(triangles_of(a), (std::vector<Tri>{{0, 1, 3}, {3, 1, 2}}));
+        }
+        EXPECT_EQ(a.triangles.size(), 6u) << "the quad's two triangles alone";
+        EXPECT_EQ(a.edges.indices.size(), 8u) << "the quad's four edges alone";
+        const std::vector<uint32_t> rings = {0, 1, 2, 3, 1, 2, 0xffffffffu};
+        EXPECT_EQ(a.rings, rings);
+        mesh_edges e;
+        mesh_build_edges(obj, &e);
+        EXPECT_EQ(e.indices, a.edges.indices);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(vertex_at(obj, i)->index, 100 + i);
+        EXPECT_EQ(foreign->index, 0);
+    }
+}
