@@ -53,6 +53,9 @@ struct kept_mesh {
     // dragged_whole: the drag moves every vertex alike. Otherwise
     // moving_chunks[c] is set for each chunk with a vertex the drag moves.
     bool dragged = false, dragged_whole = false;
+    // The chunks' measures and the surfaces' centres are those of the
+    // places GL holds: not so once a drag has shown other places.
+    bool places_measured = false;
     std::vector<char> moving_chunks;
     std::vector<char> vertex_moves;  // by vertex number
     unsigned drag_step = 0;
@@ -178,6 +181,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.tessellated = a.tessellated;
     m.corner_vertex.swap(a.corner_vertex);
     m.rings.swap(a.rings);
+    m.places_measured = true;
     m.built = true;
     gl_mesh_uploads++;
 }
@@ -242,14 +246,66 @@ bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<floa
     return true;
 }
 
+// Which vertices stand elsewhere than at the places GL holds, by vertex
+// number; false where that cannot be told.
+bool moved_since_sent(kept_mesh &m, const std::vector<float> &positions, std::vector<char> *moves)
+{
+    if (positions.empty() || positions.size() != 3 * (size_t)m.vertices)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+    const float *held = static_cast<const float *>(
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), GL_MAP_READ_BIT));
+    if (held) {
+        moves->assign(m.vertices, 0);
+        for (size_t v = 0; v < m.vertices; v++)
+            (*moves)[v] = memcmp(&held[3 * v], &positions[3 * v], 3 * sizeof(float)) != 0;
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return held != nullptr;
+}
+
+// The places and the normals written into the buffers GL holds, where no
+// GL vertex has to come apart (see mesh_renormal_in_place): nothing is read
+// back or sent whole. False otherwise; the corners may then be partly
+// brought up, which send_places_and_normals finishes.
+bool send_normals_in_place(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
+{
+    if (m.corner_vertex.empty() || m.triangle_count == 0)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+    float *corners = static_cast<float *>(glMapBufferRange(GL_ARRAY_BUFFER, 0,
+                                                           (GLsizeiptr)(m.corner_vertex.size() * 8 * sizeof(float)),
+                                                           GL_MAP_READ_BIT | GL_MAP_WRITE_BIT));
+    const uint32_t *triangles = static_cast<const uint32_t *>(glMapBufferRange(
+        GL_ELEMENT_ARRAY_BUFFER, 0, (GLsizeiptr)(m.triangle_count * sizeof(uint32_t)), GL_MAP_READ_BIT));
+    const bool done = corners && triangles &&
+                      mesh_renormal_in_place(obj, m.triangulate_quads, m.rings, positions, triangles,
+                                             m.triangle_count, corners, m.corner_vertex);
+    if (triangles)
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    if (corners)
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (done) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return done;
+}
+
 // Only the vertices moved (a move, a scale, an undo of either): the same
 // triangles, edges and steps over them, with new places. The places go to
-// GL, and each chunk's longest edges and each surface's centre are taken
-// again. A polygon the tessellator split may split otherwise once its
-// corners move, so a mesh that has one is made again whole.
+// GL, and the longest edges of each chunk with a vertex that moved (all of
+// them after a drag) and the centres of its surfaces are taken again. A
+// polygon the tessellator split may split otherwise once its corners move,
+// so a mesh that has one is made again whole.
 //
 // A move changes the normals of the surfaces it bends: the GL vertices take
-// the new ones too. False, the mesh then to be made again, where they
+// the new ones too, written where GL keeps them unless corners that shared
+// a GL vertex part ways. False, the mesh then to be made again, where they
 // cannot be had that way.
 bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
@@ -259,11 +315,17 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         const vertex_t *v = static_cast<vertex_t *>(l->data);
         positions.insert(positions.end(), {v->x, v->y, v->z});
     }
+    // Only the chunks with a vertex that moved are measured again.
+    std::vector<char> moves, chunks;
+    const bool told = m.places_measured && moved_since_sent(m, positions, &moves);
     if (hashes.normals == m.hashes.normals)
         send_places(m, positions);
-    else if (!send_places_and_normals(m, obj, positions))
+    else if (!send_normals_in_place(m, obj, positions) && !send_places_and_normals(m, obj, positions))
         return false;
-    mesh_remeasure(obj, positions, m.rings, &m.chunks);
+    if (told)
+        mesh_moving_chunks(obj, m.rings, moves, &chunks);
+    mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
+    m.places_measured = true;
     m.hashes = hashes;
     gl_mesh_uploads++;
     return true;
@@ -303,6 +365,7 @@ kept_mesh &mesh_for(object_t *obj, int view)
     if (m.dragged && !manipulation) {
         // The drag is over: GL holds places the vertices may not have.
         m.dragged = false;
+        m.places_measured = false;
         m.checked = 0;
         m.hashes.places = ~m.hashes.places;
     }

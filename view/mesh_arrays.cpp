@@ -683,18 +683,21 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
 }
 
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
-                    std::vector<mesh_chunk> *chunks)
+                    std::vector<mesh_chunk> *chunks, const std::vector<char> *only)
 {
     size_t at = 0;
     uint32_t index = 0;
     for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         surface_t *s = static_cast<surface_t *>(l->data);
-        mesh_chunk &chunk = (*chunks)[index / MESH_CHUNK_SURFACES];
+        const size_t c = index / MESH_CHUNK_SURFACES;
+        const uint32_t *ring = &rings[at];
+        at += s->numvert;
+        if (only && (c >= only->size() || !(*only)[c]))
+            continue;
+        mesh_chunk &chunk = (*chunks)[c];
         if (index % MESH_CHUNK_SURFACES == 0)
             chunk = mesh_chunk{chunk.triangles_first, chunk.triangles_end};
         set_centre(s);
-        const uint32_t *ring = &rings[at];
-        at += s->numvert;
         if (surface_type(s) == SURFACE_POLYGON && s->numvert > 0 && all_known(ring, s->numvert))
             measure_ring(positions, ring, s->numvert, &chunk);
     }
@@ -718,45 +721,17 @@ void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings,
     }
 }
 
-bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
-                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
-                   std::vector<uint32_t> *corner_vertex)
+namespace {
+
+// Calls corner(s, sv, provoking) for the corners of the triangles in the
+// order mesh_build_arrays gave them, each triangle's provoking corner last.
+// False where the triangles did not come from the surfaces alone (a polygon
+// went through the tessellator) or where `corner` refuses one.
+template <class Corner>
+bool each_triangle_corner(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+                          Corner corner)
 {
-    const size_t gl_vertices = corner_vertex->size();
-    if (corners->size() != 8 * gl_vertices)
-        return false;
-    for (size_t k = 0; k < gl_vertices; k++) {
-        const size_t v = (*corner_vertex)[k];
-        if (3 * v + 2 >= positions.size())
-            return false;
-        memcpy(&(*corners)[8 * k], &positions[3 * v], 3 * sizeof(float));
-    }
-    std::vector<uint8_t> given(gl_vertices, 0);  // a GL vertex whose normal a corner has set
-    size_t at = 0, next = 0;                     // in the rings and the triangles
-    // The corners of the triangles, in the order mesh_build_arrays gave them.
-    auto corner = [&](const surface_t *s, const svertex_t *sv, bool provoking) {
-        if (next >= triangles->size() || (*triangles)[next] >= given.size())
-            return false;
-        uint32_t &k = (*triangles)[next++];
-        const bool smooth = (s->flags & SURF_SHADED) != 0;
-        if (!smooth && !provoking)
-            return true;
-        const point3_t &n = smooth ? sv->normal : s->normal;
-        float *c = &(*corners)[8 * (size_t)k];
-        if (given[k] &&
-            (float_bits(c[3]) != float_bits(n.x) || float_bits(c[4]) != float_bits(n.y) ||
-             float_bits(c[5]) != float_bits(n.z))) {
-            const float copy[8] = {c[0], c[1], c[2], n.x, n.y, n.z, c[6], c[7]};
-            corners->insert(corners->end(), copy, copy + 8);
-            corner_vertex->push_back((*corner_vertex)[k]);
-            k = (uint32_t)given.size();
-            given.push_back(1);
-            return true;
-        }
-        c[3] = n.x, c[4] = n.y, c[5] = n.z;
-        given[k] = 1;
-        return true;
-    };
+    size_t at = 0;  // in the rings
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         if (at + (size_t)s->numvert > rings.size())
@@ -779,5 +754,87 @@ bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vecto
             if (!corner(s, sv[order[i]], i % 3 == 2))
                 return false;
     }
-    return next == triangles->size();
+    return true;
+}
+
+// Every GL vertex takes its vertex's place; false where one names no vertex.
+bool take_places(float *corners, const std::vector<uint32_t> &corner_vertex, const std::vector<float> &positions)
+{
+    for (size_t k = 0; k < corner_vertex.size(); k++) {
+        const size_t v = corner_vertex[k];
+        if (3 * v + 2 >= positions.size())
+            return false;
+        memcpy(&corners[8 * k], &positions[3 * v], 3 * sizeof(float));
+    }
+    return true;
+}
+
+const point3_t &shown_normal(const surface_t *s, const svertex_t *sv)
+{
+    return (s->flags & SURF_SHADED) ? sv->normal : s->normal;
+}
+
+bool same_normal(const float *c, const point3_t &n)
+{
+    return float_bits(c[3]) == float_bits(n.x) && float_bits(c[4]) == float_bits(n.y) &&
+           float_bits(c[5]) == float_bits(n.z);
+}
+
+}  // namespace
+
+bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
+                   std::vector<uint32_t> *corner_vertex)
+{
+    const size_t gl_vertices = corner_vertex->size();
+    if (corners->size() != 8 * gl_vertices || !take_places(corners->data(), *corner_vertex, positions))
+        return false;
+    std::vector<uint8_t> given(gl_vertices, 0);  // a GL vertex whose normal a corner has set
+    size_t next = 0;                             // in the triangles
+    auto corner = [&](const surface_t *s, const svertex_t *sv, bool provoking) {
+        if (next >= triangles->size() || (*triangles)[next] >= given.size())
+            return false;
+        uint32_t &k = (*triangles)[next++];
+        if (!(s->flags & SURF_SHADED) && !provoking)
+            return true;
+        const point3_t &n = shown_normal(s, sv);
+        float *c = &(*corners)[8 * (size_t)k];
+        if (given[k] && !same_normal(c, n)) {
+            const float copy[8] = {c[0], c[1], c[2], n.x, n.y, n.z, c[6], c[7]};
+            corners->insert(corners->end(), copy, copy + 8);
+            corner_vertex->push_back((*corner_vertex)[k]);
+            k = (uint32_t)given.size();
+            given.push_back(1);
+            return true;
+        }
+        c[3] = n.x, c[4] = n.y, c[5] = n.z;
+        given[k] = 1;
+        return true;
+    };
+    return each_triangle_corner(obj, triangulate_quads, rings, corner) && next == triangles->size();
+}
+
+bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+                            const std::vector<float> &positions, const uint32_t *triangles, size_t triangle_count,
+                            float *corners, const std::vector<uint32_t> &corner_vertex)
+{
+    if (!take_places(corners, corner_vertex, positions))
+        return false;
+    std::vector<uint8_t> given(corner_vertex.size(), 0);
+    size_t next = 0;
+    auto corner = [&](const surface_t *s, const svertex_t *sv, bool provoking) {
+        if (next >= triangle_count || triangles[next] >= given.size())
+            return false;
+        const uint32_t k = triangles[next++];
+        if (!(s->flags & SURF_SHADED) && !provoking)
+            return true;
+        const point3_t &n = shown_normal(s, sv);
+        float *c = &corners[8 * (size_t)k];
+        if (given[k] && !same_normal(c, n))
+            return false;  // corners part ways: they need GL vertices of their own
+        c[3] = n.x, c[4] = n.y, c[5] = n.z;
+        given[k] = 1;
+        return true;
+    };
+    return each_triangle_corner(obj, triangulate_quads, rings, corner) && next == triangle_count;
 }

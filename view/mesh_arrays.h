@@ -139,9 +139,11 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj);
 
 // After only the vertices moved (positions: their places in list order),
 // each surface's centre and each chunk's longest edges, taken again; rings
-// and chunks as mesh_build_arrays made them.
+// and chunks as mesh_build_arrays made them. With `only` (an entry a chunk,
+// as mesh_moving_chunks gives them), only the chunks it sets: the others
+// have no corner on a vertex that moved.
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
-                    std::vector<mesh_chunk> *chunks);
+                    std::vector<mesh_chunk> *chunks, const std::vector<char> *only = nullptr);
 
 // The chunks a drag changes: one entry a chunk, set where a corner of one of
 // its surfaces is on a vertex that `moves` marks (one entry a vertex, in
@@ -163,3 +165,11 @@ void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings,
 bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
                    const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
                    std::vector<uint32_t> *corner_vertex);
+// The same on arrays GL holds, written where they are: triangle_count
+// triangle indices, and the corners of corner_vertex.size() GL vertices.
+// False where a corner's new normal parts ways with another's at its GL
+// vertex (mesh_renormal, which appends a GL vertex, is then needed) as well
+// as where mesh_renormal fails; the corners may then be partly brought up.
+bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+                            const std::vector<float> &positions, const uint32_t *triangles, size_t triangle_count,
+                            float *corners, const std::vector<uint32_t> &corner_vertex);

@@ -232,8 +232,8 @@ TEST_F(DrawCacheTest, a_changed_object_is_drawn_afresh)
 
 // An object of triangles whose vertices alone move keeps its triangles and
 // edges in GL and takes the new places: after a move, a scale in place and
-// a single vertex moved, every view shows what making its drawing afresh
-// shows (and what drawing it directly shows, up to the ends and depth ties
+// a single vertex moved, with the normals taken again or not, every view
+// shows what making its drawing afresh shows (and what drawing it directly shows, up to the ends and depth ties
 // of its edges), its surfaces' centres follow, and so do the chunks a view
 // zoomed out draws as an area.
 TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
@@ -244,11 +244,14 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
     const struct {
         const char *what;
         std::function<void(vertex_t *)> move;
-        bool every;
+        bool every, normals;
     } moves[] = {
-        {"every vertex moved by (0.3, -0.2, 0.1)", [](vertex_t *v) { v->x += 0.3f, v->y -= 0.2f, v->z += 0.1f; }, true},
-        {"every vertex scaled about the origin", [](vertex_t *v) { v->x *= 0.8f, v->y *= 1.2f; }, true},
-        {"one vertex moved", [](vertex_t *v) { v->x += 0.25f; }, false},
+        {"every vertex moved by (0.3, -0.2, 0.1)", [](vertex_t *v) { v->x += 0.3f, v->y -= 0.2f, v->z += 0.1f; }, true,
+         false},
+        {"every vertex scaled about the origin", [](vertex_t *v) { v->x *= 0.8f, v->y *= 1.2f; }, true, false},
+        {"one vertex moved", [](vertex_t *v) { v->x += 0.25f; }, false, false},
+        {"one vertex raised, the normals taken again", [](vertex_t *v) { v->z += 0.3f; }, false, true},
+        {"every vertex tilted, the normals taken again", [](vertex_t *v) { v->z += 0.4f * v->x; }, true, true},
     };
     auto every_view = [] {
         std::vector<view_pixels> pictures;
@@ -266,7 +269,18 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
                 if (!m.every)
                     break;
             }
+            if (m.normals)
+                object_calc_normals_force(grid);
             std::vector<view_pixels> moved = every_view();
+            // The frames took the centre of a surface on the moved vertex.
+            const surface_t *s = static_cast<surface_t *>(grid->surfaces->data);
+            point3_t mean = {0, 0, 0};
+            for (listitem *c = s->corners; c; c = c->next) {
+                const vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+                mean.x += v->x / 3, mean.y += v->y / 3, mean.z += v->z / 3;
+            }
+            EXPECT_NEAR(s->centre.x, mean.x, 1e-5) << m.what;
+            EXPECT_NEAR(s->centre.y, mean.y, 1e-5) << m.what;
             draw_cache_clear();
             std::vector<view_pixels> afresh = every_view();
             for (int view = 0; view < 4; view++)
@@ -277,14 +291,6 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
             if (zoom == 60)
                 expect_same_pictures(&draw_cache_enabled, m.what, true);
             draw_dense_as_areas = 1;
-            const surface_t *s = static_cast<surface_t *>(grid->surfaces->data);
-            point3_t mean = {0, 0, 0};
-            for (listitem *c = s->corners; c; c = c->next) {
-                const vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
-                mean.x += v->x / 3, mean.y += v->y / 3, mean.z += v->z / 3;
-            }
-            EXPECT_NEAR(s->centre.x, mean.x, 1e-5) << m.what;
-            EXPECT_NEAR(s->centre.y, mean.y, 1e-5) << m.what;
         }
     }
     draw_cache_enabled = 1;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/geometry.h"
@@ -79,6 +80,18 @@ class MeshArrays : public ::testing::Test {
     {
         made.push_back(object_of(points));
         return made.back();
+    }
+    // A strip of `count` triangles (i, i + 1, i + 2) over points zigzagging
+    // along x.
+    object_t *strip_of(int count)
+    {
+        std::vector<point3_t> points;
+        for (int i = 0; i < count + 2; i++)
+            points.push_back({(float)i, (float)(i % 2), 0});
+        object_t *obj = made_of(points);
+        for (int i = 0; i < count; i++)
+            add(obj, {i, i + 1, i + 2});
+        return obj;
     }
     std::vector<object_t *> made;
 };
@@ -226,10 +239,15 @@ namespace {
 // beside arrays made afresh after: each triangle corner has the vertex, the
 // place and, where its normal shows (smooth, or the provoking corner of a
 // flat triangle), the normal the fresh arrays give it.
-void expect_renormal_as_afresh(object_t *obj, mesh_arrays before, bool triangulate_quads)
+void expect_renormal_as_afresh(object_t *obj, mesh_arrays before, bool triangulate_quads, bool in_place = false)
 {
-    ASSERT_TRUE(mesh_renormal(obj, triangulate_quads, before.rings, places_of(obj), &before.triangles,
-                              &before.corners, &before.corner_vertex));
+    if (in_place)
+        ASSERT_TRUE(mesh_renormal_in_place(obj, triangulate_quads, before.rings, places_of(obj),
+                                           before.triangles.data(), before.triangles.size(), before.corners.data(),
+                                           before.corner_vertex));
+    else
+        ASSERT_TRUE(mesh_renormal(obj, triangulate_quads, before.rings, places_of(obj), &before.triangles,
+                                  &before.corners, &before.corner_vertex));
     ASSERT_EQ(before.corners.size(), 8 * before.corner_vertex.size());
     mesh_arrays afresh;
     mesh_build_arrays(obj, triangulate_quads, &afresh);
@@ -274,6 +292,24 @@ TEST_F(MeshArrays, MovedVerticesTakeTheirNewNormalsAsFreshArraysWouldHaveThem)
     expect_renormal_as_afresh(obj, before, false);
 }
 
+TEST_F(MeshArrays, MovedVerticesWhoseCornersKeepTheirGlVerticesAreBroughtUpWhereTheyAre)
+{
+    // Smooth quads and triangles in a plane, then gently bent: every corner
+    // at a vertex has one normal before the rise and after it.
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 2, 0}});
+    add(obj, {0, 1, 4, 3}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {1, 2, 5, 4}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {3, 4, 6}, 0, SURFACE_POLYGON, SURF_SHADED);
+    add(obj, {4, 5, 6}, 0, SURFACE_POLYGON, SURF_SHADED);
+    object_calc_normals_force(obj);
+    mesh_arrays before;
+    mesh_build_arrays(obj, false, &before);
+    ASSERT_EQ(before.corner_vertex.size(), 7u);
+    vertex_at(obj, 4)->z = 0.15f;
+    object_calc_normals_force(obj);
+    expect_renormal_as_afresh(obj, before, false, true);
+}
+
 TEST_F(MeshArrays, CornersThatShareAGlVertexAndPartWaysGetOneEach)
 {
     // In one plane a flat triangle's provoking corner and a smooth one's
@@ -289,6 +325,10 @@ TEST_F(MeshArrays, CornersThatShareAGlVertexAndPartWaysGetOneEach)
     vertex_at(obj, 3)->z = 1;
     object_calc_normals_force(obj);
     expect_renormal_as_afresh(obj, before, false);
+    // Where they are, the arrays have no room for another GL vertex.
+    mesh_arrays held = before;
+    EXPECT_FALSE(mesh_renormal_in_place(obj, false, held.rings, places_of(obj), held.triangles.data(),
+                                        held.triangles.size(), held.corners.data(), held.corner_vertex));
 }
 
 TEST_F(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
@@ -303,14 +343,9 @@ TEST_F(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
 
 TEST_F(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
 {
-    // A strip of triangles (i, i + 1, i + 2): a chunk and a half of them.
+    // A chunk and a half of triangles.
     const int count = MESH_CHUNK_SURFACES * 3 / 2;
-    std::vector<point3_t> points;
-    for (int i = 0; i < count + 2; i++)
-        points.push_back({(float)i, (float)(i % 2), 0});
-    object_t *obj = made_of(points);
-    for (int i = 0; i < count; i++)
-        add(obj, {i, i + 1, i + 2});
+    object_t *obj = strip_of(count);
     mesh_arrays a;
     mesh_build_arrays(obj, false, &a);
     ASSERT_EQ(a.chunks.size(), 2u);
@@ -326,12 +361,50 @@ TEST_F(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
         {{last_of_first + 3}, {0, 1}},
     };
     for (const auto &c : cases) {
-        std::vector<char> moves(points.size(), 0), chunks;
+        std::vector<char> moves((size_t)count + 2, 0), chunks;
         for (int v : c.moving)
             moves[v] = 1;
         mesh_moving_chunks(obj, a.rings, moves, &chunks);
         EXPECT_EQ(chunks, c.chunks) << (c.moving.empty() ? -1 : c.moving[0]);
     }
+}
+
+// Measuring only the chunks with a corner on a moved vertex leaves every
+// chunk and centre as measuring them all does, and so as fresh arrays have
+// them.
+TEST_F(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfreshGives)
+{
+    const int count = MESH_CHUNK_SURFACES * 5 / 2;  // three chunks, the last half full
+    object_t *obj = strip_of(count);
+    mesh_arrays a;
+    mesh_build_arrays(obj, false, &a);
+    ASSERT_EQ(a.chunks.size(), 3u);
+    // The strip's middle chunk grows tall at one vertex.
+    const int raised = MESH_CHUNK_SURFACES + MESH_CHUNK_SURFACES / 2;
+    vertex_at(obj, raised)->y = 40;
+    std::vector<char> moves((size_t)count + 2, 0), only;
+    moves[raised] = 1;
+    mesh_moving_chunks(obj, a.rings, moves, &only);
+    ASSERT_EQ(only, (std::vector<char>{0, 1, 0}));
+    std::vector<mesh_chunk> chunks = a.chunks;
+    mesh_remeasure(obj, places_of(obj), a.rings, &chunks, &only);
+    mesh_arrays afresh;
+    mesh_build_arrays(obj, false, &afresh);
+    ASSERT_EQ(chunks.size(), afresh.chunks.size());
+    for (size_t c = 0; c < chunks.size(); c++) {
+        EXPECT_EQ(chunks[c].triangles_first, afresh.chunks[c].triangles_first) << c;
+        EXPECT_EQ(chunks[c].triangles_end, afresh.chunks[c].triangles_end) << c;
+        EXPECT_EQ(memcmp(chunks[c].longest_edge, afresh.chunks[c].longest_edge, sizeof chunks[c].longest_edge), 0)
+            << c;
+        EXPECT_EQ(memcmp(chunks[c].edge_length, afresh.chunks[c].edge_length, sizeof chunks[c].edge_length), 0) << c;
+        EXPECT_EQ(memcmp(chunks[c].face_area, afresh.chunks[c].face_area, sizeof chunks[c].face_area), 0) << c;
+    }
+    EXPECT_GT(chunks[1].longest_edge[0], 30.0f);
+    listitem *l = obj->surfaces;
+    for (int i = 0; i < raised - 1; i++)
+        l = l->next;
+    const surface_t *around = static_cast<surface_t *>(l->data);
+    EXPECT_FLOAT_EQ(around->centre.y, (1 + 40 + 1) / 3.0f);
 }
 
 // The vertices are numbered through their own scratch index for the build,
