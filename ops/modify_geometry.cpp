@@ -12,7 +12,8 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 UndoableModifyGeometry::~UndoableModifyGeometry()
 {
@@ -76,25 +77,44 @@ void UndoableModifyGeometry::free_svlists()
 // The corner normals at a vertex depend on every surface there, so the
 // objects whose surfaces came or went, or changed corners, get theirs again,
 // as the edit itself did; the corner copies alone would leave stale normals
-// beside surfaces that came back or went.
+// beside surfaces that came back or went. Only the normals at the corners of
+// those surfaces can change: an object of which they touch a few vertices
+// has its normals refreshed around them (see object_calc_normals_around),
+// so that the undo of a small edit of a big model costs what it touches.
 void UndoableModifyGeometry::refresh_normals()
 {
     if (!prefs.recalc_normals)
         return;
-    std::unordered_set<object_t *> seen;
+    std::unordered_map<object_t *, std::vector<vertex_t *>> touched;
     std::vector<object_t *> owners;
-    auto note = [&](surface_t *s) {
-        if (s->owner && seen.insert(s->owner).second)
-            owners.push_back(s->owner);
+    auto take = [&](object_t *owner, listitem *corners) {
+        if (!owner)
+            return;
+        auto found = touched.find(owner);
+        if (found == touched.end()) {
+            found = touched.emplace(owner, std::vector<vertex_t *>()).first;
+            owners.push_back(owner);
+        }
+        for (listitem *c = corners; c; c = c->next)
+            if (vertex_t *v = static_cast<svertex_t *>(c->data)->vertex)
+                found->second.push_back(v);
     };
     for (listitem *p = added_surfaces; p; p = p->next)
-        note(static_cast<surface_t *>(p->data));
+        take(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
     for (listitem *p = removed_surfaces; p; p = p->next)
-        note(static_cast<surface_t *>(p->data));
-    for (listitem *p = svlist_backups; p; p = p->next)
-        note(static_cast<svlist_backup *>(p->data)->surface);
-    for (object_t *obj : owners)
-        object_calc_normals_only(obj);
+        take(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
+    for (listitem *p = svlist_backups; p; p = p->next) {
+        const svlist_backup *b = static_cast<svlist_backup *>(p->data);
+        take(b->surface->owner, b->surface->corners);
+        take(b->surface->owner, b->corners);
+    }
+    for (object_t *obj : owners) {
+        const std::vector<vertex_t *> &few = touched[obj];
+        if (few.size() * 4 < (size_t)obj->numvert)
+            object_calc_normals_around(obj, few);
+        else
+            object_calc_normals_only(obj);
+    }
 }
 
 void UndoableModifyGeometry::refresh_views(bool box_known)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +20,10 @@
 #include "core/undo_fixture.h"
 #include "core/vertex.h"
 #include "core/world.h"
+#include "ops/extrude.h"
 #include "ops/modify_geometry.h"
+#include "ops/surface_attributes.h"
+#include "ops/triangulate.h"
 #include "ops/ops_fixture.h"
 #include "world_dump.h"
 #include "support/model_fixtures.h"
@@ -188,4 +193,64 @@ TEST_F(ModifyGeometryTest, RefusedEditRecordsNothing)
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(describe_world(), before);
     EXPECT_EQ(get_total_allocations(), blocks);
+}
+
+// On bigger objects the undo and redo of an edit refresh the normals around
+// the surfaces that came, went or changed corners only: what a refresh of
+// the whole objects gives, bit for bit, whatever the crease angle.
+TEST_F(ModifyGeometryTest, UndoAndRedoOfASmallEditLeaveTheNormalsAWholeRefreshGives)
+{
+    const int saved_recalc = prefs.recalc_normals;
+    prefs.recalc_normals = 1;
+    auto select_27 = [](object_t *grid) {
+        clear_selection();
+        zv_selection_select_by_surface(object_get_surface_at(grid, 27));
+    };
+    const struct {
+        const char *what;
+        std::function<void(object_t *, object_t *)> edit;
+    } edits[] = {
+        {"extrude",
+         [&](object_t *grid, object_t *) {
+             select_27(grid);
+             selected_extrude_dist(0, 0, 0.5f);
+         }},
+        {"remove a surface",
+         [&](object_t *grid, object_t *) {
+             select_27(grid);
+             selected_remove_surfaces();
+         }},
+        {"triangulate",
+         [&](object_t *grid, object_t *) {
+             select_27(grid);
+             selected_surface_triangulate();
+         }},
+        {"corners rewritten, a surface and a vertex taken out",
+         [](object_t *grid, object_t *other) { add_undoable("two object edit", new TwoObjectEdit(grid, other)); }},
+    };
+    for (const auto &e : edits)
+        for (float crease : {0.0f, 45.0f, 180.0f}) {
+            SCOPED_TRACE(std::string(e.what) + ", crease " + std::to_string(crease));
+            object_t *grids[2] = {make_quad_grid(world, "grid", 8, 8), make_quad_grid(world, "other", 8, 8)};
+            for (object_t *grid : grids) {
+                grid->crease = crease;
+                // A gentle bump: the corners around the edit blend faces
+                // that differ.
+                for (vertex_t *v : list_items<vertex_t>(grid->vertices))
+                    v->z = 0.05f * std::sin(v->x) * std::cos(v->y);
+                object_calc_normals_only(grid);
+            }
+            e.edit(grids[0], grids[1]);
+            ASSERT_EQ(undo_count, 1);
+            UNDO();
+            EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grids[0], grids[1]})) << "the undo";
+            REDO();
+            EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grids[0], grids[1]})) << "the redo";
+            clear_all_undos();
+            clear_all_redos();
+            clear_selection();
+            for (object_t *grid : grids)
+                object_delete(grid);
+        }
+    prefs.recalc_normals = saved_recalc;
 }

@@ -184,36 +184,22 @@ TEST_F(TransformTest, MovingAFewVerticesLeavesTheNormalsAWholeRefreshGives)
     object_t *grid = make_quad_grid(world, "grid", 8, 8);
     grid->crease = 45.0f;
     object_calc_normals_only(grid);
-    auto normals_of = [grid] {
-        std::vector<point3_t> out;
-        for (listitem *p = grid->surfaces; p; p = p->next) {
-            surface_t *s = static_cast<surface_t *>(p->data);
-            out.push_back(s->normal);
-            for (listitem *c = s->corners; c; c = c->next)
-                out.push_back(static_cast<svertex_t *>(c->data)->normal);
-        }
-        return out;
-    };
+    auto normals_here = [grid] { return normals_of({grid}); };
     auto expect_whole_refresh = [&](const char *after) {
-        SCOPED_TRACE(after);
-        std::vector<point3_t> kept = normals_of();
-        object_calc_normals_only(grid);
-        std::vector<point3_t> whole = normals_of();
-        ASSERT_EQ(kept.size(), whole.size());
-        EXPECT_EQ(memcmp(kept.data(), whole.data(), kept.size() * sizeof(point3_t)), 0);
+        EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grid})) << after;
     };
-    const std::vector<point3_t> flat = normals_of();
+    const std::vector<point3_t> flat = normals_here();
     select_in_mode(SELECT_MODE_VERTEX, [&] {
         select_vertex(vertex_at(grid, 40));
         select_vertex(vertex_at(grid, 41));
     });
     cmd_move(0.2f, 0, 1);
-    EXPECT_NE(memcmp(normals_of().data(), flat.data(), flat.size() * sizeof(point3_t)), 0)
+    EXPECT_NE(memcmp(normals_here().data(), flat.data(), flat.size() * sizeof(point3_t)), 0)
         << "the move bends the surfaces around it";
     expect_whole_refresh("the move");
     UNDO();
     expect_whole_refresh("its undo");
-    EXPECT_EQ(memcmp(normals_of().data(), flat.data(), flat.size() * sizeof(point3_t)), 0);
+    EXPECT_EQ(memcmp(normals_here().data(), flat.data(), flat.size() * sizeof(point3_t)), 0);
     REDO();
     expect_whole_refresh("its redo");
     prefs.recalc_normals = saved_recalc;

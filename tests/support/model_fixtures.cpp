@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/geometry.h"
 #include "core/lights.h"
@@ -213,4 +214,32 @@ std::string stderr_of(const std::function<void()> &fn)
     fn();
     fflush(stderr);
     return testing::internal::GetCapturedStderr();
+}
+
+std::vector<point3_t> normals_of(const std::vector<object_t *> &objects)
+{
+    std::vector<point3_t> out;
+    for (object_t *obj : objects)
+        for (surface_t *s : list_items<surface_t>(obj->surfaces)) {
+            out.push_back(s->normal);
+            for (listitem *c = s->corners; c; c = c->next)
+                out.push_back(static_cast<svertex_t *>(c->data)->normal);
+        }
+    return out;
+}
+
+::testing::AssertionResult normals_as_a_whole_refresh_leaves_them(const std::vector<object_t *> &objects)
+{
+    const std::vector<point3_t> kept = normals_of(objects);
+    for (object_t *obj : objects)
+        object_calc_normals_only(obj);
+    const std::vector<point3_t> whole = normals_of(objects);
+    if (kept.size() != whole.size())
+        return ::testing::AssertionFailure() << kept.size() << " normals, a whole refresh gives " << whole.size();
+    for (size_t i = 0; i < kept.size(); i++)
+        if (memcmp(&kept[i], &whole[i], sizeof(point3_t)) != 0)
+            return ::testing::AssertionFailure() << "normal " << i << " is (" << kept[i].x << ", " << kept[i].y << ", "
+                                                 << kept[i].z << "), a whole refresh gives (" << whole[i].x << ", "
+                                                 << whole[i].y << ", " << whole[i].z << ")";
+    return ::testing::AssertionSuccess();
 }

@@ -56,6 +56,13 @@ object_t *make_light(object_t *parent, point3_t at);
 // every corner uses a vertex of the same object, nothing is listed twice,
 // surface corner counts match, and every object is live in the id table.
 ::testing::AssertionResult tree_is_valid(object_t *root);
+
+// The face normal and the corner normals of every surface of the objects,
+// surface after surface in list order.
+std::vector<point3_t> normals_of(const std::vector<object_t *> &objects);
+// Success when refreshing each object's normals whole (which this does)
+// changes none of their bits.
+::testing::AssertionResult normals_as_a_whole_refresh_leaves_them(const std::vector<object_t *> &objects);
 #define EXPECT_TREE_VALID(root) EXPECT_TRUE(tree_is_valid(root))
 
 // Lists as vectors, for comparisons of order.
