@@ -510,22 +510,24 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
 {
     if (!obj || !obj->surfaces)
         return;
-    // The surfaces with a moved corner get their face normals again.
+    // The surfaces with a moved corner get their face normals again. A mark
+    // alone does not tell a moved vertex: other edits leave marks behind
+    // (gathering a surface selection's vertices marks all the others).
+    marked_slots moving{obj, {}};
     for (vertex_t *v : moved)
-        if (v->owner == obj)
-            v->flags |= VERTEX_MARK;
+        if (v->owner == obj && !moving.has(v))
+            moving.add(v);
     std::vector<surface_t *> bent;
     for (listitem *p = obj->surfaces; p; p = p->next)
         for (listitem *c = surface_of(p)->corners; c; c = c->next) {
             const vertex_t *v = corner_of(c)->vertex;
-            if (v && (v->flags & VERTEX_MARK)) {
+            if (v && moving.has(v)) {
                 bent.push_back(surface_of(p));
                 break;
             }
         }
-    for (vertex_t *v : moved)
-        if (v->owner == obj)
-            v->flags &= (uint8_t)~VERTEX_MARK;
+    for (vertex_t *v : moving.vertices)
+        v->flags &= (uint8_t)~VERTEX_MARK;
     for (surface_t *s : bent)
         surface_calc_normal(s);
 

@@ -205,6 +205,28 @@ TEST_F(TransformTest, MovingAFewVerticesLeavesTheNormalsAWholeRefreshGives)
     prefs.recalc_normals = saved_recalc;
 }
 
+// In surface mode gathering the selection's vertices leaves marks on all
+// the others: the refresh after a small move must still take only the
+// surfaces around it. A far surface's normal, set wrong on purpose, is not
+// looked at, and the surfaces around the move are what a whole refresh
+// gives them.
+TEST_F(TransformTest, ASmallMoveInSurfaceModeRefreshesOnlyTheNormalsAroundIt)
+{
+    const int saved_recalc = prefs.recalc_normals;
+    prefs.recalc_normals = 1;
+    object_t *grid = make_quad_grid(world, "grid", 8, 8);
+    grid->crease = 45.0f;
+    object_calc_normals_only(grid);
+    surface_t *far = static_cast<surface_t *>(list_last_item(grid->surfaces));
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({static_cast<surface_t *>(grid->surfaces->data)}); });
+    far->normal = point3_t{9, 9, 9};
+    cmd_move(0, 0, 0.5f);
+    EXPECT_FLOAT_EQ(far->normal.x, 9.0f) << "the far surface was refreshed too";
+    far->normal = point3_t{0, 0, 1};
+    EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grid}));
+    prefs.recalc_normals = saved_recalc;
+}
+
 // ---- rotating ----
 
 TEST_F(TransformTest, RotateByEulerAnglesMatchesTheAffineMapAndUndoes)
