@@ -82,8 +82,25 @@ protected:
         shift_vertices(B, 10.0f);
         B->loc = {10.5f, 0.5f, 0.5f};
     }
+    void TearDown() override
+    {
+        prefs.recalc_normals = saved_recalc;
+        OpsTest::TearDown();
+    }
+
+    // An 8 x 8 grid of quads at crease 45 with its normals made, and the
+    // normals refreshed after every edit until the test ends.
+    object_t *grid_with_normals()
+    {
+        prefs.recalc_normals = 1;
+        object_t *grid = make_quad_grid(world, "grid", 8, 8);
+        grid->crease = 45.0f;
+        object_calc_normals_only(grid);
+        return grid;
+    }
 
     object_t *A = nullptr, *K = nullptr, *B = nullptr;
+    int saved_recalc = prefs.recalc_normals;
 };
 
 // ---- moving by select mode ----
@@ -179,11 +196,7 @@ TEST_F(TransformTest, UndoMovesWhatTheRecordMovedWhateverIsSelectedNow)
 // undo and its redo.
 TEST_F(TransformTest, MovingAFewVerticesLeavesTheNormalsAWholeRefreshGives)
 {
-    const int saved_recalc = prefs.recalc_normals;
-    prefs.recalc_normals = 1;
-    object_t *grid = make_quad_grid(world, "grid", 8, 8);
-    grid->crease = 45.0f;
-    object_calc_normals_only(grid);
+    object_t *grid = grid_with_normals();
     auto normals_here = [grid] { return normals_of({grid}); };
     auto expect_whole_refresh = [&](const char *after) {
         EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grid})) << after;
@@ -202,7 +215,6 @@ TEST_F(TransformTest, MovingAFewVerticesLeavesTheNormalsAWholeRefreshGives)
     EXPECT_EQ(memcmp(normals_here().data(), flat.data(), flat.size() * sizeof(point3_t)), 0);
     REDO();
     expect_whole_refresh("its redo");
-    prefs.recalc_normals = saved_recalc;
 }
 
 // In surface mode gathering the selection's vertices leaves marks on all
@@ -212,11 +224,7 @@ TEST_F(TransformTest, MovingAFewVerticesLeavesTheNormalsAWholeRefreshGives)
 // gives them.
 TEST_F(TransformTest, ASmallMoveInSurfaceModeRefreshesOnlyTheNormalsAroundIt)
 {
-    const int saved_recalc = prefs.recalc_normals;
-    prefs.recalc_normals = 1;
-    object_t *grid = make_quad_grid(world, "grid", 8, 8);
-    grid->crease = 45.0f;
-    object_calc_normals_only(grid);
+    object_t *grid = grid_with_normals();
     surface_t *far = static_cast<surface_t *>(list_last_item(grid->surfaces));
     select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({static_cast<surface_t *>(grid->surfaces->data)}); });
     far->normal = point3_t{9, 9, 9};
@@ -224,7 +232,6 @@ TEST_F(TransformTest, ASmallMoveInSurfaceModeRefreshesOnlyTheNormalsAroundIt)
     EXPECT_FLOAT_EQ(far->normal.x, 9.0f) << "the far surface was refreshed too";
     far->normal = point3_t{0, 0, 1};
     EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grid}));
-    prefs.recalc_normals = saved_recalc;
 }
 
 // ---- rotating ----
