@@ -127,12 +127,9 @@ int gl_context_group(int view)
 
 namespace {
 
-void delete_buffers(kept_mesh &m)
+// What the arrays of the last build left in the mesh, its GL buffers aside.
+void forget_arrays(kept_mesh &m)
 {
-    gl_buffers &b = m.buffers;
-    GLuint names[7] = {b.positions, b.corners, b.triangles, b.position_indices, b.edges, b.outlines, b.border};
-    glDeleteBuffers(7, names);
-    m.buffers = gl_buffers();
     m.outlines_made = false;
     m.outline_steps.clear();
     m.chunks.clear();
@@ -145,29 +142,46 @@ void delete_buffers(kept_mesh &m)
     m.edge_runs.clear();
 }
 
-template <typename Array> GLuint upload(GLenum target, const Array &data)
+void delete_buffers(kept_mesh &m)
 {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(target, name);
-    glBufferData(target, (GLsizeiptr)(data.size() * sizeof(data[0])), data.empty() ? nullptr : data.data(),
-                 GL_STATIC_DRAW);
+    gl_buffers &b = m.buffers;
+    GLuint names[7] = {b.positions, b.corners, b.triangles, b.position_indices, b.edges, b.outlines, b.border};
+    glDeleteBuffers(7, names);
+    m.buffers = gl_buffers();
+    forget_arrays(m);
+}
+
+// The data into the buffer *name, made when 0. A buffer made before keeps
+// its storage where that holds the data and is not more than twice its
+// size: the software GL makes new storage by clearing every byte of it
+// (page by page, fresh from the system), which for a big model costs more
+// than copying the data in.
+template <typename Array> void fill(GLenum target, GLuint *name, const Array &data)
+{
+    const GLsizeiptr bytes = (GLsizeiptr)(data.size() * sizeof(data[0]));
+    if (!*name)
+        glGenBuffers(1, name);
+    glBindBuffer(target, *name);
+    GLint room = 0;
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &room);
+    if (bytes > 0 && room >= bytes && room / 2 <= bytes)
+        glBufferSubData(target, 0, bytes, data.data());
+    else
+        glBufferData(target, bytes, data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
     glBindBuffer(target, 0);
-    return name;
 }
 
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
-    if (m.built)
-        delete_buffers(m);
+    forget_arrays(m);
     mesh_arrays a;
     mesh_build_arrays(obj, prefs.triangulate_quads != 0, &a);
-    m.buffers.positions = upload(GL_ARRAY_BUFFER, a.positions);
-    m.buffers.corners = upload(GL_ARRAY_BUFFER, a.corners);
-    m.buffers.triangles = upload(GL_ELEMENT_ARRAY_BUFFER, a.triangles);
-    m.buffers.position_indices = upload(GL_ELEMENT_ARRAY_BUFFER, a.position_indices);
-    m.buffers.edges = upload(GL_ELEMENT_ARRAY_BUFFER, a.edges.indices);
-    m.buffers.border = upload(GL_ELEMENT_ARRAY_BUFFER, a.edges.border);
+    fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
+    fill(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, a.triangles);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.position_indices, a.position_indices);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, a.edges.indices);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, a.edges.border);
     m.edge_runs.swap(a.edges.runs);
     m.edge_chunk_first.swap(a.edges.chunk_first);
     m.border_chunk_first.swap(a.edges.border_chunk_first);
@@ -387,7 +401,7 @@ void make_outlines(kept_mesh &m, const object_t *obj)
         return;
     mesh_outlines o;
     mesh_build_outlines(obj, m.rings, &o);
-    m.buffers.outlines = upload(GL_ELEMENT_ARRAY_BUFFER, o.indices);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.outlines, o.indices);
     m.outline_steps.swap(o.steps);
     m.polygon_first.swap(o.polygon_first);
     m.polygon_count.swap(o.polygon_count);

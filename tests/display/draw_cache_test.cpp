@@ -296,6 +296,49 @@ TEST_F(DrawCacheTest, vertices_moved_alone_show_at_their_new_places)
     draw_cache_enabled = 1;
 }
 
+// A drawing made again after its surfaces changed goes into the GL buffers
+// of the one before where they have room: with fewer surfaces, with them
+// back, and with far fewer (new storage), every view shows what a drawing
+// made from nothing shows.
+TEST_F(DrawCacheTest, a_drawing_made_again_in_the_buffers_before_shows_what_a_new_one_shows)
+{
+    object_t *grid = add_bumpy_grid(12, point3_t{-0.5f, -0.5f, 0.2f}, 1.0f);
+    prefs.show_vertices = 0;
+    std::vector<surface_t *> out;
+    auto every_view_as_afresh = [&](const char *what) {
+        model_geometry_changed();
+        std::vector<view_pixels> made_again;
+        for (int view = 0; view < 4; view++)
+            made_again.push_back(draw(view));
+        draw_cache_clear();
+        for (int view = 0; view < 4; view++)
+            EXPECT_EQ(made_again[view].differences(draw(view)), 0) << what << ", view " << view;
+    };
+    for (int view = 0; view < 4; view++)
+        draw(view);
+    auto take_out = [&](size_t count) {
+        while (out.size() < count) {
+            surface_t *s = static_cast<surface_t *>(grid->surfaces->data);
+            object_remove_surface(grid, s);
+            out.push_back(s);
+        }
+    };
+    take_out(40);
+    every_view_as_afresh("40 surfaces out");
+    for (int view = 0; view < 4; view++)
+        draw(view);
+    for (surface_t *s : out)
+        object_add_surface(grid, s);
+    out.clear();
+    every_view_as_afresh("the surfaces back");
+    for (int view = 0; view < 4; view++)
+        draw(view);
+    take_out(250);
+    every_view_as_afresh("250 of 288 surfaces out");
+    for (surface_t *s : out)
+        object_add_surface(grid, s);
+}
+
 // An object of lines alone has no corners of triangles to send again: its
 // move leaves GL without an error and shows it at its new place.
 TEST_F(DrawCacheTest, an_object_of_lines_alone_moves_without_a_gl_error)
