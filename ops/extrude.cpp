@@ -271,10 +271,13 @@ void UndoableExtrude::execute()
         vertexlist_remove(removed_vertices);
     }
 
-    objectlist_calc_normals(objects);
     clear_selection();
     zv_selection_select_by_surfaces(caps);
     list_append_list(&added_surfaces, caps);
+    refresh_normals();
+    if (prefs.recalc_normals)
+        for (listitem *o = objects; o; o = o->next)
+            zv_object_refresh_subdivision(static_cast<object_t *>(o->data));
     list_free(&objects);
     list_free(&whole);
     redraw_all();

@@ -85,19 +85,31 @@ void UndoableModifyGeometry::refresh_normals()
 {
     if (!prefs.recalc_normals)
         return;
-    std::unordered_map<object_t *, std::vector<vertex_t *>> touched;
+    // Per object the vertices touched, until they are too many: the object
+    // is then refreshed whole (an empty list).
+    struct touched_vertices {
+        std::vector<vertex_t *> few;
+        bool whole = false;
+    };
+    std::unordered_map<object_t *, touched_vertices> touched;
     std::vector<object_t *> owners;
     auto take = [&](object_t *owner, listitem *corners) {
         if (!owner)
             return;
         auto found = touched.find(owner);
         if (found == touched.end()) {
-            found = touched.emplace(owner, std::vector<vertex_t *>()).first;
+            found = touched.emplace(owner, touched_vertices()).first;
             owners.push_back(owner);
         }
-        for (listitem *c = corners; c; c = c->next)
-            if (vertex_t *v = static_cast<svertex_t *>(c->data)->vertex)
-                found->second.push_back(v);
+        touched_vertices &t = found->second;
+        for (listitem *c = corners; c && !t.whole; c = c->next)
+            if (vertex_t *v = static_cast<svertex_t *>(c->data)->vertex) {
+                t.few.push_back(v);
+                if (t.few.size() * 4 >= (size_t)owner->numvert) {
+                    t.whole = true;
+                    std::vector<vertex_t *>().swap(t.few);
+                }
+            }
     };
     for (listitem *p = added_surfaces; p; p = p->next)
         take(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
@@ -109,11 +121,11 @@ void UndoableModifyGeometry::refresh_normals()
         take(b->surface->owner, b->corners);
     }
     for (object_t *obj : owners) {
-        const std::vector<vertex_t *> &few = touched[obj];
-        if (few.size() * 4 < (size_t)obj->numvert)
-            object_calc_normals_around(obj, few);
-        else
+        const touched_vertices &t = touched[obj];
+        if (t.whole)
             object_calc_normals_only(obj);
+        else
+            object_calc_normals_around(obj, t.few);
     }
 }
 

@@ -59,8 +59,15 @@ public:
     int done = 1;
     listitem *svlist_backups = nullptr;  // svlist_backup
 
-private:
+protected:
+    // The normals of the objects whose surfaces came, went or changed
+    // corners (the four lists and the backups as they stand), as a whole
+    // refresh of each would leave them; around those surfaces alone where
+    // they touch few of an object's vertices. Nothing with normals
+    // refreshed after changes turned off.
     void refresh_normals();
+
+private:
     // box_known: the selection's restore found the box already.
     void refresh_views(bool box_known);
 };

@@ -195,9 +195,10 @@ TEST_F(ModifyGeometryTest, RefusedEditRecordsNothing)
     EXPECT_EQ(get_total_allocations(), blocks);
 }
 
-// On bigger objects the undo and redo of an edit refresh the normals around
-// the surfaces that came, went or changed corners only: what a refresh of
-// the whole objects gives, bit for bit, whatever the crease angle.
+// On bigger objects an edit (an extrude), its undo and its redo refresh the
+// normals around the surfaces that came, went or changed corners only: what
+// a refresh of the whole objects gives, bit for bit, whatever the crease
+// angle.
 TEST_F(ModifyGeometryTest, UndoAndRedoOfASmallEditLeaveTheNormalsAWholeRefreshGives)
 {
     const int saved_recalc = prefs.recalc_normals;
@@ -206,26 +207,29 @@ TEST_F(ModifyGeometryTest, UndoAndRedoOfASmallEditLeaveTheNormalsAWholeRefreshGi
         clear_selection();
         zv_selection_select_by_surface(object_get_surface_at(grid, 27));
     };
+    // refreshes: the edit itself refreshes the normals (removing a surface
+    // leaves its neighbours' as they were).
     const struct {
         const char *what;
+        bool refreshes;
         std::function<void(object_t *, object_t *)> edit;
     } edits[] = {
-        {"extrude",
+        {"extrude", true,
          [&](object_t *grid, object_t *) {
              select_27(grid);
              selected_extrude_dist(0, 0, 0.5f);
          }},
-        {"remove a surface",
+        {"remove a surface", false,
          [&](object_t *grid, object_t *) {
              select_27(grid);
              selected_remove_surfaces();
          }},
-        {"triangulate",
+        {"triangulate", true,
          [&](object_t *grid, object_t *) {
              select_27(grid);
              selected_surface_triangulate();
          }},
-        {"corners rewritten, a surface and a vertex taken out",
+        {"corners rewritten, a surface and a vertex taken out", true,
          [](object_t *grid, object_t *other) { add_undoable("two object edit", new TwoObjectEdit(grid, other)); }},
     };
     for (const auto &e : edits)
@@ -242,6 +246,9 @@ TEST_F(ModifyGeometryTest, UndoAndRedoOfASmallEditLeaveTheNormalsAWholeRefreshGi
             }
             e.edit(grids[0], grids[1]);
             ASSERT_EQ(undo_count, 1);
+            if (e.refreshes) {
+                EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grids[0], grids[1]})) << "the edit";
+            }
             UNDO();
             EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grids[0], grids[1]})) << "the undo";
             REDO();
