@@ -125,6 +125,23 @@ int gl_context_group(int view)
     return group;
 }
 
+// A buffer keeps its storage where it can: the software GL makes new storage
+// by clearing every byte of it (page by page, fresh from the system), which
+// for a big model costs more than copying the data in.
+void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t bytes)
+{
+    if (!*name)
+        glGenBuffers(1, name);
+    glBindBuffer(target, *name);
+    GLint room = 0;
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &room);
+    if (bytes > 0 && data && (size_t)room >= bytes && (size_t)room / 2 <= bytes)
+        glBufferSubData(target, 0, (GLsizeiptr)bytes, data);
+    else
+        glBufferData(target, (GLsizeiptr)bytes, data, GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+}
+
 namespace {
 
 // What the arrays of the last build left in the mesh, its GL buffers aside.
@@ -151,24 +168,9 @@ void delete_buffers(kept_mesh &m)
     forget_arrays(m);
 }
 
-// The data into the buffer *name, made when 0. A buffer made before keeps
-// its storage where that holds the data and is not more than twice its
-// size: the software GL makes new storage by clearing every byte of it
-// (page by page, fresh from the system), which for a big model costs more
-// than copying the data in.
 template <typename Array> void fill(GLenum target, GLuint *name, const Array &data)
 {
-    const GLsizeiptr bytes = (GLsizeiptr)(data.size() * sizeof(data[0]));
-    if (!*name)
-        glGenBuffers(1, name);
-    glBindBuffer(target, *name);
-    GLint room = 0;
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &room);
-    if (bytes > 0 && room >= bytes && room / 2 <= bytes)
-        glBufferSubData(target, 0, bytes, data.data());
-    else
-        glBufferData(target, bytes, data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
+    gl_buffer_fill(target, name, data.empty() ? nullptr : data.data(), data.size() * sizeof(data[0]));
 }
 
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)

@@ -5,6 +5,7 @@
 // in it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "core/types.h"
@@ -19,6 +20,11 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled);
 void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled);
 void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled);
 void gl_mesh_draw_edges(object_t *obj, int view, int selected);
+
+// bytes of data into the GL buffer *name (a GLuint, made when 0) bound at
+// `target` (a GLenum): into the storage it has where that holds them and is
+// not more than twice their size, else into new storage.
+void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t bytes);
 
 // The views whose contexts share buffer objects and display lists with the
 // front view's (the scripts make them so) answer 0; any other its own number.

@@ -69,12 +69,8 @@ void upload(corner_part &part)
     places.reserve(3 * part.vertices.size());
     for (const vertex_t *v : part.vertices)
         places.insert(places.end(), {v->x, v->y, v->z});
-    if (!part.buffer)
-        glGenBuffers(1, &part.buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, part.buffer);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(places.size() * sizeof(float)), places.empty() ? nullptr : places.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_buffer_fill(GL_ARRAY_BUFFER, &part.buffer, places.empty() ? nullptr : places.data(),
+                   places.size() * sizeof(float));
     std::vector<float>().swap(part.drawn);
     part.drawn_step = 0;
 }

@@ -94,6 +94,7 @@ TEST_F(SelectionHighlightTest, exactly_the_selected_surfaces_show_the_highlight)
     const std::vector<std::vector<bool>> cases = {
         {false, false, false, false},  // nothing
         {true, false, false, false},   // part of one object
+        {false, false, false, true},   // as many corners elsewhere: the same buffer
         {true, true, false, false},    // all of one object
         {true, true, false, true},     // all of one, part of the other
         {true, true, true, true},      // everything
