@@ -54,6 +54,10 @@ timed "click-select a surface (front view)" {mouse_drag xy 1 [list [list $cx $cy
 timed "drag-move it, four steps (front view)" {mouse_drag xy 1 $drag}
 timed "undo that move" {undo}
 timed "redo that move" {redo}
+timed "extrude that surface" {surfedit_extrude}
+timed "undo that extrude" {undo}
+timed "redo that extrude" {redo}
+timed "undo that extrude again" {undo}
 timed "click beside: deselect" {mouse_drag xy 1 {{3 3}}}
 mode vertex
 settle
