@@ -563,6 +563,49 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
     }
 }
 
+touched_objects::entry *touched_objects::of(object_t *owner)
+{
+    auto found = by_object_.find(owner);
+    if (found == by_object_.end()) {
+        found = by_object_.emplace(owner, entry()).first;
+        order_.push_back(owner);
+    }
+    return &found->second;
+}
+
+void touched_objects::take(object_t *owner, entry *e, vertex_t *v)
+{
+    if (e->whole)
+        return;
+    e->few.push_back(v);
+    if (e->few.size() * 4 >= (size_t)(owner->numvert > 0 ? owner->numvert : 0)) {
+        e->whole = true;
+        std::vector<vertex_t *>().swap(e->few);
+    }
+}
+
+void touched_objects::add(vertex_t *v)
+{
+    if (v->owner)
+        take(v->owner, of(v->owner), v);
+}
+
+void touched_objects::add_corners(object_t *owner, const listitem *corners)
+{
+    if (!owner)
+        return;
+    entry *e = of(owner);
+    for (const listitem *c = corners; c && !e->whole; c = c->next)
+        if (vertex_t *v = static_cast<svertex_t *>(c->data)->vertex)
+            take(owner, e, v);
+}
+
+const std::vector<vertex_t *> *touched_objects::few(object_t *obj) const
+{
+    auto found = by_object_.find(obj);
+    return found == by_object_.end() || found->second.whole ? nullptr : &found->second.few;
+}
+
 // ---- refresh ----
 
 void object_calc_normals_only(object_t *obj)

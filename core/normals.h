@@ -2,6 +2,7 @@
 // crease angle, and the subdivision preview copies.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/list.h"
@@ -21,6 +22,31 @@ void object_calc_vertex_normals(object_t *obj);
 // are left alone; no preview refresh. Uses the vertices' mark bits and
 // index fields.
 void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved);
+// Vertices gathered object by object for object_calc_normals_around. An
+// object touched at a quarter of its vertices or more is to be refreshed
+// whole instead: its vertices are no longer kept.
+class touched_objects {
+  public:
+    // v, in its owner (none: left out).
+    void add(vertex_t *v);
+    // The vertices of the corners, in `owner` (none: left out); the owner
+    // counts as touched even without corners.
+    void add_corners(object_t *owner, const listitem *corners);
+    // The objects in the order they were first touched.
+    const std::vector<object_t *> &objects() const { return order_; }
+    // obj's vertices; null where obj is to be refreshed whole.
+    const std::vector<vertex_t *> *few(object_t *obj) const;
+
+  private:
+    struct entry {
+        std::vector<vertex_t *> few;
+        bool whole = false;
+    };
+    entry *of(object_t *owner);
+    void take(object_t *owner, entry *e, vertex_t *v);
+    std::unordered_map<object_t *, entry> by_object_;
+    std::vector<object_t *> order_;
+};
 // Surface normals, then corner normals, of the tree; no preview refresh.
 void object_calc_normals_only(object_t *obj);
 // The same, then the subdivision previews of the tree are rebuilt, whatever

@@ -12,8 +12,6 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 
-#include <unordered_map>
-#include <vector>
 
 UndoableModifyGeometry::~UndoableModifyGeometry()
 {
@@ -85,47 +83,21 @@ void UndoableModifyGeometry::refresh_normals()
 {
     if (!prefs.recalc_normals)
         return;
-    // Per object the vertices touched, until they are too many: the object
-    // is then refreshed whole (an empty list).
-    struct touched_vertices {
-        std::vector<vertex_t *> few;
-        bool whole = false;
-    };
-    std::unordered_map<object_t *, touched_vertices> touched;
-    std::vector<object_t *> owners;
-    auto take = [&](object_t *owner, listitem *corners) {
-        if (!owner)
-            return;
-        auto found = touched.find(owner);
-        if (found == touched.end()) {
-            found = touched.emplace(owner, touched_vertices()).first;
-            owners.push_back(owner);
-        }
-        touched_vertices &t = found->second;
-        for (listitem *c = corners; c && !t.whole; c = c->next)
-            if (vertex_t *v = static_cast<svertex_t *>(c->data)->vertex) {
-                t.few.push_back(v);
-                if (t.few.size() * 4 >= (size_t)owner->numvert) {
-                    t.whole = true;
-                    std::vector<vertex_t *>().swap(t.few);
-                }
-            }
-    };
+    touched_objects touched;
     for (listitem *p = added_surfaces; p; p = p->next)
-        take(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
+        touched.add_corners(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
     for (listitem *p = removed_surfaces; p; p = p->next)
-        take(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
+        touched.add_corners(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
     for (listitem *p = svlist_backups; p; p = p->next) {
         const svlist_backup *b = static_cast<svlist_backup *>(p->data);
-        take(b->surface->owner, b->surface->corners);
-        take(b->surface->owner, b->corners);
+        touched.add_corners(b->surface->owner, b->surface->corners);
+        touched.add_corners(b->surface->owner, b->corners);
     }
-    for (object_t *obj : owners) {
-        const touched_vertices &t = touched[obj];
-        if (t.whole)
-            object_calc_normals_only(obj);
+    for (object_t *obj : touched.objects()) {
+        if (const std::vector<vertex_t *> *few = touched.few(obj))
+            object_calc_normals_around(obj, *few);
         else
-            object_calc_normals_around(obj, t.few);
+            object_calc_normals_only(obj);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "ops/transform.h"
 
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/hooks.h"
@@ -272,20 +271,13 @@ void targets_calc_normals(const selection_targets &targets)
     };
     // An object of which only a few vertices moved has its normals refreshed
     // around them: a click-drag on a big model then costs what it touches.
-    std::unordered_map<object_t *, std::vector<vertex_t *>> by_owner;
-    std::vector<object_t *> owners;
+    touched_objects touched;
     for (vertex_t *v : targets.vertices)
-        if (v->owner) {
-            std::vector<vertex_t *> &of_owner = by_owner[v->owner];
-            if (of_owner.empty())
-                owners.push_back(v->owner);
-            of_owner.push_back(v);
-        }
+        touched.add(v);
     display_message("calculating normals...");
-    for (object_t *o : owners) {
-        const std::vector<vertex_t *> &few = by_owner[o];
-        if (few.size() * 4 < (size_t)o->numvert) {
-            object_calc_normals_around(o, few);
+    for (object_t *o : touched.objects()) {
+        if (const std::vector<vertex_t *> *few = touched.few(o)) {
+            object_calc_normals_around(o, *few);
             zv_object_refresh_subdivision(o);
         } else {
             note(o);
