@@ -126,9 +126,14 @@ void GLAPIENTRY tess_error(GLenum code) { tess.failed = true; }
 
 }  // namespace
 
+bool polygon_over_corner_limit(const surface_t *s)
+{
+    return surface_type(s) == SURFACE_POLYGON && s->numvert > max_polygon_corners;
+}
+
 bool polygon_too_long(const surface_t *s)
 {
-    if (surface_type(s) != SURFACE_POLYGON || s->numvert <= max_polygon_corners)
+    if (!polygon_over_corner_limit(s))
         return false;
     if (reported_long.size() > 4096)
         reported_long.clear();

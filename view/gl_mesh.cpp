@@ -48,7 +48,7 @@ struct kept_mesh {
     size_t triangle_count = 0;  // the triangles' GL vertex numbers, three a triangle
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
-    std::vector<uint32_t> corner_vertex, rings;
+    scratch_vector<uint32_t> corner_vertex, rings;
     // GL holds the places a live drag shows, taken at this step of it;
     // dragged_whole: the drag moves every vertex alike. Otherwise
     // moving_chunks[c] is set for each chunk with a vertex the drag moves.
@@ -239,7 +239,7 @@ template <typename Array> void read_back(GLenum target, GLuint name, Array *out)
 // mesh then to be made again, where the surfaces do not give its triangles.
 bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
 {
-    std::vector<uint32_t> triangles(m.triangle_count);
+    scratch_vector<uint32_t> triangles(m.triangle_count);
     scratch_vector<float> corners(8 * m.corner_vertex.size());
     read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles, &triangles);
     read_back(GL_ARRAY_BUFFER, m.buffers.corners, &corners);

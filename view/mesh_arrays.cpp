@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "view/draw_objects.h"
 
@@ -74,8 +79,8 @@ class vertex_numbers {
     }
 
   private:
-    std::vector<vertex_t *> listed_;
-    std::vector<int> kept_;
+    scratch_vector<vertex_t *> listed_;
+    scratch_vector<int> kept_;
 };
 
 // The GL vertices of the triangles: one per distinct (vertex, normal,
@@ -89,6 +94,14 @@ class corner_table {
             repeat_x_ = obj->texture_repeat_x, repeat_y_ = obj->texture_repeat_y;
             offset_x_ = obj->texture_offset_x, offset_y_ = obj->texture_offset_y;
         }
+    }
+
+    // Room for this many GL vertices.
+    void reserve(size_t gl_vertices)
+    {
+        next_.reserve(gl_vertices);
+        out_->corner_vertex.reserve(gl_vertices);
+        out_->corners.reserve(8 * gl_vertices);
     }
 
     // The GL vertex of a corner of model vertex `number` with this normal.
@@ -124,7 +137,7 @@ class corner_table {
   private:
     static constexpr uint32_t none = 0xffffffffu;
     mesh_arrays *out_;
-    std::vector<uint32_t> first_, next_;
+    scratch_vector<uint32_t> first_, next_;
     bool textured_;
     float repeat_x_ = 1, repeat_y_ = 1, offset_x_ = 0, offset_y_ = 0;
 };
@@ -241,7 +254,7 @@ const int *corner_order(int n)
 
 // The numbers of every surface's corners, surface after surface, each vertex
 // looked up once per corner.
-void number_corners(const object_t *obj, const vertex_numbers &numbers, std::vector<uint32_t> *out)
+void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_vector<uint32_t> *out)
 {
     size_t count = 0;
     for (listitem *l = obj->surfaces; l; l = l->next)
@@ -271,7 +284,7 @@ struct arrays_builder {
         : out(o), corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
     {
         out->triangles.reserve(3 * triangles);
-        out->corners.reserve(8 * (triangles + (size_t)(obj->numvert > 0 ? obj->numvert : 0)));
+        corners.reserve(triangles + (size_t)(obj->numvert > 0 ? obj->numvert : 0));
     }
 
     // The number of a corner of the surface being made.
@@ -394,7 +407,7 @@ void set_centre(surface_t *s)
 // where the first of each pair of ends is its first appearance; linear in the
 // corners, but for a vertex shared by a great many edges, whose bucket is
 // sorted.
-void edges_from_corners(const object_t *obj, const std::vector<uint32_t> &numbers, uint32_t vertices,
+void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &numbers, uint32_t vertices,
                         mesh_edges *out)
 {
     *out = mesh_edges();
@@ -550,51 +563,131 @@ void number_and_place(const object_t *obj, vertex_numbers *numbers, std::vector<
 
 }  // namespace
 
+int mesh_threads_from = 8192;
+
+namespace {
+
+// Work run on a thread of its own where the system gives one (else at once,
+// here); finish() waits for it and passes on what it threw. Leaving the
+// scope waits for it too.
+class work_beside {
+  public:
+    work_beside(std::function<void()> work, bool threaded) : work_(std::move(work))
+    {
+        if (threaded) {
+            try {
+                thread_ = std::thread(&work_beside::run, this);
+                return;
+            } catch (const std::system_error &) {
+            }
+        }
+        run();
+    }
+    ~work_beside()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    work_beside(const work_beside &) = delete;
+    work_beside &operator=(const work_beside &) = delete;
+
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+  private:
+    void run()
+    {
+        try {
+            work_();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    std::function<void()> work_;
+    std::thread thread_;
+    std::exception_ptr failure_;
+};
+
+// Each surface's centre, and each chunk's measures of the polygons the
+// drawing fills; the chunks' triangle ranges are left alone.
+void measure_chunks(const object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
+                    std::vector<mesh_chunk> *chunks)
+{
+    size_t at = 0;
+    uint32_t index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        set_centre(s);
+        const uint32_t *ring = &rings[at];
+        at += s->numvert;
+        if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||
+            !all_known(ring, s->numvert))
+            continue;
+        measure_ring(positions, ring, s->numvert, &(*chunks)[index / MESH_CHUNK_SURFACES]);
+    }
+}
+
+}  // namespace
+
+// The triangles and GL vertices, the surfaces' centres with the chunks'
+// measures, and the edges are three walks over the surfaces that share
+// nothing they write: on a big object they run side by side.
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
 {
     *out = mesh_arrays();
     out->textured = obj->has_texture != 0;
-    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
-    number_and_place(obj, &numbers, &out->positions);
-    std::vector<uint32_t> &ring_numbers = out->rings;
-    number_corners(obj, numbers, &ring_numbers);
-    size_t triangles = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next) {
+    {
+        vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+        number_and_place(obj, &numbers, &out->positions);
+        number_corners(obj, numbers, &out->rings);
+    }
+    const scratch_vector<uint32_t> &ring_numbers = out->rings;
+    size_t triangles = 0, surfaces = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, surfaces++) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         triangles += s->numvert > 2 ? (size_t)(s->numvert - 2) : 0;
     }
+    out->chunks.resize((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    const bool threaded = mesh_threads_from >= 0 && surfaces >= (size_t)mesh_threads_from;
+    work_beside edges(
+        [obj, out] { edges_from_corners(obj, out->rings, (uint32_t)(out->positions.size() / 3), &out->edges); },
+        threaded);
+    work_beside measures([obj, out] { measure_chunks(obj, out->positions, out->rings, &out->chunks); }, threaded);
     arrays_builder b(obj, out, triangles);
     size_t at = 0;
     uint32_t index = 0;
     for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         surface_t *s = static_cast<surface_t *>(l->data);
         if (index % MESH_CHUNK_SURFACES == 0) {
-            if (!out->chunks.empty())
-                out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
-            out->chunks.push_back(mesh_chunk{(uint32_t)out->triangles.size()});
+            if (index > 0)
+                out->chunks[index / MESH_CHUNK_SURFACES - 1].triangles_end = (uint32_t)out->triangles.size();
+            out->chunks[index / MESH_CHUNK_SURFACES].triangles_first = (uint32_t)out->triangles.size();
         }
-        set_centre(s);
         b.ring = &ring_numbers[at];
         at += s->numvert;
         if (s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;
         b.surface(s, triangulate_quads);
-        if (surface_type(s) == SURFACE_POLYGON)
-            measure_ring(out->positions, b.ring, s->numvert, &out->chunks.back());
     }
     if (!out->chunks.empty())
         out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
-    edges_from_corners(obj, ring_numbers, (uint32_t)(out->positions.size() / 3), &out->edges);
+    measures.finish();
+    edges.finish();
 }
 
 // The vertex numbers of every surface's corners, surface after surface; the
 // number of vertices in *vertices.
-static std::vector<uint32_t> rings_of(const object_t *obj, uint32_t *vertices)
+static scratch_vector<uint32_t> rings_of(const object_t *obj, uint32_t *vertices)
 {
     vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
     std::vector<float> positions;
     number_and_place(obj, &numbers, &positions);
-    std::vector<uint32_t> rings;
+    scratch_vector<uint32_t> rings;
     number_corners(obj, numbers, &rings);
     *vertices = (uint32_t)(positions.size() / 3);
     return rings;
@@ -603,11 +696,11 @@ static std::vector<uint32_t> rings_of(const object_t *obj, uint32_t *vertices)
 void mesh_build_edges(const object_t *obj, mesh_edges *out)
 {
     uint32_t vertices = 0;
-    std::vector<uint32_t> rings = rings_of(obj, &vertices);
+    scratch_vector<uint32_t> rings = rings_of(obj, &vertices);
     edges_from_corners(obj, rings, vertices, out);
 }
 
-void mesh_build_outlines(const object_t *obj, const std::vector<uint32_t> &ring_numbers, mesh_outlines *out)
+void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &ring_numbers, mesh_outlines *out)
 {
     *out = mesh_outlines();
     size_t at = 0;
@@ -682,7 +775,7 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
     return mesh_hashes{shape.h, normals.h, places.h};
 }
 
-void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
+void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only)
 {
     size_t at = 0;
@@ -703,7 +796,7 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const st
     }
 }
 
-void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings, const std::vector<char> &moves,
+void mesh_moving_chunks(const object_t *obj, const scratch_vector<uint32_t> &rings, const std::vector<char> &moves,
                         std::vector<char> *out)
 {
     out->clear();
@@ -728,7 +821,7 @@ namespace {
 // False where the triangles did not come from the surfaces alone (a polygon
 // went through the tessellator) or where `corner` refuses one.
 template <class Corner>
-bool each_triangle_corner(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+bool each_triangle_corner(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
                           Corner corner)
 {
     size_t at = 0;  // in the rings
@@ -758,7 +851,7 @@ bool each_triangle_corner(const object_t *obj, bool triangulate_quads, const std
 }
 
 // Every GL vertex takes its vertex's place; false where one names no vertex.
-bool take_places(float *corners, const std::vector<uint32_t> &corner_vertex, const std::vector<float> &positions)
+bool take_places(float *corners, const scratch_vector<uint32_t> &corner_vertex, const std::vector<float> &positions)
 {
     for (size_t k = 0; k < corner_vertex.size(); k++) {
         const size_t v = corner_vertex[k];
@@ -782,9 +875,9 @@ bool same_normal(const float *c, const point3_t &n)
 
 }  // namespace
 
-bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
-                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
-                   std::vector<uint32_t> *corner_vertex)
+bool mesh_renormal(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
+                   const std::vector<float> &positions, scratch_vector<uint32_t> *triangles, scratch_vector<float> *corners,
+                   scratch_vector<uint32_t> *corner_vertex)
 {
     const size_t gl_vertices = corner_vertex->size();
     if (corners->size() != 8 * gl_vertices || !take_places(corners->data(), *corner_vertex, positions))
@@ -814,9 +907,9 @@ bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vecto
     return each_triangle_corner(obj, triangulate_quads, rings, corner) && next == triangles->size();
 }
 
-bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
                             const std::vector<float> &positions, const uint32_t *triangles, size_t triangle_count,
-                            float *corners, const std::vector<uint32_t> &corner_vertex)
+                            float *corners, const scratch_vector<uint32_t> &corner_vertex)
 {
     if (!take_places(corners, corner_vertex, positions))
         return false;

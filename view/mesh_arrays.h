@@ -69,7 +69,7 @@ const uint32_t MESH_CHUNK_SURFACES = 2048;
 // once, in the direction the first surface that has it runs, grouped by
 // that surface's material.
 struct mesh_edges {
-    std::vector<uint32_t> indices;  // pairs of position indices
+    scratch_vector<uint32_t> indices;  // pairs of position indices
     std::vector<edge_run> runs;
     // Per run, where each chunk's edges (those a surface of the chunk has
     // first) begin in the indices, and where the run ends: chunks + 1
@@ -101,7 +101,7 @@ struct mesh_arrays {
     std::vector<float> positions;
     // Per GL vertex of the triangles: x, y, z, normal x, y, z, u, v.
     scratch_vector<float> corners;  // big: made of huge pages (see scratch_vector)
-    std::vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
+    scratch_vector<uint32_t> triangles;  // three GL vertices each, the provoking one last
     std::vector<uint32_t> position_indices;  // what the steps other than triangles draw
     std::vector<mesh_step> steps;
     std::vector<mesh_chunk> chunks;
@@ -109,7 +109,7 @@ struct mesh_arrays {
     // The model vertex of each GL vertex, and the vertex numbers of every
     // surface's corners, surface after surface: what moving the vertices
     // alone needs.
-    std::vector<uint32_t> corner_vertex, rings;
+    scratch_vector<uint32_t> corner_vertex, rings;
     bool textured = false;     // corners carry texture coordinates
     bool tessellated = false;  // some polygon went through the tessellator
 };
@@ -118,11 +118,15 @@ struct mesh_arrays {
 // surface's centre as drawing it does. triangulate_quads: quads go through
 // the tessellator.
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
+// From this many surfaces up (never where negative), mesh_build_arrays makes
+// the triangles, the measures and the edges on threads side by side; the
+// arrays come out the same either way.
+extern int mesh_threads_from;
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
 // The outline primitives of obj's surfaces, over the corners' vertex numbers
 // its arrays were made with (mesh_arrays::rings).
-void mesh_build_outlines(const object_t *obj, const std::vector<uint32_t> &rings, mesh_outlines *out);
+void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &rings, mesh_outlines *out);
 // Hashes of everything the arrays and edges are made from, not the
 // selection: the places of the vertices, the normals of the surfaces and
 // corners, and the rest (the vertices themselves, surfaces, corners,
@@ -142,13 +146,13 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj);
 // and chunks as mesh_build_arrays made them. With `only` (an entry a chunk,
 // as mesh_moving_chunks gives them), only the chunks it sets: the others
 // have no corner on a vertex that moved.
-void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const std::vector<uint32_t> &rings,
+void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only = nullptr);
 
 // The chunks a drag changes: one entry a chunk, set where a corner of one of
 // its surfaces is on a vertex that `moves` marks (one entry a vertex, in
 // list order); rings as mesh_build_arrays made them.
-void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings, const std::vector<char> &moves,
+void mesh_moving_chunks(const object_t *obj, const scratch_vector<uint32_t> &rings, const std::vector<char> &moves,
                         std::vector<char> *out);
 
 // After the vertices moved and their normals were taken again (the shape
@@ -162,14 +166,14 @@ void mesh_moving_chunks(const object_t *obj, const std::vector<uint32_t> &rings,
 // vertex of its own, appended. False, the arrays then unusable, where the
 // triangles did not come from the surfaces alone (a polygon went through
 // the tessellator) or do not match them: the arrays must be made again.
-bool mesh_renormal(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
-                   const std::vector<float> &positions, std::vector<uint32_t> *triangles, scratch_vector<float> *corners,
-                   std::vector<uint32_t> *corner_vertex);
+bool mesh_renormal(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
+                   const std::vector<float> &positions, scratch_vector<uint32_t> *triangles, scratch_vector<float> *corners,
+                   scratch_vector<uint32_t> *corner_vertex);
 // The same on arrays GL holds, written where they are: triangle_count
 // triangle indices, and the corners of corner_vertex.size() GL vertices.
 // False where a corner's new normal parts ways with another's at its GL
 // vertex (mesh_renormal, which appends a GL vertex, is then needed) as well
 // as where mesh_renormal fails; the corners may then be partly brought up.
-bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const std::vector<uint32_t> &rings,
+bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
                             const std::vector<float> &positions, const uint32_t *triangles, size_t triangle_count,
-                            float *corners, const std::vector<uint32_t> &corner_vertex);
+                            float *corners, const scratch_vector<uint32_t> &corner_vertex);

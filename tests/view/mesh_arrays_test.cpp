@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -69,10 +71,18 @@ std::vector<std::array<uint32_t, 3>> triangles_of(const mesh_arrays &a)
 
 using Tri = std::array<uint32_t, 3>;
 
-class MeshArrays : public ::testing::Test {
+// Every case runs with the arrays made on one thread and on threads side
+// by side, however small the object.
+class MeshArrays : public ::testing::TestWithParam<int> {
   protected:
+    void SetUp() override
+    {
+        threads_from_before = mesh_threads_from;
+        mesh_threads_from = GetParam();
+    }
     void TearDown() override
     {
+        mesh_threads_from = threads_from_before;
         for (object_t *obj : made)
             object_delete(obj);
     }
@@ -94,11 +104,14 @@ class MeshArrays : public ::testing::Test {
         return obj;
     }
     std::vector<object_t *> made;
+    int threads_from_before = 0;
 };
 
 }  // namespace
 
-TEST_F(MeshArrays, TrianglesAndQuadStripsAreGivenAsGlDrawsThemWithTheProvokingCornerLast)
+INSTANTIATE_TEST_SUITE_P(OneThreadAndSideBySide, MeshArrays, ::testing::Values(-1, 0));
+
+TEST_P(MeshArrays, TrianglesAndQuadStripsAreGivenAsGlDrawsThemWithTheProvokingCornerLast)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}});
     add(obj, {0, 1, 2});
@@ -119,7 +132,7 @@ TEST_F(MeshArrays, TrianglesAndQuadStripsAreGivenAsGlDrawsThemWithTheProvokingCo
     EXPECT_EQ(a.triangles.size(), 9u);
 }
 
-TEST_F(MeshArrays, SmoothCornersWithOneNormalShareTheirGlVertex)
+TEST_P(MeshArrays, SmoothCornersWithOneNormalShareTheirGlVertex)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     add(obj, {0, 1, 2}, 0, SURFACE_POLYGON, SURF_SHADED);
@@ -131,7 +144,7 @@ TEST_F(MeshArrays, SmoothCornersWithOneNormalShareTheirGlVertex)
     EXPECT_EQ(triangles_of(a), (std::vector<Tri>{{0, 1, 2}, {0, 2, 3}}));
 }
 
-TEST_F(MeshArrays, StepsFollowTheSurfacesStates)
+TEST_P(MeshArrays, StepsFollowTheSurfacesStates)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 3, 0}});
     add(obj, {0, 1, 2}, 1);
@@ -158,7 +171,7 @@ TEST_F(MeshArrays, StepsFollowTheSurfacesStates)
     EXPECT_EQ(a.steps.back().count, 10u) << "the refused polygon's ring, five segments";
 }
 
-TEST_F(MeshArrays, EachEdgeOnceInItsFirstDirectionWithTheBorderAndTheChunks)
+TEST_P(MeshArrays, EachEdgeOnceInItsFirstDirectionWithTheBorderAndTheChunks)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}});
     add(obj, {0, 1, 2}, 1);
@@ -179,7 +192,7 @@ TEST_F(MeshArrays, EachEdgeOnceInItsFirstDirectionWithTheBorderAndTheChunks)
     EXPECT_EQ(e.border_chunk_first, (std::vector<uint32_t>{0, 10}));
 }
 
-TEST_F(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
+TEST_P(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
 {
     std::vector<point3_t> points;
     for (uint32_t i = 0; i <= MESH_CHUNK_SURFACES + 1; i++)
@@ -199,7 +212,7 @@ TEST_F(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
     EXPECT_GT(a.chunks[0].longest_edge[3], 5.0f) << "in space";
 }
 
-TEST_F(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
+TEST_P(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     surface_t *s = add(obj, {0, 1, 2});
@@ -215,7 +228,7 @@ TEST_F(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
     EXPECT_NE(mesh_geometry_hashes(obj).shape, moved.shape);
 }
 
-TEST_F(MeshArrays, RemeasuringAfterAMoveGivesWhatMakingTheArraysAfreshGives)
+TEST_P(MeshArrays, RemeasuringAfterAMoveGivesWhatMakingTheArraysAfreshGives)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     add(obj, {0, 1, 2});
@@ -270,7 +283,7 @@ void expect_renormal_as_afresh(object_t *obj, mesh_arrays before, bool triangula
 }
 
 }  // namespace
-TEST_F(MeshArrays, MovedVerticesTakeTheirNewNormalsAsFreshArraysWouldHaveThem)
+TEST_P(MeshArrays, MovedVerticesTakeTheirNewNormalsAsFreshArraysWouldHaveThem)
 {
     // Flat and smooth triangles and a quad around a vertex that rises, on a
     // bent sheet (in a plane the flat and smooth corners would share GL
@@ -292,7 +305,7 @@ TEST_F(MeshArrays, MovedVerticesTakeTheirNewNormalsAsFreshArraysWouldHaveThem)
     expect_renormal_as_afresh(obj, before, false);
 }
 
-TEST_F(MeshArrays, MovedVerticesWhoseCornersKeepTheirGlVerticesAreBroughtUpWhereTheyAre)
+TEST_P(MeshArrays, MovedVerticesWhoseCornersKeepTheirGlVerticesAreBroughtUpWhereTheyAre)
 {
     // Smooth quads and triangles in a plane, then gently bent: every corner
     // at a vertex has one normal before the rise and after it.
@@ -310,7 +323,7 @@ TEST_F(MeshArrays, MovedVerticesWhoseCornersKeepTheirGlVerticesAreBroughtUpWhere
     expect_renormal_as_afresh(obj, before, false, true);
 }
 
-TEST_F(MeshArrays, CornersThatShareAGlVertexAndPartWaysGetOneEach)
+TEST_P(MeshArrays, CornersThatShareAGlVertexAndPartWaysGetOneEach)
 {
     // In one plane a flat triangle's provoking corner and a smooth one's
     // corner at the same vertex have one normal, and share a GL vertex; once
@@ -331,7 +344,7 @@ TEST_F(MeshArrays, CornersThatShareAGlVertexAndPartWaysGetOneEach)
                                         held.triangles.size(), held.corners.data(), held.corner_vertex));
 }
 
-TEST_F(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
+TEST_P(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
 {
     object_t *quad = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     add(quad, {0, 1, 2, 3});
@@ -341,7 +354,7 @@ TEST_F(MeshArrays, RenormalLeavesATessellatedPolygonToBeMadeAgain)
                                &split.corner_vertex));
 }
 
-TEST_F(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
+TEST_P(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
 {
     // A chunk and a half of triangles.
     const int count = MESH_CHUNK_SURFACES * 3 / 2;
@@ -372,7 +385,7 @@ TEST_F(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
 // Measuring only the chunks with a corner on a moved vertex leaves every
 // chunk and centre as measuring them all does, and so as fresh arrays have
 // them.
-TEST_F(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfreshGives)
+TEST_P(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfreshGives)
 {
     const int count = MESH_CHUNK_SURFACES * 5 / 2;  // three chunks, the last half full
     object_t *obj = strip_of(count);
@@ -411,7 +424,7 @@ TEST_F(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfres
 // which an edit in progress may be using: each gets its value back. A corner
 // on another object's vertex whose index happens to be a number here is still
 // no vertex of this object: its surface is left out.
-TEST_F(MeshArrays, ACornerOnAnotherObjectsVertexIsLeftOutAndEveryIndexComesBack)
+TEST_P(MeshArrays, ACornerOnAnotherObjectsVertexIsLeftOutAndEveryIndexComesBack)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     object_t *other = made_of({{5, 5, 5}});
@@ -433,7 +446,7 @@ TEST_F(MeshArrays, ACornerOnAnotherObjectsVertexIsLeftOutAndEveryIndexComesBack)
         }
         EXPECT_EQ(a.triangles.size(), 6u) << "the quad's two triangles alone";
         EXPECT_EQ(a.edges.indices.size(), 8u) << "the quad's four edges alone";
-        const std::vector<uint32_t> rings = {0, 1, 2, 3, 1, 2, 0xffffffffu};
+        const scratch_vector<uint32_t> rings = {0, 1, 2, 3, 1, 2, 0xffffffffu};
         EXPECT_EQ(a.rings, rings);
         mesh_edges e;
         mesh_build_edges(obj, &e);
@@ -442,4 +455,85 @@ TEST_F(MeshArrays, ACornerOnAnotherObjectsVertexIsLeftOutAndEveryIndexComesBack)
             EXPECT_EQ(vertex_at(obj, i)->index, 100 + i);
         EXPECT_EQ(foreign->index, 0);
     }
+}
+
+// A big object's arrays are made on three threads side by side: they must
+// be the ones a single thread makes, to the bit, whatever kinds of surfaces
+// each chunk holds and however the steps, runs and chunks fall.
+TEST_P(MeshArrays, ArraysMadeOnThreadsAreThoseOneThreadMakes)
+{
+    std::vector<point3_t> points;
+    const int columns = 2 * (int)MESH_CHUNK_SURFACES;
+    for (int i = 0; i <= columns + 4; i++)
+        points.push_back({(float)i, (float)(i % 3), (float)(i % 7) * 0.25f}),
+            points.push_back({(float)i, 2.0f + (float)(i % 5), 0});
+    object_t *obj = made_of(points);
+    object_t *other = made_of({{9, 9, 9}});
+    for (int i = 0; i < columns; i++) {
+        const int a = 2 * i, b = 2 * i + 1, c = 2 * i + 2, d = 2 * i + 3, e = 2 * i + 4;
+        const int material = (i / 300) % 3, smooth = i % 11 < 5 ? SURF_SHADED : 0;
+        add(obj, {a, c, d, b}, material, SURFACE_POLYGON, smooth);
+        if (i % 5 == 0)
+            add(obj, {a, c, e, d, b}, material, SURFACE_POLYGON, smooth);  // through the tessellator
+        if (i % 97 == 0)
+            add(obj, {a, c}, material, SURFACE_LINE);
+        if (i % 89 == 0)
+            add(obj, {a, c, d}, material, SURFACE_CLOSED_LINE);
+        if (i % 101 == 0)
+            add(obj, {a});
+        if (i % 103 == 0)
+            add(obj, {b, d});
+        if (i % 107 == 0) {
+            surface_t *s = add(obj, {a, c});
+            surface_add_vertex(s, vertex_at(other, 0), 0, 0);
+        }
+    }
+    object_calc_normals(obj);
+    auto made_with = [obj](int threads_from) {
+        mesh_threads_from = threads_from;
+        mesh_arrays a;
+        mesh_build_arrays(obj, false, &a);
+        std::vector<point3_t> centres;
+        for (listitem *l = obj->surfaces; l; l = l->next) {
+            surface_t *s = static_cast<surface_t *>(l->data);
+            centres.push_back(s->centre);
+            s->centre = point3_t{-1, -1, -1};
+        }
+        return std::make_pair(std::move(a), centres);
+    };
+    const auto [one, one_centres] = made_with(-1);
+    const auto [threaded, threaded_centres] = made_with(0);
+    ASSERT_GE(one.chunks.size(), 3u);
+    ASSERT_GT(one.edges.runs.size(), 2u);
+    ASSERT_TRUE(one.tessellated);
+    auto bits = [](const auto &v) {
+        const char *p = reinterpret_cast<const char *>(v.data());
+        return std::string(p, p + v.size() * sizeof(v[0]));
+    };
+    EXPECT_EQ(bits(one.positions), bits(threaded.positions));
+    EXPECT_EQ(bits(one.corners), bits(threaded.corners));
+    EXPECT_EQ(one.triangles, threaded.triangles);
+    EXPECT_EQ(one.position_indices, threaded.position_indices);
+    auto steps = [](const mesh_arrays &a) {
+        std::vector<std::array<uint32_t, 6>> out;
+        for (const mesh_step &t : a.steps)
+            out.push_back({t.kind, t.smooth, t.twosided, t.material, t.first, t.count});
+        return out;
+    };
+    auto runs = [](const mesh_arrays &a) {
+        std::vector<std::array<uint32_t, 3>> out;
+        for (const edge_run &r : a.edges.runs)
+            out.push_back({r.material, r.first, r.count});
+        return out;
+    };
+    EXPECT_EQ(steps(one), steps(threaded));
+    EXPECT_EQ(bits(one.chunks), bits(threaded.chunks));
+    EXPECT_EQ(one.edges.indices, threaded.edges.indices);
+    EXPECT_EQ(runs(one), runs(threaded));
+    EXPECT_EQ(one.edges.chunk_first, threaded.edges.chunk_first);
+    EXPECT_EQ(one.edges.border, threaded.edges.border);
+    EXPECT_EQ(one.edges.border_chunk_first, threaded.edges.border_chunk_first);
+    EXPECT_EQ(one.corner_vertex, threaded.corner_vertex);
+    EXPECT_EQ(one.rings, threaded.rings);
+    EXPECT_EQ(bits(one_centres), bits(threaded_centres));
 }
