@@ -186,3 +186,59 @@ TEST_F(SelectionHighlightTest, a_drag_keeps_drawing_as_areas_the_dense_chunks_it
     EXPECT_GT(as_areas[1], 0u) << "the chunk the drag of one quad leaves alone";
     EXPECT_LT(as_areas[1], as_areas[0]) << "the chunk of the dragged quad is drawn as it is";
 }
+
+// Where the highlight fills a wholly selected dense grid, the grid's own
+// faces, drawn after it at the same depth, would make no pixel: they are
+// left out. The frames show the same pixels as with them drawn: at rest, in
+// a live drag, and with a mirrored copy of the world, which is not under
+// the highlight and keeps its faces. A grid with one quad selected has no
+// such fill.
+TEST_F(SelectionHighlightTest, faces_under_the_highlights_fill_are_left_out_and_nothing_shows_it)
+{
+    object_t *grid = add_dense_grid();
+    const int mirror = prefs.realtime_mirror;
+    const point3_t amount = {0.05f, 0.02f, 0};
+    const struct {
+        const char *what;
+        bool whole, drag;
+        int mirror;
+    } cases[] = {
+        {"at rest", true, false, 0},
+        {"in a drag", true, true, 0},
+        {"mirrored in x", true, false, 1},
+        {"one quad selected", false, false, 0},
+    };
+    for (const auto &c : cases) {
+        prefs.realtime_mirror = c.mirror;
+        select_in_mode(SELECT_MODE_SURFACE, [&] {
+            if (c.whole)
+                zv_selection_select_surfacelist(grid->surfaces);
+            else
+                select_surfaces({static_cast<surface_t *>(grid->surfaces->data)});
+        });
+        object_mark_vertices_of_selected_surfaces(world);
+        auto frame = [&] {
+            draw(0);
+            if (c.drag)
+                redraw_with_move(0, &amount);
+            return read_view(0);
+        };
+        const unsigned long before = gl_mesh_chunks_under_highlight;
+        view_pixels left_out = frame();
+        const unsigned long under = gl_mesh_chunks_under_highlight - before;
+        gl_mesh_skip_faces_under_highlight = 0;
+        view_pixels drawn = frame();
+        gl_mesh_skip_faces_under_highlight = 1;
+        EXPECT_EQ(left_out.differences(drawn), 0) << c.what;
+        if (c.whole)
+            EXPECT_GT(under, 0u) << c.what;
+        else
+            EXPECT_EQ(under, 0u) << c.what;
+        if (c.mirror) {
+            int x, y;
+            pixel_of(point3_t{-dense_side * dense_step / 2, dense_side * dense_step / 2, 0}, 0, &x, &y);
+            EXPECT_FALSE(close_to(left_out.at(x, y), background())) << "the mirrored grid keeps its faces";
+        }
+    }
+    prefs.realtime_mirror = mirror;
+}
