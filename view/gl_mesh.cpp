@@ -30,8 +30,6 @@
 unsigned long gl_mesh_uploads = 0;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
-unsigned long gl_mesh_chunks_under_highlight = 0;
-int gl_mesh_skip_faces_under_highlight = 1;
 
 namespace {
 
@@ -71,12 +69,6 @@ struct kept_mesh {
     std::vector<uint32_t> polygon_first, polygon_count;
     gl_buffers buffers;
     unsigned last_frame = 0;
-    // The chunks the highlight filled, with the depth test on, in frame
-    // highlight_frame of view highlight_view: the object's next body in
-    // that frame and view is drawn behind them (see gl_mesh_draw_body).
-    std::vector<char> highlight_looks;
-    unsigned highlight_frame = 0;
-    int highlight_view = -1;
 };
 
 struct mesh_key {
@@ -489,9 +481,7 @@ bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
 // edges left out where they are so dense they would bury its faces.
 // OTHER_LAYER: a chunk a drag's frame draws in its other layer (see
 // view/drag_image.h).
-// UNDER_HIGHLIGHT: a chunk whose faces the highlight filled before, at
-// their very depth: drawn behind, they would make no pixel.
-enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER, UNDER_HIGHLIGHT };
+enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER };
 
 // The chunks a flat view of this scale shows otherwise than as they are.
 // Where no edge of a chunk spans more than a marks' half width (less a
@@ -579,7 +569,7 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
 }
 
 bool as_it_is(char look) { return look == AS_IT_IS; }
-bool faces_shown(char look) { return look != UNDER_MARKS && look != OTHER_LAYER && look != UNDER_HIGHLIGHT; }
+bool faces_shown(char look) { return look != UNDER_MARKS && look != OTHER_LAYER; }
 bool edges_left_out(char look) { return look == EDGES_LEFT_OUT; }
 
 // The triangles of the steps' range that a flat view shows.
@@ -799,25 +789,6 @@ static std::vector<char> frame_looks(const kept_mesh &m, int view, int filled)
     return looks;
 }
 
-// The chunks the highlight filled earlier in this frame of the view are
-// left out of the body's faces: the same triangles at the same depth (or
-// pushed back), the body's lose every pixel to the fill. Once only: a
-// mirrored copy of the world drawn after it is not under the highlight.
-static void behind_the_highlight(kept_mesh &m, int view, std::vector<char> *looks)
-{
-    const bool marked = m.highlight_frame == frames && m.highlight_view == view;
-    m.highlight_view = -1;
-    if (!marked || !gl_mesh_skip_faces_under_highlight || m.highlight_looks.size() != m.chunks.size())
-        return;
-    if (looks->empty())
-        looks->assign(m.chunks.size(), AS_IT_IS);
-    for (size_t c = 0; c < looks->size(); c++)
-        if (m.highlight_looks[c] == EDGES_LEFT_OUT && ((*looks)[c] == AS_IT_IS || (*looks)[c] == EDGES_LEFT_OUT)) {
-            (*looks)[c] = UNDER_HIGHLIGHT;
-            gl_mesh_chunks_under_highlight++;
-        }
-}
-
 bool gl_mesh_parts_in_drag(object_t *obj, int view)
 {
     kept_mesh &m = mesh_for(obj, view);
@@ -840,11 +811,8 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    if (!cage_under_edges(view, filled)) {
-        std::vector<char> looks = frame_looks(m, view, filled);
-        behind_the_highlight(m, view, &looks);
-        draw_surfaces(m, obj, view, selected, filled, looks);
-    }
+    if (!cage_under_edges(view, filled))
+        draw_surfaces(m, obj, view, selected, filled, frame_looks(m, view, filled));
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -897,13 +865,6 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
                           },
                           edges_left_out);
         stop_arrays();
-        GLint mode = GL_RENDER;
-        glGetIntegerv(GL_RENDER_MODE, &mode);
-        if (mode == GL_RENDER && glIsEnabled(GL_DEPTH_TEST)) {
-            m.highlight_looks = looks;
-            m.highlight_frame = frames;
-            m.highlight_view = view;
-        }
     }
     draw_outlines(m, obj, false, looks, prefs.surface_selected_line_width);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

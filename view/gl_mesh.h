@@ -77,9 +77,4 @@ void gl_mesh_clear();
 // how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_chunks_as_areas;
-// The chunks whose faces a frame's body left out under the highlight that
-// filled them; 0 in gl_mesh_skip_faces_under_highlight draws them anyway (for
-// comparing the two).
-extern unsigned long gl_mesh_chunks_under_highlight;
-extern int gl_mesh_skip_faces_under_highlight;
 int gl_mesh_count();
