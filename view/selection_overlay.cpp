@@ -15,6 +15,7 @@
 #include "core/changes.h"
 #include "core/object_ids.h"
 #include "core/prefs.h"
+#include "core/scratch_vector.h"
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/draw2d.h"
@@ -30,9 +31,9 @@ namespace {
 // change of the model, which changes the selection's count too), the buffer
 // of their stored places, and their drawn places during a live drag.
 struct corner_part {
-    std::vector<const vertex_t *> vertices;
+    scratch_vector<const vertex_t *> vertices;  // big: made of huge pages (see scratch_vector)
     GLuint buffer = 0;
-    std::vector<float> drawn;
+    scratch_vector<float> drawn;
     unsigned drawn_step = 0;  // the drag step whose places `drawn` holds
 };
 
@@ -65,13 +66,13 @@ svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->dat
 // The part's stored places into its buffer.
 void upload(corner_part &part)
 {
-    std::vector<float> places;
+    scratch_vector<float> places;
     places.reserve(3 * part.vertices.size());
     for (const vertex_t *v : part.vertices)
         places.insert(places.end(), {v->x, v->y, v->z});
     gl_buffer_fill(GL_ARRAY_BUFFER, &part.buffer, places.empty() ? nullptr : places.data(),
                    places.size() * sizeof(float));
-    std::vector<float>().swap(part.drawn);
+    scratch_vector<float>().swap(part.drawn);
     part.drawn_step = 0;
 }
 
@@ -140,7 +141,7 @@ void make(kept_overlay &o)
                     const listitem *c = s->corners;
                     if (s->numvert < 2 || !c)
                         continue;
-                    std::vector<const vertex_t *> &ends = o.segments.vertices;
+                    scratch_vector<const vertex_t *> &ends = o.segments.vertices;
                     const vertex_t *first = corner_of(c)->vertex, *prev = first;
                     for (c = c->next; c; c = c->next) {
                         ends.insert(ends.end(), {prev, corner_of(c)->vertex});
@@ -149,7 +150,7 @@ void make(kept_overlay &o)
                     if (type == SURFACE_CLOSED_LINE)
                         ends.insert(ends.end(), {prev, first});
                 } else if (s->numvert == 3 || s->numvert == 4) {
-                    std::vector<const vertex_t *> &to = s->numvert == 3 ? o.triangles.vertices : o.quads.vertices;
+                    scratch_vector<const vertex_t *> &to = s->numvert == 3 ? o.triangles.vertices : o.quads.vertices;
                     for (const listitem *c = s->corners; c; c = c->next)
                         to.push_back(corner_of(c)->vertex);
                 } else if (s->numvert > 4) {
