@@ -212,6 +212,27 @@ TEST_P(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
     EXPECT_GT(a.chunks[0].longest_edge[3], 5.0f) << "in space";
 }
 
+// A chunk's measures tell how its filled faces and their edges cover a flat
+// view: a line or a closed line, however long, is drawn as it is and takes
+// no part in them; a polygon of two corners (drawn as a segment) does.
+TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
+{
+    object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {50, 0, 0}, {0, 0, 30}});
+    add(obj, {0, 1, 2});
+    add(obj, {0, 3}, 0, SURFACE_LINE);
+    add(obj, {1, 3, 4}, 0, SURFACE_CLOSED_LINE);
+    mesh_arrays lines;
+    mesh_build_arrays(obj, false, &lines);
+    ASSERT_EQ(lines.chunks.size(), 1u);
+    EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[3], std::sqrt(2.0f)) << "the triangle's longest edge alone";
+    EXPECT_FLOAT_EQ(lines.chunks[0].face_area[0], 0.5f);
+    EXPECT_FLOAT_EQ(lines.chunks[0].edge_length[0], 2 + std::sqrt(2.0f));
+    add(obj, {0, 3});  // a polygon of two corners
+    mesh_arrays segment;
+    mesh_build_arrays(obj, false, &segment);
+    EXPECT_FLOAT_EQ(segment.chunks[0].longest_edge[3], 50.0f);
+}
+
 TEST_P(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
