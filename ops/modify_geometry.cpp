@@ -12,7 +12,6 @@
 #include "core/surface.h"
 #include "core/vertex.h"
 
-
 UndoableModifyGeometry::~UndoableModifyGeometry()
 {
     debugf("delting UndoableModifyGeometry\n");

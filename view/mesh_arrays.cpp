@@ -614,21 +614,33 @@ class work_beside {
 };
 
 // Each surface's centre, and each chunk's measures of the polygons the
-// drawing fills; the chunks' triangle ranges are left alone.
-void measure_chunks(const object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
-                    std::vector<mesh_chunk> *chunks)
+// drawing fills, taken afresh; with `only` (an entry a chunk), of the chunks
+// it sets alone. The chunks' triangle ranges are left alone, so that a build
+// can write them meanwhile.
+void measure_chunks(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
+                    std::vector<mesh_chunk> *chunks, const std::vector<char> *only)
 {
     size_t at = 0;
     uint32_t index = 0;
     for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         surface_t *s = static_cast<surface_t *>(l->data);
-        set_centre(s);
+        const size_t c = index / MESH_CHUNK_SURFACES;
         const uint32_t *ring = &rings[at];
         at += s->numvert;
+        if (only && (c >= only->size() || !(*only)[c]))
+            continue;
+        mesh_chunk &chunk = (*chunks)[c];
+        if (index % MESH_CHUNK_SURFACES == 0) {
+            const mesh_chunk none;
+            std::copy(none.longest_edge, none.longest_edge + 4, chunk.longest_edge);
+            std::copy(none.edge_length, none.edge_length + 3, chunk.edge_length);
+            std::copy(none.face_area, none.face_area + 3, chunk.face_area);
+        }
+        set_centre(s);
         if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||
             !all_known(ring, s->numvert))
             continue;
-        measure_ring(positions, ring, s->numvert, &(*chunks)[index / MESH_CHUNK_SURFACES]);
+        measure_ring(positions, ring, s->numvert, &chunk);
     }
 }
 
@@ -657,7 +669,8 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
     work_beside edges(
         [obj, out] { edges_from_corners(obj, out->rings, (uint32_t)(out->positions.size() / 3), &out->edges); },
         threaded);
-    work_beside measures([obj, out] { measure_chunks(obj, out->positions, out->rings, &out->chunks); }, threaded);
+    work_beside measures([obj, out] { measure_chunks(obj, out->positions, out->rings, &out->chunks, nullptr); },
+                         threaded);
     arrays_builder b(obj, out, triangles);
     size_t at = 0;
     uint32_t index = 0;
@@ -778,22 +791,7 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only)
 {
-    size_t at = 0;
-    uint32_t index = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
-        surface_t *s = static_cast<surface_t *>(l->data);
-        const size_t c = index / MESH_CHUNK_SURFACES;
-        const uint32_t *ring = &rings[at];
-        at += s->numvert;
-        if (only && (c >= only->size() || !(*only)[c]))
-            continue;
-        mesh_chunk &chunk = (*chunks)[c];
-        if (index % MESH_CHUNK_SURFACES == 0)
-            chunk = mesh_chunk{chunk.triangles_first, chunk.triangles_end};
-        set_centre(s);
-        if (surface_type(s) == SURFACE_POLYGON && s->numvert > 0 && all_known(ring, s->numvert))
-            measure_ring(positions, ring, s->numvert, &chunk);
-    }
+    measure_chunks(obj, positions, rings, chunks, only);
 }
 
 void mesh_moving_chunks(const object_t *obj, const scratch_vector<uint32_t> &rings, const std::vector<char> &moves,
