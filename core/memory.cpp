@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include <semaphore.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -321,74 +322,119 @@ void *map_huge_aligned(size_t size)
 //
 // The kernel's zeroing of a fresh chunk (and on a virtual machine the host's
 // fault under it) is much of what the first writes of a large edit or read
-// cost. While an operation takes chunk after chunk, a helper thread maps,
-// and makes resident in huge pages, the next few ahead of it, so that the
-// zeroing runs beside the operation instead of in it. The helper fills up
-// only after a chunk was taken from it: a program that stopped growing
-// holds at most READY_AHEAD of them, and memory_pools_release_tails gives
-// those back too.
+// cost. While an operation takes chunk after chunk, helper threads map, and
+// make resident in huge pages, the next few ahead of it, so that the zeroing
+// runs beside the operation instead of in it. Memory the host has not backed
+// yet (or took back after it was freed) costs about a millisecond a
+// megabyte to make resident, more than one thread keeps up with: when a
+// take finds nothing ready while the helpers are at work, twice as many are
+// kept ready, made side by side, up to READY_AHEAD. The helpers make chunks
+// only when a take asks for them: a program that stopped growing holds at
+// most READY_AHEAD, and memory_pools_release_tails gives those back and
+// starts again from READY_AHEAD_FIRST.
 
-constexpr int READY_AHEAD = 2;
+constexpr int READY_AHEAD = 16;
+constexpr int READY_AHEAD_FIRST = 2;
+constexpr unsigned READY_HELPERS = 7;
+// Chunks a helper maps in one call. Mapping, and asking for huge pages,
+// take the process's map lock to write, which waits for every page fault
+// and every chunk being made resident; making a chunk resident takes it
+// only to read.
+constexpr int READY_MAPPED_AT_ONCE = 8;
 
 struct ready_queue {
     std::mutex lock;
-    std::condition_variable wanted;
+    sem_t work;                    // a helper takes one for each chunk to make
+    std::condition_variable made;  // a take waits for a chunk being made
     void *chunks[READY_AHEAD] = {};
     int count = 0;
-    bool fill = false;  // a chunk was taken: fill up again
+    int asked = 0;       // chunks asked of the helpers, not yet begun
+    int making = 0;      // chunks the helpers are making now
+    int ahead = READY_AHEAD_FIRST;  // chunks kept ready: more while takes find none
+    bool taker_waits = false;       // a take waits for a chunk being made
+    long given_back = 0; // times the chunks were given back; one made before is not kept
 };
 
-// Made once per process and never freed: its thread lives to the exit.
+// Made once per process and never freed: its threads live to the exit.
 ready_queue *ready = nullptr;
-pid_t ready_pid = 0;  // the process whose thread fills `ready`
+pid_t ready_pid = 0;  // the process whose threads fill `ready`
 bool ready_off = false;  // no thread could be started
 
-// A fresh chunk mapping, resident in huge pages where the system gives
-// them; null when it has no memory.
-void *map_resident_chunk()
+// A helper's chunk ranges, mapped and asked for huge pages
+// READY_MAPPED_AT_ONCE at a time, none resident yet. The rest of a mapping
+// stays reserved (no memory) until the helper needs it.
+struct chunk_ranges {
+    char *next = nullptr;
+    int left = 0;
+
+    // The next range, or null when the system has no address space left.
+    void *take()
+    {
+        if (left == 0) {
+            const size_t size = CHUNK_SIZE * READY_MAPPED_AT_ONCE;
+            void *m = map_huge_aligned(size);
+            if (!m)
+                return nullptr;
+            madvise(m, size, MADV_HUGEPAGE);
+            next = static_cast<char *>(m);
+            left = READY_MAPPED_AT_ONCE;
+        }
+        left--;
+        char *c = next;
+        next += CHUNK_SIZE;
+        return c;
+    }
+};
+
+// Makes a chunk's range resident, in huge pages where the system gives them.
+void make_resident(void *c)
 {
-    void *c = map_huge_aligned(CHUNK_SIZE);
-    if (!c)
-        return nullptr;
-    madvise(c, CHUNK_SIZE, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     if (madvise(c, CHUNK_SIZE, MADV_POPULATE_WRITE) == 0)
-        return c;
+        return;
 #endif
     for (uintptr_t at = 0; at < CHUNK_SIZE; at += 4096)
         static_cast<volatile char *>(c)[at] = 0;
-    return c;
 }
 
 void ready_fill(ready_queue *q)
 {
-    std::unique_lock<std::mutex> hold(q->lock);
+    chunk_ranges ranges;
     for (;;) {
-        q->wanted.wait(hold, [q] { return q->fill && q->count < READY_AHEAD; });
+        if (sem_wait(&q->work) != 0)
+            continue;  // interrupted
+        std::unique_lock<std::mutex> hold(q->lock);
+        if (q->asked == 0)
+            continue;  // asked before the chunks were given back
+        q->asked--;
+        q->making++;
+        const long round = q->given_back;
         hold.unlock();
-        void *c = map_resident_chunk();
+        void *c = ranges.take();
+        if (c)
+            make_resident(c);
         hold.lock();
-        if (!c || !q->fill) {
-            // Out of memory, or the chunks were given back meanwhile.
-            q->fill = false;
-            if (c) {
-                hold.unlock();
-                munmap(c, CHUNK_SIZE);
-                hold.lock();
-            }
+        q->making--;
+        if (q->taker_waits)
+            q->made.notify_one();
+        if (c && q->given_back == round) {
+            q->chunks[q->count++] = c;
             continue;
         }
-        q->chunks[q->count++] = c;
-        if (q->count == READY_AHEAD)
-            q->fill = false;
+        // The chunks were given back meanwhile (or the system had no
+        // address space: the next take asks again).
+        if (c) {
+            hold.unlock();
+            munmap(c, CHUNK_SIZE);
+        }
     }
 }
 
-// The queue this process's thread fills, or null when it has none yet.
+// The queue this process's threads fill, or null when it has none yet.
 ready_queue *ready_here() { return ready && ready_pid == getpid() ? ready : nullptr; }
 
-// The queue of this process, its thread started on first use; null when no
-// thread can be had. A child made by fork has no thread: it starts its own
+// The queue of this process, its threads started on first use; null when no
+// thread can be had. A child made by fork has no threads: it starts its own
 // (the parent's chunks it inherited stay mapped, unused).
 ready_queue *ready_queue_of_process()
 {
@@ -397,13 +443,26 @@ ready_queue *ready_queue_of_process()
     if (ready_queue *q = ready_here())
         return q;
     ready_queue *q = new (std::nothrow) ready_queue;
+    if (q && sem_init(&q->work, 0, 0) != 0) {
+        delete q;
+        q = nullptr;
+    }
     if (!q) {
         ready_off = true;
         return nullptr;
     }
-    try {
-        std::thread(ready_fill, q).detach();
-    } catch (const std::system_error &) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned helpers = cores > READY_HELPERS ? READY_HELPERS : cores > 1 ? cores - 1 : 1;
+    unsigned started = 0;
+    for (; started < helpers; started++) {
+        try {
+            std::thread(ready_fill, q).detach();
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    if (started == 0) {
+        sem_destroy(&q->work);
         delete q;
         ready_off = true;
         return nullptr;
@@ -413,20 +472,44 @@ ready_queue *ready_queue_of_process()
     return q;
 }
 
-// A resident chunk the helper made ahead, or null; asks it for the next.
+// Asks the helpers for as many chunks as the queue has room for. A helper
+// waits on a semaphore: waking one never makes the caller wait, as a
+// condition variable's signal can while earlier wakers are still waking.
+void ask_helpers(ready_queue *q)
+{
+    for (int room = q->ahead - q->count - q->making - q->asked; room > 0; room--) {
+        q->asked++;
+        sem_post(&q->work);
+    }
+}
+
+// A resident chunk the helpers made ahead, or null; asks them for the next.
+// While none is ready but some are being made, the take waits for one: it
+// comes sooner than a chunk mapped and faulted in here, which would also
+// wait for the map lock behind the helpers' work.
 void *ready_take()
 {
     ready_queue *q = ready_queue_of_process();
     if (!q)
         return nullptr;
-    std::lock_guard<std::mutex> hold(q->lock);
+    std::unique_lock<std::mutex> hold(q->lock);
+    if (q->count == 0) {
+        // Found none while the helpers were at work: the operation takes
+        // chunks faster than they are made, so more are made side by side.
+        if (q->making + q->asked > 0 && q->ahead < READY_AHEAD)
+            q->ahead *= 2;
+        ask_helpers(q);
+        q->taker_waits = true;
+        q->made.wait(hold, [q] { return q->count > 0 || q->making == 0; });
+        q->taker_waits = false;
+    }
     void *c = q->count > 0 ? q->chunks[--q->count] : nullptr;
-    q->fill = true;
-    q->wanted.notify_one();
+    ask_helpers(q);
     return c;
 }
 
-// Gives back the chunks made ahead; the helper waits for the next take.
+// Gives back the chunks made ahead (and those being made); the helpers wait
+// for the next take.
 void ready_release()
 {
     ready_queue *q = ready_here();
@@ -440,7 +523,9 @@ void ready_release()
         for (int i = 0; i < n; i++)
             chunks[i] = q->chunks[i];
         q->count = 0;
-        q->fill = false;
+        q->asked = 0;
+        q->given_back++;
+        q->ahead = READY_AHEAD_FIRST;
     }
     for (int i = 0; i < n; i++)
         munmap(chunks[i], CHUNK_SIZE);

@@ -184,6 +184,28 @@ TEST(MemoryPool, ChunksAreMadeReadyAheadAndGivenBack)
     memory_pools_release_tails();
 }
 
+// Records growing fast keep the helpers making chunks side by side. Giving
+// the chunks back while some are still being made keeps none of those:
+// nothing is ready until the records grow again. Every block handed out,
+// before and after, is whole and its own.
+TEST(MemoryPool, ChunksBeingMadeWhenGivenBackAreNotKept)
+{
+    pools_on on;
+    keep_floor floor(0);
+    for (int round = 0; round < 16; round++) {
+        std::vector<void *> model = fill_chunks(6);
+        memory_pools_release_tails();
+        EXPECT_EQ(memory_pool_ready_chunks(), 0);
+        // A chunk still being made takes a few milliseconds at most.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(memory_pool_ready_chunks(), 0) << "round " << round;
+        mark(model);
+        EXPECT_TRUE(marked(model));
+        free_blocks(model);
+    }
+    memory_pools_release_tails();
+}
+
 // Giving back the unused pages of partly filled chunks leaves every live
 // block as it was, and the blocks handed out after it are whole.
 TEST(MemoryPool, ReleasingTheUnusedTailsKeepsEveryBlock)
