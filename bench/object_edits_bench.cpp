@@ -301,8 +301,19 @@ static void BM_RedoExtrude(benchmark::State &state)
         REDO);
 }
 
-#define EDIT_BENCHMARK(fn) \
-    BENCHMARK(fn)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
+// Each edit runs in seven processes of its own at each size, and the growth
+// is that of the medians: on a shared machine the first large process after
+// a pause can take twice as long as the next ones, for memory the host has
+// to back again, and one such run moves a mean by a fifth.
+#define EDIT_BENCHMARK(fn)                                                                                  \
+    BENCHMARK(fn)                                                                                           \
+        ->Arg(100000)                                                                                       \
+        ->Arg(1000000)                                                                                      \
+        ->UseManualTime()                                                                                   \
+        ->Iterations(1)                                                                                     \
+        ->Repetitions(7)                                                                                    \
+        ->ReportAggregatesOnly(true)                                                                        \
+        ->Unit(benchmark::kMillisecond)
 EDIT_BENCHMARK(BM_OptimizeVertices);
 EDIT_BENCHMARK(BM_UnshareVertices);
 EDIT_BENCHMARK(BM_DeleteSurfaces);
@@ -318,19 +329,23 @@ EDIT_BENCHMARK(BM_RedoExtrude);
 BENCHMARK(BM_SelectAll)
     ->ArgsProduct({{100000, 1000000}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}})
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 namespace {
 
 // The table, then each edit's time on the large model over its time on the
-// small one (the models differ tenfold; the goal is at most 12).
+// small one (the models differ tenfold; the goal is at most 12): of the
+// medians, and beside it of the means.
 class growth_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate ||
+                (r.aggregate_name != "median" && r.aggregate_name != "mean"))
                 continue;
             // The size is the first argument; any other names a variant.
             std::string args = r.run_name.args, variant;
@@ -338,26 +353,30 @@ class growth_reporter : public benchmark::ConsoleReporter {
             if (slash != std::string::npos)
                 variant = args.substr(slash);
             const long size = std::stol(args.substr(0, slash));
-            std::map<long, double> &times = ms[r.run_name.function_name + variant];
-            times[size] = r.GetAdjustedRealTime();
+            times &t = ms[r.run_name.function_name + variant][size];
+            (r.aggregate_name == "median" ? t.median : t.mean) = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        printf("\ngrowth from the small model to the large one (goal at most 12):\n");
+        printf("\ngrowth from the small model to the large one, medians of 7 runs (goal at most 12):\n");
         for (const auto &edit : ms) {
             if (edit.second.size() < 2)
                 continue;
-            const double small = edit.second.begin()->second, large = edit.second.rbegin()->second;
-            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx\n", edit.first.c_str(), small, large,
-                   small > 0 ? large / small : 0.0);
+            const times &small = edit.second.begin()->second, &large = edit.second.rbegin()->second;
+            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (means %6.1fx)\n", edit.first.c_str(), small.median,
+                   large.median, small.median > 0 ? large.median / small.median : 0.0,
+                   small.mean > 0 ? large.mean / small.mean : 0.0);
         }
     }
 
   private:
-    std::map<std::string, std::map<long, double>> ms;
+    struct times {
+        double median = 0, mean = 0;
+    };
+    std::map<std::string, std::map<long, times>> ms;
 };
 
 }  // namespace
