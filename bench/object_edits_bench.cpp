@@ -301,19 +301,18 @@ static void BM_RedoExtrude(benchmark::State &state)
         REDO);
 }
 
-// Each edit runs in seven processes of its own at each size, and the growth
+// Each edit runs in RUNS processes of its own at each size, and the growth
 // is that of the medians: on a shared machine the first large process after
 // a pause can take twice as long as the next ones, for memory the host has
 // to back again, and one such run moves a mean by a fifth.
-#define EDIT_BENCHMARK(fn)                                                                                  \
-    BENCHMARK(fn)                                                                                           \
-        ->Arg(100000)                                                                                       \
-        ->Arg(1000000)                                                                                      \
-        ->UseManualTime()                                                                                   \
-        ->Iterations(1)                                                                                     \
-        ->Repetitions(7)                                                                                    \
-        ->ReportAggregatesOnly(true)                                                                        \
-        ->Unit(benchmark::kMillisecond)
+constexpr int RUNS = 7;
+
+static void runs_apart(benchmark::internal::Benchmark *b)
+{
+    b->UseManualTime()->Iterations(1)->Repetitions(RUNS)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+#define EDIT_BENCHMARK(fn) BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Apply(runs_apart)
 EDIT_BENCHMARK(BM_OptimizeVertices);
 EDIT_BENCHMARK(BM_UnshareVertices);
 EDIT_BENCHMARK(BM_DeleteSurfaces);
@@ -328,11 +327,7 @@ EDIT_BENCHMARK(BM_UndoExtrude);
 EDIT_BENCHMARK(BM_RedoExtrude);
 BENCHMARK(BM_SelectAll)
     ->ArgsProduct({{100000, 1000000}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(runs_apart);
 
 namespace {
 
@@ -361,7 +356,7 @@ class growth_reporter : public benchmark::ConsoleReporter {
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        printf("\ngrowth from the small model to the large one, medians of 7 runs (goal at most 12):\n");
+        printf("\ngrowth from the small model to the large one, medians of %d runs (goal at most 12):\n", RUNS);
         for (const auto &edit : ms) {
             if (edit.second.size() < 2)
                 continue;

@@ -31,7 +31,7 @@ namespace {
 // change of the model, which changes the selection's count too), the buffer
 // of their stored places, and their drawn places during a live drag.
 struct corner_part {
-    scratch_vector<const vertex_t *> vertices;  // big: made of huge pages (see scratch_vector)
+    scratch_vector<const vertex_t *> vertices;  // huge pages when big (see scratch_vector)
     GLuint buffer = 0;
     scratch_vector<float> drawn;
     unsigned drawn_step = 0;  // the drag step whose places `drawn` holds
