@@ -2,14 +2,20 @@
 // preferences file.
 #include "core/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "core/c_locale.h"
@@ -121,7 +127,129 @@ const char *not_a_regular_file(mode_t mode)
     return "not a regular file";
 }
 
+// A file is gathered in blocks of this size. Once it outgrows one, each full
+// block is written on a thread of its own while the next is being made, at
+// most BLOCKS_AHEAD of them waiting.
+constexpr size_t BLOCK = 1 << 20;
+constexpr size_t BLOCKS_AHEAD = 4;
+// The written data is sent on to the disk in steps of this size as the file
+// grows, so that the closing sync waits for the last step only.
+constexpr off_t WRITEBACK_STEP = 8 << 20;
+// An old file at least this big is let go on a thread of its own once it is
+// replaced: freeing its pages takes about a tenth of a second for a model of
+// two million polygons.
+constexpr off_t BIG_OLD_FILE = 8 << 20;
+
+// Every byte of data to fd: 0, or the errno of the failure.
+int write_all(int fd, const char *data, size_t n)
+{
+    while (n) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (w == 0)
+            return EIO;
+        data += w;
+        n -= (size_t)w;
+    }
+    return 0;
+}
+
+// Closes a replaced file's last descriptor, on a thread of its own when one
+// can be had.
+void let_go(int fd)
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
 }  // namespace
+
+struct atomic_file::writer {
+    int fd;
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::vector<char>> queue;
+    std::vector<std::vector<char>> spare;  // written blocks, to be filled again
+    bool closing = false;
+    bool dropping = false;  // the rest of the queue is not wanted
+    int error = 0;          // the first failed write's errno
+    std::thread thread;     // last: it starts once the rest is made
+
+    explicit writer(int fd_) : fd(fd_), thread(&writer::run, this) {}
+    ~writer()
+    {
+        if (thread.joinable())
+            finish(true);
+    }
+
+    // Takes the full block to write and leaves an empty one in its place; the
+    // errno of a failed write, if one has failed.
+    int hand_on(std::vector<char> &block)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return error != 0 || queue.size() < BLOCKS_AHEAD; });
+        if (error)
+            return error;
+        queue.push_back(std::move(block));
+        block.clear();
+        if (!spare.empty()) {
+            block = std::move(spare.back());
+            spare.pop_back();
+        }
+        changed.notify_all();
+        return 0;
+    }
+
+    // Ends the thread once it has written every block handed on, or, when
+    // dropping, the one it is writing; the errno of a failed write, if any.
+    int finish(bool drop)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            closing = true;
+            dropping = drop;
+        }
+        changed.notify_all();
+        thread.join();
+        return error;
+    }
+
+    void run()
+    {
+        off_t written = 0, sent_on = 0;
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            changed.wait(lock, [&] { return !queue.empty() || closing; });
+            if (queue.empty() || dropping)
+                return;
+            std::vector<char> b = std::move(queue.front());
+            queue.pop_front();
+            const bool skip = error != 0;
+            lock.unlock();
+            int err = skip ? 0 : write_all(fd, b.data(), b.size());
+            if (!skip && !err) {
+                written += (off_t)b.size();
+                if (written - sent_on >= WRITEBACK_STEP) {
+                    sync_file_range(fd, sent_on, written - sent_on, SYNC_FILE_RANGE_WRITE);
+                    sent_on = written;
+                }
+            }
+            b.clear();
+            lock.lock();
+            if (err && !error)
+                error = err;
+            spare.push_back(std::move(b));
+            changed.notify_all();
+        }
+    }
+};
 
 const char *atomic_file_check_target(const char *path, std::string *target)
 {
@@ -160,6 +288,7 @@ unsigned atomic_file_new_mode(const std::string &target)
     return 0666 & ~mask;
 }
 
+atomic_file::atomic_file() = default;
 atomic_file::~atomic_file() { abort(); }
 
 bool atomic_file::open(const char *path)
@@ -182,12 +311,13 @@ bool atomic_file::open(const char *path)
         temp.clear();
         return false;
     }
-    if (fchmod(fd, atomic_file_new_mode(target)) != 0 || !(file = fdopen(fd, "w"))) {
+    if (fchmod(fd, atomic_file_new_mode(target)) != 0) {
         failed_errno = errno;
         close(fd);
         release_temporary();
         return false;
     }
+    this->fd = fd;
     return true;
 }
 
@@ -218,8 +348,54 @@ bool atomic_file::write(const char *data, size_t n)
 {
     if (!ok())
         return false;
-    if (n && fwrite(data, 1, n, file) != n)
-        fail(errno);
+    while (n) {
+        if (block.capacity() < BLOCK)
+            block.reserve(BLOCK);
+        size_t take = std::min(n, BLOCK - block.size());
+        block.insert(block.end(), data, data + take);
+        data += take;
+        n -= take;
+        if (block.size() == BLOCK && !send_block())
+            return false;
+    }
+    return true;
+}
+
+// The full block to the writing thread, started with the first; written here
+// when no thread can be had.
+bool atomic_file::send_block()
+{
+    if (!behind) {
+        try {
+            behind = std::make_unique<writer>(fd);
+        } catch (const std::system_error &) {
+        }
+    }
+    int err = 0;
+    if (behind) {
+        err = behind->hand_on(block);
+    } else {
+        err = write_all(fd, block.data(), block.size());
+        block.clear();
+    }
+    if (err)
+        fail(err);
+    return ok();
+}
+
+// The last block written and the writing thread ended (on a failure, without
+// writing what it still holds).
+bool atomic_file::finish_writes()
+{
+    if (ok() && !block.empty())
+        send_block();
+    if (behind) {
+        int err = behind->finish(!ok());
+        behind.reset();
+        if (err)
+            fail(err);
+    }
+    std::vector<char>().swap(block);
     return ok();
 }
 
@@ -231,29 +407,37 @@ bool atomic_file::printf(const char *fmt, ...)
         return false;
     // What goes into a file is read back in the C locale.
     c_locale_scope c_numbers;
-    va_list ap;
+    char line[256];
+    va_list ap, again;
     va_start(ap, fmt);
-    int n = vfprintf(file, fmt, ap);
+    va_copy(again, ap);
+    int n = vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
-    if (n < 0)
-        fail(errno);
-    return ok();
+    if (n < 0 || (size_t)n < sizeof line) {
+        va_end(again);
+        if (n < 0)
+            fail(errno);
+        return n >= 0 && write(line, (size_t)n);
+    }
+    std::string longer((size_t)n, '\0');
+    vsnprintf(&longer[0], longer.size() + 1, fmt, again);
+    va_end(again);
+    return write(longer.data(), longer.size());
 }
 
 bool atomic_file::commit() { return close_temporary() && rename_into_place(); }
 
 bool atomic_file::close_temporary()
 {
-    if (!file) {
+    if (fd < 0) {
         fail(EBADF);
         return false;
     }
-    if (ok() && fflush(file) != 0)
+    finish_writes();
+    if (ok() && fsync(fd) != 0)
         fail(errno);
-    if (ok() && fsync(fileno(file)) != 0)
-        fail(errno);
-    int closed = fclose(file);
-    file = nullptr;
+    int closed = ::close(fd);
+    fd = -1;
     if (closed != 0)
         fail(errno);
     if (failed()) {
@@ -265,23 +449,31 @@ bool atomic_file::close_temporary()
 
 bool atomic_file::rename_into_place()
 {
-    if (file || temp.empty() || failed()) {
+    if (fd >= 0 || temp.empty() || failed()) {
         fail(EBADF);
         return false;
     }
     // What the target is may have changed since open() looked at it; a
     // rename would replace a FIFO or a device as readily as a file.
     struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool replaces = lstat(target.c_str(), &st) == 0;
+    if (replaces && !S_ISREG(st.st_mode)) {
         refuse(not_a_regular_file(st.st_mode));
         release_temporary();
         return false;
     }
+    int old = -1;
+    if (replaces && st.st_size >= BIG_OLD_FILE)
+        old = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (rename(temp.c_str(), target.c_str()) != 0) {
         fail(errno);
+        if (old >= 0)
+            ::close(old);
         release_temporary();
         return false;
     }
+    if (old >= 0)
+        let_go(old);
     temp.clear();
     release_temporary();
     return true;
@@ -289,9 +481,14 @@ bool atomic_file::rename_into_place()
 
 void atomic_file::abort()
 {
-    if (file) {
-        fclose(file);
-        file = nullptr;
+    if (behind) {
+        behind->finish(true);
+        behind.reset();
+    }
+    std::vector<char>().swap(block);
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
     }
     release_temporary();
 }

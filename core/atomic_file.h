@@ -3,12 +3,14 @@
 // every write, the flush and the close have succeeded.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 class atomic_file {
 public:
-    atomic_file() = default;
+    atomic_file();
     ~atomic_file();  // an uncommitted file is abandoned
     atomic_file(const atomic_file &) = delete;
     atomic_file &operator=(const atomic_file &) = delete;
@@ -25,11 +27,12 @@ public:
     bool write(const char *data, size_t n);
     bool puts(const char *s);
     bool printf(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-    bool ok() const { return file != nullptr && !failed(); }
+    bool ok() const { return fd >= 0 && !failed(); }
 
     // Flushes, syncs and closes the temporary file and renames it over the
     // target. On any failure the target is untouched, the temporary file is
-    // removed and the answer is false.
+    // removed and the answer is false. The data goes to the disk as it is
+    // written, so that the closing sync finds little left to do.
     bool commit();
     // commit() in two steps, for a format saved as several files that must
     // all be complete before any of them replaces its old copy: first every
@@ -44,12 +47,20 @@ public:
     const std::string &target_name() const { return target; }
 
 private:
+    struct writer;  // writes full blocks behind the caller, on a thread of its own
+
+    bool send_block();
+    bool finish_writes();
     void fail(int err);
     void refuse(const char *why);
     bool failed() const { return failed_errno != 0 || refusal != nullptr; }
     void release_temporary();
 
-    FILE *file = nullptr;
+    int fd = -1;  // the temporary file, until it is closed
+    // What write() has gathered and not yet handed on. A file that outgrows
+    // one block is written by `behind` while the caller goes on.
+    std::vector<char> block;
+    std::unique_ptr<writer> behind;
     // A second descriptor of the temporary file that holds its lock from
     // open() until it is renamed or removed, past the close of `file`.
     int lock_fd = -1;

@@ -1,6 +1,8 @@
 // What a save may replace: only a regular file, reached through symbolic
 // links; a write past a file-size limit is a failure like any other; and the
-// temporary files of saves that were ended half way are cleared.
+// temporary files of saves that were ended half way are cleared. A file of
+// many megabytes, written behind the caller, arrives whole, or not at all
+// when the save fails or is abandoned.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -9,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +75,36 @@ file_identity identity_of(const std::string &p)
     struct stat st = {};
     lstat(p.c_str(), &st);
     return {st.st_mode, st.st_ino};
+}
+
+// Some megabytes of numbered lines, with a line longer than any block.
+std::string big_text()
+{
+    std::string text;
+    for (int i = 0; text.size() < (5u << 20); i++)
+        text += std::to_string(i) + " a line of the model\n";
+    text += std::string(3u << 20, 'x') + "\n";
+    for (int i = 0; i < 1000; i++)
+        text += std::to_string(i) + " after the long line\n";
+    return text;
+}
+
+// `text` to a save through every way of writing, in pieces of uneven size.
+bool write_in_pieces(atomic_file &f, const std::string &text)
+{
+    size_t at = 0, piece = 1;
+    for (int turn = 0; at < text.size(); turn++) {
+        size_t n = std::min(piece, text.size() - at);
+        std::string part = text.substr(at, n);
+        bool ok = turn % 3 == 0 ? f.write(part.data(), n)
+                  : turn % 3 == 1 ? f.printf("%s", part.c_str())
+                                  : f.puts(part.c_str());
+        if (!ok)
+            return false;
+        at += n;
+        piece = piece * 7 % 1000003 + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -208,22 +241,52 @@ TEST_F(AtomicFileTest, LinkThatNamesNothingIsRefusedAndKept)
 }
 
 // `ulimit -f`: the write past the limit fails with a reason; the save is a
-// failed one and the old file stays whole.
+// failed one and the old file stays whole. The limit is met in the last
+// write of a small file, and by the writer's thread in a big one.
 TEST_F(AtomicFileTest, WritePastAFileSizeLimitFailsAndKeepsTheOldFile)
 {
-    std::string target = write_file("model", old_text);
-    child_options small_limit;
-    small_limit.file_size_limit = 1000;
-    child_result run = run_in_child(
-        [&] {
-            std::string why;
-            bool saved = save(target, std::string(64 * 1024, 'x').c_str(), &why);
-            return std::string(saved ? "saved" : "failed") + ": " + why;
-        },
-        small_limit);
-    ASSERT_TRUE(run.finished) << run.problem;
-    EXPECT_EQ(run.report, "failed: File too large");
-    EXPECT_EQ(read_file(target), old_text);
+    struct {
+        long long limit;
+        size_t size;
+    } cases[] = {{1000, 64 * 1024}, {3 << 20, 16u << 20}};
+    for (const auto &c : cases) {
+        std::string target = write_file("model", old_text);
+        child_options small_limit;
+        small_limit.file_size_limit = c.limit;
+        child_result run = run_in_child(
+            [&] {
+                atomic_file f;
+                bool saved = f.open(target.c_str()) && write_in_pieces(f, std::string(c.size, 'x')) && f.commit();
+                return std::string(saved ? "saved" : "failed") + ": " + f.error();
+            },
+            small_limit);
+        ASSERT_TRUE(run.finished) << run.problem;
+        EXPECT_EQ(run.report, "failed: File too large") << c.size << " bytes";
+        EXPECT_EQ(read_file(target), old_text);
+        EXPECT_EQ(folder_names(), strings{"model"});
+    }
+}
+
+// A save of many megabytes replaces an old file as big, byte for byte, and
+// leaves nothing else in the folder; one abandoned half way (the writer's
+// thread still holding blocks) leaves the old file and nothing else.
+TEST_F(AtomicFileTest, BigSavesArriveWholeOrNotAtAll)
+{
+    const std::string text = big_text(), older = big_text() + "the old end\n";
+    std::string target = write_file("model", older);
+    {
+        atomic_file f;
+        ASSERT_TRUE(f.open(target.c_str()));
+        ASSERT_TRUE(write_in_pieces(f, text.substr(0, text.size() / 2)));
+    }
+    EXPECT_EQ(read_file(target), older);
+    EXPECT_EQ(folder_names(), strings{"model"});
+
+    atomic_file f;
+    ASSERT_TRUE(f.open(target.c_str()));
+    ASSERT_TRUE(write_in_pieces(f, text));
+    ASSERT_TRUE(f.commit()) << f.error();
+    EXPECT_TRUE(read_file(target) == text) << "the saved file differs from what was written";
     EXPECT_EQ(folder_names(), strings{"model"});
 }
 
