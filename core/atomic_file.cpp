@@ -387,8 +387,14 @@ bool atomic_file::send_block()
 // writing what it still holds).
 bool atomic_file::finish_writes()
 {
-    if (ok() && !block.empty())
-        send_block();
+    if (ok() && !block.empty()) {
+        // A file of one block is written here: a thread would only add its start.
+        if (behind) {
+            send_block();
+        } else if (int err = write_all(fd, block.data(), block.size())) {
+            fail(err);
+        }
+    }
     if (behind) {
         int err = behind->finish(!ok());
         behind.reset();
