@@ -11,13 +11,26 @@
 // heap that earlier models have churned is scattered over it, and walking
 // its lists then costs more the longer the run has gone on, whatever the
 // size. A fresh heap gives every size the same start.
+//
+// The two sizes are timed in pairs, one right after the other, and the
+// growth is the median of the pairs' ratios: on a shared machine an edit's
+// time moves by a third from one minute to the next, and a pair meets the
+// machine as it is at one moment. Before the edit the processor's caches are
+// emptied of the model, as the drawing of the views and the rest of the
+// program do in use between two edits; the small model, made just before,
+// would otherwise be read from the cache, which no user meets.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -85,6 +98,25 @@ object_t *world_with(object_t *grid)
     return grid;
 }
 
+// Leaves nothing of the model in the processor's caches: writes a buffer
+// larger than the last-level cache over them, then writes that back and
+// drops it too.
+void empty_caches()
+{
+    const size_t bytes = (size_t)128 << 20;
+    char *buffer =
+        static_cast<char *>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (buffer == MAP_FAILED)
+        return;
+    memset(buffer, 1, bytes);
+#if defined(__x86_64__)
+    for (size_t at = 0; at < bytes; at += 64)
+        _mm_clflush(buffer + at);
+    _mm_mfence();
+#endif
+    munmap(buffer, bytes);
+}
+
 // Seconds the edit took in a child process that first ran `prepare`; the
 // child leaves without releasing the model.
 double timed_in_child(const std::function<void()> &prepare, const std::function<void()> &edit)
@@ -96,6 +128,7 @@ double timed_in_child(const std::function<void()> &prepare, const std::function<
     if (pid == 0) {
         close(fds[0]);
         prepare();
+        empty_caches();
         auto start = std::chrono::steady_clock::now();
         edit();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -111,23 +144,34 @@ double timed_in_child(const std::function<void()> &prepare, const std::function<
     return seconds;
 }
 
-void run(benchmark::State &state, const std::function<void()> &prepare, const std::function<void()> &edit)
-{
-    for (auto _ : state) {
-        double seconds = timed_in_child(prepare, edit);
-        if (seconds < 0.0) {
-            state.SkipWithError("the measuring process failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-}
+constexpr long SMALL = 100000, LARGE = 1000000;
 
-void per_item(benchmark::State &state, double items, const char *name)
+// Makes the model of about `items` items ready for the edit.
+using prepare_fn = std::function<void(long items)>;
+
+// Each iteration is a pair: the edit on the small model and on the large
+// one, in turns the one or the other first. Its time is the large model's;
+// the counters hold both and their ratio.
+void run(benchmark::State &state, const prepare_fn &prepare, const std::function<void()> &edit)
 {
-    state.counters[name] = items;
-    state.counters["per_item"] =
-        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    static int pairs = 0;
+    for (auto _ : state) {
+        const bool small_first = pairs++ % 2 == 0;
+        double small = 0, large = 0;
+        for (bool is_small : {small_first, !small_first}) {
+            const long items = is_small ? SMALL : LARGE;
+            const double seconds = timed_in_child([&] { prepare(items); }, edit);
+            if (seconds <= 0.0) {
+                state.SkipWithError("the measuring process failed");
+                return;
+            }
+            (is_small ? small : large) = seconds;
+        }
+        state.SetIterationTime(large);
+        state.counters["small_ms"] = small * 1e3;
+        state.counters["large_ms"] = large * 1e3;
+        state.counters["growth"] = large / small;
+    }
 }
 
 // n with about `items` vertices (or surfaces) in the grid.
@@ -143,28 +187,24 @@ int side_for(long items, bool per_quad_vertices)
 
 static void BM_OptimizeVertices(benchmark::State &state)
 {
-    const int n = side_for(state.range(0), true);
     run(
         state,
-        [n] {
+        [](long items) {
             selectmode = SELECT_MODE_OBJECT;
-            zv_select_object(world_with(make_grid(n, false)));
+            zv_select_object(world_with(make_grid(side_for(items, true), false)));
         },
         [] { optimize_selected(); });
-    per_item(state, 4.0 * n * n, "vertices");
 }
 
 static void BM_UnshareVertices(benchmark::State &state)
 {
-    const int n = side_for(state.range(0), false);
     run(
         state,
-        [n] {
+        [](long items) {
             selectmode = SELECT_MODE_VERTEX;
-            zv_select_object(world_with(make_grid(n, true)));
+            zv_select_object(world_with(make_grid(side_for(items, false), true)));
         },
         [] { selected_unshare_vertices(); });
-    per_item(state, (double)(n + 1) * (n + 1), "vertices");
 }
 
 namespace {
@@ -192,26 +232,23 @@ object_t *select_half(int n)
 // of the other half.
 void delete_half(benchmark::State &state, bool after_a_copy)
 {
-    const int n = side_for(state.range(0), false);
     run(
         state,
-        [n, after_a_copy] {
-            object_t *grid = select_half(n);
+        [after_a_copy](long items) {
+            object_t *grid = select_half(side_for(items, false));
             if (after_a_copy)
                 free_a_copy(grid);
         },
         [] { delete_all_selected(); });
-    per_item(state, (double)n * n, "surfaces");
 }
 
 void duplicate_grid(benchmark::State &state, bool after_a_copy)
 {
-    const int n = side_for(state.range(0), false);
     run(
         state,
-        [n, after_a_copy] {
+        [after_a_copy](long items) {
             selectmode = SELECT_MODE_GROUP;
-            object_t *grid = world_with(make_grid(n, true));
+            object_t *grid = world_with(make_grid(side_for(items, false), true));
             if (after_a_copy)
                 free_a_copy(grid);
             zv_select_object(grid);
@@ -220,7 +257,6 @@ void duplicate_grid(benchmark::State &state, bool after_a_copy)
             const point3_t offset = {0.2f, -0.2f, 0.0f};
             duplicate_selection(&offset);
         });
-    per_item(state, (double)n * n, "surfaces");
 }
 
 }  // namespace
@@ -248,12 +284,11 @@ object_t *selected_grid(int n, int undo_levels)
 
 void extrude_up() { selected_extrude_dist(0, 0, 1); }
 
-// An edit of a grid of about range(0) quads, timed per surface.
+// An edit of a grid of about as many quads as the model's items; `prepare`
+// gets the side of the grid.
 void per_surface(benchmark::State &state, const std::function<void(int)> &prepare, const std::function<void()> &edit)
 {
-    const int n = side_for(state.range(0), false);
-    run(state, [&] { prepare(n); }, edit);
-    per_item(state, (double)n * n, "surfaces");
+    run(state, [&](long items) { prepare(side_for(items, false)); }, edit);
 }
 
 // A surface edit of every quad of the grid, one undo step.
@@ -264,10 +299,10 @@ template <void (*Edit)()> void BM_SurfaceEdit(benchmark::State &state)
 
 }  // namespace
 
-// Select all with nothing selected, in the select mode range(1).
+// Select all with nothing selected, in the select mode range(0).
 static void BM_SelectAll(benchmark::State &state)
 {
-    const int mode = (int)state.range(1);
+    const int mode = (int)state.range(0);
     per_surface(
         state,
         [mode](int n) {
@@ -301,18 +336,18 @@ static void BM_RedoExtrude(benchmark::State &state)
         REDO);
 }
 
-// Each edit runs in RUNS processes of its own at each size, and the growth
-// is that of the medians: on a shared machine the first large process after
-// a pause can take twice as long as the next ones, for memory the host has
-// to back again, and one such run moves a mean by a fifth.
-constexpr int RUNS = 7;
+// Each edit runs RUNS pairs, and the table gives medians: on a shared
+// machine the first large process after a pause can take twice as long as
+// the next ones, for memory the host has to back again, and one such run
+// moves a mean by a fifth.
+constexpr int RUNS = 11;
 
 static void runs_apart(benchmark::internal::Benchmark *b)
 {
     b->UseManualTime()->Iterations(1)->Repetitions(RUNS)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
-#define EDIT_BENCHMARK(fn) BENCHMARK(fn)->Arg(100000)->Arg(1000000)->Apply(runs_apart)
+#define EDIT_BENCHMARK(fn) BENCHMARK(fn)->Apply(runs_apart)
 EDIT_BENCHMARK(BM_OptimizeVertices);
 EDIT_BENCHMARK(BM_UnshareVertices);
 EDIT_BENCHMARK(BM_DeleteSurfaces);
@@ -325,53 +360,51 @@ EDIT_BENCHMARK(BM_SurfaceEdit<selected_subdivide_surfaces>)->Name("BM_Divide");
 EDIT_BENCHMARK(BM_SurfaceEdit<selected_surface_triangulate>)->Name("BM_Triangulate");
 EDIT_BENCHMARK(BM_UndoExtrude);
 EDIT_BENCHMARK(BM_RedoExtrude);
-BENCHMARK(BM_SelectAll)
-    ->ArgsProduct({{100000, 1000000}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}})
-    ->Apply(runs_apart);
+EDIT_BENCHMARK(BM_SelectAll)
+    ->Arg(SELECT_MODE_GROUP)
+    ->Arg(SELECT_MODE_OBJECT)
+    ->Arg(SELECT_MODE_SURFACE)
+    ->Arg(SELECT_MODE_VERTEX);
 
 namespace {
 
-// The table, then each edit's time on the large model over its time on the
-// small one (the models differ tenfold; the goal is at most 12): of the
-// medians, and beside it of the means.
+// The table, then for each edit the medians of its times on the two models
+// and of the pairs' ratios (the models differ tenfold; the goal is at most
+// 12), with the ratio of the medians beside it.
 class growth_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Aggregate ||
-                (r.aggregate_name != "median" && r.aggregate_name != "mean"))
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
                 continue;
-            // The size is the first argument; any other names a variant.
-            std::string args = r.run_name.args, variant;
-            size_t slash = args.find('/');
-            if (slash != std::string::npos)
-                variant = args.substr(slash);
-            const long size = std::stol(args.substr(0, slash));
-            times &t = ms[r.run_name.function_name + variant][size];
-            (r.aggregate_name == "median" ? t.median : t.mean) = r.GetAdjustedRealTime();
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty())
+                name += "/" + r.run_name.args;
+            auto counter = [&r](const char *key) {
+                auto found = r.counters.find(key);
+                return found == r.counters.end() ? 0.0 : (double)found->second;
+            };
+            edits[name] = {counter("small_ms"), counter("large_ms"), counter("growth")};
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        printf("\ngrowth from the small model to the large one, medians of %d runs (goal at most 12):\n", RUNS);
-        for (const auto &edit : ms) {
-            if (edit.second.size() < 2)
-                continue;
-            const times &small = edit.second.begin()->second, &large = edit.second.rbegin()->second;
-            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (means %6.1fx)\n", edit.first.c_str(), small.median,
-                   large.median, small.median > 0 ? large.median / small.median : 0.0,
-                   small.mean > 0 ? large.mean / small.mean : 0.0);
+        printf("\ngrowth from the small model to the large one, medians of %d pairs (goal at most 12):\n", RUNS);
+        for (const auto &edit : edits) {
+            const medians &m = edit.second;
+            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (of the medians %6.1fx)\n", edit.first.c_str(), m.small,
+                   m.large, m.growth, m.small > 0 ? m.large / m.small : 0.0);
         }
     }
 
   private:
-    struct times {
-        double median = 0, mean = 0;
+    struct medians {
+        double small = 0, large = 0, growth = 0;
     };
-    std::map<std::string, std::map<long, times>> ms;
+    std::map<std::string, medians> edits;
 };
 
 }  // namespace
