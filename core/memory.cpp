@@ -336,11 +336,48 @@ void *map_huge_aligned(size_t size)
 constexpr int READY_AHEAD = 16;
 constexpr int READY_AHEAD_FIRST = 2;
 constexpr unsigned READY_HELPERS = 7;
-// Chunks a helper maps in one call. Mapping, and asking for huge pages,
-// take the process's map lock to write, which waits for every page fault
-// and every chunk being made resident; making a chunk resident takes it
-// only to read.
-constexpr int READY_MAPPED_AT_ONCE = 8;
+// Chunks the helpers map in one call. Mapping, and asking for huge pages,
+// take the process's map lock to write, which waits for every chunk being
+// made resident and holds up every one after it; making a chunk resident
+// takes it only to read. So the helpers share mappings of 256 chunks (512
+// MiB of address space, no memory until a chunk is made resident), four
+// calls to write for a large model's growth instead of one every few
+// chunks; where the system refuses so much address space (a limit on it),
+// 8 at a time.
+constexpr int READY_MAPPED_AT_ONCE = 256;
+constexpr int READY_MAPPED_AT_LEAST = 8;
+
+// The helpers' chunk ranges, mapped and asked for huge pages many at a
+// time, none resident yet. The rest of a mapping stays reserved (no memory)
+// until a helper needs it.
+struct chunk_ranges {
+    std::mutex lock;
+    char *next = nullptr;
+    int left = 0;
+
+    // The next range, or null when the system has no address space left.
+    void *take()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (left == 0) {
+            for (int chunks : {READY_MAPPED_AT_ONCE, READY_MAPPED_AT_LEAST}) {
+                const size_t size = CHUNK_SIZE * (size_t)chunks;
+                if (void *m = map_huge_aligned(size)) {
+                    madvise(m, size, MADV_HUGEPAGE);
+                    next = static_cast<char *>(m);
+                    left = chunks;
+                    break;
+                }
+            }
+            if (left == 0)
+                return nullptr;
+        }
+        left--;
+        char *c = next;
+        next += CHUNK_SIZE;
+        return c;
+    }
+};
 
 struct ready_queue {
     std::mutex lock;
@@ -353,6 +390,7 @@ struct ready_queue {
     int ahead = READY_AHEAD_FIRST;  // chunks kept ready: more while takes find none
     bool taker_waits = false;       // a take waits for a chunk being made
     long given_back = 0; // times the chunks were given back; one made before is not kept
+    chunk_ranges ranges;
 };
 
 // Made once per process and never freed: its threads live to the exit.
@@ -360,31 +398,6 @@ ready_queue *ready = nullptr;
 pid_t ready_pid = 0;  // the process whose threads fill `ready`
 bool ready_off = false;  // no thread could be started
 
-// A helper's chunk ranges, mapped and asked for huge pages
-// READY_MAPPED_AT_ONCE at a time, none resident yet. The rest of a mapping
-// stays reserved (no memory) until the helper needs it.
-struct chunk_ranges {
-    char *next = nullptr;
-    int left = 0;
-
-    // The next range, or null when the system has no address space left.
-    void *take()
-    {
-        if (left == 0) {
-            const size_t size = CHUNK_SIZE * READY_MAPPED_AT_ONCE;
-            void *m = map_huge_aligned(size);
-            if (!m)
-                return nullptr;
-            madvise(m, size, MADV_HUGEPAGE);
-            next = static_cast<char *>(m);
-            left = READY_MAPPED_AT_ONCE;
-        }
-        left--;
-        char *c = next;
-        next += CHUNK_SIZE;
-        return c;
-    }
-};
 
 // Makes a chunk's range resident, in huge pages where the system gives them.
 void make_resident(void *c)
@@ -399,7 +412,6 @@ void make_resident(void *c)
 
 void ready_fill(ready_queue *q)
 {
-    chunk_ranges ranges;
     for (;;) {
         if (sem_wait(&q->work) != 0)
             continue;  // interrupted
@@ -410,7 +422,7 @@ void ready_fill(ready_queue *q)
         q->making++;
         const long round = q->given_back;
         hold.unlock();
-        void *c = ranges.take();
+        void *c = q->ranges.take();
         if (c)
             make_resident(c);
         hold.lock();
