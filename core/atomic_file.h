@@ -62,7 +62,7 @@ private:
     std::vector<char> block;
     std::unique_ptr<writer> behind;
     // A second descriptor of the temporary file that holds its lock from
-    // open() until it is renamed or removed, past the close of `file`.
+    // open() until it is renamed or removed, past the close of `fd`.
     int lock_fd = -1;
     std::string target;
     std::string temp;

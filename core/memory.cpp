@@ -398,7 +398,6 @@ ready_queue *ready = nullptr;
 pid_t ready_pid = 0;  // the process whose threads fill `ready`
 bool ready_off = false;  // no thread could be started
 
-
 // Makes a chunk's range resident, in huge pages where the system gives them.
 void make_resident(void *c)
 {
