@@ -169,22 +169,32 @@ object_t *object_copy_unselected_part(object_t *obj)
     }
 }
 
+// One walk of the surfaces: a corner of an unselected surface marks its
+// vertex for good (the index field, scratch here, says so), one of a
+// selected surface takes the mark away unless that has happened, whichever
+// surface comes first.
 void mark_vertices_kept_by_surface_delete(object_t *obj)
 {
     if (!obj)
         return;
-    for (listitem *p = obj->vertices; p; p = p->next)
-        static_cast<vertex_t *>(p->data)->flags |= VERTEX_MARK;
-    for (bool selected : {true, false})
-        for (listitem *p = obj->surfaces; p; p = p->next) {
-            const surface_t *s = static_cast<surface_t *>(p->data);
-            if (((s->flags & SURF_SELECTED) != 0) != selected)
-                continue;
-            for (listitem *c = s->corners; c; c = c->next) {
-                vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
-                v->flags = selected ? (v->flags & ~VERTEX_MARK) : (v->flags | VERTEX_MARK);
+    for (listitem *p = obj->vertices; p; p = p->next) {
+        vertex_t *v = static_cast<vertex_t *>(p->data);
+        v->flags |= VERTEX_MARK;
+        v->index = 0;
+    }
+    for (listitem *p = obj->surfaces; p; p = p->next) {
+        const surface_t *s = static_cast<surface_t *>(p->data);
+        const bool selected = (s->flags & SURF_SELECTED) != 0;
+        for (listitem *c = s->corners; c; c = c->next) {
+            vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+            if (!selected) {
+                v->flags |= VERTEX_MARK;
+                v->index = 1;
+            } else if (v->index == 0) {
+                v->flags &= ~VERTEX_MARK;
             }
         }
+    }
     for (listitem *k = obj->kids; k; k = k->next)
         mark_vertices_kept_by_surface_delete(static_cast<object_t *>(k->data));
 }

@@ -101,6 +101,25 @@ TEST_P(DeleteTest, SurfaceModeKeepsEveryVertexNoSelectedSurfaceUses)
     expect_undoable(before, model_text());
 }
 
+// The edge a deleted quad shares with a kept one stays, whether the deleted
+// quad comes before the kept one in the list or after it.
+TEST_P(DeleteTest, SurfaceModeKeepsASharedEdgeWhicheverQuadComesFirst)
+{
+    object_t *deleted_first = make_grid(world, 2, 1);
+    object_t *deleted_last = make_grid(world, 2, 1);
+    surface_t *last = static_cast<surface_t *>(deleted_last->surfaces->next->data);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({first_surface(deleted_first), last}); });
+    const std::string before = model_text();
+    delete_all_selected();
+    for (object_t *copy : world_kids()) {
+        EXPECT_EQ(copy->numsurf, 1);
+        EXPECT_EQ(copy->numvert, 4);
+        EXPECT_EQ(first_surface(copy)->numvert, 4) << "the kept quad has all its corners";
+    }
+    EXPECT_EQ(world_kids().size(), 2u);
+    expect_undoable(before, model_text());
+}
+
 // Group mode takes whole trees out and puts them back in their places.
 TEST_P(DeleteTest, GroupModeTakesTreesOutAndBackInPlace)
 {
