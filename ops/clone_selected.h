@@ -29,5 +29,6 @@ object_t *object_clone_selected_part(object_t *obj);
 // vertices to keep (mark_vertices_kept_by_surface_delete).
 object_t *object_copy_unselected_part(object_t *obj);
 // Marks, in the tree, every vertex that no selected surface uses or that an
-// unselected surface uses: what deleting the selected surfaces keeps.
+// unselected surface uses: what deleting the selected surfaces keeps. The
+// vertices' index fields are its scratch.
 void mark_vertices_kept_by_surface_delete(object_t *obj);
