@@ -7,6 +7,26 @@ struct listitem {
     listitem *next;
 };
 
+// Goes a few cells ahead of a walk over a list and asks the processor for
+// the item there: a walk that reads each item of a long list finds it
+// arriving instead of waiting for memory at every cell. The walk calls
+// step() once per cell; the cells ahead must stay in the list meanwhile.
+struct list_lookahead {
+    listitem *ahead;
+    explicit list_lookahead(listitem *from, int cells = 12) : ahead(from)
+    {
+        for (int i = 0; i < cells && ahead; i++)
+            ahead = ahead->next;
+    }
+    void step()
+    {
+        if (ahead) {
+            __builtin_prefetch(ahead->data);
+            ahead = ahead->next;
+        }
+    }
+};
+
 listitem *list_add_item(listitem **head, void *data);
 listitem *list_add_item_head(listitem **head, void *data);
 listitem *list_add_item_unique(listitem **head, void *data);

@@ -14,7 +14,9 @@ int list_sweep(listitem **head, Pred drop, long limit = -1)
 {
     int removed = 0;
     listitem **link = head;
+    list_lookahead lookahead(*head);
     while (listitem *cell = *link) {
+        lookahead.step();
         if (drop(cell->data)) {
             *link = cell->next;
             myfree(cell);

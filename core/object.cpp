@@ -497,7 +497,8 @@ template <class Item, uint8_t Bit> struct going_marks {
     template <class Seen>
     going_marks(listitem *l, Seen seen) : list(l)
     {
-        for (listitem *p = list; p; p = p->next)
+        list_lookahead lookahead(list);
+        for (listitem *p = list; p; p = p->next, lookahead.step())
             if (Item *item = static_cast<Item *>(p->data)) {
                 item->flags = (uint8_t)(item->flags | Bit);
                 marked++;
@@ -596,7 +597,8 @@ template <class Item>
 static void put_back_to_owners(listitem *list, listitem *object_t::*items, int object_t::*count,
                                const char *orphan_msg)
 {
-    for (listitem *p = list; p; p = p->next) {
+    list_lookahead lookahead(list);
+    for (listitem *p = list; p; p = p->next, lookahead.step()) {
         Item *item = static_cast<Item *>(p->data);
         if (!item->owner) {
             fputs(orphan_msg, stdout);

@@ -136,7 +136,8 @@ int object_surfaces_find_same_material(object_t *obj)
 int vertexlist_set_index(listitem *list)
 {
     int i = 0;
-    for (; list; list = list->next, i++)
+    list_lookahead lookahead(list);
+    for (; list; list = list->next, i++, lookahead.step())
         static_cast<vertex_t *>(list->data)->index = i;
     return i;
 }

@@ -482,7 +482,8 @@ static void clear_vertices(listitem *vertices, point3_t *max = nullptr, point3_t
     point3_t hi{}, lo{};
     if (Box)
         hi = *max, lo = *min;
-    for (listitem *p = vertices; p; p = p->next) {
+    list_lookahead lookahead(vertices);
+    for (listitem *p = vertices; p; p = p->next, lookahead.step()) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
         if ((v->flags & VERTEX_SELECTED) || v->selection_order) {
             v->flags &= ~VERTEX_SELECTED;
@@ -497,7 +498,8 @@ static void clear_vertices(listitem *vertices, point3_t *max = nullptr, point3_t
 
 static void clear_surfaces(listitem *surfaces)
 {
-    for (listitem *p = surfaces; p; p = p->next) {
+    list_lookahead lookahead(surfaces);
+    for (listitem *p = surfaces; p; p = p->next, lookahead.step()) {
         surface_t *s = static_cast<surface_t *>(p->data);
         if (s->flags & SURF_SELECTED)
             s->flags &= ~SURF_SELECTED;

@@ -358,7 +358,8 @@ selected_parts collect(listitem *object_t::*list, int expected, clear_fn clear =
     auto take = [&](object_t *obj) {
         const size_t at = parts.runs.size();
         size_t count = 0;
-        for (listitem *p = obj->*list; p; p = p->next) {
+        list_lookahead lookahead(obj->*list);
+        for (listitem *p = obj->*list; p; p = p->next, lookahead.step()) {
             Item *item = static_cast<Item *>(p->data);
             if (item->flags & Flag) {
                 if (parts.runs.size() == at || !parts.runs.back().extend(item->serial))
@@ -487,7 +488,8 @@ void restore_parts(code_reader &in, bool vertices)
         if (!obj)
             continue;
         if (vertices) {
-            for (listitem *p = obj->vertices; p; p = p->next) {
+            list_lookahead lookahead(obj->vertices);
+            for (listitem *p = obj->vertices; p; p = p->next, lookahead.step()) {
                 vertex_t *v = static_cast<vertex_t *>(p->data);
                 int64_t rank = set.rank_of(v->serial);
                 if (rank < 0 || (v->flags & VERTEX_SELECTED))
@@ -497,7 +499,8 @@ void restore_parts(code_reader &in, bool vertices)
                 currentselection->num_vertices++;
             }
         } else {
-            for (listitem *p = obj->surfaces; p; p = p->next) {
+            list_lookahead lookahead(obj->surfaces);
+            for (listitem *p = obj->surfaces; p; p = p->next, lookahead.step()) {
                 surface_t *s = static_cast<surface_t *>(p->data);
                 if (set.rank_of(s->serial) < 0 || (s->flags & SURF_SELECTED))
                     continue;
@@ -561,7 +564,8 @@ bool restore_surfaces_clearing(code_reader in, clear_fn clear, const std::functi
             hi = *max;
             lo = *min;
         }
-        for (listitem *p = n.obj->surfaces; p; p = p->next) {
+        list_lookahead lookahead(n.obj->surfaces);
+        for (listitem *p = n.obj->surfaces; p; p = p->next, lookahead.step()) {
             surface_t *s = static_cast<surface_t *>(p->data);
             if (n.set.rank_of(s->serial) < 0) {
                 s->flags &= ~SURF_SELECTED;

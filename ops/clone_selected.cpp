@@ -42,7 +42,8 @@ object_t *copy_part(object_t *obj, const part_rule &rule)
     scratch_vector<vertex_t *> clone_of((size_t)n, nullptr);
     listitem *vertex_tail = nullptr;
     int i = 0;
-    for (listitem *p = obj->vertices; p; p = p->next, i++) {
+    list_lookahead vertex_ahead(obj->vertices);
+    for (listitem *p = obj->vertices; p; p = p->next, i++, vertex_ahead.step()) {
         vertex_t *v = static_cast<vertex_t *>(p->data);
         if (!rule.vertex(obj, v))
             continue;
@@ -53,7 +54,8 @@ object_t *copy_part(object_t *obj, const part_rule &rule)
     }
 
     listitem *surface_tail = nullptr;
-    for (listitem *p = obj->surfaces; p; p = p->next) {
+    list_lookahead surface_ahead(obj->surfaces);
+    for (listitem *p = obj->surfaces; p; p = p->next, surface_ahead.step()) {
         const surface_t *s = static_cast<surface_t *>(p->data);
         const copy_surface how = rule.surface(obj, s);
         if (how == copy_surface::skip)
