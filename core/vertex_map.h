@@ -7,6 +7,7 @@
 // (vertices moved or added behind its back are not seen).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -81,6 +82,11 @@ public:
     {
         if (moved_.size() >= (size_t)INT32_MAX)
             return;
+        // Room for every vertex of the source's object at once, rather
+        // than a copy at each doubling: on a big model every copy is fresh
+        // memory, and pages never reached cost nothing.
+        if (moved_.size() == moved_.capacity() && source->owner && source->owner->numvert > 0)
+            moved_.reserve(std::max(moved_.size() * 2, moved_.size() + (size_t)source->owner->numvert));
         source->index = (int)moved_.size();
         moved_.emplace_back(source, moved);
     }

@@ -230,20 +230,23 @@ void UndoableExtrude::execute()
         list_free(&whole);
         return;
     }
-    shared_edges shared(whole);
-    if (!shared.has_outline()) {
-        message_dialog("Extrude failed: There are no external surface edges.");
-        list_free(&whole);
-        find_bounding_box();
-        redraw_all();
-        abort();
-        return;
-    }
-
-    record_selection();
     listitem *objects = nullptr;
     object_vertex_maps maps;
-    surfacelist_sides(whole, shared, &vector, segments, &objects, &added_surfaces, &added_vertices, maps);
+    {
+        // The edge table goes once the walls are made: on a big model its
+        // memory is then at hand for the tables of the caps.
+        shared_edges shared(whole);
+        if (!shared.has_outline()) {
+            message_dialog("Extrude failed: There are no external surface edges.");
+            list_free(&whole);
+            find_bounding_box();
+            redraw_all();
+            abort();
+            return;
+        }
+        record_selection();
+        surfacelist_sides(whole, shared, &vector, segments, &objects, &added_surfaces, &added_vertices, maps);
+    }
 
     listitem *caps = nullptr;
     if (prefs.extrude_cap_end)
