@@ -2,6 +2,8 @@
 // collection type of the model and of the exported API.
 #pragma once
 
+#include <cstdint>
+
 struct listitem {
     void *data;  // not owned, except under list_free_all and list_clone_all
     listitem *next;
@@ -11,7 +13,15 @@ struct listitem {
 // the item there: a walk that reads each item of a long list finds it
 // arriving instead of waiting for memory at every cell. The walk calls
 // step() once per cell; the cells ahead must stay in the list meanwhile.
+//
+// The cells of a list made in one go lie at a steady distance from each
+// other, often with the cells of other lists between them, so that each
+// cell is a line of memory of its own; the walk ahead would then wait for
+// every cell in turn. So each step also asks for the cell where CELL_GUESS
+// more steps of the last one would land. A guess that misses costs one
+// fetch, and a prefetch never faults.
 struct list_lookahead {
+    static constexpr uintptr_t CELL_GUESS = 32;
     listitem *ahead;
     explicit list_lookahead(listitem *from, int cells = 12) : ahead(from)
     {
@@ -22,7 +32,13 @@ struct list_lookahead {
     {
         if (ahead) {
             __builtin_prefetch(ahead->data);
-            ahead = ahead->next;
+            listitem *next = ahead->next;
+            if (next) {
+                const uintptr_t at = reinterpret_cast<uintptr_t>(ahead);
+                const uintptr_t stride = reinterpret_cast<uintptr_t>(next) - at;
+                __builtin_prefetch(reinterpret_cast<const void *>(at + CELL_GUESS * stride));
+            }
+            ahead = next;
         }
     }
 };
