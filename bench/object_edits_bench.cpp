@@ -1,7 +1,8 @@
 // The edits on generated models of about 10^5 and 10^6 items: optimize and
 // unshare per vertex; delete and duplicate per surface (also after a copy of
 // the model was freed); extrude, bevel, divide and triangulate per surface;
-// select all in each select mode; undo and redo of an extrude. The time per
+// select all in each select mode; undo and redo of an extrude; and, for
+// reference, one walk that reads every surface and vertex. The time per
 // item should not grow with the model: the table ends with each edit's growth
 // from the small model to the large one. Undo is off but where it is
 // measured, so each measures the edit itself and not a copy of the model for
@@ -15,10 +16,17 @@
 // The two sizes are timed in pairs, one right after the other, and the
 // growth is the median of the pairs' ratios: on a shared machine an edit's
 // time moves by a third from one minute to the next, and a pair meets the
-// machine as it is at one moment. Before the edit the processor's caches are
-// emptied of the model, as the drawing of the views and the rest of the
-// program do in use between two edits; the small model, made just before,
-// would otherwise be read from the cache, which no user meets.
+// machine as it is at one moment. A process also runs its whole edit at one
+// of two speeds a third or more apart, whatever its size (a 10^5 duplicate
+// takes 15 or 24 ms, nothing between), so a pair's ratio also says which
+// speeds met; the table gives beside the median the ratio of the medians
+// and that of the fastest of each size. The reference walk's growth is what
+// the machine's memory makes of a tenfold model.
+//
+// Before the edit the processor's caches are emptied of the model, as the
+// drawing of the views and the rest of the program do in use between two
+// edits; the small model, made just before, would otherwise be read from the
+// cache, which no user meets.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
@@ -28,6 +36,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -299,6 +308,32 @@ template <void (*Edit)()> void BM_SurfaceEdit(benchmark::State &state)
 
 }  // namespace
 
+namespace {
+
+object_t *walked_grid = nullptr;
+volatile long walk_sink = 0;
+
+// Reads every surface and every vertex of the grid once, in list order: the
+// least an edit of every item costs. Its growth is what the machine's
+// memory makes of a tenfold model when nothing else grows; the edits'
+// growths are read against it.
+void walk_grid()
+{
+    long sum = 0;
+    for (listitem *p = walked_grid->surfaces; p; p = p->next)
+        sum += static_cast<surface_t *>(p->data)->flags;
+    for (listitem *p = walked_grid->vertices; p; p = p->next)
+        sum += static_cast<vertex_t *>(p->data)->flags;
+    walk_sink = sum;
+}
+
+}  // namespace
+
+static void BM_ReferenceWalk(benchmark::State &state)
+{
+    per_surface(state, [](int n) { walked_grid = world_with(make_grid(n, true)); }, walk_grid);
+}
+
 // Select all with nothing selected, in the select mode range(0).
 static void BM_SelectAll(benchmark::State &state)
 {
@@ -342,9 +377,19 @@ static void BM_RedoExtrude(benchmark::State &state)
 // moves a mean by a fifth.
 constexpr int RUNS = 11;
 
+static double fastest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 static void runs_apart(benchmark::internal::Benchmark *b)
 {
-    b->UseManualTime()->Iterations(1)->Repetitions(RUNS)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(RUNS)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", fastest)
+        ->Unit(benchmark::kMillisecond);
 }
 
 #define EDIT_BENCHMARK(fn) BENCHMARK(fn)->Apply(runs_apart)
@@ -360,6 +405,7 @@ EDIT_BENCHMARK(BM_SurfaceEdit<selected_subdivide_surfaces>)->Name("BM_Divide");
 EDIT_BENCHMARK(BM_SurfaceEdit<selected_surface_triangulate>)->Name("BM_Triangulate");
 EDIT_BENCHMARK(BM_UndoExtrude);
 EDIT_BENCHMARK(BM_RedoExtrude);
+EDIT_BENCHMARK(BM_ReferenceWalk);
 EDIT_BENCHMARK(BM_SelectAll)
     ->Arg(SELECT_MODE_GROUP)
     ->Arg(SELECT_MODE_OBJECT)
@@ -370,13 +416,16 @@ namespace {
 
 // The table, then for each edit the medians of its times on the two models
 // and of the pairs' ratios (the models differ tenfold; the goal is at most
-// 12), with the ratio of the medians beside it.
+// 12), with the ratio of the medians and that of the fastest beside it.
 class growth_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate)
+                continue;
+            const bool median = r.aggregate_name == "median";
+            if (!median && r.aggregate_name != "min")
                 continue;
             std::string name = r.run_name.function_name;
             if (!r.run_name.args.empty())
@@ -385,7 +434,8 @@ class growth_reporter : public benchmark::ConsoleReporter {
                 auto found = r.counters.find(key);
                 return found == r.counters.end() ? 0.0 : (double)found->second;
             };
-            edits[name] = {counter("small_ms"), counter("large_ms"), counter("growth")};
+            times &t = (median ? median_times : fastest_times)[name];
+            t = {counter("small_ms"), counter("large_ms"), counter("growth")};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -393,18 +443,20 @@ class growth_reporter : public benchmark::ConsoleReporter {
     {
         ConsoleReporter::Finalize();
         printf("\ngrowth from the small model to the large one, medians of %d pairs (goal at most 12):\n", RUNS);
-        for (const auto &edit : edits) {
-            const medians &m = edit.second;
-            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (of the medians %6.1fx)\n", edit.first.c_str(), m.small,
-                   m.large, m.growth, m.small > 0 ? m.large / m.small : 0.0);
+        for (const auto &edit : median_times) {
+            const times &m = edit.second;
+            const times &f = fastest_times[edit.first];
+            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (of the medians %5.1fx, of the fastest %5.1fx)\n",
+                   edit.first.c_str(), m.small, m.large, m.growth, m.small > 0 ? m.large / m.small : 0.0,
+                   f.small > 0 ? f.large / f.small : 0.0);
         }
     }
 
   private:
-    struct medians {
+    struct times {
         double small = 0, large = 0, growth = 0;
     };
-    std::map<std::string, medians> edits;
+    std::map<std::string, times> fastest_times, median_times;
 };
 
 }  // namespace
