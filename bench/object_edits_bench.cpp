@@ -306,10 +306,6 @@ template <void (*Edit)()> void BM_SurfaceEdit(benchmark::State &state)
     per_surface(state, [](int n) { selected_grid(n, 10); }, Edit);
 }
 
-}  // namespace
-
-namespace {
-
 object_t *walked_grid = nullptr;
 volatile long walk_sink = 0;
 
