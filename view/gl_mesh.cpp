@@ -127,7 +127,9 @@ int gl_context_group(int view)
 
 // A buffer keeps its storage where it can: the software GL makes new storage
 // by clearing every byte of it (page by page, fresh from the system), which
-// for a big model costs more than copying the data in.
+// for a big model costs more than copying the data in. Storage outgrown
+// (an edit that adds surfaces) is replaced by storage an eighth larger than
+// the data, so that the edits after it that add a few more fit in it too.
 void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t bytes)
 {
     if (!*name)
@@ -135,10 +137,14 @@ void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t by
     glBindBuffer(target, *name);
     GLint room = 0;
     glGetBufferParameteriv(target, GL_BUFFER_SIZE, &room);
-    if (bytes > 0 && data && (size_t)room >= bytes && (size_t)room / 2 <= bytes)
+    if (bytes > 0 && data && (size_t)room >= bytes && (size_t)room / 2 <= bytes) {
         glBufferSubData(target, 0, (GLsizeiptr)bytes, data);
-    else
+    } else if (bytes > 0 && data && room > 0 && (size_t)room < bytes) {
+        glBufferData(target, (GLsizeiptr)(bytes + bytes / 8), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(target, 0, (GLsizeiptr)bytes, data);
+    } else {
         glBufferData(target, (GLsizeiptr)bytes, data, GL_STATIC_DRAW);
+    }
     glBindBuffer(target, 0);
 }
 
