@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/changes.h"
@@ -68,11 +69,23 @@ struct kept_picture {
     std::vector<float> depths;
 };
 
-kept_picture pictures[4];
-// The key of each view's last frame, and whether the frame being drawn has
-// the same one.
-picture_key last_frame[4];
+// Two pictures a view, the one put back or kept last first: a click that
+// selects something where nothing was selected pushes the faces back, and
+// the one that clears the selection brings them forward again, so clicks
+// on and beside the model go between two pictures.
+constexpr int PICTURES = 2;
+kept_picture pictures[4][PICTURES];
+// The keys of each view's last two frames, and whether the frame being
+// drawn has the same as one of them.
+picture_key last_frame[4], frame_before[4];
 bool like_last_frame[4] = {false, false, false, false};
+
+// Makes the view's picture at `at` its first.
+void put_first(int view, int at)
+{
+    for (; at > 0; at--)
+        std::swap(pictures[view][at], pictures[view][at - 1]);
+}
 
 // A running hash of whole records, eight bytes at a time.
 struct byte_hash {
@@ -195,12 +208,17 @@ bool drag_image_usable(int view)
 
 bool drag_image_restore(int view)
 {
-    kept_picture &p = pictures[view];
     const picture_key now = key_of(view);
-    like_last_frame[view] = now == last_frame[view];
+    like_last_frame[view] = now == last_frame[view] || now == frame_before[view];
+    frame_before[view] = last_frame[view];
     last_frame[view] = now;
-    if (!p.kept || !(p.key == now))
+    int at = 0;
+    while (at < PICTURES && !(pictures[view][at].kept && pictures[view][at].key == now))
+        at++;
+    if (at == PICTURES)
         return false;
+    put_first(view, at);
+    const kept_picture &p = pictures[view][0];
     plain_pixels plain;
     glDrawBuffer(GL_BACK);
     glWindowPos2i(0, 0);
@@ -225,7 +243,9 @@ bool drag_image_worth_keeping(int view)
 
 void drag_image_keep(int view)
 {
-    kept_picture &p = pictures[view];
+    // In the place of the picture put back or kept longest ago.
+    put_first(view, PICTURES - 1);
+    kept_picture &p = pictures[view][0];
     p.key = last_frame[view];  // taken by drag_image_restore earlier in this frame
     const size_t pixels = (size_t)p.key.width * (size_t)p.key.height;
     p.colours.resize(pixels);
@@ -244,5 +264,6 @@ void drag_image_keep(int view)
 void drag_image_forget(int view)
 {
     if (view >= 0 && view <= 3)
-        pictures[view].kept = false;
+        for (kept_picture &p : pictures[view])
+            p.kept = false;
 }

@@ -34,22 +34,25 @@ extern long rest_pictures_from_surfaces;
 // moves, and the objects it moves whole (selected objects and groups, with
 // their children). At rest nothing moves.
 bool drag_image_usable(int view);
-// Puts the kept still picture back (colours and depths) and answers true,
-// or answers false where none is kept for this drag (or this rest), view,
-// model and the view's matrices as they are set now. Called once a frame
-// that may keep a picture, with the view's matrices set.
+// Puts a kept still picture back (colours and depths) and answers true, or
+// answers false where none is kept for this drag (or this rest), view,
+// model and the view's matrices as they are set now. A view keeps two
+// pictures: a click that selects where nothing was selected pushes the
+// faces back, and one that clears the selection brings them forward. Called
+// once a frame that may keep a picture, with the view's matrices set.
 bool drag_image_restore(int view);
 // After a restore that failed: whether this frame keeps its picture. A
-// drag's first step does; a frame at rest does when the view's frame before
-// it drew the same model (only the selection within objects changed, as
-// more clicks are likely to change it), not after a turn of the view, a
-// change of mode or of the model: reading the picture back in the middle of
-// the frame makes the rest of it wait for the model to be drawn.
+// drag's first step does; a frame at rest does when one of the view's two
+// frames before it drew the same model (only the selection within objects
+// changed, as more clicks are likely to change it), not after a turn of the
+// view, a change of mode or of the model: reading the picture back in the
+// middle of the frame makes the rest of it wait for the model to be drawn.
 bool drag_image_worth_keeping(int view);
-// Reads the view's picture back as its still picture, under the key that
-// drag_image_restore took earlier in the same frame.
+// Reads the view's picture back as a still picture, under the key that
+// drag_image_restore took earlier in the same frame, in the place of the
+// one put back or kept longest ago.
 void drag_image_keep(int view);
-// A frame that keeps no picture forgets the view's picture.
+// A frame that keeps no picture forgets the view's pictures.
 void drag_image_forget(int view);
 
 // Counters for tests: pictures kept and put back, of drags and at rest.

@@ -509,7 +509,7 @@ TEST_F(DrawCacheTest, drag_steps_over_the_kept_still_picture_show_what_whole_fra
 }
 
 // A big model keeps each view's picture at rest, once a frame draws the
-// model as the frame before it did. A frame after a change of what is
+// model as one of the two frames before it did. A frame after a change of what is
 // selected within objects (surfaces, vertices) puts it back and draws only
 // the highlights over it; after a change of anything else the picture
 // shows, the frame is drawn whole. Either way it shows what a whole frame
@@ -602,10 +602,37 @@ TEST_F(DrawCacheTest, frames_at_rest_put_the_model_back_when_only_the_selection_
             EXPECT_LE(far_differences(shown[view], whole[view]), 2) << c.what << ", view " << view;
     }
 
+    // Clicks on the model and beside it, where the faces are pushed back
+    // only while something is selected, go between two pictures: once each
+    // is kept, every frame of either is put back.
+    for (int round = 0; round < 3; round++) {
+        some_surfaces();
+        const unsigned long restored = rest_pictures_restored;
+        std::vector<view_pixels> selected = frames();
+        clear_selection();
+        std::vector<view_pixels> cleared = frames();
+        if (round < 2)
+            continue;
+        EXPECT_EQ(rest_pictures_restored - restored, 8u) << "clicks on the model and beside it";
+        drag_images_enabled = 0;
+        clear_selection();
+        std::vector<view_pixels> whole_cleared = frames();
+        some_surfaces();
+        std::vector<view_pixels> whole_selected = frames();
+        drag_images_enabled = 1;
+        for (int view = 0; view < 4; view++) {
+            EXPECT_LE(far_differences(selected[view], whole_selected[view]), 2) << "selected, view " << view;
+            EXPECT_LE(far_differences(cleared[view], whole_cleared[view]), 2) << "cleared, view " << view;
+        }
+    }
+
     // A frame that changes only the selection keeps its picture for the
     // next; one after a turn of the views, or a change of mode, keeps none
     // (reading it back would hold the frame up).
     some_surfaces();
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale *= 1.25f;
+    person.rot.x += 5;
     frames();
     select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({surface(7)}); });
     unsigned long kept = rest_pictures_kept;
