@@ -337,6 +337,26 @@ TEST_F(DrawCacheTest, a_drawing_made_again_in_the_buffers_before_shows_what_a_ne
     every_view_as_afresh("250 of 288 surfaces out");
     for (surface_t *s : out)
         object_add_surface(grid, s);
+    out.clear();
+    // Surfaces past the count the buffers were made for outgrow them: the
+    // new storage has room for more, which the next ones fill in place.
+    float row = 0.55f;
+    auto add_row = [&](int surfaces) {
+        for (int k = 0; k < surfaces; k++) {
+            const float x = -0.45f + 0.07f * k;
+            add_surface(grid, {{x, row, 0.3f}, {x + 0.05f, row, 0.3f}, {x, row + 0.05f, 0.35f}}, mats.red);
+        }
+        object_calc_normals_force(grid);
+        row += 0.08f;
+    };
+    add_row(12);
+    every_view_as_afresh("surfaces past the first count");
+    add_row(12);
+    model_geometry_changed();
+    for (int view = 0; view < 4; view++)
+        draw(view);
+    add_row(2);
+    every_view_as_afresh("more surfaces, in the room the last ones left");
 }
 
 // An object of lines alone has no corners of triangles to send again: its
