@@ -21,6 +21,7 @@
 #include "view/draw_cache.h"
 #include "view/materials_gl.h"
 #include "view/pick.h"
+#include "view/pick_runs.h"
 #include "view/renderer.h"
 #include "view/selection_overlay.h"
 #include "view/textures_gl.h"
@@ -400,17 +401,41 @@ void render_inactive_outline(int view, object_t *obj)
     render_outline_surfacelist(view, 1, 0, obj->surfaces, 1, 0, 0);
 }
 
+// The items of a list as a picking pass sends them: the runs the boxes say
+// lie outside what the pick looks into are passed over (no boxes: none).
+template <typename Send>
+static void each_pickable(listitem *list, const std::vector<pick_box> *boxes, Send send)
+{
+    size_t index = 0;
+    for (listitem *l = list; l;) {
+        if (boxes && index % PICK_RUN == 0 && pick_run_outside(*boxes, index)) {
+            for (size_t k = 0; k < PICK_RUN && l; k++)
+                l = l->next;
+            index += PICK_RUN;
+            continue;
+        }
+        send(l->data);
+        l = l->next;
+        index++;
+    }
+}
+
+static const std::vector<pick_box> *pickable_vertices(const object_t *obj)
+{
+    return pick_runs_usable() ? &pick_runs_of(obj).vertices : nullptr;
+}
+
 void render_object(object_t *obj, int selected, int view, int filled, int vertex_names)
 {
     if (picking() && selectmode == SELECT_MODE_VERTEX && vertex_names) {
-        for (listitem *l = obj->vertices; l; l = l->next) {
-            vertex_t *v = static_cast<vertex_t *>(l->data);
+        each_pickable(obj->vertices, pickable_vertices(obj), [](void *data) {
+            vertex_t *v = static_cast<vertex_t *>(data);
             glPushName(pick_key(v));
             glBegin(GL_POINTS);
             glVertex3f(v->x, v->y, v->z);
             glEnd();
             glPopName();
-        }
+        });
         return;
     }
     render_object_body(obj, selected, view, filled);
@@ -458,8 +483,8 @@ void render_object_vertices(object_t *obj, int selected)
     set_col(selected ? COL_SELVERT : COL_VERT);
     set_point_size();
     glBegin(GL_POINTS);
-    for (listitem *l = obj->vertices; l; l = l->next)
-        send_drawn_position(static_cast<vertex_t *>(l->data));
+    each_pickable(obj->vertices, picking() ? pickable_vertices(obj) : nullptr,
+                  [](void *data) { send_drawn_position(static_cast<vertex_t *>(data)); });
     glEnd();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPolygonOffset(0, 0);
@@ -507,8 +532,9 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
     }
     if (picking() && selectable) {
         int fill = filled_mode() || !prefs.wireframe_select_lines;
-        for (listitem *l = obj->surfaces; l; l = l->next)
-            render_surface_for_selection(static_cast<surface_t *>(l->data), view, filled, fill);
+        each_pickable(obj->surfaces, pick_runs_usable() ? &pick_runs_of(obj).surfaces : nullptr, [&](void *data) {
+            render_surface_for_selection(static_cast<surface_t *>(data), view, filled, fill);
+        });
     } else if (!filled) {
         int material_colours = !proj || prefs.use_rgb_for_orth;
         if (!material_colours)

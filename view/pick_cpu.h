@@ -18,6 +18,11 @@ void capture_start();
 // layout, and their count.
 int capture_finish(std::vector<GLuint> *records);
 
+// Whether the box [lo, hi] of the current model space lies wholly outside
+// one side of the view volume (which the pick matrix narrows): nothing drawn
+// inside it can make a hit.
+bool capture_box_outside(const float lo[3], const float hi[3]);
+
 // The drawing calls, with GL's meaning.
 void capture_begin(GLenum mode);
 void capture_end();

@@ -9,6 +9,7 @@
 #include "core/lights.h"
 #include "ops/subdivide.h"
 #include "view/pick_cpu.h"
+#include "view/pick_runs.h"
 #include "display_fixture.h"
 
 namespace {
@@ -271,4 +272,76 @@ TEST_F(DisplayTest, picking_on_the_cpu_answers_the_hits_of_gl_select_mode)
     EXPECT_GT(compared, 600) << "the scene is hit often enough to compare";
     prefs.realtime_mirror = 0;
     pick_on_cpu = 1;
+}
+
+// A pick on a big object passes over the runs of its surfaces and vertices
+// that lie outside what it looks into, and answers the very records of a
+// pass that sends every one: in every mode and view, for clicks on the
+// object, between its runs, beside it, and for a rubber band over it all.
+TEST_F(DisplayTest, a_pick_passes_over_what_it_cannot_reach_and_answers_the_same_hits)
+{
+    // A bumpy sheet of 2 x 30 x 30 triangles (seven runs of surfaces and
+    // four of vertices), turned so that no view sees it edge on, and a box.
+    object_t *sheet = new_object(OBJECT_POLY);
+    const int n = 30;
+    auto at = [&](int i, int j) {
+        const float x = -0.8f + 1.6f * i / n, y = -0.8f + 1.6f * j / n;
+        return point3_t{x, y + 0.2f * x, 0.3f * y + 0.1f * std::sin(3.0f * x) * std::cos(2.0f * y)};
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            add_surface(sheet, {at(i, j), at(i + 1, j), at(i + 1, j + 1)}, mats.yellow);
+            add_surface(sheet, {at(i, j), at(i + 1, j + 1), at(i, j + 1)}, mats.yellow);
+        }
+    object_calc_normals_force(sheet);
+    object_add_child(world, sheet);
+    add_box(mats.red);
+    person.rot = point3_t{20, 35, 0};
+    const unsigned long passed_before = pick_runs_passed_over;
+    int compared = 0;
+    for (int mode : {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}) {
+        selectmode = mode;
+        clear_selection();
+        for (int view = 0; view < 4; view++)
+            for (int y = 3; y < VIEW_H + 13; y += 13)
+                for (int x = 3; x < VIEW_W + 13; x += 13) {
+                    const bool band = y > VIEW_H;
+                    if (band && x > 3)
+                        break;
+                    const int px = band ? VIEW_W / 2 : x, py = band ? VIEW_H / 2 : y;
+                    const int w = band ? VIEW_W - 1 : 5, h = band ? VIEW_H - 1 : 5;
+                    // The names are keys of the pass: compared as the
+                    // items they name, in order, with each record's depths.
+                    struct answer {
+                        std::vector<record> records;
+                        std::vector<void *> items, nearest;
+                    } answers[2];
+                    for (int on : {0, 1}) {
+                        pick_runs_enabled = on;
+                        std::vector<GLuint> buffer;
+                        const int hits = pick_hits(px, py, w, h, view, &buffer);
+                        answers[on].records = parse(hits, buffer);
+                        for (int nearest_only : {0, 1}) {
+                            listitem *items = hits_to_list(hits, buffer.data(), nearest_only);
+                            for (listitem *l = items; l; l = l->next)
+                                (nearest_only ? answers[on].nearest : answers[on].items).push_back(l->data);
+                            list_free(&items);
+                        }
+                    }
+                    const answer &whole = answers[0], &passed = answers[1];
+                    const std::string where = "mode " + std::to_string(mode) + " view " + std::to_string(view) +
+                                              " at " + std::to_string(px) + "," + std::to_string(py);
+                    ASSERT_EQ(passed.records.size(), whole.records.size()) << where;
+                    for (size_t r = 0; r < whole.records.size(); r++) {
+                        EXPECT_EQ(passed.records[r].names.size(), whole.records[r].names.size()) << where;
+                        EXPECT_EQ(passed.records[r].min_z, whole.records[r].min_z) << where;
+                        EXPECT_EQ(passed.records[r].max_z, whole.records[r].max_z) << where;
+                    }
+                    EXPECT_EQ(passed.items, whole.items) << where;
+                    EXPECT_EQ(passed.nearest, whole.nearest) << where;
+                    compared += (int)whole.records.size();
+                }
+    }
+    EXPECT_GT(compared, 1000) << "the sheet is hit often enough to compare";
+    EXPECT_GT(pick_runs_passed_over - passed_before, 1000u) << "runs out of reach are passed over";
 }

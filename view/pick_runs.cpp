@@ -1,0 +1,120 @@
+// The boxes of runs of surfaces and vertices that the picking pass passes
+// over where the pick cannot reach them.
+#include "view/pick_runs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/changes.h"
+#include "core/object.h"
+#include "core/surface.h"
+#include "core/vertex.h"
+#include "view/pick_cpu.h"
+#include "view/renderer.h"
+
+int pick_runs_enabled = 1;
+unsigned long pick_runs_passed_over = 0;
+
+namespace {
+
+struct kept_runs {
+    bool made = false;
+    int serial = 0;
+    int surfaces = 0, vertices = 0;
+    pick_runs runs;
+};
+
+std::unordered_map<const object_t *, kept_runs> kept;
+unsigned kept_generation = 0;
+
+struct box_maker {
+    pick_box box;
+    void start()
+    {
+        box.bounded = true;
+        for (int a = 0; a < 3; a++) {
+            box.lo[a] = INFINITY;
+            box.hi[a] = -INFINITY;
+        }
+    }
+    void add(const vertex_t *v)
+    {
+        const float p[3] = {v->x, v->y, v->z};
+        for (int a = 0; a < 3; a++) {
+            if (!std::isfinite(p[a]))
+                box.bounded = false;
+            box.lo[a] = std::min(box.lo[a], p[a]);
+            box.hi[a] = std::max(box.hi[a], p[a]);
+        }
+    }
+};
+
+void make(const object_t *obj, pick_runs *out)
+{
+    box_maker m;
+    size_t index = 0;
+    for (const listitem *l = obj->surfaces; l; l = l->next, index++) {
+        if (index % PICK_RUN == 0) {
+            if (index > 0)
+                out->surfaces.push_back(m.box);
+            m.start();
+        }
+        const surface_t *s = static_cast<const surface_t *>(l->data);
+        for (const listitem *c = s->corners; c; c = c->next)
+            m.add(static_cast<const svertex_t *>(c->data)->vertex);
+    }
+    if (index > PICK_RUN)
+        out->surfaces.push_back(m.box);
+    else
+        out->surfaces.clear();
+    index = 0;
+    for (const listitem *l = obj->vertices; l; l = l->next, index++) {
+        if (index % PICK_RUN == 0) {
+            if (index > 0)
+                out->vertices.push_back(m.box);
+            m.start();
+        }
+        m.add(static_cast<const vertex_t *>(l->data));
+    }
+    if (index > PICK_RUN)
+        out->vertices.push_back(m.box);
+    else
+        out->vertices.clear();
+}
+
+}  // namespace
+
+const pick_runs &pick_runs_of(const object_t *obj)
+{
+    if (kept_generation != model_geometry_generation) {
+        kept.clear();
+        kept_generation = model_geometry_generation;
+    }
+    kept_runs &k = kept[obj];
+    if (!k.made || k.serial != obj->serial || k.surfaces != obj->numsurf || k.vertices != obj->numvert) {
+        k.made = true;
+        k.serial = obj->serial;
+        k.surfaces = obj->numsurf;
+        k.vertices = obj->numvert;
+        k.runs = pick_runs();
+        make(obj, &k.runs);
+    }
+    return k.runs;
+}
+
+bool pick_runs_usable() { return pick_runs_enabled && gl_capture_on && !manipulation; }
+
+bool pick_run_outside(const std::vector<pick_box> &boxes, size_t index)
+{
+    const size_t run = index / PICK_RUN;
+    if (run >= boxes.size() || !boxes[run].bounded)
+        return false;
+    const pick_box &b = boxes[run];
+    if (!capture_box_outside(b.lo, b.hi))
+        return false;
+    pick_runs_passed_over++;
+    return true;
+}
+
+void pick_runs_clear() { kept.clear(); }
