@@ -76,6 +76,11 @@ for {set i 1} {$i <= 4} {incr i} {
 timed "surface mode, the model selected" {mode surface}
 timed "click beside: deselect all" {mouse_drag xy 1 {{3 3}}}
 timed "click-select a surface (front view)" {mouse_drag xy 1 [list [list $cx $cy]]}
+# Clicks go on between the model and beside it, as a user looks around.
+foreach again {"" " again"} {
+    timed "click beside: deselect all$again" {mouse_drag xy 1 {{3 3}}}
+    timed "click-select the surface$again" {mouse_drag xy 1 [list [list $cx $cy]]}
+}
 timed "drag-move it, four steps (front view)" {mouse_drag xy 1 $drag}
 timed "undo that move" {undo}
 timed "redo that move" {redo}
