@@ -50,37 +50,36 @@ struct box_maker {
     }
 };
 
-void make(const object_t *obj, pick_runs *out)
+// The boxes of a list's runs, the places of each item taken by `add`; none
+// for a list of a single run.
+template <typename Add>
+std::vector<pick_box> run_boxes(const listitem *list, Add add)
 {
+    std::vector<pick_box> boxes;
     box_maker m;
     size_t index = 0;
-    for (const listitem *l = obj->surfaces; l; l = l->next, index++) {
+    for (const listitem *l = list; l; l = l->next, index++) {
         if (index % PICK_RUN == 0) {
             if (index > 0)
-                out->surfaces.push_back(m.box);
+                boxes.push_back(m.box);
             m.start();
         }
-        const surface_t *s = static_cast<const surface_t *>(l->data);
-        for (const listitem *c = s->corners; c; c = c->next)
+        add(m, l->data);
+    }
+    if (index <= PICK_RUN)
+        return {};
+    boxes.push_back(m.box);
+    return boxes;
+}
+
+void make(const object_t *obj, pick_runs *out)
+{
+    out->surfaces = run_boxes(obj->surfaces, [](box_maker &m, const void *data) {
+        for (const listitem *c = static_cast<const surface_t *>(data)->corners; c; c = c->next)
             m.add(static_cast<const svertex_t *>(c->data)->vertex);
-    }
-    if (index > PICK_RUN)
-        out->surfaces.push_back(m.box);
-    else
-        out->surfaces.clear();
-    index = 0;
-    for (const listitem *l = obj->vertices; l; l = l->next, index++) {
-        if (index % PICK_RUN == 0) {
-            if (index > 0)
-                out->vertices.push_back(m.box);
-            m.start();
-        }
-        m.add(static_cast<const vertex_t *>(l->data));
-    }
-    if (index > PICK_RUN)
-        out->vertices.push_back(m.box);
-    else
-        out->vertices.clear();
+    });
+    out->vertices =
+        run_boxes(obj->vertices, [](box_maker &m, const void *data) { m.add(static_cast<const vertex_t *>(data)); });
 }
 
 }  // namespace
