@@ -30,6 +30,7 @@
 unsigned long gl_mesh_uploads = 0;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
+unsigned long gl_mesh_chunks_under_highlight = 0;
 
 namespace {
 
@@ -59,6 +60,11 @@ struct kept_mesh {
     std::vector<char> moving_chunks;
     std::vector<char> vertex_moves;  // by vertex number
     unsigned drag_step = 0;
+    // The chunks whose faces the highlight of this view's frame filled, the
+    // frame's number and the view (see hide_under_highlight).
+    std::vector<char> highlight_looks;
+    unsigned highlight_frame = 0;
+    int highlight_view = -1;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
     std::vector<mesh_chunk> chunks;
@@ -487,7 +493,9 @@ bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
 // edges left out where they are so dense they would bury its faces.
 // OTHER_LAYER: a chunk a drag's frame draws in its other layer (see
 // view/drag_image.h).
-enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER };
+// UNDER_HIGHLIGHT: a chunk whose faces this frame's highlight filled before
+// the object was drawn (see hide_under_highlight).
+enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER, UNDER_HIGHLIGHT };
 
 // The chunks a flat view of this scale shows otherwise than as they are.
 // Where no edge of a chunk spans more than a marks' half width (less a
@@ -575,7 +583,7 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
 }
 
 bool as_it_is(char look) { return look == AS_IT_IS; }
-bool faces_shown(char look) { return look != UNDER_MARKS && look != OTHER_LAYER; }
+bool faces_shown(char look) { return look != UNDER_MARKS && look != OTHER_LAYER && look != UNDER_HIGHLIGHT; }
 bool edges_left_out(char look) { return look == EDGES_LEFT_OUT; }
 
 // The triangles of the steps' range that a flat view shows.
@@ -807,6 +815,31 @@ bool gl_mesh_parts_in_drag(object_t *obj, int view)
     return true;
 }
 
+int faces_under_highlight_left_out = 1;
+
+// A flat view draws the highlight of an object whose every surface is
+// selected before the object, and where its chunks are dense fills their
+// faces in the highlight's colour: the object's own faces there, drawn
+// after them at the same depths or behind, change no pixel and no depth,
+// and are left out. Once a frame: the object drawn again in its mirror
+// image has no highlight over it. Never in a still picture, drawn before
+// the highlight and put back under others.
+static void hide_under_highlight(kept_mesh &m, int view, std::vector<char> *looks)
+{
+    const bool drawn_over = m.highlight_frame == frames && m.highlight_view == view;
+    m.highlight_frame = 0;
+    if (!faces_under_highlight_left_out || !drawn_over || current_drag_layer == LAYER_STILL ||
+        m.highlight_looks.size() != m.chunks.size())
+        return;
+    if (looks->empty())
+        looks->assign(m.chunks.size(), AS_IT_IS);
+    for (size_t c = 0; c < looks->size(); c++)
+        if (m.highlight_looks[c] == EDGES_LEFT_OUT && faces_shown((*looks)[c])) {
+            (*looks)[c] = UNDER_HIGHLIGHT;
+            gl_mesh_chunks_under_highlight++;
+        }
+}
+
 void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
 {
     kept_mesh &m = mesh_for(obj, view);
@@ -817,8 +850,12 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    if (!cage_under_edges(view, filled))
-        draw_surfaces(m, obj, view, selected, filled, frame_looks(m, view, filled));
+    if (!cage_under_edges(view, filled)) {
+        std::vector<char> looks = frame_looks(m, view, filled);
+        if (filled)
+            hide_under_highlight(m, view, &looks);
+        draw_surfaces(m, obj, view, selected, filled, looks);
+    }
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -862,6 +899,9 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     // Edges that cover a chunk's pixels twice over paint all of it: its
     // faces filled in the highlight's colour paint the same.
     std::vector<char> looks = dense_chunks(m, view, 1, false, true);
+    m.highlight_looks = looks;
+    m.highlight_frame = frames;
+    m.highlight_view = view;
     if (!looks.empty() && !m.chunks.empty()) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         use_corners(m, false);

@@ -42,6 +42,11 @@ void gl_mesh_frame_start(int view);
 // leaves out the inner edges of chunks whose edges would bury their faces
 // (see gl_mesh.cpp); 0 draws every face and edge (for comparing the two).
 extern int draw_dense_as_areas;
+// 1 (the default): where a flat view's highlight of an object whose every
+// surface is selected fills the faces of a dense chunk, the object's own
+// faces there, which it covers, are left out; 0 draws them (for comparing
+// the two).
+extern int faces_under_highlight_left_out;
 
 // The highlight of an object whose every surface is selected, in the colour,
 // line width and state the caller set: each distinct edge once, as the
@@ -77,4 +82,6 @@ void gl_mesh_clear();
 // how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_chunks_as_areas;
+// Chunks whose faces a frame left out under a highlight that covers them.
+extern unsigned long gl_mesh_chunks_under_highlight;
 int gl_mesh_count();

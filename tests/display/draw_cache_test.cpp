@@ -734,6 +734,32 @@ TEST_F(DrawCacheTest, edges_drawn_once_light_the_same_pixels_as_polygon_outlines
     draw_dense_as_areas = 1;
 }
 
+// Where the highlight of an object whose every surface is selected fills
+// the faces of its dense chunks, the object's own faces there are left out:
+// at rest, in a live drag of all of it, and with the world drawn again in
+// its mirror image (whose copy has no highlight over it), the views show
+// the very pixels of frames that draw them.
+TEST_F(DrawCacheTest, faces_under_a_highlight_that_fills_them_are_left_out_with_no_pixel_changed)
+{
+    object_t *grid = add_bumpy_grid(120, point3_t{0.1f, -0.6f, 0.1f}, 1.0f);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { zv_selection_select_surfacelist(grid->surfaces); });
+    for (int mirror : {0, 1}) {
+        prefs.realtime_mirror = mirror;
+        const unsigned long before = gl_mesh_chunks_under_highlight;
+        expect_same_pictures(&faces_under_highlight_left_out, mirror ? "at rest, mirrored" : "at rest");
+        EXPECT_GT(gl_mesh_chunks_under_highlight, before) << "faces were left out";
+        std::vector<view_pixels> dragged[2];
+        for (int left_out : {0, 1}) {
+            faces_under_highlight_left_out = left_out;
+            dragged[left_out] = live_frames(1);
+        }
+        for (int view = 0; view < 4; view++)
+            EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0)
+                << "a live drag, mirror " << mirror << ", view " << view;
+    }
+    prefs.realtime_mirror = 0;
+}
+
 // Where a flat view shows a grid's vertex marks denser than its pixels (in
 // vertex mode, where marks are shown), the grid is drawn as the solid area
 // they make: the marks are kept and only the specks of edges that tied in
