@@ -425,6 +425,11 @@ static const std::vector<pick_box> *pickable_vertices(const object_t *obj)
     return pick_runs_usable() ? &pick_runs_of(obj).vertices : nullptr;
 }
 
+static const std::vector<pick_box> *pickable_surfaces(const object_t *obj)
+{
+    return pick_runs_usable() ? &pick_runs_of(obj).surfaces : nullptr;
+}
+
 void render_object(object_t *obj, int selected, int view, int filled, int vertex_names)
 {
     if (picking() && selectmode == SELECT_MODE_VERTEX && vertex_names) {
@@ -532,7 +537,7 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
     }
     if (picking() && selectable) {
         int fill = filled_mode() || !prefs.wireframe_select_lines;
-        each_pickable(obj->surfaces, pick_runs_usable() ? &pick_runs_of(obj).surfaces : nullptr, [&](void *data) {
+        each_pickable(obj->surfaces, pickable_surfaces(obj), [&](void *data) {
             render_surface_for_selection(static_cast<surface_t *>(data), view, filled, fill);
         });
     } else if (!filled) {

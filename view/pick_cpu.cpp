@@ -338,13 +338,13 @@ int standalone_size(GLenum mode)
 
 }  // namespace
 
-bool capture_box_outside(const float lo[3], const float hi[3])
+bool capture_box_outside(const point3_t &min, const point3_t &max)
 {
     const mat4 &m = rec.clip_matrix();
     int all = (1 << 6) - 1;
     for (int corner = 0; corner < 8 && all; corner++) {
-        const vec4 v = transform(m, (corner & 1) ? hi[0] : lo[0], (corner & 2) ? hi[1] : lo[1],
-                                 (corner & 4) ? hi[2] : lo[2]);
+        const vec4 v = transform(m, (corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                                 (corner & 4) ? max.z : min.z);
         // Outside by a margin: a corner on a side of the volume rounds
         // either way, and a place inside the box must come out inside there.
         const double margin = 1e-9 * (std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z) + std::fabs(v.w));

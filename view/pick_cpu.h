@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "core/types.h"
+
 // On while a picking pass is drawn into the recorder.
 extern bool gl_capture_on;
 // 1 (the default): views are picked on the CPU; 0 uses GL's select mode.
@@ -18,10 +20,10 @@ void capture_start();
 // layout, and their count.
 int capture_finish(std::vector<GLuint> *records);
 
-// Whether the box [lo, hi] of the current model space lies wholly outside
-// one side of the view volume (which the pick matrix narrows): nothing drawn
-// inside it can make a hit.
-bool capture_box_outside(const float lo[3], const float hi[3]);
+// Whether the box from min to max of the current model space lies wholly
+// outside one side of the view volume (which the pick matrix narrows):
+// nothing drawn inside it can make a hit.
+bool capture_box_outside(const point3_t &min, const point3_t &max);
 
 // The drawing calls, with GL's meaning.
 void capture_begin(GLenum mode);

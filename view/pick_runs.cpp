@@ -2,10 +2,10 @@
 // over where the pick cannot reach them.
 #include "view/pick_runs.h"
 
-#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
+#include "core/bounds.h"
 #include "core/changes.h"
 #include "core/object.h"
 #include "core/surface.h"
@@ -32,21 +32,14 @@ struct box_maker {
     pick_box box;
     void start()
     {
+        bound_init(&box.max, &box.min);
         box.bounded = true;
-        for (int a = 0; a < 3; a++) {
-            box.lo[a] = INFINITY;
-            box.hi[a] = -INFINITY;
-        }
     }
     void add(const vertex_t *v)
     {
-        const float p[3] = {v->x, v->y, v->z};
-        for (int a = 0; a < 3; a++) {
-            if (!std::isfinite(p[a]))
-                box.bounded = false;
-            box.lo[a] = std::min(box.lo[a], p[a]);
-            box.hi[a] = std::max(box.hi[a], p[a]);
-        }
+        const point3_t *p = reinterpret_cast<const point3_t *>(v);
+        bound_add_point(p, &box.max, &box.min);
+        box.bounded = box.bounded && std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z);
     }
 };
 
@@ -110,10 +103,8 @@ bool pick_run_outside(const std::vector<pick_box> &boxes, size_t index)
     if (run >= boxes.size() || !boxes[run].bounded)
         return false;
     const pick_box &b = boxes[run];
-    if (!capture_box_outside(b.lo, b.hi))
+    if (!capture_box_outside(b.min, b.max))
         return false;
     pick_runs_passed_over++;
     return true;
 }
-
-void pick_runs_clear() { kept.clear(); }

@@ -14,7 +14,7 @@
 const size_t PICK_RUN = 256;
 
 struct pick_box {
-    float lo[3], hi[3];
+    point3_t max, min;
     bool bounded;  // false where a place is not a finite number: never passed over
 };
 
@@ -40,6 +40,3 @@ bool pick_runs_usable();
 // PICK_RUN) lies outside what the pick looks into; false for an index past
 // the boxes.
 bool pick_run_outside(const std::vector<pick_box> &boxes, size_t index);
-
-// Forgets every object's boxes.
-void pick_runs_clear();
