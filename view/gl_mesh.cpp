@@ -341,7 +341,9 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     positions.reserve(3 * (size_t)m.vertices);
     for (listitem *l = obj->vertices; l; l = l->next) {
         const vertex_t *v = static_cast<vertex_t *>(l->data);
-        positions.insert(positions.end(), {v->x, v->y, v->z});
+        positions.push_back(v->x);
+        positions.push_back(v->y);
+        positions.push_back(v->z);
     }
     // Only the chunks with a vertex that moved are measured again.
     std::vector<char> moves, chunks;
@@ -351,7 +353,7 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     else if (!send_normals_in_place(m, obj, positions) && !send_places_and_normals(m, obj, positions))
         return false;
     if (told)
-        mesh_moving_chunks(obj, m.rings, moves, &chunks);
+        mesh_moving_chunks(m.chunks, m.rings, moves, &chunks);
     mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
     m.places_measured = true;
     m.hashes = hashes;
@@ -935,13 +937,15 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
         whole = whole && moving;
         moves.push_back(moving);
         point3_t p = vertex_draw_position(v);
-        positions.insert(positions.end(), {p.x, p.y, p.z});
+        positions.push_back(p.x);
+        positions.push_back(p.y);
+        positions.push_back(p.z);
     }
     send_places(m, positions);
     m.dragged_whole = whole;
     m.moving_chunks.clear();
     if (!whole)
-        mesh_moving_chunks(obj, m.rings, moves, &m.moving_chunks);
+        mesh_moving_chunks(m.chunks, m.rings, moves, &m.moving_chunks);
     m.vertex_moves.swap(moves);
     m.dragged = true;
     m.drag_step = step;

@@ -680,6 +680,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
             if (index > 0)
                 out->chunks[index / MESH_CHUNK_SURFACES - 1].triangles_end = (uint32_t)out->triangles.size();
             out->chunks[index / MESH_CHUNK_SURFACES].triangles_first = (uint32_t)out->triangles.size();
+            out->chunks[index / MESH_CHUNK_SURFACES].rings_first = at;
         }
         b.ring = &ring_numbers[at];
         at += s->numvert;
@@ -794,21 +795,17 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const sc
     measure_chunks(obj, positions, rings, chunks, only);
 }
 
-void mesh_moving_chunks(const object_t *obj, const scratch_vector<uint32_t> &rings, const std::vector<char> &moves,
-                        std::vector<char> *out)
+void mesh_moving_chunks(const std::vector<mesh_chunk> &chunks, const scratch_vector<uint32_t> &rings,
+                        const std::vector<char> &moves, std::vector<char> *out)
 {
-    out->clear();
-    size_t at = 0;
-    uint32_t index = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
-        const surface_t *s = static_cast<surface_t *>(l->data);
-        if (index % MESH_CHUNK_SURFACES == 0)
-            out->push_back(0);
-        const size_t end = std::min(at + (size_t)s->numvert, rings.size());
-        for (; at < end && !out->back(); at++)
-            if (rings[at] < moves.size() && moves[rings[at]])
-                out->back() = 1;
-        at = end;
+    out->assign(chunks.size(), 0);
+    for (size_t c = 0; c < chunks.size(); c++) {
+        const size_t end = std::min(c + 1 < chunks.size() ? chunks[c + 1].rings_first : rings.size(), rings.size());
+        for (size_t at = chunks[c].rings_first; at < end; at++)
+            if (rings[at] < moves.size() && moves[rings[at]]) {
+                (*out)[c] = 1;
+                break;
+            }
     }
 }
 

@@ -90,6 +90,7 @@ struct mesh_edges {
 // would cover the pixels its faces take.
 struct mesh_chunk {
     uint32_t triangles_first = 0, triangles_end = 0;  // in the triangle indices
+    size_t rings_first = 0;                           // the first corner's entry in the rings
     float longest_edge[4] = {0, 0, 0, 0};
     float edge_length[3] = {0, 0, 0};
     float face_area[3] = {0, 0, 0};
@@ -151,9 +152,10 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const sc
 
 // The chunks a drag changes: one entry a chunk, set where a corner of one of
 // its surfaces is on a vertex that `moves` marks (one entry a vertex, in
-// list order); rings as mesh_build_arrays made them.
-void mesh_moving_chunks(const object_t *obj, const scratch_vector<uint32_t> &rings, const std::vector<char> &moves,
-                        std::vector<char> *out);
+// list order); chunks and rings as mesh_build_arrays made them. Reads the
+// rings alone, not the model.
+void mesh_moving_chunks(const std::vector<mesh_chunk> &chunks, const scratch_vector<uint32_t> &rings,
+                        const std::vector<char> &moves, std::vector<char> *out);
 
 // After the vertices moved and their normals were taken again (the shape
 // hash unchanged), arrays made before are brought to the new places and

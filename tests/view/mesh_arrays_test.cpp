@@ -398,7 +398,7 @@ TEST_P(MeshArrays, ADragChangesTheChunksWithACornerOnAMovingVertex)
         std::vector<char> moves((size_t)count + 2, 0), chunks;
         for (int v : c.moving)
             moves[v] = 1;
-        mesh_moving_chunks(obj, a.rings, moves, &chunks);
+        mesh_moving_chunks(a.chunks, a.rings, moves, &chunks);
         EXPECT_EQ(chunks, c.chunks) << (c.moving.empty() ? -1 : c.moving[0]);
     }
 }
@@ -418,7 +418,7 @@ TEST_P(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfres
     vertex_at(obj, raised)->y = 40;
     std::vector<char> moves((size_t)count + 2, 0), only;
     moves[raised] = 1;
-    mesh_moving_chunks(obj, a.rings, moves, &only);
+    mesh_moving_chunks(a.chunks, a.rings, moves, &only);
     ASSERT_EQ(only, (std::vector<char>{0, 1, 0}));
     std::vector<mesh_chunk> chunks = a.chunks;
     mesh_remeasure(obj, places_of(obj), a.rings, &chunks, &only);
