@@ -22,6 +22,7 @@
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
+#include "view/point_thinning.h"
 #include "view/renderer.h"
 #include "view/window.h"
 
@@ -33,6 +34,7 @@ namespace {
 struct corner_part {
     scratch_vector<const vertex_t *> vertices;  // huge pages when big (see scratch_vector)
     GLuint buffer = 0;
+    scratch_vector<float> stored;  // the places in the buffer, kept for the points alone
     scratch_vector<float> drawn;
     unsigned drawn_step = 0;  // the drag step whose places `drawn` holds
 };
@@ -63,15 +65,23 @@ template <typename Fn> void each_object(object_t *obj, Fn fn)
 
 svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->data); }
 
-// The part's stored places into its buffer.
-void upload(corner_part &part)
+// The part's stored places into its buffer; with `keep`, into part.stored
+// as well (the points, which a frame may thin on the CPU).
+void upload(corner_part &part, bool keep)
 {
     scratch_vector<float> places;
     places.reserve(3 * part.vertices.size());
-    for (const vertex_t *v : part.vertices)
-        places.insert(places.end(), {v->x, v->y, v->z});
+    for (const vertex_t *v : part.vertices) {
+        places.push_back(v->x);
+        places.push_back(v->y);
+        places.push_back(v->z);
+    }
     gl_buffer_fill(GL_ARRAY_BUFFER, &part.buffer, places.empty() ? nullptr : places.data(),
                    places.size() * sizeof(float));
+    if (keep)
+        part.stored.swap(places);
+    else
+        scratch_vector<float>().swap(part.stored);
     scratch_vector<float>().swap(part.drawn);
     part.drawn_step = 0;
 }
@@ -159,7 +169,7 @@ void make(kept_overlay &o)
             }
         });
     for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
-        upload(*part);
+        upload(*part, part == &o.points);
     o.made = true;
     o.selection = model_selection_generation;
     o.mode = selectmode;
@@ -187,24 +197,31 @@ kept_overlay *overlay_for(int view)
     return &o;
 }
 
-// The part's corners: from its buffer, or during a live drag at the places
-// vertex_draw_position gives, taken once a step of the drag for every view.
+// During a live drag, the part's corners at the places vertex_draw_position
+// gives, taken once a step of the drag for every view.
+const float *drawn_places(corner_part &part)
+{
+    if (part.drawn_step != draw_cache_current_drag_step()) {
+        part.drawn_step = draw_cache_current_drag_step();
+        part.drawn.resize(3 * part.vertices.size());
+        float *at = part.drawn.data();
+        for (const vertex_t *v : part.vertices) {
+            point3_t p = vertex_draw_position(v);
+            *at++ = p.x, *at++ = p.y, *at++ = p.z;
+        }
+    }
+    return part.drawn.data();
+}
+
+// The part's corners: from its buffer, or during a live drag at their drawn
+// places.
 void draw_part(corner_part &part, GLenum mode)
 {
     if (part.vertices.empty())
         return;
     glEnableClientState(GL_VERTEX_ARRAY);
     if (manipulation) {
-        if (part.drawn_step != draw_cache_current_drag_step()) {
-            part.drawn_step = draw_cache_current_drag_step();
-            part.drawn.resize(3 * part.vertices.size());
-            float *at = part.drawn.data();
-            for (const vertex_t *v : part.vertices) {
-                point3_t p = vertex_draw_position(v);
-                *at++ = p.x, *at++ = p.y, *at++ = p.z;
-            }
-        }
-        glVertexPointer(3, GL_FLOAT, 0, part.drawn.data());
+        glVertexPointer(3, GL_FLOAT, 0, drawn_places(part));
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, part.buffer);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
@@ -212,6 +229,33 @@ void draw_part(corner_part &part, GLenum mode)
     glDrawArrays(mode, 0, (GLsizei)part.vertices.size());
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// The points of the part, thinned where the frame lets them be (see
+// point_thinning.h): a flat view of a big model's selected vertices draws
+// one mark a few pixels instead of every one.
+void draw_points(corner_part &part)
+{
+    point_frame frame;
+    if (part.vertices.empty() || !points_thinnable(&frame)) {
+        draw_part(part, GL_POINTS);
+        return;
+    }
+    const float *places = manipulation ? drawn_places(part) : part.stored.data();
+    static std::vector<uint32_t> keep;
+    points_to_draw(places, part.vertices.size(), frame, &keep);
+    static std::vector<float> kept;
+    kept.resize(3 * keep.size());
+    float *at = kept.data();
+    for (uint32_t i : keep) {
+        const float *p = places + 3 * (size_t)i;
+        *at++ = p[0], *at++ = p[1], *at++ = p[2];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, kept.data());
+    glDrawArrays(GL_POINTS, 0, (GLsizei)keep.size());
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 }  // namespace
@@ -264,7 +308,7 @@ bool overlay_draw_selected_vertices(int view)
     glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
-    draw_part(o->points, GL_POINTS);
+    draw_points(o->points);
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
