@@ -251,26 +251,27 @@ template <typename Array> void read_back(GLenum target, GLuint name, Array *out)
 // mesh then to be made again, where the surfaces do not give its triangles.
 bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
 {
+    const size_t gl_vertices = m.corner_vertex.size();
     scratch_vector<uint32_t> triangles(m.triangle_count);
-    scratch_vector<float> corners(8 * m.corner_vertex.size());
+    // Room for corners that come apart: a few of a big mesh (a normal
+    // rounded otherwise after a move) would else copy the whole array.
+    scratch_vector<float> corners;
+    corners.reserve(8 * (gl_vertices + gl_vertices / 64 + 16));
+    corners.resize(8 * gl_vertices);
     read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles, &triangles);
     read_back(GL_ARRAY_BUFFER, m.buffers.corners, &corners);
-    const size_t gl_vertices = m.corner_vertex.size();
     if (!mesh_renormal(obj, m.triangulate_quads, m.rings, positions, &triangles, &corners, &m.corner_vertex))
         return false;
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
     glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
-    if (m.corner_vertex.size() == gl_vertices) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(corners.size() * sizeof(float)), corners.data());
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_buffer_fill(GL_ARRAY_BUFFER, &m.buffers.corners, corners.data(), corners.size() * sizeof(float));
+    if (m.corner_vertex.size() != gl_vertices) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, (GLsizeiptr)(triangles.size() * sizeof(uint32_t)),
                         triangles.data());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 
