@@ -109,6 +109,10 @@ select_all
 settle
 foreach m {vertex object tree surface} {
     timed "switch to $m mode, all selected" {mode $m}
+    if {$m eq "vertex"} {
+        timed "drag-move every vertex (front view)" {mouse_drag xy 1 $drag}
+        timed "undo that move of every vertex" {undo}
+    }
 }
 timed "drag-move everything (front view)" {mouse_drag xy 1 $drag}
 timed "undo the move" {undo}
