@@ -22,8 +22,10 @@ namespace {
 // each round a few times. Generous, so that no cell is taken for sure that
 // is not.
 const double FLOAT_SLACK = 64.0 / (1 << 24);
-// Where GL snaps a window position to sixteenths of a pixel or finer.
-const double SNAP_SLACK = 1.0 / 64;
+// GL snaps a window position to sixteenths of a pixel or finer (the least
+// it may keep), which moves it by half of that at most; twice as much
+// again is kept clear.
+const double SNAP_SLACK = 1.0 / 16;
 
 struct axis {
     double row[4];
