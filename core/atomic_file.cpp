@@ -133,7 +133,11 @@ const char *not_a_regular_file(mode_t mode)
 constexpr size_t BLOCK = 1 << 20;
 constexpr size_t BLOCKS_AHEAD = 4;
 // The written data is sent on to the disk in steps of this size as the file
-// grows, so that the closing sync waits for the last step only.
+// grows, so that the closing sync waits for the last step only. Once a step
+// is on the disk its pages leave the page cache: a big file then passes
+// through the same few megabytes of it instead of taking fresh memory for
+// every page, which on a machine whose memory is backed lazily made the save
+// of a file twice as big take more than twice as long.
 constexpr off_t WRITEBACK_STEP = 8 << 20;
 // An old file at least this big is let go on a thread of its own once it is
 // replaced: freeing its pages takes about a tenth of a second for a model of
@@ -223,7 +227,7 @@ struct atomic_file::writer {
 
     void run()
     {
-        off_t written = 0, sent_on = 0;
+        off_t written = 0, sent_on = 0, dropped = 0;
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
             changed.wait(lock, [&] { return !queue.empty() || closing; });
@@ -238,6 +242,14 @@ struct atomic_file::writer {
                 written += (off_t)b.size();
                 if (written - sent_on >= WRITEBACK_STEP) {
                     sync_file_range(fd, sent_on, written - sent_on, SYNC_FILE_RANGE_WRITE);
+                    // The step before this one has had a step's time to
+                    // reach the disk; its pages are let go once it has.
+                    if (sent_on > dropped) {
+                        sync_file_range(fd, dropped, sent_on - dropped,
+                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                        posix_fadvise(fd, dropped, sent_on - dropped, POSIX_FADV_DONTNEED);
+                        dropped = sent_on;
+                    }
                     sent_on = written;
                 }
             }
