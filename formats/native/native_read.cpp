@@ -799,6 +799,9 @@ object_t *readfile_zv2(const char *path)
         import_note("ZORV file: " + std::to_string(st.dropped_corners) +
                     " surface corners name vertices their object does not have - left out");
     if (root) {
+        // The records are all made: the memory kept ready for more goes back
+        // before the normals take their scratch, not after.
+        memory_pools_release_tails();
         display_message("calculating normals...");
         object_calc_normals_force(root);
         display_message("Done.");
