@@ -340,20 +340,28 @@ listitem *list_clone_all(listitem *list, int size)
     });
 }
 
-static void free_cells(listitem **head, bool free_data)
+void list_free_each(listitem **head, void (*release)(void *))
 {
     if (!head)
         return;
     fast_forget(*head);
     listitem *p = *head;
+    list_lookahead lookahead(p);
     while (p) {
         listitem *next = p->next;
-        if (free_data && p->data)
-            myfree(p->data);
+        if (release && p->data)
+            release(p->data);
         myfree(p);
         p = next;
+        lookahead.step();
     }
     *head = nullptr;
+}
+
+static void free_cells(listitem **head, bool free_data)
+{
+    void (*release)(void *) = [](void *data) { myfree(data); };
+    list_free_each(head, free_data ? release : nullptr);
 }
 
 void list_free(listitem **head) { free_cells(head, false); }

@@ -74,6 +74,9 @@ listitem *list_clone_reverse(listitem *list);
 listitem *list_clone_all(listitem *list, int size);
 void list_free(listitem **head);
 void list_free_all(listitem **head);
+// Frees the cells, each item handed to `release` (unless null) first, in
+// one walk that reads ahead of the cells it frees.
+void list_free_each(listitem **head, void (*release)(void *));
 
 void list_print(listitem *list);
 int list_check_for_duplicates(listitem *list);

@@ -55,15 +55,6 @@ static void take_lights_out(const std::vector<object_t *> &roots)
         list_sweep(&lights, [](void *obj) { return lights_out.count(obj) > 0; });
 }
 
-// Releases every item of the list with `release`, then the cells.
-template <class Fn>
-static void release_list(listitem **head, Fn release)
-{
-    for (listitem *p = *head; p; p = p->next)
-        release(p->data);
-    list_free(head);
-}
-
 void object_delete_actual(object_t *obj, int cleanup)
 {
     if (!obj) {
@@ -118,9 +109,9 @@ void object_delete_actual(object_t *obj, int cleanup)
     free_string(&obj->url);
     zv_proplist_free(&obj->properties);
     debugf("freeing all vertices and list\n");
-    release_list(&obj->vertices, [](void *v) { vertex_free(static_cast<vertex_t *>(v)); });
+    list_free_each(&obj->vertices, [](void *v) { vertex_free(static_cast<vertex_t *>(v)); });
     debugf("freeing all surfaces and list\n");
-    release_list(&obj->surfaces, [](void *s) { surface_free(static_cast<surface_t *>(s)); });
+    list_free_each(&obj->surfaces, [](void *s) { surface_free(static_cast<surface_t *>(s)); });
     debugf("freeing childrenlist\n");
     list_free(&obj->kids);
     debugf("freeing object structure %p\n", (void *)obj);

@@ -335,9 +335,7 @@ listitem *zv_surface_clone_svlist(surface_t *s)
 
 void zv_svlist_free(listitem **list)
 {
-    for (listitem *p = *list; p; p = p->next)
-        svertex_free(static_cast<svertex_t *>(p->data));
-    list_free(list);
+    list_free_each(list, [](void *c) { svertex_free(static_cast<svertex_t *>(c)); });
 }
 
 listitem *zv_surface_replace_svlist(surface_t *s, listitem *list)

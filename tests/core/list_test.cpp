@@ -244,6 +244,29 @@ TEST(List, DeepCloneAndFreeAllOwnItems)
     EXPECT_EQ(get_total_allocations(), start);
 }
 
+// Each item goes to the release once, in list order, before the walk reads
+// on; an empty item is passed over. Long enough for the walk to read ahead.
+std::vector<intptr_t> released;
+
+TEST(List, FreeEachReleasesEveryItemInOrder)
+{
+    for (int n : {0, 1, 3, 40}) {
+        released.clear();
+        listitem *l = nullptr;
+        std::vector<intptr_t> expected;
+        for (int i = 0; i < n; i++) {
+            const bool empty = i % 7 == 3;
+            list_add_item(&l, empty ? nullptr : P(i + 1));
+            if (!empty)
+                expected.push_back(i + 1);
+        }
+        list_free_each(&l, [](void *item) { released.push_back(reinterpret_cast<intptr_t>(item)); });
+        EXPECT_EQ(l, nullptr) << n;
+        EXPECT_EQ(released, expected) << n;
+    }
+    list_free_each(nullptr, nullptr);
+}
+
 TEST(List, FastIndexAnswersLikePlainIndex)
 {
     listitem *l = nullptr;
