@@ -358,15 +358,12 @@ void list_free_each(listitem **head, void (*release)(void *))
     *head = nullptr;
 }
 
-static void free_cells(listitem **head, bool free_data)
+void list_free(listitem **head) { list_free_each(head, nullptr); }
+
+void list_free_all(listitem **head)
 {
-    void (*release)(void *) = [](void *data) { myfree(data); };
-    list_free_each(head, free_data ? release : nullptr);
+    list_free_each(head, [](void *data) { myfree(data); });
 }
-
-void list_free(listitem **head) { free_cells(head, false); }
-
-void list_free_all(listitem **head) { free_cells(head, true); }
 
 void list_print(listitem *list)
 {
