@@ -36,13 +36,10 @@ void selection_drag_release(int view, int x, const point3_t &p);
 // A drag dropped: the box goes back to where it was at the press.
 void selection_drag_restore_box();
 
-// ---- selecting: the rubber band, the click and the paint ----
+// ---- selecting: the rubber band and the paint ----
 
 void rubber_band_motion(int view, const point3_t &p);
 void rubber_band_release(int view, int x, int y, const point3_t &p);
-// A click inside the selection's box on something not selected picks that
-// instead; answers whether it did.
-bool click_picks_unselected(int view);
 void paint_selection_press();
 void paint_selection_motion(int view, int x, int y);
 void paint_selection_release();

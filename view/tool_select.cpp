@@ -1,15 +1,11 @@
 // Selecting with the mouse in the flat views: the rubber band (a press
-// outside the selection's box, or with shift), the click that picks what it
+// outside the selection's box, or with shift), whose click picks what it
 // lands on, and the paint selection of control and shift, which selects
 // what passes under a small square at the pointer.
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "core/hooks.h"
-#include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "view/coor_display.h"
@@ -52,41 +48,6 @@ void rubber_band_release(int view, int x, int y, const point3_t &p)
     int width = pixel_trunc(std::fabs(2 * hx)), height = pixel_trunc(std::fabs(2 * hy));
     select_orth(pixel_trunc(sx + hx), pixel_trunc(sy + hy), width < 1 ? 1 : width, height < 1 ? 1 : height,
                 view, f.multiselect, f.negateselect, click);
-}
-
-// ---- a click on the selection's box ----
-
-// Whether the item a pick finds is selected, in the select mode the pick
-// was made in.
-static bool item_is_selected(void *item)
-{
-    switch (selectmode) {
-    case SELECT_MODE_GROUP: {
-        object_t *top = object_top_ancestor(static_cast<object_t *>(item));
-        return top && (top->flags & OBJECT_SELECTED);
-    }
-    case SELECT_MODE_OBJECT: return static_cast<object_t *>(item)->flags & OBJECT_SELECTED;
-    case SELECT_MODE_SURFACE: return static_cast<surface_t *>(item)->flags & SURF_SELECTED;
-    case SELECT_MODE_VERTEX: return static_cast<vertex_t *>(item)->flags & VERTEX_SELECTED;
-    default: return true;
-    }
-}
-
-// Another object standing inside the box is what the click meant, as a
-// click outside the box would: moving the selection by nothing is not.
-bool click_picks_unselected(int view)
-{
-    int range = selectmode == SELECT_MODE_VERTEX ? prefs.vert_size : prefs.pick_pixel_range;
-    if (range < 1)
-        range = 1;
-    std::vector<GLuint> records;
-    int hits = pick_hits(flat_press.startmousex, flat_press.startmousey, range, range, view, &records);
-    listitem *nearest = hits_to_list(hits, records.data(), 1);
-    bool other = nearest && !item_is_selected(nearest->data);
-    list_free(&nearest);
-    if (other)
-        processHits(hits, records.data(), 0, 0, 1);
-    return other;
 }
 
 // ---- the paint selection ----

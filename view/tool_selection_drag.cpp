@@ -115,9 +115,10 @@ void stretch_motion(int view, const point3_t &p)
 void move_release(int view, const point3_t &p)
 {
     const point3_t &start = flat_press.startpoint;
+    // A press inside the box is a move, whatever lies under it: released
+    // where it began, it moves nothing.
     if (same_point(p, start)) {
-        if (!click_picks_unselected(view))
-            redraw_all();
+        redraw_all();
         return;
     }
     display_message("moving...");

@@ -62,7 +62,7 @@ TEST(ui_views, remembered_views_reset_and_new_show_what_they_should_in_the_3d_vi
     expect_script_passes("view3d_views_come_back.tcl");
 }
 
-TEST(ui_views, a_click_inside_the_selection_box_picks_another_object_and_the_size_follows_dialogs)
+TEST(ui_views, a_click_inside_the_selection_box_moves_nothing_and_the_size_follows_dialogs)
 {
     expect_script_passes("move_tool_click_and_size_readout.tcl");
 }

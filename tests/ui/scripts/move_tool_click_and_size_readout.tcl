@@ -1,8 +1,9 @@
-# The move tool and the size on the status line: a click inside the
-# selection's box on another object selects that object (it does not move
-# the selection by nothing); a click on the selection itself changes
-# nothing; the selection's width, height and depth on the status line
-# follow a change made in the Size to dialog, with the pointer elsewhere.
+# The move tool and the size on the status line: a press inside the
+# selection's box starts a move, whatever lies under the pointer, so a
+# click there on another object changes nothing (no selection, no move, no
+# undo step) and only redraws; the selection's width, height and depth on
+# the status line follow a change made in the Size to dialog, with the
+# pointer elsewhere.
 settle
 .status.selectmode.object invoke
 # A box of 1.6 units about the origin, and a small one standing in front of
@@ -22,17 +23,19 @@ zorv redraw_all
 wait_for_frames {xy zy xz xyz} "the two boxes"
 set undo_before $UI(undo)
 set centre [zorv get_selection_centre]
+set small_centre [zorv object_get_centre $small]
 
-mouse_drag xy 1 [list [flat_pixel xy {0.4 0.4 0}]]
-settle
-check_equal [zorv get_selected_objects] "$small " "a click on the small box inside the big one's outline selects it"
-check_equal $UI(undo) "change selection" "the click is a change of selection, not a move"
-zorv clear_selection
-zorv object_select $big
-mouse_drag xy 1 [list [flat_pixel xy {-0.5 -0.5 0}]]
-settle
-check_equal [zorv get_selected_objects] "$big " "a click on the selected box keeps it selected"
-check_equal [zorv get_selection_centre] $centre "and moves nothing"
+foreach {what point} {"on the small box inside the big one's outline" {0.4 0.4 0}
+                      "on the selected box" {-0.5 -0.5 0}} {
+    mark_frames
+    mouse_drag xy 1 [list [flat_pixel xy $point]]
+    wait_for_frames xy "the front view redrawn after a click $what"
+    settle
+    check_equal [zorv get_selected_objects] "$big " "a click $what keeps the big box selected"
+    check_equal [zorv get_selection_centre] $centre "a click $what moves nothing"
+    check_equal [zorv object_get_centre $small] $small_centre "a click $what leaves the small box where it was"
+    check_equal $UI(undo) $undo_before "a click $what records nothing"
+}
 
 # ---- the size on the status line ----
 set w $ToglWinName(xy)
