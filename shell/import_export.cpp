@@ -235,7 +235,7 @@ void world_add_imported(object_t *result)
         add_undoable_import("load file", new UndoableAddObjectWorld(result), &one, import_palette_mark);
     }
     if (prefs.fit_view_after_load)
-        fit_views_after_load();
+        fit_selected_all();
     redraw_all();
     display_status();
     tell_what_was_left_out();

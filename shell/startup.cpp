@@ -108,7 +108,7 @@ void startup_tell_ui()
     // The files were read before the views were on screen, when they had no
     // size to fit anything into: what was read last is fitted now.
     if (filename && prefs.fit_view_after_load && currentselection->valid)
-        fit_views_after_load();
+        fit_selected_all();
     if (prefs.show_startup_tips)
         tcl_call({"show_tip"});
     // For the scripts that wait until start-up is over.

@@ -305,8 +305,6 @@ proc view3d_build_menu {mbar} {
             "put the viewer at a location, looking along a direction"}
         {"Fly to a place..." {ask fly "Fly to a place"} "fly the viewer to a location and direction"}
     }
-    $m add command -label "Stop flying" -command view3d_stop -accelerator Esc
-    menu_help $m "Stop flying" "end a flight where it is"
     menu $m.goto -tearoff 0
     menu $m.fly -tearoff 0
     # Where the 3D view starts, to go back to.
@@ -383,14 +381,10 @@ proc view3d_fly_to_view {view} {
     }
 }
 
-# Six numbers: where to and which way.
+# Six numbers: where to and which way. The flight runs to its end before
+# the program answers again.
 proc view3d_fly {where} {
     view3d_run viewer_flyto $::View3d(fly_steps) {*}$where
-}
-
-# Escape in the 3D view does the same.
-proc view3d_stop {} {
-    zorv keypress 3 \033 0
 }
 
 # A pop-up menu of the views' layout and redraws, at screen position x y.

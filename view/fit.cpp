@@ -146,9 +146,3 @@ void fit_selected_all()
     for (int view : {0, 2, 1})
         fit_selected(view);
 }
-
-void fit_views_after_load()
-{
-    fit_selected_all();
-    frame_3d_view_on_selection();
-}

@@ -18,8 +18,6 @@ float calc_fit_scale(int view, const point3_t *size);
 void fit_all();
 void fit_selected(int view);
 // Command fit_selected_all: the selection into the front, plan and side
-// views.
+// views; also what a file read in is fitted with. The 3D view stays as it
+// is.
 void fit_selected_all();
-// After a file has been read: the selection (what was read) fitted into the
-// flat views, and the 3D view looking at it from where it shows whole.
-void fit_views_after_load();

@@ -182,15 +182,10 @@ int handle_key_press(int view, const char *key, int qualifiers)
 {
     if (!key || !key[0])
         return 0;
-    // Escape ends a flight of the 3D viewer, whichever view has the pointer,
-    // and a drag held in any view, which then commits nothing.
+    // Escape ends a drag held in any view, which then commits nothing.
     const bool escape = strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0;
     const bool drag_3d = buttons3d != 0 || selecting3d;
-    if (escape && (viewer_flying || flat_press.down || drag_3d)) {
-        if (viewer_flying) {
-            viewer_flyto_stop();
-            redraw_3d();
-        }
+    if (escape && (flat_press.down || drag_3d)) {
         if (flat_press.down)
             cancel_mouse_drag();
         if (drag_3d)

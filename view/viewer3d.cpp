@@ -252,7 +252,6 @@ void viewer_move_down(float amount) { person_move_down(&person, amount); }
 
 void person_reset()
 {
-    viewer_flyto_stop();
     person.scale = 1;
     person.rot = point3_t{0, 0, 0};
     person.rotinc = point3_t{0, 0, 0};
@@ -264,46 +263,6 @@ void person_reset()
     person_set_direction(&person, &ahead);
 }
 
-static double whole_view_distance(double radius, double half_fov);
-
-// The start view's tilt: the model seen a little from above, the ground
-// in sight.
-static const float start_tilt_degrees = 15;
-
-void person_start_view()
-{
-    person_reset();
-    const point3_t &l = person.location;
-    double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
-    if (person.walk) {
-        // Looking down by the tilt at the point ahead of the eye, from as
-        // far away as the eye was: the same picture as in spin mode.
-        point3_t ahead = {l.x + person.dir.x * (float)eye, l.y + person.dir.y * (float)eye,
-                          l.z + person.dir.z * (float)eye};
-        person_turn_down(&person, start_tilt_degrees);
-        person.location = ahead;
-        viewer_move_back((float)eye);
-    } else {
-        person.rot.x = start_tilt_degrees;
-    }
-    // The whole model is in sight: a model bigger than the start distance
-    // is seen from farther away (a smaller one keeps the start zoom).
-    point3_t max, min;
-    bound_init(&max, &min);
-    if (!world || find_object_bound(world, &max, &min) < 1)
-        return;
-    // The farthest corner of the model's box from the turning point.
-    double fx = std::max(std::fabs(max.x), std::fabs(min.x)), fy = std::max(std::fabs(max.y), std::fabs(min.y));
-    double fz = std::max(std::fabs(max.z), std::fabs(min.z));
-    double whole = whole_view_distance(std::sqrt(fx * fx + fy * fy + fz * fz), clamped_fov() / 2.0);
-    if (!(whole > eye) || !(eye > 0))
-        return;
-    if (person.walk)
-        viewer_move_back((float)(whole - eye));
-    else
-        person.scale = clamp_zoom_scale((float)(eye / whole), person.scale);
-}
-
 static void switch_viewer(int walk)
 {
     Person_t &leaving = walk ? backuppersonspin : backuppersonwalk;
@@ -311,9 +270,6 @@ static void switch_viewer(int walk)
     const Person_t &coming = walk ? backuppersonwalk : backuppersonspin;
     const int coming_set = walk ? backuppersonwalkset : backuppersonspinset;
     if (person.walk != walk) {
-        // A flight belongs to the mode it started in: carried on, it would
-        // move the record just brought back.
-        viewer_flyto_stop();
         leaving = person;
         leaving_set = 1;
         if (coming_set) {
@@ -348,58 +304,32 @@ void set_3d_view_cursor()
     redraw_3d();
 }
 
-// The distance from which the sphere of this radius fits the narrower side
-// of the 3D view (the field is across; a wide view is shorter upright):
-// seen from r / sin(a), the sphere's outline touches the edges.
-static double whole_view_distance(double radius, double half_fov)
-{
-    const window_geom_t &g = window_geom[3];
-    double aspect = g.width > 0 && g.height > 0 ? (double)g.width / g.height : 1.0;
-    double half_narrow = std::min(half_fov, view3d_fovy(aspect) / 2);
-    return radius / std::sin(half_narrow * M_PI / 180.0);
-}
-
-// Centres the 3D view on the selection. Walking, the eye backs away from
-// the centre along its direction: by the command's own measure, or, for
-// whole_in_walk, until the selection's sphere fits the whole view.
-static void look_at_selection(bool whole_in_walk)
+void set_3d_view_selection()
 {
     if (!currentselection->valid)
         return;
     point3_t centre, size;
     find_box_centre(&currentselection->bbmax, &currentselection->bbmin, &centre);
     find_box_size(&currentselection->bbmax, &currentselection->bbmin, &size);
-    point3_t half = {size.x / 2, size.y / 2, size.z / 2};
-    // Whole degrees, as the field is set; a field of 1 degree has a half
-    // of 0 that way, which would put the eye at infinity.
-    double half_fov = clamped_fov() / 2;
-    if (half_fov < 1)
-        half_fov = clamped_fov() / 2.0;
-    double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
     if (person.walk) {
+        // The eye backs away from the centre until the box's sphere fits
+        // the field, taken in whole degrees as it is set. A field of 1
+        // degree has no whole half: its half is taken as it is, since a
+        // half of 0 would put the eye at infinity.
+        point3_t half = {size.x / 2, size.y / 2, size.z / 2};
+        double half_fov = clamped_fov() / 2;
+        if (half_fov < 1)
+            half_fov = clamped_fov() / 2.0;
+        double radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
         person.offset = point3_t{0, 0, 0};
         person.location = centre;
-        double back = whole_in_walk ? whole_view_distance(radius, half_fov)
-                                    : radius / std::tan(half_fov * M_PI / 180.0);
-        viewer_move_back((float)back);
+        viewer_move_back((float)(radius / std::tan(half_fov * M_PI / 180.0)));
     } else {
         person.origin = centre;
         person.offset = point3_t{0, 0, 0};
-        // The eye stays where it is and the model turns about the centre;
-        // the zoom makes the selection's sphere fit the view: a big
-        // selection is not around the eye, a small one not a speck.
-        double fit = whole_view_distance(radius, half_fov);
-        const point3_t &l = person.location;
-        double eye = std::sqrt((double)l.x * l.x + (double)l.y * l.y + (double)l.z * l.z);
-        if (fit > 0 && eye > 0)
-            person.scale = clamp_zoom_scale((float)(eye / fit), person.scale);
     }
     redraw_3d();
 }
-
-void set_3d_view_selection() { look_at_selection(false); }
-
-void frame_3d_view_on_selection() { look_at_selection(true); }
 
 // ---- location and direction as text ----
 
@@ -422,8 +352,6 @@ void person_set_loc_dir_string(const char *s)
         printf("invalid loc_dir string in person_set_loc_dir_string (got '%s', want 6 floats)\n", s ? s : "");
         return;
     }
-    // Going to a place ends a flight, which would step on from there.
-    viewer_flyto_stop();
     person.location = point3_t{v[0], v[1], v[2]};
     point3_t d = {v[3], v[4], v[5]};
     person_set_direction(&person, &d);
@@ -463,7 +391,6 @@ void person_set_view_string(const char *s)
         display_message("person_set_view: a view is \"walk\" or \"spin\" and 15 numbers, the zoom above 0");
         return;
     }
-    viewer_flyto_stop();
     // The view comes back in the mode it was seen in; the mode left keeps
     // its own record, as a switch from the menu does.
     if (strcmp(mode, "walk") == 0)

@@ -51,13 +51,9 @@ void matrix4_print(const float *m);
 
 // ---- the record ----
 
-// Back to the start view: scale 1, no turn, no pan, eye at the init3d
-// preferences looking down -z. Walk, move and move_angle stay.
+// Scale 1, no turn, no pan, the eye at the init3d preferences looking
+// down -z (Reset views). Walk, move and move_angle stay.
 void person_reset();
-// The view the program starts with, which Reset views and New give back:
-// the reset record tilted to look a little down on the ground, and far
-// enough away to see the whole model.
-void person_start_view();
 void person_init_matrix(Person_t *p);
 // A direction that matrix4_set_direction refuses leaves the camera as it is.
 void person_set_direction(Person_t *p, const point3_t *d);
@@ -106,13 +102,14 @@ void viewer_level();
 void person_set_walk();
 void person_set_spin();
 
-// Commands set_view_3d_origin, set_view_3d_cursor, set_view_3d_selection.
+// Commands set_view_3d_origin and set_view_3d_cursor: the model turns
+// about that point, without pan.
 void set_3d_view_origin();
 void set_3d_view_cursor();
+// Command set_view_3d_selection: spinning, the model turns about the
+// selection's centre, without pan, at the zoom it had; walking, the eye
+// backs away from the centre until the selection's sphere fits the field.
 void set_3d_view_selection();
-// The same, except that a walking eye too backs away until the selection's
-// sphere fits the whole view: the framing of what a file brought.
-void frame_3d_view_on_selection();
 
 // Commands person_get_view and person_set_view: the whole view of either
 // mode as "walk" or "spin" and 15 numbers (location, direction, the spin's

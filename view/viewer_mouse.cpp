@@ -287,9 +287,6 @@ void handle_leave_3d() { timer_off(); }
 
 namespace {
 
-const int fly_frame_ms = 15;  // about 60 frames a second
-void *fly_timer = nullptr;
-
 void normalise(point3_t *v)
 {
     float len = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
@@ -298,15 +295,6 @@ void normalise(point3_t *v)
         v->y /= len;
         v->z /= len;
     }
-}
-
-void fly_callback(void *)
-{
-    fly_timer = nullptr;
-    if (viewer_fly_frame())
-        fly_timer = tcl_create_timer(fly_frame_ms, out_of_memory_guard<fly_callback>::call, nullptr);
-    else
-        redraw_3d();  // the last step is shown like any change
 }
 
 }  // namespace
@@ -369,16 +357,9 @@ int viewer_fly_frame()
 {
     if (!viewer_flying)
         return 0;
-    redraw_3d_real();
+    redraw_view(3);
     viewer_fly_tick();
     return viewer_flying;
-}
-
-void viewer_flyto_stop()
-{
-    tcl_delete_timer(fly_timer);
-    fly_timer = nullptr;
-    viewer_flying = 0;
 }
 
 void person_flyto(int steps, float x, float y, float z, float dx, float dy, float dz)
@@ -391,7 +372,6 @@ void person_flyto(int steps, float x, float y, float z, float dx, float dy, floa
             return;
         }
     }
-    viewer_flyto_stop();
     const point3_t pos = {x, y, z}, dir = {dx, dy, dz};
     viewer_flyto_start(steps, &pos, &dir);
     if (!viewer_flying)
@@ -404,5 +384,11 @@ void person_flyto(int steps, float x, float y, float z, float dx, float dy, floa
         redraw_3d();
         return;
     }
-    fly_callback(nullptr);
+    // The whole flight, frame by frame, before the command returns: a
+    // script that asks where the viewer is next finds it at the end.
+    while (viewer_fly_frame()) {
+    }
+    // The last step moves the eye after the last frame; the view shows
+    // where it ended.
+    redraw_3d();
 }

@@ -42,17 +42,15 @@ extern int fly_steps, fly_count, fly_steps_remaining;
 extern float fly_dir_vector_angle;
 extern int viewer_flying;
 
-// Flies the viewer in `steps` steps to the location and direction; each step
-// is one frame drawn from the event loop, so the program answers meanwhile.
-// A new flight ends the one running; fewer than 1 step jumps there in one
-// frame. A direction whose angle to the present one is not defined (their
-// dot product outside -1..1) flies nowhere.
+// Flies the viewer in `steps` steps to the location and direction. The
+// flight runs to its end inside the call, each frame drawn at once: no
+// event is handled meanwhile. Fewer than 1 step jumps there in one frame. A
+// direction whose angle to the present one is not defined (their dot
+// product outside -1..1) flies nowhere.
 void person_flyto(int steps, float x, float y, float z, float dx, float dy, float dz);
 void viewer_flyto_start(int steps, const point3_t *pos, const point3_t *dir);
 // One step of the flight: location and direction. Answers viewer_flying.
 int viewer_fly_tick();
-// One frame of the flight: the view drawn, then a step. Answers 1 while the
-// flight goes on.
+// One frame of the flight: the view drawn at once, then a step. Answers 1
+// while the flight goes on.
 int viewer_fly_frame();
-// Ends a running flight where it is.
-void viewer_flyto_stop();

@@ -180,7 +180,7 @@ void reset_views()
 {
     windows_reset_scale();
     home_windows();
-    person_start_view();
+    person_reset();
     redraw_all();
 }
 

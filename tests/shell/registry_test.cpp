@@ -21,6 +21,7 @@
 #include "core/world.h"
 #include "model_commands_fixture.h"
 #include "support/child_process.h"
+#include "view/view_fixture.h"
 
 namespace {
 
@@ -433,6 +434,76 @@ TEST_F(Registry, EachImportIsOneUndoableLoadFileStep)
     REDO();
     REDO();
     EXPECT_EQ(kid_names(world), (strings{"tri", "tri"}));
+}
+
+// Four views of 400 x 300 pixels for an import to fit, and the camera, put
+// back as they were afterwards.
+class RegistryWithViews : public Registry {
+protected:
+    void SetUp() override
+    {
+        Registry::SetUp();
+        views = new stand_in_views(400, 300);
+    }
+    void TearDown() override
+    {
+        delete views;
+        Registry::TearDown();
+    }
+
+  private:
+    stand_in_views *views = nullptr;
+};
+
+// With "fit view after load" the flat views fit what was read (a unit
+// triangle in the xy plane: the front view by its height, the side view by
+// its height, the plan view by its width, each at 0.8) and are centred on
+// it; without it they keep their zoom and pan. The 3D camera stays as the
+// user left it either way.
+TEST_F(RegistryWithViews, AnImportFitsTheFlatViewsAsTheSettingSaysAndLeavesThe3dCamera)
+{
+    zv_register_file_importer("T", ".t", "Test", stand_in_import, nullptr);
+    make_result = one_triangle;
+    std::string name = path("a.t");
+    person.rot = point3_t{30, 40, 0};
+    person.scale = 2;
+    person.origin = point3_t{5, 6, 7};
+    person.offset = point3_t{1, 0, 0};
+    const Person_t camera = person;
+    const struct {
+        int fit;
+        float scales[3];  // views 0, 1, 2
+    } cases[] = {{1, {240, 240, 320}}, {0, {50, 50, 50}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fit ? "fitting" : "not fitting");
+        prefs.fit_view_after_load = c.fit;
+        for (int view = 0; view < 3; view++) {
+            winview[view]->scale = 50;
+            winview[view]->pan[0] = 7, winview[view]->pan[1] = 8, winview[view]->pan[2] = 9;
+        }
+        ASSERT_EQ(zv_world_import_file(&name[0]), 1);
+        for (int view = 0; view < 3; view++) {
+            SCOPED_TRACE(view);
+            EXPECT_FLOAT_EQ(winview[view]->scale, c.scales[view]);
+            if (c.fit) {
+                int x = 0, y = 0;
+                const point3_t centre = {0.5f, 0.5f, 0};
+                point2xy(&centre, &x, &y, view);
+                EXPECT_EQ(x, 200);
+                EXPECT_EQ(y, 150);
+            } else {
+                EXPECT_FLOAT_EQ(winview[view]->pan[0], 7);
+                EXPECT_FLOAT_EQ(winview[view]->pan[1], 8);
+                EXPECT_FLOAT_EQ(winview[view]->pan[2], 9);
+            }
+        }
+        EXPECT_POINT_EQ(person.rot, 30, 40, 0);
+        EXPECT_FLOAT_EQ(person.scale, 2);
+        EXPECT_POINT_EQ(person.origin, 5, 6, 7);
+        EXPECT_POINT_EQ(person.offset, 1, 0, 0);
+        EXPECT_POINT_EQ(person.location, camera.location.x, camera.location.y, camera.location.z);
+        EXPECT_POINT_EQ(person.dir, camera.dir.x, camera.dir.y, camera.dir.z);
+    }
 }
 
 TEST_F(Registry, AContainersChildrenGoIntoTheWorldAsOneStep)

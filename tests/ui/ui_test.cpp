@@ -323,7 +323,7 @@ TEST(ui, a_handle_drag_resizes_and_the_rotate_tool_turns_the_selection) { expect
 
 TEST(ui, the_3d_view_spins_by_mouse_and_walks_by_keys) { expect_passed("view3d_spin_walk.tcl"); }
 
-TEST(ui, the_3d_views_walk_and_flight_end_when_cut_short) { expect_passed("view3d_interrupted.tcl"); }
+TEST(ui, the_3d_views_walk_ends_when_cut_short_and_a_flight_is_over_when_it_returns) { expect_passed("view3d_interrupted.tcl"); }
 
 TEST(ui, drags_interrupted_by_keys_commit_nothing) { expect_passed("mouse_interrupted_drags.tcl", without_grids()); }
 

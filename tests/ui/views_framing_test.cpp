@@ -1,6 +1,6 @@
 // The views as a new user meets them: every layout drawn at once, a model
-// that is opened or imported framed in every view, the 3D camera's resets
-// and remembered views, and the small habits of the move and rotate tools.
+// that is opened or imported fitted into the flat views, the 3D camera's
+// resets and remembered views, and a click of the move tool.
 #include <gtest/gtest.h>
 
 #include "ui_harness.h"
@@ -43,21 +43,21 @@ TEST(ui_views, every_layout_is_drawn_whole_right_after_switching)
     expect_script_passes("view_layouts_draw_at_once.tcl", 150);
 }
 
-TEST(ui_views, a_model_opened_or_imported_is_framed_in_every_view)
+TEST(ui_views, a_model_opened_or_imported_is_fitted_in_the_flat_views_and_leaves_the_3d_camera)
 {
     expect_script_passes("model_framed_after_open_import.tcl", 90, framing_options());
 }
 
 // The tall box named on the command line, with "fit view after load" on
 // (its default).
-TEST(ui_views, a_file_named_on_the_command_line_is_framed_in_every_view)
+TEST(ui_views, a_file_named_on_the_command_line_is_fitted_in_the_flat_views)
 {
     ui_options options = framing_options();
     options.args = {"tall.wrl"};
     expect_script_passes("model_framed_after_open_import.tcl", 90, options);
 }
 
-TEST(ui_views, remembered_views_reset_and_new_show_what_they_should_in_the_3d_view)
+TEST(ui_views, remembered_views_come_back_and_reset_and_new_level_the_3d_camera)
 {
     expect_script_passes("view3d_views_come_back.tcl");
 }

@@ -355,20 +355,17 @@ TEST_F(KeysTest, the_keypress_command_answers_whether_the_key_was_used)
                                         "keypress: there is no view -2 (views are -1 to 3)"}));
 }
 
-TEST_F(KeysTest, escape_ends_a_flight_where_it_is)
+// A flight is over when its command returns, so a key never finds one
+// under way: Escape then does what it does in its view, and the viewer
+// stays where the flight ended.
+TEST_F(KeysTest, escape_after_a_flight_clears_the_selection_and_leaves_the_viewer_at_its_end)
 {
-    const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
-    viewer_flyto_start(4, &to, &ahead);
-    stdout_of([] {
-        viewer_fly_frame();
-        viewer_fly_frame();
-    });
-    ASSERT_EQ(viewer_flying, 1);
-    point3_t where = person.location;
+    object_t *obj = make_unit_cube(world);
+    select_only(obj);
+    stdout_of([] { person_flyto(4, 0, 0, 0, 0, 0, -1); });
     EXPECT_EQ(handle_key_press(1, "\x1b", 0), 1);
-    EXPECT_EQ(viewer_flying, 0);
-    EXPECT_EQ(viewer_fly_frame(), 0);
-    EXPECT_POINT_EQ(person.location, where.x, where.y, where.z);
+    EXPECT_EQ(currentselection->num_objects, 0);
+    EXPECT_POINT_EQ(person.location, 0, 0, 0);
 }
 
 // Escape while a button is held ends the drag in either kind of view:

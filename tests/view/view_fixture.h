@@ -11,11 +11,13 @@
 #include "view/window.h"
 #include "view/zoom.h"
 
-class ViewTest : public OpsTest {
-protected:
-    void SetUp() override
+// Four view records in place of the program's while it lives, each sized
+// width x height, with viewsetting "all"; the records, their sizes,
+// viewsetting, the camera and the 3D cursor come back when it goes.
+class stand_in_views {
+  public:
+    stand_in_views(int width, int height)
     {
-        OpsTest::SetUp();
         for (int view = 0; view < 4; view++) {
             saved_views[view] = winview[view];
             saved_geom[view] = window_geom[view];
@@ -26,9 +28,9 @@ protected:
         saved_person = person;
         saved_cursor = cursor;
         cursor = point3_t{0, 0, 0};
-        size_views(400, 300);
+        size(width, height);
     }
-    void TearDown() override
+    ~stand_in_views()
     {
         for (int view = 0; view < 4; view++) {
             delete winview[view];
@@ -38,26 +40,53 @@ protected:
         viewsetting = saved_viewsetting;
         person = saved_person;
         cursor = saved_cursor;
-        OpsTest::TearDown();
     }
+    stand_in_views(const stand_in_views &) = delete;
+    stand_in_views &operator=(const stand_in_views &) = delete;
 
-    static void size_views(int width, int height)
+    static void size(int width, int height)
     {
         for (int view = 0; view < 4; view++)
             handle_resize(view, width, height);
     }
 
-    static ZVView &v(int view) { return *winview[view]; }
-
-    // viewsetting's text for one test.
-    void show(const char *which) { setting = which; viewsetting = &setting[0]; }
-
-    std::string setting = "all";
+    // viewsetting's text from now on.
+    void show(const char *which)
+    {
+        setting = which;
+        viewsetting = &setting[0];
+    }
 
   private:
+    std::string setting = "all";
     ZVView *saved_views[4] = {};
     window_geom_t saved_geom[4] = {};
     char *saved_viewsetting = nullptr;
     Person_t saved_person{};
     point3_t saved_cursor{};
+};
+
+class ViewTest : public OpsTest {
+protected:
+    void SetUp() override
+    {
+        OpsTest::SetUp();
+        views = new stand_in_views(400, 300);
+    }
+    void TearDown() override
+    {
+        delete views;
+        views = nullptr;
+        OpsTest::TearDown();
+    }
+
+    static void size_views(int width, int height) { stand_in_views::size(width, height); }
+
+    static ZVView &v(int view) { return *winview[view]; }
+
+    // viewsetting's text for one test.
+    void show(const char *which) { views->show(which); }
+
+  private:
+    stand_in_views *views = nullptr;
 };

@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cmath>
-#include <functional>
 
 #include "core/object.h"
 #include "core/selection.h"
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override
     {
-        viewer_flyto_stop();
         backuppersonspin = saved_spin;
         backuppersonwalk = saved_walk;
         backuppersonspinset = saved_spin_set;
@@ -306,88 +304,71 @@ TEST_F(ViewerTest, centring_on_the_origin_the_cursor_and_the_selection)
     EXPECT_NEAR(person.location.z, std::sqrt(3.0) / std::tan(0.5 * M_PI / 180), 1e-1);
 }
 
-// A tall thin model away from the origin, as an imported character: turning
-// about its centre, the eye must stand outside it with the whole model in
-// view, not inside it at the default distance; a small one is come closer to.
-TEST_F(ViewerTest, centring_in_spin_mode_frames_the_selection_from_far_or_near)
+// Spinning, centring on the selection moves the turning point to its
+// centre and drops the pan; the zoom, the turn and the eye stay, for a big
+// selection away from the origin as for a small one.
+TEST_F(ViewerTest, centring_a_spinning_view_on_the_selection_turns_about_its_centre_at_its_zoom)
 {
-    prefs.fov = 50;
-    const window_geom_t saved_geom = window_geom[3];
     object_t *tall = make_unit_cube(world);
     object_scale(tall, 4, 52, 20);
     const point3_t away = {-9, -27, -8.5f};
     translate_object(tall, &away);
-    select_only(tall);
-    const double radius = std::sqrt(2.0 * 2 + 26.0 * 26 + 10.0 * 10);
-    // The field of 50 degrees lies across the view: a view twice as wide as
-    // it is tall has 25 degrees upright, the narrower side that must hold
-    // the model; a tall view holds it within the 50 across.
-    struct window_case {
-        int width, height;
-        double half_field;
-    } cases[] = {{400, 200, 12.5}, {200, 400, 25}};
-    for (const window_case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        window_geom[3].width = c.width;
-        window_geom[3].height = c.height;
-        person.scale = 1;
+    struct selection_case {
+        const char *what;
+        float shrink;
+    } cases[] = {{"a big box away from the origin", 1}, {"the same box shrunk to a speck", 0.01f}};
+    for (const selection_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        object_scale(tall, c.shrink, c.shrink, c.shrink);
+        select_only(tall);
+        const box b = bounds_of(tall);
+        const point3_t centre = {(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, (b.min.z + b.max.z) / 2};
+        person.scale = 2.5f;
+        person.rot = point3_t{30, -40, 0};
+        person.offset = point3_t{1, 2, 3};
         set_3d_view_selection();
-        EXPECT_POINT_EQ(person.origin, -7, -1, 1.5f);
+        EXPECT_NEAR(person.origin.x, centre.x, 1e-4);
+        EXPECT_NEAR(person.origin.y, centre.y, 1e-4);
+        EXPECT_NEAR(person.origin.z, centre.z, 1e-4);
         EXPECT_POINT_EQ(person.offset, 0, 0, 0);
-        const double eye = person.location.z / person.scale;
-        EXPECT_GT(eye, radius);
-        EXPECT_NEAR(eye, radius / std::sin(c.half_field * M_PI / 180), 1e-2);
+        EXPECT_FLOAT_EQ(person.scale, 2.5f);
+        EXPECT_POINT_EQ(person.rot, 30, -40, 0);
+        EXPECT_POINT_EQ(person.location, 0, 0, 5);
+        EXPECT_POINT_EQ(person.dir, 0, 0, -1);
     }
-
-    // A small selection after a big one is zoomed in on, not left a speck:
-    // it fills the view as the big one did.
-    object_scale(tall, 0.01f, 0.01f, 0.01f);
-    select_only(tall);
-    set_3d_view_selection();
-    EXPECT_NEAR(person.location.z / person.scale, radius * 0.01 / std::sin(25 * M_PI / 180), 1e-3);
-    EXPECT_GT(person.scale, 1);
-    window_geom[3] = saved_geom;
 }
 
-// The start view that Reset views and New give: the ground seen a little
-// from above, and the whole model in sight.
-TEST_F(ViewerTest, the_start_view_looks_down_on_the_ground_and_sees_the_whole_model)
+// Reset views gives the camera as a reset leaves it, in either mode: no
+// tilt, the start zoom, the eye at the init3d settings looking down -z,
+// however big the model is.
+TEST_F(ViewerTest, reset_views_levels_the_camera_at_the_start_zoom_whatever_the_model)
 {
-    prefs.fov = 50;
-    const window_geom_t saved_geom = window_geom[3];
-    window_geom[3].width = 400;
-    window_geom[3].height = 300;
-    for (int walk : {0, 1}) {
-        SCOPED_TRACE(walk ? "walking" : "spinning");
-        person.walk = walk;
-        // An empty model: the start zoom and distance, the eye above the
-        // ground, 5 units from the point it looks at.
-        person.scale = 3;
-        person_start_view();
-        EXPECT_FLOAT_EQ(person.scale, 1);
-        if (walk) {
-            EXPECT_GT(person.location.y, 1);
-            EXPECT_LT(person.dir.y, -0.2);
-            EXPECT_NEAR(std::hypot(person.location.y, person.location.z), 5, 1e-4);
-        } else {
-            EXPECT_POINT_EQ(person.rot, 15, 0, 0);
-            EXPECT_POINT_EQ(person.location, 0, 0, 5);
-        }
-    }
-    // A model of 40 units about the origin is seen whole, from outside it.
     object_t *big = make_unit_cube(world);
     object_scale(big, 40, 40, 40);
     const point3_t back = {-20, -20, -20};
     translate_object(big, &back);
-    const double reach = std::sqrt(3.0) * 20;
-    person.walk = 0;
-    person_start_view();
-    EXPECT_GT(person.location.z / person.scale, reach);
-    person.walk = 1;
-    person_start_view();
-    const point3_t &l = person.location;
-    EXPECT_GT(std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z), reach);
-    window_geom[3] = saved_geom;
+    prefs.init3d_x = 1;
+    prefs.init3d_y = 2;
+    prefs.init3d_z = 30;
+    for (int walk : {0, 1}) {
+        SCOPED_TRACE(walk ? "walking" : "spinning");
+        person.walk = walk;
+        person.rot = point3_t{15, 20, 0};
+        person.scale = 3;
+        person.origin = point3_t{4, 4, 4};
+        person.offset = point3_t{1, 1, 1};
+        person_turn_down(&person, 30);
+        viewer_move_forward(7);
+        reset_views();
+        EXPECT_EQ(person.walk, walk);
+        EXPECT_POINT_EQ(person.rot, 0, 0, 0);
+        EXPECT_FLOAT_EQ(person.scale, 1);
+        EXPECT_POINT_EQ(person.origin, 0, 0, 0);
+        EXPECT_POINT_EQ(person.offset, 0, 0, 0);
+        EXPECT_POINT_EQ(person.location, 1, 2, 30);
+        EXPECT_POINT_EQ(person.dir, 0, 0, -1);
+        EXPECT_FLOAT_EQ(person.matrix[5], 1);  // up is +y
+    }
 }
 
 // ---- location and direction as text ----
@@ -465,6 +446,23 @@ TEST_F(ViewerTest, the_direction_turns_step_by_step_and_reaches_the_target_befor
     EXPECT_POINT_EQ(person.location, 4, 0, 5);
 }
 
+// The command flies the whole way before it returns: a script that asks
+// where the viewer is next finds it at the end, the direction too.
+TEST_F(ViewerTest, a_flight_is_over_when_its_command_returns)
+{
+    std::string said = stdout_of([] { person_flyto(4, 0, 0, 0, 1, 0, 0); });
+    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_POINT_EQ(person.location, 0, 0, 0);
+    EXPECT_NEAR(person.dir.x, 1, 1e-6);
+    EXPECT_NEAR(person.dir.z, 0, 1e-6);
+    // A line per step of the direction: the 4 steps and the one that
+    // reaches the target.
+    size_t new_dirs = 0;
+    for (size_t at = said.find("NEW DIR"); at != std::string::npos; at = said.find("NEW DIR", at + 1))
+        new_dirs++;
+    EXPECT_EQ(new_dirs, 5u);
+}
+
 TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
 {
     // A target direction whose dot product with the present one is past 1
@@ -488,35 +486,23 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     const point3_t same = person.dir;
     ASSERT_GT(same.x * same.x + same.y * same.y + same.z * same.z, 1.0f);
     stdout_of([&] { person_flyto(2, 0, 0, 0, same.x, same.y, same.z); });
-    EXPECT_EQ(viewer_flying, 1);
     EXPECT_FLOAT_EQ(fly_dir_vector_angle, 0);
-    // A new flight ends the one running.
-    stdout_of([&] { person_flyto(10, 9, 9, 9, 1, 0, 0); });
-    ASSERT_EQ(viewer_flying, 1);
-    stdout_of([&] { person_flyto(1, 0, 0, 1, 1, 0, 0); });
-    EXPECT_POINT_EQ(fly_dest_pos, 0, 0, 1);
-    stdout_of([] {
-        while (viewer_fly_frame()) {
-        }
-    });
-    EXPECT_POINT_EQ(person.location, 0, 0, 1);
+    EXPECT_NEAR(person.location.z, 0, 1e-6);
 }
 
 // A place or direction that is not a finite number flies nowhere and says
-// so; a flight under way goes on.
+// so.
 TEST_F(ViewerTest, a_flight_to_a_place_that_is_not_a_number_is_refused)
 {
-    const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
-    viewer_flyto_start(4, &to, &ahead);
     for (float bad : {INFINITY, -INFINITY, NAN}) {
         headless_clear();
         person_flyto(3, 0, bad, 0, 0, 0, -1);
         person_flyto(3, 0, 0, 0, 0, 0, bad);
         EXPECT_EQ(texts_of("display_message").size(), 2u);
     }
-    EXPECT_EQ(viewer_flying, 1);
-    EXPECT_POINT_EQ(fly_dest_pos, 0, 0, 0);
+    EXPECT_EQ(viewer_flying, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 5);
+    EXPECT_POINT_EQ(person.dir, 0, 0, -1);
 }
 
 // The most steps the command's number holds still fly towards the target,
@@ -528,40 +514,27 @@ TEST_F(ViewerTest, a_flight_of_the_most_steps_an_int_holds_heads_for_its_target)
     EXPECT_EQ(viewer_flying, 1);
     EXPECT_LT(fly_step_move.z, 0);
     EXPECT_GT(fly_step_move.z, -1e-8);
+    viewer_flying = 0;
 }
 
-// A flight ends where it is when the viewer switches mode, goes to a place
-// or is reset: carried on, its steps would land on the record put in place.
-TEST_F(ViewerTest, switching_going_or_resetting_ends_a_flight)
+// What comes after a flight starts from where it ended: the walk record
+// that a switch to spinning keeps, a reset, a place gone to.
+TEST_F(ViewerTest, switching_going_or_resetting_after_a_flight_starts_from_its_end)
 {
-    const point3_t to = {0, 0, -10}, ahead = {1, 0, 0};
-    const std::vector<std::pair<const char *, std::function<void()>>> interruptions = {
-        {"spin", [] { person_set_spin(); }},
-        {"go to", [] { stdout_of([] { person_set_loc_dir_string("1 2 3  0 0 -1"); }); }},
-        {"reset", [] { person_reset(); }},
-    };
-    for (const auto &interruption : interruptions) {
-        SCOPED_TRACE(interruption.first);
-        person_set_walk();
-        viewer_flyto_start(4, &to, &ahead);
-        stdout_of([] {
-            viewer_fly_frame();
-            viewer_fly_frame();
-        });
-        ASSERT_EQ(viewer_flying, 1);
-        interruption.second();
-        EXPECT_EQ(viewer_flying, 0);
-        const point3_t where = person.location, dir = person.dir;
-        stdout_of([] {
-            for (int i = 0; i < 6; i++)
-                viewer_fly_frame();
-        });
-        EXPECT_POINT_EQ(person.location, where.x, where.y, where.z);
-        EXPECT_POINT_EQ(person.dir, dir.x, dir.y, dir.z);
-    }
-    // The spin record came back as it was left, flight or not.
+    person_set_walk();
+    stdout_of([] { person_flyto(4, 0, 0, -10, 1, 0, 0); });
     person_set_spin();
+    EXPECT_POINT_EQ(person.location, 0, 0, 5);  // the spin record as it was left
+    person_set_walk();
+    EXPECT_POINT_EQ(person.location, 0, 0, -10);
+    EXPECT_NEAR(person.dir.x, 1, 1e-6);
+    stdout_of([] { person_flyto(2, 3, 0, -10, 1, 0, 0); });
+    EXPECT_POINT_EQ(person.location, 3, 0, -10);
+    person_reset();
     EXPECT_POINT_EQ(person.location, 0, 0, 5);
+    EXPECT_POINT_EQ(person.dir, 0, 0, -1);
+    stdout_of([] { person_set_loc_dir_string("1 2 3  0 0 -1"); });
+    EXPECT_POINT_EQ(person.location, 1, 2, 3);
 }
 
 // ---- the 3D mouse ----
@@ -735,7 +708,6 @@ protected:
     void TearDown() override
     {
         timer_off();
-        viewer_flyto_stop();
         Tcl_DeleteInterp(interp);
         interp = saved;
         ViewerTest::TearDown();
@@ -768,17 +740,15 @@ TEST_F(ViewerTimerTest, one_timer_at_a_time_while_the_pointer_is_in_the_3d_view)
     EXPECT_EQ(timerid, nullptr);
 }
 
-TEST_F(ViewerTimerTest, a_flight_runs_from_the_event_loop_a_frame_at_a_time)
+// No event is handled during a flight, and none is left for the loop: the
+// flight is over and no timer of it is pending.
+TEST_F(ViewerTimerTest, a_flight_leaves_nothing_for_the_event_loop)
 {
+    prefs.allow_3d_spin = 0;  // no spin timer either
     stdout_of([&] { person_flyto(3, 0, 0, 1, 0, 0, -1); });
-    ASSERT_EQ(viewer_flying, 1);
-    // The command returned after its first frame; the rest come from the
-    // loop.
-    EXPECT_POINT_EQ(person.location, 0, 0, 5);
-    stdout_of([] {
-        while (viewer_flying)
-            Tcl_DoOneEvent(TCL_TIMER_EVENTS);
-    });
+    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_POINT_EQ(person.location, 0, 0, 1);
+    EXPECT_EQ(Tcl_DoOneEvent(TCL_TIMER_EVENTS | TCL_DONT_WAIT), 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
 }
 

@@ -138,7 +138,7 @@ TEST_F(ViewTest, panning_moves_the_shown_axes_and_reset_brings_every_view_back)
         for (int k = 0; k < 3; k++)
             EXPECT_FLOAT_EQ(v(view).pan[k], 0);
     EXPECT_FLOAT_EQ(person.scale, 1);
-    EXPECT_POINT_EQ(person.rot, 15, 0, 0);  // the start-up tilt: the ground in sight
+    EXPECT_POINT_EQ(person.rot, 0, 0, 0);  // the start-up tilt holds only until a reset
     EXPECT_POINT_EQ(person.offset, 0, 0, 0);
     EXPECT_POINT_EQ(person.origin, 0, 0, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 5);

@@ -1,9 +1,9 @@
-# A model opened or imported is framed in every view: the flat views fit
-# it, and the 3D view looks at it from outside with the model taking a good
-# part of the view, whether it is small after a big one or big and away
-# from the origin (tall.wrl, 20 x 52 x 27 units, from the test). The grids
-# are off, so that what is not background is the model or its selection box.
-# When the program was started with a file, that file is checked first.
+# A model opened or imported is fitted into the flat views, whether it is
+# small after a big one or big and away from the origin (tall.wrl, 20 x 52
+# x 27 units, from the test); the 3D view's camera stays where it was, in
+# spin and in walk mode. The grids are off, so that what is not background
+# is the model or its selection box. When the program was started with a
+# file, that file is checked first.
 settle
 set folder $env(ZORV_TEST_FOLDER)
 
@@ -31,14 +31,9 @@ proc model_box {shot key} {
     return [list $left $top $right $bottom]
 }
 
-# Every view shows the model whole and big enough to see.
+# Every flat view shows the model whole and big enough to see.
 proc check_framed {what} {
     set shot [screenshot]
-    lassign [model_box $shot xyz] left top right bottom
-    set extent [expr {max($right - $left, $bottom - $top)}]
-    check {$extent >= 0.3} "$what: the model takes [format %.2f $extent] of the 3D view, not a speck"
-    check {$left > 0 && $top > 0 && $right < 1 && $bottom < 1} \
-        "$what: the model lies inside the 3D view ($left $top $right $bottom), the eye outside it"
     foreach key {xy zy xz} {
         set w $::ToglWinName($key)
         check {[model_at $shot $key [expr {[winfo width $w] / 2}] [expr {[winfo height $w] / 2}]]} \
@@ -53,10 +48,16 @@ proc check_framed {what} {
     image delete $shot
 }
 
+# The 3D view's camera is the one given: a file read in leaves it alone.
+proc check_camera {before what} {
+    check_equal [zorv person_get_view] $before "$what: the 3D camera stays where it was"
+}
+
 # A file named on the command line was read before the views were on
-# screen; it is framed all the same.
+# screen; it is fitted all the same, and the camera is the start one.
 if {[zorv selection_get_num_objects] > 0} {
     check_framed "the file named on the command line"
+    check_camera [lindex $View3d(bookmarks) 0 1] "the file named on the command line"
 }
 
 # A box of the size given, centred where given, saved as a model file.
@@ -77,11 +78,15 @@ settle
 
 proc open_model {name} {
     set ::fsBox(answers) [list [file join $::env(ZORV_TEST_FOLDER) $name]]
+    set camera [zorv person_get_view]
     mark_frames
     .mbar.file.menu invoke Open...
-    wait_for_frames {xy zy xz xyz} "opening $name"
+    wait_for_frames {xy zy xz} "opening $name"
+    check_camera $camera "$name opened"
 }
 
+# The 3D camera somewhere of the user's own: spun, zoomed and panned.
+zorv person_set_view "spin 0 0 5  0 0 -1  30 40  1 2 3  0.5 0 0  2"
 open_model big.zv
 check_framed "big.zv opened"
 
@@ -111,14 +116,18 @@ check_framed "small.zv opened after big.zv"
 .mbar.file.menu invoke New
 settle
 set fsBox(answers) [list [file join $folder tall.wrl]]
+set camera [zorv person_get_view]
 mark_frames
 .mbar.file.menu invoke Import...
-wait_for_frames {xy zy xz xyz} "importing tall.wrl"
+wait_for_frames {xy zy xz} "importing tall.wrl"
 check_equal [zorv selection_get_num_objects] 1 "the imported object is selected"
 check_framed "tall.wrl imported"
+check_camera $camera "tall.wrl imported"
 
-# The 3D view in walk mode backs away from what was read, out of it.
+# Walking, the eye stays where the user walked to.
 .mbar.view3d.menu invoke "Walk through the model"
+view_key xyz Up
+view_key xyz Left
 set unsaved_changes 0
 open_model small.zv
 check_framed "small.zv opened while walking"

@@ -1,6 +1,7 @@
-# The 3D view's drags and flights cut short: Escape while walking by mouse
-# stops the viewer and the release after it sets nothing going; switching
-# to spinning in the middle of a flight leaves the spin view as it was.
+# The 3D view's drags cut short, and what follows a flight: Escape while
+# walking by mouse stops the viewer and the release after it sets nothing
+# going; a flight is over when it returns, so switching to spinning right
+# after it leaves the spin view as it was.
 
 proc motion3d {x y time} {
     event generate $::ToglWinName(xyz) <Motion> -x $x -y $y -state 256 -time $time
@@ -32,13 +33,21 @@ event generate $w <ButtonRelease-1> -x $cx -y [expr {$cy - 40}] -state 256 -time
 run_events 100
 check_equal [zorv person_get_loc_dir] $stopped "the release after Escape leaves the viewer still"
 
-# A long flight, then spinning chosen from the menu in its middle.
-set View3d(fly_steps) 400
+# A flight is over before the next event comes: spinning chosen from the
+# menu right after it finds the spin view as it was left, and walking
+# again finds the eye where the flight ended.
+proc at_flight_end {} {
+    lassign [zorv person_get_loc_dir] x y z dx dy dz
+    return [expr {abs($x) < 1e-4 && abs($y) < 1e-4 && abs($z + 20) < 1e-4 && abs($dz + 1) < 1e-6}]
+}
+set View3d(fly_steps) 40
 view3d_fly "0 0 -20  0 0 -1"
-wait_for {[zorv person_get_loc_dir] ne $stopped} "the flight under way"
+check {[at_flight_end]} "the flight is at its end when it returns: [zorv person_get_loc_dir]"
 .mbar.view3d.menu invoke "Spin the model"
 check_equal [zorv person_get_loc_dir] $spin_place "the spin view comes back as it was left"
 run_events 200
-check_equal [zorv person_get_loc_dir] $spin_place "and the flight does not carry it off"
+check_equal [zorv person_get_loc_dir] $spin_place "and nothing carries it off"
+.mbar.view3d.menu invoke "Walk through the model"
+check {[at_flight_end]} "walking again, the eye is where the flight ended: [zorv person_get_loc_dir]"
 event generate $w <Leave>
 test_done

@@ -1,7 +1,8 @@
 # The 3D view: control and a drag selects by rubber band; a drag spins the
 # model and the picture changes; in walk mode
 # the arrow keys step and turn the viewer; a remembered view can be gone to
-# and flown to from the 3D menu.
+# and flown to from the 3D menu, the flight over when the menu entry
+# returns.
 
 settle
 zorv create_box
@@ -43,8 +44,7 @@ check {[zorv person_get_loc_dir] ne $here} "stepped away"
 .mbar.view3d.menu.goto invoke here
 check_equal [zorv person_get_loc_dir] $here "Go to view comes back"
 view_key xyz Down 1
-set View3d(fly_steps) 5
-.mbar.view3d.menu.fly invoke here
+settle
 proc near {a b} {
     foreach x $a y $b {
         if {abs($x - $y) > 1e-4} {
@@ -53,7 +53,15 @@ proc near {a b} {
     }
     return 1
 }
-wait_for {[near [zorv person_get_loc_dir] $here]} "the flight back to the remembered view"
+# The flight runs to its end inside the menu entry, a frame drawn at once
+# for each of its steps and two more; then the view shows where it ended.
+set View3d(fly_steps) 5
+set frames_before $zorv_frames_drawn(xyz)
+mark_frames
+.mbar.view3d.menu.fly invoke here
+check_equal [expr {$zorv_frames_drawn(xyz) - $frames_before}] 7 "a flight of 5 steps draws 7 frames at once"
+check {[near [zorv person_get_loc_dir] $here]} "the flight is back at the remembered view when it returns"
+wait_for_frames xyz "the view drawn where the flight ended"
 
 # A place typed in: six numbers, or nothing happens.
 .mbar.view3d.menu invoke "Go to a place..."

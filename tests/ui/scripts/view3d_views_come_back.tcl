@@ -1,9 +1,10 @@
 # The 3D view's remembered views, its reset and a new model, as a user sees
-# them: a view remembered while spinning comes back pixel for pixel (by Go
-# to view and by Fly to view) after the model was spun and zoomed; Reset
-# views gives the very picture the program started with, the ground seen
-# from above; File > New and a reset while walking show the ground too,
-# not the eye at floor height over an empty grey view.
+# them: the program starts looking a little down on the ground; a view
+# remembered while spinning comes back pixel for pixel (by Go to view and
+# by Fly to view) after the model was spun and zoomed; Reset views and File
+# > New level the camera (no tilt, the start zoom, the eye at the init3d
+# settings looking down -z) in spin and in walk mode, without zooming to
+# the model.
 settle
 zorv new_cube
 set w $ToglWinName(xyz)
@@ -80,29 +81,39 @@ wait_for_frames xyz "Fly to view"
 settle
 same_3d $turned [screenshot] "Fly to view > turned"
 
-# ---- Reset views: the start picture again ----
+# ---- Reset views: no tilt, the start zoom ----
+set level "spin 0.000000 0.000000 5.000000  0.000000 0.000000 -1.000000  0.000000 0.000000  0.000000 0.000000 0.000000  0.000000 0.000000 0.000000  1.000000"
 spin_and_zoom
 mark_frames
 .mbar.view.menu invoke "Reset views"
 wait_for_frames xyz "Reset views"
-same_3d $start [screenshot] "Reset views"
+check_equal [zorv person_get_view] $level "Reset views levels the spinning camera"
+set reset [screenshot]
+check {[view_changes $start $reset xyz] > 50} "the reset view is not the tilted start view"
+# The reset view is the same picture whatever the camera was before.
+.mbar.view3d.menu.goto invoke turned
+settle
+mark_frames
+.mbar.view.menu invoke "Reset views"
+wait_for_frames xyz "Reset views from the remembered view"
+same_3d $reset [screenshot] "Reset views from elsewhere"
 
-# ---- File > New: the ground from above ----
+# ---- File > New: the same reset ----
+spin_and_zoom
 set unsaved_changes 0
 mark_frames
 .mbar.file.menu invoke New
 wait_for_frames xyz "File > New"
-set new [screenshot]
-check {[grid_pixels $new] > 800} "File > New shows the ground ([grid_pixels $new] grid pixels)"
+check_equal [zorv person_get_view] $level "File > New levels the camera"
 
-# ---- walking: a reset puts the eye above the ground, looking down ----
+# ---- walking: the eye back at the init3d settings, looking down -z ----
 .mbar.view3d.menu invoke "Walk through the model"
 view_key xyz Down
+view_key xyz Left
 mark_frames
 .mbar.view.menu invoke "Reset views"
 wait_for_frames xyz "Reset views while walking"
-set walk [screenshot]
-check {[grid_pixels $walk] > 800} "a reset while walking shows the ground ([grid_pixels $walk] grid pixels)"
-lassign [zorv person_get_loc_dir] x y z dx dy dz
-check {$y > 0 && $dy < 0} "the walking eye above the ground, looking down: $x $y $z  $dx $dy $dz"
+check_equal [zorv person_get_loc_dir] "0.000000 0.000000 5.000000  0.000000 0.000000 -1.000000" \
+    "a reset while walking puts the eye at the start place, level"
+check_equal $person_walk_vehicle 1 "and keeps walking"
 test_done
