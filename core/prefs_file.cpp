@@ -118,18 +118,21 @@ static int split_words(const std::string &line, std::vector<std::string> &words)
     }
 }
 
-// A number that fills the whole word and is finite.
+// Numbers are read as strtod reads them: the leading number of the text, or
+// 0 when it starts with none ("12abc" is 12, "abc" and "" are 0). Only a
+// value that no field can hold is refused: infinity or not-a-number would
+// spread into every coordinate computed from the setting.
 static bool parse_double(const char *text, double &out)
 {
-    char *end;
-    double v = c_strtod(text, &end);
-    if (end == text || *end || !std::isfinite(v))
+    double v = c_strtod(text, nullptr);
+    if (!std::isfinite(v))
         return false;
     out = v;
     return true;
 }
 
-// Ints are read as numbers and cut toward zero, so 50.9 gives 50.
+// Ints are read as numbers and cut toward zero, so 50.9 gives 50; a number
+// beyond the int range has no int to become and is refused.
 static bool parse_int(const char *text, int &out)
 {
     double v;
@@ -150,21 +153,16 @@ static bool parse_boolean(const char *text, int &out)
     return true;
 }
 
-// Colours are written "0x" and hex digits; without the prefix the text is
-// refused rather than taken as decimal.
+// Colours are written "0x" and hex digits and read with that pattern: the
+// leading hex number after the prefix ("0x12zz" is 0x12). Without the prefix,
+// or with no digits after it, the text is refused rather than taken as
+// decimal or as 0.
 static bool parse_hex(const char *text, int &out)
 {
-    if (strncmp(text, "0x", 2) != 0)
+    unsigned v;
+    if (sscanf(text, "0x%X", &v) != 1)
         return false;
-    const char *digits = text + 2;
-    size_t n = strlen(digits);
-    if (n == 0 || strspn(digits, "0123456789abcdefABCDEF") != n)
-        return false;
-    errno = 0;
-    unsigned long long v = strtoull(digits, nullptr, 16);
-    if (errno == ERANGE || v > 0xFFFFFFFFull)
-        return false;
-    out = (int)(unsigned)v;
+    out = (int)v;
     return true;
 }
 

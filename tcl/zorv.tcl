@@ -38,7 +38,7 @@ proc main_build {} {
 # New, Open, Save and Save as work on native model files; Import adds the
 # objects of a file of any format an importer reads, and Export writes the
 # model through the exporters, which also add their own entries under
-# Export as.
+# Export as; Render exports for the outside renderer and starts it.
 proc main_build_file_menu {mbar} {
     set m [util_menubar_menu $mbar file File]
     util_menu_entries $m {} {
@@ -55,6 +55,10 @@ proc main_build_file_menu {mbar} {
     $m add cascade -label "Export as" -menu $m.export -state disabled
     menu_help $m "Export as" "write the model in one of the other formats"
     menu $m.export -tearoff 0
+    util_menu_entries $m {} {
+        {Render render_start "write the model for the renderer and render it in the background; what it prints is in Help > Messages"}
+        {"Render settings..." render_settings "the renderer's command and options, and the scene file it reads"}
+    }
     $m add cascade -label "Recent files" -menu $m.recent
     menu_help $m "Recent files" "open one of the model files used last"
     menu $m.recent -tearoff 0

@@ -9,7 +9,9 @@
 # Rows per tab: type, preference name, label. Types: bool, int, double,
 # string, colour (a 0xRRGGBB number) and choice (a number shown as a word;
 # the row ends with the number-word pairs). The numbers a setting takes are
-# in Settings(ranges), which the operation dialogs use too.
+# in Settings(ranges), which the operation dialogs use too. Settings(unused)
+# names the preferences that the settings file keeps but nothing in the
+# program reads: their fields stay, and their labels say so.
 array set Settings {
     tabs {General Views Drawing Marks {3D view} {3D camera} Colours Mouse {New objects} Modelling
         {Surface tools} Files Formats Windows Advanced}
@@ -234,10 +236,10 @@ array set Settings {
     }
     Advanced {
         {string web_browser "Web browser command"}
-        {string render_command_new "Renderer command"}
-        {string render_command_param "Renderer options"}
-        {string render_filename "Renderer scene file"}
-        {string render_type "Renderer scene format"}
+        {string render_command_new "Renderer command (File > Render runs it)"}
+        {string render_command_param "Renderer options (the scene file's full path follows them)"}
+        {string render_filename "Scene file for the renderer (File > Render writes it)"}
+        {string render_type "Scene file format (an export format's id, such as POV)"}
         {bool share_opengl_contexts "Share OpenGL contexts (from the next start)"}
         {bool tk_strictmotif "Strict Motif look"}
         {bool windows_show_console "Show a console window"}
@@ -250,8 +252,9 @@ array set Settings {
         {double last_update_id "Last update seen"}
     }
     notes {
-        Windows "Where the windows were when the settings were last saved, used at start-up;\
-            saving stores them again. A change to the main window moves it at once."
+        Windows "Where the windows were when the settings were last saved; saving stores them\
+            again. The main window's place and size and the views' sizes are used at start-up, and\
+            a change to the main window moves it at once."
     }
     ranges {
         undo_levels2 {0 100000} current_tip {0 1000} fit_view_factor {0.01 100}
@@ -284,6 +287,16 @@ array set Settings {
         window_3d_width_percent {1 99} window_3d_height_percent {1 99}
         tcl_socket_port {1 65535} sgi_anim_frames {1 100000} last_update_id {0 1000000000}
     }
+    unused {
+        font_menu orth_xcursor draw_moving_vertices realtimecolour gl_concave show_selected_vertices
+        show_selected_vertices_3d lightx lighty lightz lightw middle_button_drags_view
+        right_button_zooms_view pov_object_data window_3d_width_percent window_3d_height_percent
+        tk_strictmotif windows_show_console allow_socket_commands tcl_socket_port
+        printing_force_white_background printing_scale_to_fit printing_centre sgi_anim_frames
+        last_update_id window_label_xyz object_library_path
+        frontwin_x frontwin_y sidewin_x sidewin_y planwin_x planwin_y 3dwin_x 3dwin_y
+    }
+    unused_note "kept in the settings file, not used"
     kept_by_defaults {
         recentfiles0 recentfiles1 recentfiles2 recentfiles3 current_tip last_update_id
         cpwin_x cpwin_y cpwin_width cpwin_height frontwin_x frontwin_y frontwin_width frontwin_height
@@ -405,7 +418,14 @@ proc prefs_page_fit {f} {
 # For a choice, extra holds its number-word pairs; for a number, a plug-in
 # may give its range there.
 proc prefs_build_row {f r row type name label {extra {}}} {
+    set unused [expr {$name in $::Settings(unused)}]
+    if {$unused} {
+        append label " ($::Settings(unused_note))"
+    }
     label $r.l$name -text $label -anchor w -justify left -wraplength $::Settings(label_width)
+    if {$unused} {
+        $r.l$name configure -foreground grey40
+    }
     set field $r.v$name
     switch -- $type {
         choice {
@@ -441,6 +461,9 @@ proc prefs_build_row {f r row type name label {extra {}}} {
     if {$type in {int double} && [prefs_range $name] ne ""} {
         append help ": [expr {$type eq "int" ? "a whole number" : "a number"}]\
             from [join [prefs_range $name] " to "]"
+    }
+    if {$unused} {
+        append help ": $::Settings(unused_note) - changing it changes nothing"
     }
     balloon_help $field $help
     set ::Settings(type,$name) $type

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/comma_locale.h"
+#include "core/grid_snap.h"
 #include "core/hooks_headless.h"
 #include "core/prefs.h"
 #include "shell/prefs.h"
@@ -337,6 +339,14 @@ std::string joined(const std::vector<std::string> &v)
     return s;
 }
 
+struct file_case {
+    const char *what;
+    std::string text;
+    int result;
+    std::string message;  // printed or shown in a dialog
+    std::vector<std::pair<const char *, std::string>> values;
+};
+
 class Prefs : public testing::Test {
 protected:
     std::string dir;
@@ -395,6 +405,26 @@ protected:
         if (out)
             *out = printed;
         return r;
+    }
+
+    // Each file read from the defaults: its result, what it said (or nothing)
+    // and the values it left.
+    template <size_t N> void expect_file_cases(const file_case (&cases)[N])
+    {
+        for (const file_case &c : cases) {
+            SCOPED_TRACE(c.what);
+            init_prefs();
+            headless_clear();
+            std::string printed;
+            EXPECT_EQ(load(c.text, &printed), c.result);
+            std::string said = printed + joined(dialogs());
+            if (c.message.empty())
+                EXPECT_EQ(said, "");
+            else
+                EXPECT_CONTAINS(said, c.message);
+            for (const auto &v : c.values)
+                EXPECT_EQ(value_of(v.first), v.second) << v.first;
+        }
     }
 
     int save(std::string *out = nullptr)
@@ -795,14 +825,6 @@ TEST_F(Prefs, NumbersInTheFileHaveAPointWhateverTheLocale)
 
 // ---- reading hostile files ----
 
-struct file_case {
-    const char *what;
-    std::string text;
-    int result;
-    std::string message;  // printed or shown in a dialog
-    std::vector<std::pair<const char *, std::string>> values;
-};
-
 std::string long_string(size_t n) { return std::string(n, 'x'); }
 
 TEST_F(Prefs, ReadingRefusesBadFilesAndKeepsWhatWasReadBefore)
@@ -857,6 +879,41 @@ TEST_F(Prefs, ReadingRefusesBadFilesAndKeepsWhatWasReadBefore)
          0,
          "too many tokens on line 2",
          {{"fov", "50"}}},
+        {"strings unquote",
+         h + "render_type \"a \\\"b\\\" \\\\c\"\nfontpath plain\n",
+         1,
+         "",
+         {{"render_type", "\"a \"b\" \\c\""}, {"fontpath", "\"plain\""}}},
+        {"crlf lines", h + "fov 30\r\ngrid 0.5\r\n", 1, "", {{"fov", "30"}, {"grid", "0.5"}}},
+        {"last line without newline", h + "fov 20\nmeshx 3", 1, "", {{"fov", "20"}, {"meshx", "8"}}},
+        {"string longer than a short buffer",
+         h + "pov_file_header \"" + embedded + "\"\nfov 20\n",
+         1,
+         "",
+         {{"pov_file_header", "\"" + embedded + "\""}, {"grid", "0.10000000000000001"}, {"fov", "20"}}},
+        {"line over the limit",
+         h + "pov_file_header \"" + long_string(2 << 20) + "\"\nfov 20\n",
+         1,
+         "prefs file line 2 is longer than",
+         {{"pov_file_header", "\"\""}, {"fov", "20"}}},
+        {"NUL ends a line",
+         h + std::string("fov 20\0 30\n", 11) + "meshx 3\n",
+         1,
+         "",
+         {{"fov", "20"}, {"meshx", "3"}}},
+    };
+    expect_file_cases(cases);
+}
+
+// Numbers are read as strtod reads them: the leading number, or 0 when the
+// text starts with none. Only what no field can hold is refused, with the
+// old value kept: infinity, not-a-number, an int beyond the int range, and a
+// colour without its 0x or its digits.
+TEST_F(Prefs, ValuesAreReadByTheirLeadingNumber)
+{
+    const std::string h = "ZVPR 12\n";
+    const std::string kept = "0.10000000000000001";
+    const file_case cases[] = {
         {"numbers",
          h + "fov 50.9\nmeshx -3.7\ngrid 2.5\nFOV_X 1\ncol_grid 0x123abc\ndisk_segments 0x10\n",
          1,
@@ -876,86 +933,62 @@ TEST_F(Prefs, ReadingRefusesBadFilesAndKeepsWhatWasReadBefore)
           {"snap_near", "1"},
           {"grid3d_show", "0"},
           {"headlight", "0"}}},
-        {"strings unquote",
-         h + "render_type \"a \\\"b\\\" \\\\c\"\nfontpath plain\n",
+        {"text where a number is expected",
+         h + "fov abc\nmeshx \"\"\ngrid mm\nhole_percent 7\n",
          1,
          "",
-         {{"render_type", "\"a \"b\" \\c\""}, {"fontpath", "\"plain\""}}},
-        {"crlf lines", h + "fov 30\r\ngrid 0.5\r\n", 1, "", {{"fov", "30"}, {"grid", "0.5"}}},
-        {"bad int",
-         h + "fov abc\nhole_percent 7\n",
-         1,
-         "line 2: 'abc' is not a valid value for fov - ignored",
-         {{"fov", "50"}, {"hole_percent", "7"}}},
-        {"int with trailing text",
-         h + "fov 12abc\n",
-         1,
-         "'12abc' is not a valid value for fov",
-         {{"fov", "50"}}},
-        {"int out of range", h + "fov 1e20\n", 1, "'1e20' is not a valid value for fov", {{"fov", "50"}}},
-        {"empty int", h + "fov \"\"\n", 1, "'' is not a valid value for fov", {{"fov", "50"}}},
-        {"double nan",
-         h + "grid nan\n",
-         1,
-         "'nan' is not a valid value for grid",
-         {{"grid", "0.10000000000000001"}}},
-        {"double overflow",
-         h + "grid 1e999\n",
-         1,
-         "'1e999' is not a valid value",
-         {{"grid", "0.10000000000000001"}}},
-        {"hex without 0x",
-         h + "col_grid 454545\n",
-         1,
-         "'454545' is not a valid value for col_grid",
-         {{"col_grid", str(0x454545)}}},
-        {"hex garbage",
-         h + "col_grid 0xZZ\n",
-         1,
-         "'0xZZ' is not a valid value",
-         {{"col_grid", str(0x454545)}}},
-        {"hex too wide",
-         h + "col_grid 0x1FFFFFFFF\n",
-         1,
-         "is not a valid value",
-         {{"col_grid", str(0x454545)}}},
-        {"hex negative", h + "col_grid 0x-5\n", 1, "is not a valid value", {{"col_grid", str(0x454545)}}},
-        {"boolean yes",
-         h + "grid3d_show yes\n",
-         1,
-         "'yes' is not a valid value for grid3d_show",
-         {{"grid3d_show", "1"}}},
-        {"last line without newline", h + "fov 20\nmeshx 3", 1, "", {{"fov", "20"}, {"meshx", "8"}}},
-        {"string longer than a short buffer",
-         h + "pov_file_header \"" + embedded + "\"\nfov 20\n",
+         {{"fov", "0"}, {"meshx", "0"}, {"grid", "0"}, {"hole_percent", "7"}}},
+        {"a number and then text",
+         h + "fov 12abc\ngrid 2.5mm\nmeshx -3x\n",
          1,
          "",
-         {{"pov_file_header", "\"" + embedded + "\""}, {"grid", "0.10000000000000001"}, {"fov", "20"}}},
-        {"line over the limit",
-         h + "pov_file_header \"" + long_string(2 << 20) + "\"\nfov 20\n",
-         1,
-         "prefs file line 2 is longer than",
-         {{"pov_file_header", "\"\""}, {"fov", "20"}}},
-        {"NUL ends a line",
-         h + std::string("fov 20\0 30\n", 11) + "meshx 3\n",
+         {{"fov", "12"}, {"grid", "2.5"}, {"meshx", "-3"}}},
+        {"boolean words",
+         h + "gridsnap yes\nshow_axis 1\nsnap_near true\ngrid3d_show 2on\n",
          1,
          "",
-         {{"fov", "20"}, {"meshx", "3"}}},
+         {{"gridsnap", "0"}, {"show_axis", "1"}, {"snap_near", "1"}, {"grid3d_show", "2"}}},
+        {"hex with junk after its digits",
+         h + "col_grid 0x12zz\ncol_axis 0x1FFFFFFFF\ncol_box 0x-5\n",
+         1,
+         "",
+         {{"col_grid", str(0x12)}, {"col_axis", "-1"}, {"col_box", "-5"}}},
+        {"hex without 0x", h + "col_grid 454545\n", 1, "'454545' is not a valid value for col_grid",
+         {{"col_grid", str(0x454545)}}},
+        {"hex without digits", h + "col_grid 0xZZ\n", 1, "'0xZZ' is not a valid value",
+         {{"col_grid", str(0x454545)}}},
+        {"double overflow", h + "grid 1e999\n", 1, "'1e999' is not a valid value for grid", {{"grid", kept}}},
+        {"double nan", h + "grid nan\n", 1, "'nan' is not a valid value for grid", {{"grid", kept}}},
+        {"double infinity", h + "grid -inf\n", 1, "'-inf' is not a valid value for grid", {{"grid", kept}}},
+        {"int out of range",
+         h + "fov 1e20\nmeshx -2147483649\nmeshy 2147483647.9\n",
+         1,
+         "line 2: '1e20' is not a valid value for fov - ignored",
+         {{"fov", "50"}, {"meshx", "8"}, {"meshy", "2147483647"}}},
+        {"int infinity", h + "fov inf\n", 1, "'inf' is not a valid value for fov", {{"fov", "50"}}},
+        {"boolean overflow", h + "gridsnap 1e999\n", 1, "'1e999' is not a valid value", {{"gridsnap", "0"}}},
     };
-    for (const file_case &c : cases) {
-        SCOPED_TRACE(c.what);
-        init_prefs();
-        headless_clear();
-        std::string printed;
-        EXPECT_EQ(load(c.text, &printed), c.result);
-        std::string said = printed + joined(dialogs());
-        if (c.message.empty())
-            EXPECT_EQ(said, "");
-        else
-            EXPECT_CONTAINS(said, c.message);
-        for (const auto &v : c.values)
-            EXPECT_EQ(value_of(v.first), v.second) << v.first;
-    }
+    expect_file_cases(cases);
+}
+
+// A setting that is not a finite number would make every point computed
+// from it not a number: snapping to an infinite grid gives NaN coordinates.
+// Read from a file, such a grid leaves the grid as it was.
+TEST_F(Prefs, NonFiniteGridFromTheFileLeavesSnappedPointsFinite)
+{
+    point3_t p = {0.26f, -0.34f, 1.0f};
+    prefs.grid = INFINITY;
+    prefs.gridsnap = 1;
+    snap_to_grid(&p);
+    EXPECT_TRUE(std::isnan(p.x)) << "an infinite grid spoils the point it snaps";
+
+    init_prefs();
+    ASSERT_EQ(load("ZVPR 12\ngridsnap TRUE\ngrid 1e999\n"), 1);
+    p = {0.26f, -0.34f, 1.0f};
+    snap_to_grid(&p);
+    EXPECT_FLOAT_EQ(p.x, 0.3f);
+    EXPECT_FLOAT_EQ(p.y, -0.3f);
+    EXPECT_FLOAT_EQ(p.z, 1.0f);
 }
 
 TEST_F(Prefs, MissingFileFallsBackToTheInstallationFolder)

@@ -253,6 +253,11 @@ TEST(ui, export_dialog_writes_the_scene_model_in_every_scene_format)
             EXPECT_TRUE(written.count(file.first)) << "a file besides the exports: " << file.first;
 }
 
+TEST(ui, file_render_exports_the_scene_and_runs_the_renderer_in_the_background)
+{
+    expect_passed("render_from_file_menu.tcl");
+}
+
 // With the sample plug-ins loaded, as a user who has them: their entries,
 // the plug-ins window and the animation bar of their bones are walked too.
 // The walk takes about fifty seconds on an idle machine and several times

@@ -34,6 +34,7 @@ check {[llength $commands] >= 100 && "undo" in $commands} "zorv list names the c
 # file, made again before each action, so Open, Import, Save as and the
 # exports go ahead; the shell-command and export dialogs have their text
 # typed (the export's name without a suffix, which the format gives it).
+# No web browser is set, and the renderer is a command that does nothing.
 set Walk(model) [file join $env(ZORV_TEST_FOLDER) walk-model.zv]
 set Walk(file) [file join $env(ZORV_TEST_FOLDER) walk.zv]
 zorv create_box
@@ -43,7 +44,8 @@ set Walk(fields) [list \
     ::Tools(command) true \
     ::File(import_name) $Walk(file) \
     ::File(export_name) [file join $env(ZORV_TEST_FOLDER) walk-export] \
-    ::prefs_web_browser ""]
+    ::prefs_web_browser "" \
+    ::prefs_render_command_new true]
 
 # What the walk itself sends to set the model up is not counted.
 proc walk_prepare {} {

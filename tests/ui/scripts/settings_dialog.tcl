@@ -169,4 +169,23 @@ foreach turn {<Button-4> <Button-5> <Button-5>} {
 }
 settle
 check_equal $Settings(value,view3dmode) $choice "the 3D drawing choice after turning the wheel over it"
+
+# A preference that nothing uses says so in its label, in grey, and in its
+# help; Find "not used" keeps exactly those rows.
+foreach {name unused} {lightx 1 middle_button_drags_view 1 frontwin_x 1 grid 0 frontwin_width 0 render_type 0} {
+    set label [lindex $Settings(row,$name) 0]
+    set says [string match "* (kept in the settings file, not used)" [$label cget -text]]
+    check_equal $says $unused "$name's label says it is not used: [$label cget -text]"
+    check_equal [expr {[$label cget -foreground] eq "grey40"}] $unused "$name's label is grey"
+}
+set Settings(find) "not used"
+settle
+set kept {}
+foreach name [prefs_names] {
+    if {[winfo manager [lindex $Settings(row,$name) 0]] ne ""} {
+        lappend kept $name
+    }
+}
+check_equal [lsort $kept] [lsort $Settings(unused)] "Find \"not used\" keeps the rows of the unused settings"
+set Settings(find) ""
 test_done
