@@ -22,6 +22,9 @@
 #include "formats/scene_camera.h"
 #include "formats/scene_export.h"
 #include "formats/text_writer.h"
+#include "view/renderer.h"
+#include "view/viewer3d.h"
+#include "view/window.h"
 
 namespace {
 
@@ -183,6 +186,28 @@ struct pov_writer {
     }
 };
 
+// The length of the camera's direction that gives POV-Ray the 3D view's own
+// vertical field over the up vector: the view's aspect narrows it in whole
+// tenths of a degree, as its frame does.
+double direction_length(double up)
+{
+    window_geom_t g{};
+    win_get_geom(VIEW_3D, &g);
+    double aspect = (double)(g.width < 1 ? 1 : g.width) / (g.height < 1 ? 1 : g.height);
+    return 0.5 * std::fabs(up) / tan(view3d_fovy(aspect) * M_PI / 180 * 0.5);
+}
+
+// POV-Ray turns its camera up toward the sky, +y unless told: a walking
+// view upside down, or so near straight up or down that rounding would
+// choose the side, needs the view's own up as the sky. Elsewhere that sky
+// gives the same picture and is left out.
+bool walk_sky(point3_t *sky)
+{
+    const float *m = person.matrix;
+    *sky = point3_t{m[1], m[5], m[9]};
+    return sky->y < 1e-3f && (sky->x != 0 || sky->z != 0);
+}
+
 }  // namespace
 
 bool pov_triangle_degenerate(const point3_t &a, const point3_t &b, const point3_t &c)
@@ -228,26 +253,32 @@ int write_POV(char *filename, object_t *world)
         w.printf("%s\n", prefs.pov_file_header);
 
     scene_camera cam = scene_camera_from_viewer();
-    // A field of view of 0 or 180 degrees has no direction length.
-    double fov = std::min(std::max(prefs.fov, 1), 179);
-    double d = 0.5 / tan(fov * M_PI / 180 * 0.5);
+    double d = direction_length(prefs.pov_up_aspect);
     point3_t up{0, (float)prefs.pov_up_aspect, 0}, right{(float)prefs.pov_right_aspect, 0, 0};
     printf("pov_up_aspect = %f, pov_right_aspect = %f\n", prefs.pov_up_aspect, prefs.pov_right_aspect);
-    point3_t location, look_at;
+    point3_t location, look_at, sky{};
+    bool with_sky = false;
     const point3_t &L = cam.location;
     if (cam.walk) {
         location = L;
         look_at = point3_t{L.x + cam.dir.x, L.y + cam.dir.y, L.z + cam.dir.z};
+        with_sky = walk_sky(&sky);
     } else {
         const point3_t &O = cam.offset;
         printf("loc %f %f %f  offset %f %f %f\n", L.x, L.y, L.z, O.x, O.y, O.z);
-        look_at = point3_t{cam.scale * O.x, cam.scale * O.y, cam.scale * O.z};
-        location = point3_t{L.x + look_at.x, L.y + look_at.y, L.z + look_at.z};
+        location = point3_t{L.x + cam.scale * O.x, L.y + cam.scale * O.y, L.z + cam.scale * O.z};
+        // The view looks down -z wherever the eye is. The point looked at
+        // lies as far ahead as the eye is from the turning point, as for an
+        // eye on the z axis; an eye on the turning point looks 1 ahead.
+        float ahead = std::sqrt(L.x * L.x + L.y * L.y + L.z * L.z);
+        look_at = point3_t{location.x, location.y, location.z - (ahead > 0 ? ahead : 1)};
     }
     w.printf("camera \n{\n\tdirection < 0, 0, %f>\n\tlocation < %f, %f, %f >\n\tup < %f, %f, %f>\n\tright < %f, %f, "
-             "%f>\n\tlook_at < %f, %f, %f >\n}\n\n",
-             d, location.x, location.y, location.z, up.x, up.y, up.z, right.x, right.y, right.z, look_at.x, look_at.y,
-             look_at.z);
+             "%f>\n",
+             d, location.x, location.y, location.z, up.x, up.y, up.z, right.x, right.y, right.z);
+    if (with_sky)
+        w.printf("\tsky < %f, %f, %f >\n", sky.x, sky.y, sky.z);
+    w.printf("\tlook_at < %f, %f, %f >\n}\n\n", look_at.x, look_at.y, look_at.z);
     if (cam.walk)
         out.lights();
     out.palette_declarations();
@@ -257,6 +288,10 @@ int write_POV(char *filename, object_t *world)
     if (world)
         out.object(world);
     if (!cam.walk) {
+        // The model turns about the viewer's turning point, as in the view.
+        const point3_t &G = cam.origin;
+        if (G.x != 0 || G.y != 0 || G.z != 0)
+            w.printf("\ttranslate < %g, %g, %g >\n", 0.0f - G.x, 0.0f - G.y, 0.0f - G.z);
         w.printf("\trotate < 0, %g, 0>\n", cam.rot.y);
         w.printf("\trotate < %g, 0, 0>\n", cam.rot.x);
         w.printf("\tscale < %g, %g, %g >\n", cam.scale, cam.scale, cam.scale);

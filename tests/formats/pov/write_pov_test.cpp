@@ -1,6 +1,7 @@
 // The POV-Ray writer: the fixture scene parsed and rendered by POV-Ray
 // itself, the camera, the declared textures, unions and mesh2 blocks, and
 // the triangles left out.
+#include <functional>
 #include <string>
 
 #include "core/filenames.h"
@@ -8,6 +9,7 @@
 #include "formats/pov/pov_writer.h"
 #include "formats/scene/scene_fixture.h"
 #include "view/viewer3d.h"
+#include "view/window.h"
 #include "support/outside_tools.h"
 
 namespace {
@@ -68,7 +70,85 @@ TEST_F(PovWriter, TheCameraLooksFromTheViewerWithTheFieldOfView)
         << text;
     prefs.pov_file_header = const_cast<char *>("#version 3.7;");
     text = run_writer(write_POV, "header.pov").text;
-    EXPECT_EQ(text.rfind("#version 3.7;\ncamera \n", 0), 0u);
+    EXPECT_EQ(text.rfind("#version 3.7;\ncamera \n{\n", 0), 0u);
+}
+
+// The camera and the model's turn as the 3D view has them: its vertical
+// field at its size, the turning point, an eye beside the axis, and a
+// walking view upside down.
+TEST_F(PovWriter, TheCameraAndTheTurnFollowThe3DView)
+{
+    struct camera_row {
+        const char *what;
+        int width, height;
+        double up;
+        std::function<void()> set;
+        const char *camera;  // the camera block
+        const char *after_objects;  // what closes the union
+    };
+    const char *unturned = "\trotate < 0, 0, 0>\n\trotate < 0, 0, 0>\n\tscale < 1, 1, 1 >\n}\n";
+    const camera_row rows[] = {
+        {"a square view: the field of view upright", 100, 100, 1.0, [] {}, "\tdirection < 0, 0, 1.072253>\n",
+         unturned},
+        {"300 x 200: 33.3 degrees upright", 300, 200, 1.0, [] {},
+         "\tdirection < 0, 0, 1.671886>\n", unturned},
+        {"the same over an up vector of 0.8", 300, 200, 0.8, [] {},
+         "\tdirection < 0, 0, 1.337509>\n\tlocation < 0.000000, 0.000000, 5.000000 >\n"
+         "\tup < 0.000000, 0.800000, 0.000000>\n",
+         unturned},
+        {"turned about a point, panned and zoomed", 100, 100, 1.0,
+         [] {
+             person.origin = point3_t{1, 2, 3};
+             person.offset = point3_t{0.5f, 0, 0};
+             person.scale = 2;
+             person.rot = point3_t{10, 20, 0};
+         },
+         "\tlocation < 1.000000, 0.000000, 5.000000 >\n\tup < 0.000000, 1.000000, 0.000000>\n"
+         "\tright < -1.330000, 0.000000, 0.000000>\n\tlook_at < 1.000000, 0.000000, 0.000000 >\n",
+         "\ttranslate < -1, -2, -3 >\n\trotate < 0, 20, 0>\n\trotate < 10, 0, 0>\n\tscale < 2, 2, 2 >\n}\n"},
+        {"an eye above and beside the axis still looks down -z", 100, 100, 1.0,
+         [] { person.location = point3_t{1, 2, 5}; },
+         "\tlocation < 1.000000, 2.000000, 5.000000 >\n\tup < 0.000000, 1.000000, 0.000000>\n"
+         "\tright < -1.330000, 0.000000, 0.000000>\n\tlook_at < 1.000000, 2.000000, -0.477226 >\n",
+         unturned},
+        {"an eye at the turning point looks one ahead", 100, 100, 1.0,
+         [] { person.location = point3_t{0, 0, 0}; },
+         "\tlocation < 0.000000, 0.000000, 0.000000 >\n\tup < 0.000000, 1.000000, 0.000000>\n"
+         "\tright < -1.330000, 0.000000, 0.000000>\n\tlook_at < 0.000000, 0.000000, -1.000000 >\n",
+         unturned},
+        {"walking, turned down 120 degrees: upside down", 100, 100, 1.0,
+         [] {
+             person.walk = 1;
+             person_reset();
+             viewer_turn_down(120);
+         },
+         "\tright < -1.330000, 0.000000, 0.000000>\n\tsky < 0.000000, -0.500000, -0.866025 >\n"
+         "\tlook_at < 0.000000, -0.866025, 5.500000 >\n",
+         "}\n"},
+        {"walking, turned down 60 degrees: POV-Ray's own sky", 100, 100, 1.0,
+         [] {
+             person.walk = 1;
+             person_reset();
+             viewer_turn_down(60);
+         },
+         "\tright < -1.330000, 0.000000, 0.000000>\n\tlook_at < 0.000000, -0.866025, 4.500000 >\n", "}\n"},
+    };
+    const window_geom_t geom = window_geom[VIEW_3D];
+    for (const camera_row &row : rows) {
+        person_reset();
+        person.walk = 0;
+        window_geom[VIEW_3D].width = row.width;
+        window_geom[VIEW_3D].height = row.height;
+        prefs.pov_up_aspect = row.up;
+        row.set();
+        std::string text = run_writer(write_POV, "camera.pov").text;
+        std::string camera = between(text, "camera \n{\n", "}\n\n");
+        EXPECT_NE(camera.find(row.camera), std::string::npos) << row.what << "\n" << camera;
+        EXPECT_EQ(count(camera, "sky"), count(row.camera, "sky")) << row.what;
+        EXPECT_NE(text.find("\n" + std::string(row.after_objects) + "light_source {<0, 0,"), std::string::npos)
+            << row.what << "\n" << text;
+    }
+    window_geom[VIEW_3D] = geom;
 }
 
 TEST_F(PovWriter, UntexturedObjectsGiveAUnionPerMaterialAndTexturedOnesAMesh2)
