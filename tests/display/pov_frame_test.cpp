@@ -14,27 +14,12 @@
 
 #include "display_fixture.h"
 #include "formats/pov/pov_writer.h"
+#include "support/outside_tools.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "view/viewer_mouse.h"
 
 namespace {
-
-// POV-Ray from the search path; "" when there is none.
-std::string povray_program()
-{
-    const char *path = getenv("PATH");
-    std::string dirs = path ? path : "";
-    for (size_t at = 0; at <= dirs.size();) {
-        size_t end = dirs.find(':', at);
-        end = end == std::string::npos ? dirs.size() : end;
-        std::string candidate = dirs.substr(at, end - at) + "/povray";
-        if (end > at && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        at = end + 1;
-    }
-    return "";
-}
 
 // Model or background, pixel by pixel.
 struct mask {
@@ -112,10 +97,8 @@ protected:
         DisplayTest::SetUp();
         if (IsSkipped())
             return;
-        povray = povray_program();
-        if (povray.empty())
-            GTEST_SKIP() << "POV-Ray is missing (Debian package povray, not found on the search path): `make deps` "
-                            "installs it (scripts/install-deps.sh)";
+        povray = ZORV_POVRAY;
+        ASSERT_AVAILABLE(missing_program(povray, "POV-Ray", "povray"));
         ASSERT_TRUE(make_scratch("pov_frame"));
         build_table();
     }
