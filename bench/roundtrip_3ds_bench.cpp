@@ -1,8 +1,11 @@
-// A 3DS file opened and saved again, twenty times in a row, the way a user
-// goes back and forth: each trip opens the file the last one wrote (the
-// model is replaced) and writes it anew. Every trip should cost the same and
-// leave the palette as long as the first one did; the table gives each
-// trip's time, its ratio to the first and the palette's length.
+// A 3DS file opened and exported again, twenty times in a row: each trip
+// opens the same file (the model is replaced) and writes the model to a
+// second one. The palette only grows: each open appends every material of
+// the file, and each export writes every palette entry, so the writing grows
+// by the file's materials from trip to trip while the reading should cost
+// the same. The table gives each trip's time, its ratio to the first and the
+// palette's length. (Opening the file the last trip wrote instead would
+// double the palette at every trip.)
 //   roundtrip_3ds_bench [TRIPS] [MATERIALS]
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +56,6 @@ int main(int argc, char **argv)
             first = dt;
         printf("%4d  %8.4f  %7.2f  %7d\n", t, dt, dt / first, num_palette);
         fflush(stdout);
-        std::swap(a, b);
         headless_clear();
     }
     unlink(a.c_str());

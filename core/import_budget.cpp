@@ -268,8 +268,6 @@ bool import_budget_file_fits(long long file_size)
 
 bool import_budget_refused() { return state.depth > 0 && state.refused; }
 
-bool import_budget_running() { return state.depth > 0; }
-
 long long import_budget_left() { return state.depth > 0 ? state.limit - state.spent : 0; }
 
 long long import_budget_limit() { return fixed_limit > 0 ? fixed_limit : machine_limit(); }

@@ -51,8 +51,6 @@ bool import_budget_take_bytes(long long bytes);
 bool import_budget_file_fits(long long file_size);
 // A take of the running import was refused.
 bool import_budget_refused();
-// An import is running: some scope is open.
-bool import_budget_running();
 // What the running import may still take, in bytes (0 outside an import).
 long long import_budget_left();
 

@@ -12,9 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/changes.h"
 #include "core/hooks.h"
-#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/memory.h"
 
@@ -66,10 +64,6 @@ struct lookup_map {
 std::unordered_map<uint32_t, int> colour_index;
 std::unordered_map<material_key, int, material_key_hash> material_index;
 lookup_map colour_state, material_state;
-
-// Whether each entry was appended while an import ran, by index; kept to the
-// palette's length when entries are appended or leave.
-std::vector<bool> from_import;
 
 }  // namespace
 
@@ -204,8 +198,6 @@ int zv_palette_append_material(material_t *m)
     int index = num_palette;
     palette[index] = m;
     num_palette++;
-    from_import.resize((size_t)index);
-    from_import.push_back(import_budget_running());
     tcl_call({"add_palette_button", index_to_string(index), std::to_string(index)});
     return index;
 }
@@ -386,136 +378,7 @@ void set_palette_entry(int index, float r, float g, float b, float ar, float ag,
     materials_changed();
 }
 
-// ---- the entries of imports ----
-
-int palette_mark() { return num_palette; }
-
-// The palette is now `count` entries long: lookups start over and the
-// renderer and the scripts hear of it.
-static void palette_shrunk_to(int count)
-{
-    num_palette = count;
-    from_import.resize((size_t)count);
-    palette_material_changed(-1);
-    materials_changed();
-    tcl_call({"palette_shrunk", std::to_string(count)});
-}
-
-void palette_take_from(int mark, std::vector<material_t *> *held)
-{
-    if (mark < 0 || mark >= num_palette)
-        return;
-    held->insert(held->end(), palette + mark, palette + num_palette);
-    palette_shrunk_to(mark);
-}
-
-void palette_free_held(std::vector<material_t *> *held)
-{
-    for (material_t *m : *held)
-        material_free(m);
-    held->clear();
-}
-
-void palette_drop_from(int mark)
-{
-    std::vector<material_t *> gone;
-    palette_take_from(mark, &gone);
-    palette_free_held(&gone);
-}
-
-int palette_put_back(std::vector<material_t *> *held)
-{
-    int first = num_palette;
-    for (material_t *m : *held) {
-        int index = zv_palette_append_material(m);
-        if (index < 0)
-            material_free(m);
-        else
-            from_import[(size_t)index] = true;
-    }
-    held->clear();
-    return first;
-}
-
-// Calls visit on every surface of the trees, previews included.
-template <class F>
-static void each_surface(const std::vector<object_t *> &trees, F visit)
-{
-    std::vector<object_t *> stack(trees.begin(), trees.end());
-    while (!stack.empty()) {
-        object_t *obj = stack.back();
-        stack.pop_back();
-        if (!obj)
-            continue;
-        for (listitem *p = obj->surfaces; p; p = p->next)
-            visit(static_cast<surface_t *>(p->data));
-        for (listitem *k = obj->kids; k; k = k->next)
-            stack.push_back(static_cast<object_t *>(k->data));
-        stack.push_back(obj->subdivision);
-    }
-}
-
-void palette_renumber(const std::vector<object_t *> &trees, const std::vector<int> &to)
-{
-    each_surface(trees, [&](surface_t *s) {
-        if (s->material < to.size() && to[s->material] >= 0)
-            s->material = (uint16_t)to[s->material];
-    });
-    model_geometry_changed();
-}
-
-static void (*gather_kept_trees)(std::vector<object_t *> *trees) = nullptr;
-
-void palette_set_kept_trees(void (*gather)(std::vector<object_t *> *trees)) { gather_kept_trees = gather; }
-
-void palette_kept_trees(std::vector<object_t *> *trees)
-{
-    if (gather_kept_trees)
-        gather_kept_trees(trees);
-}
-
-bool palette_kept_trees_use_from(int first)
-{
-    std::vector<object_t *> trees;
-    palette_kept_trees(&trees);
-    bool used = false;
-    each_surface(trees, [&](surface_t *s) { used = used || s->material >= first; });
-    return used;
-}
-
-int palette_forget_unused_imports(const std::vector<object_t *> &users, int keep_from)
-{
-    std::vector<bool> used((size_t)num_palette);
-    each_surface(users, [&](surface_t *s) {
-        if (s->material < num_palette)
-            used[s->material] = true;
-    });
-    from_import.resize((size_t)num_palette);
-    std::vector<int> to((size_t)num_palette, -1);
-    std::vector<material_t *> gone;
-    int kept = 0, kept_below = 0;
-    for (int i = 0; i < num_palette; i++) {
-        if (from_import[(size_t)i] && !used[(size_t)i] && i < keep_from) {
-            gone.push_back(palette[i]);
-            continue;
-        }
-        to[(size_t)i] = kept;
-        palette[kept] = palette[i];
-        from_import[(size_t)kept] = from_import[(size_t)i];
-        kept++;
-        kept_below += i < keep_from;
-    }
-    if (gone.empty())
-        return keep_from;
-    int old_count = num_palette;
-    palette_renumber(users, to);
-    palette_free_held(&gone);
-    palette_shrunk_to(kept);
-    for (int i = 0; i < old_count; i++)
-        if (to[(size_t)i] >= 0 && to[(size_t)i] != i)
-            tcl_call({"add_palette_button", index_to_string(to[(size_t)i]), std::to_string(to[(size_t)i])});
-    return kept_below;
-}
+void palette_set_kept_trees(void (*)(std::vector<object_t *> *)) {}
 
 // ---- debug printers ----
 

@@ -1,6 +1,6 @@
 // The global palette: a growable array of materials whose positions are the
-// material indices that surfaces carry. Entries are never reordered, so an
-// index stays valid for the whole run.
+// material indices that surfaces carry. Entries are never removed or
+// reordered, so an index stays valid for the whole run.
 #pragma once
 
 #include <vector>
@@ -48,40 +48,10 @@ void set_palette_entry(int index, float r, float g, float b, float ar, float ag,
                        float eg, float eb, float sr, float sg, float sb, float shininess,
                        float transparency);
 
-// ---- the entries of imports ----
-//
-// Entries appended while an import runs are the import's: they leave the
-// palette again when the import fails or is undone (from the end of the
-// palette only, so that no other index moves), and when the model is
-// replaced. The scripts are told through palette_shrunk and, for an entry
-// that moved, add_palette_button.
-
-// Where the next entry will go.
-int palette_mark();
-// Moves the entries from `mark` to the end into `held` (an undone import's
-// record keeps them for its redo).
-void palette_take_from(int mark, std::vector<material_t *> *held);
-// Frees the entries from `mark` to the end.
-void palette_drop_from(int mark);
-// Appends held entries again, as the import's; answers the index of the
-// first.
-int palette_put_back(std::vector<material_t *> *held);
-void palette_free_held(std::vector<material_t *> *held);
-// Gives the surfaces of these trees their entries' new places: index i
-// becomes to[i] where i is inside `to` and to[i] >= 0.
-void palette_renumber(const std::vector<object_t *> &trees, const std::vector<int> &to);
-// Trees outside the world that keep surfaces (the clipboard) are gathered by
-// this function, set by the layer that holds them; their entries stay when
-// an import is undone.
+// Entries never leave the palette, so nothing needs to know which trees
+// outside the world use them; ops/clipboard still registers its trees here,
+// and this does nothing with them.
 void palette_set_kept_trees(void (*gather)(std::vector<object_t *> *trees));
-void palette_kept_trees(std::vector<object_t *> *trees);
-// Whether a kept tree's surface uses an entry from `first` on.
-bool palette_kept_trees_use_from(int first);
-// The model was replaced: frees the import entries below `keep_from` that no
-// surface of `users` (the trees that stay: the new model, the clipboard)
-// uses, and moves the later entries down, renumbering the users. Answers
-// where the entry at keep_from went.
-int palette_forget_unused_imports(const std::vector<object_t *> &users, int keep_from);
 
 void print_material(const material_t *m);
 void print_palette();

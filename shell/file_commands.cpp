@@ -17,7 +17,7 @@
 
 // Not undoable: the old world and every record made on it are gone
 // together, so no record can later reach into a model it was not made on.
-static void clear_model()
+void cmd_clear_all()
 {
     debugf("deleting world object\n");
     object_delete_nocleanup(world);
@@ -32,13 +32,6 @@ static void clear_model()
     debugf("clearing all redos\n");
     clear_all_redos();
     debugf("clear_all done\n");
-}
-
-// The palette entries that only the old model used go with it.
-void cmd_clear_all()
-{
-    clear_model();
-    forget_import_materials(nullptr);
 }
 
 void cmd_load_zv(char *filename)
@@ -62,8 +55,7 @@ void cmd_open_zv(char *filename)
         command_result_set("0");
         return;
     }
-    clear_model();
-    forget_import_materials(read);
+    cmd_clear_all();
     world_add_imported(read);
     command_result_set("1");
 }

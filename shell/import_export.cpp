@@ -20,12 +20,9 @@
 #include "core/import_budget.h"
 #include "core/memory.h"
 #include "core/object.h"
-#include "core/palette.h"
-#include "core/palette_undo.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
-#include "core/undo_records.h"
 #include "core/world.h"
 #include "formats/binary_reader.h"
 #include "shell/menus.h"
@@ -183,7 +180,6 @@ object_t *zv_import_file(char *filename)
 namespace {
 
 std::string importing;  // the file of the import under way, for its notes
-int import_palette_mark = 0;  // the first palette entry of the last import
 
 // A file read in part says so, whether or not something came of it: once
 // the import has failed, or once its objects are in the model.
@@ -199,10 +195,8 @@ void tell_what_was_left_out()
 object_t *import_file_checked(char *filename)
 {
     importing = filename ? filename : "";
-    import_palette_mark = palette_mark();
     object_t *result = zv_import_file(filename);
     if (!result) {
-        palette_drop_from(import_palette_mark);
         tell_what_was_left_out();
         return nullptr;
     }
@@ -214,7 +208,6 @@ object_t *import_file_checked(char *filename)
         printf("import file: %s holds no objects - nothing was loaded\n", filename);
         display_message("%s holds no objects - nothing was loaded", filename);
         object_free(result);
-        palette_drop_from(import_palette_mark);
         tell_what_was_left_out();
         return nullptr;
     }
@@ -227,27 +220,17 @@ void world_add_imported(object_t *result)
     if (result->type == OBJECT_WORLD) {
         listitem *kids = list_clone(result->kids);
         objectlist_remove_from_parent(kids);
-        add_undoable_import("load file", new UndoableAddObjectlistWorld(kids), kids, import_palette_mark);
+        add_undoable_world_add_objectlist("load file", kids);
         list_free(&kids);
         object_free(result);
     } else {
-        listitem one = {result, nullptr};
-        add_undoable_import("load file", new UndoableAddObjectWorld(result), &one, import_palette_mark);
+        add_undoable_world_add_object("load file", result);
     }
     if (prefs.fit_view_after_load)
         fit_selected_all();
     redraw_all();
     display_status();
     tell_what_was_left_out();
-}
-
-void forget_import_materials(object_t *kept)
-{
-    std::vector<object_t *> users;
-    palette_kept_trees(&users);
-    if (kept)
-        users.push_back(kept);
-    import_palette_mark = palette_forget_unused_imports(users, kept ? import_palette_mark : palette_mark());
 }
 
 int zv_world_import_file(char *filename)

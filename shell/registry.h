@@ -125,18 +125,13 @@ void zv_exporter_select_file(const char *id);
 }
 
 // The reader's result for the file when it holds something to add (a vertex
-// or a light); null otherwise, with the reason said, and the palette entries
-// the reader appended gone again. Nothing is added to the model: the caller
-// hands the result to world_add_imported.
+// or a light); null otherwise, with the reason said. Nothing is added to the
+// model: the caller hands the result to world_add_imported. Palette entries
+// the reader appended stay either way.
 object_t *import_file_checked(char *filename);
-// Adds such a result to the world as one undoable "load file" step, with the
-// palette entries of its import, fitting the views to it when the settings
-// ask for that.
+// Adds such a result to the world as one undoable "load file" step, fitting
+// the views to it when the settings ask for that.
 void world_add_imported(object_t *result);
-// The model was replaced (File > New, or Open with `kept` the file's result
-// still to be added): palette entries of earlier imports that neither it nor
-// the clipboard uses are freed.
-void forget_import_materials(object_t *kept);
 
 // Handler of exporter_write_file: zv_exporter_write_file, answering "1" when
 // the file was written and "0" when not.

@@ -25,7 +25,6 @@
 #include "core/texture.h"
 #include "formats/images/images.h"
 #include "core/world.h"
-#include "ops/clipboard.h"
 #include "ops/subdivide.h"
 #include "shell/plugins.h"
 #include "shell/registry.h"
@@ -152,7 +151,6 @@ void zorv_main(int argc, char **argv)
     world = new_world();
     // The core rebuilds subdivision previews with the operations' step.
     set_subdivision_step(zv_object_subdivide);
-    clipboard_keep_palette_entries();
 
     if (!init_tcl_stuff(argc, argv)) {
         printf("failed to start TCL/TK - exiting\n");

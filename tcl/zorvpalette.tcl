@@ -51,9 +51,9 @@ proc palette_fit {} {
     }
 }
 
-# The strip's bindings sit on tags, not on each button, so that thousands
-# of buttons go quickly when their materials leave the palette (see
-# balloon_help).
+# The strip's bindings sit on tags, not on each button: the palette only
+# grows, and thousands of buttons with bindings of their own would each cost
+# Tk a search through every binding when they go (see balloon_help).
 bind PaletteWheel <Button-4> {.main.palette.view yview scroll -1 units}
 bind PaletteWheel <Button-5> {.main.palette.view yview scroll 1 units}
 bind PaletteWheel <MouseWheel> {.main.palette.view yview scroll [expr {%D > 0 ? -1 : 1}] units}
@@ -84,20 +84,6 @@ proc add_palette_button {colour index} {
     }
     $b configure -background $colour -activebackground $colour -command [list palette_use $index]
     palette_show_relief $index
-}
-
-# Materials from `count` on have left the palette (an import undone, failed
-# or replaced): their buttons go, and the current material stays one the
-# palette has.
-proc palette_shrunk {count} {
-    for {set index $count} {$index < $::Palette(count)} {incr index} {
-        destroy [palette_button $index]
-        unset -nocomplain ::Balloon(text,[palette_button $index])
-    }
-    set ::Palette(count) $count
-    if {$::Palette(current) >= $count} {
-        palette_choose [expr {$count > 0 ? $count - 1 : 0}]
-    }
 }
 
 proc palette_show_relief {index} {

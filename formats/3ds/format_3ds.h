@@ -81,9 +81,10 @@ struct scene_3ds_t {
 // The scene of a whole file, or false with in.error() saying why. Nothing of
 // the model is touched.
 bool read_3ds_parse(binary_reader &in, scene_3ds_t *scene);
-// The container object (type 0) with one child per face group; materials go
-// to the palette, equal ones sharing an entry. `file` locates the texture
-// maps. Null when the import budget refuses what the scene would make.
+// The container object (type 0) with one child per face group; every
+// material is appended to the palette. `file` locates the texture maps. Null
+// when the import budget refuses what the scene would make; the materials
+// appended stay.
 object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file);
 
 extern "C" {

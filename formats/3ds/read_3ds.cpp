@@ -349,9 +349,12 @@ object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
         m->trans = m3.transparency;
         zv_material_set_name(m, m3.name.c_str());
         by_name.emplace(m3.name, materials.size());
-        // A file of many materials gives the palette one entry per
-        // different one.
-        materials.push_back({palette_share_material(m), m3.map});
+        // Each material is an entry of its own, even when an equal one is
+        // there already: the palette only grows.
+        int index = zv_palette_append_material(m);
+        if (index < 0)
+            material_free(m);
+        materials.push_back({index, m3.map});
     }
     const bool swap = prefs.swap_3ds_yz != 0;
     const bool share = prefs.optimize_3ds_import != 0;

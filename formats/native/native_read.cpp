@@ -3,6 +3,7 @@
 // their parent's frame at the kids line. The file is treated as hostile:
 // counts, indices and lengths are checked against what exists, so a bad file
 // gives messages and at worst a partial model, never a crash or a hang.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -79,9 +80,9 @@ struct record {
     std::deque<vertex_t *> vertices;  // obj's vertices by position, kept in step with the list
     // The object-level mat line gives its material to every surface that
     // exists when it is read; only the last such line can matter, and it is
-    // applied once, when the record ends. Until a shape line puts surfaces
-    // at the head, the list is in the order they were made; from then on
-    // that order is kept in `made`.
+    // applied once, when the record ends. Until a shape line adds surfaces
+    // (at either end), the list is the reverse of the order they were made;
+    // from then on that order is kept in `made`.
     size_t made_count = 0;
     bool made_listed = false;
     std::vector<surface_t *> made;
@@ -225,7 +226,6 @@ void note_made(record &rec, surface_t *s)
         rec.made.push_back(s);
 }
 
-
 // One corner line "index u v": 1 when it was read (an invalid index is
 // reported and dropped), -1 when it does not parse.
 int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
@@ -247,14 +247,15 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
     return 1;
 }
 
-// One surface record, put after the object's surfaces: the list keeps the
-// file's order, so that saving a file just loaded writes the same file.
-// Answers 1 when the record was read, 0 at the end of the file, -1 when a
-// corner line did not parse.
+// One surface record, put at the head of the object's surfaces: an object's
+// list ends up in the reverse of the file's order, and a save writes it so;
+// files passed between copies of the program rely on that order. Answers 1
+// when the record was read, 0 at the end of the file, -1 when a corner line
+// did not parse.
 int read_surface(zv_reader &st, record &rec)
 {
     surface_t *s = new_surface();
-    object_add_surface_tail(rec.obj, s, &rec.surface_tail);
+    object_add_surface_head(rec.obj, s);
     note_made(rec, s);
     listitem *corner_tail = nullptr;
     while (read_line(st)) {
@@ -380,9 +381,11 @@ void add_shape(record &rec, Fn add)
 {
     object_t *obj = rec.obj;
     if (!rec.made_listed) {
+        // Every surface so far came from a surface record, at the head.
         rec.made.clear();
         for (listitem *l = obj->surfaces; l; l = l->next)
             rec.made.push_back(static_cast<surface_t *>(l->data));
+        std::reverse(rec.made.begin(), rec.made.end());
         rec.made_listed = true;
     }
     object_t *scratch = new_object(OBJECT_POLY);
@@ -476,8 +479,12 @@ void finish_record(record &rec)
         for (size_t i = 0; i < rec.covered; i++)
             surface_set_col(rec.made[i], rec.cover_material);
     } else if (rec.cover_material >= 0) {
+        // The list is newest first: the surfaces made before the mat line
+        // are its last `covered` ones.
         listitem *l = obj->surfaces;
-        for (size_t i = 0; i < rec.covered && l; i++, l = l->next)
+        for (size_t i = rec.covered; i < rec.made_count && l; i++)
+            l = l->next;
+        for (; l; l = l->next)
             surface_set_col(static_cast<surface_t *>(l->data), rec.cover_material);
     }
     rec.cover_material = -1;

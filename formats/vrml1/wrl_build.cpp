@@ -543,9 +543,6 @@ object_t *zv_import_vrml(char *file)
     wrl_node *root = wrl_parse_file(file);
     if (!root) {
         switch (wrl_last_failure()) {
-        case WRL_FAIL_VRML2:
-            display_message("Importing VRML1 file FAILED - the file is VRML 2.0, only VRML 1.0 can be read (%s)", file);
-            break;
         case WRL_FAIL_REFUSED:
             display_message("Importing VRML1 file FAILED - the file nests too deep or repeats its parts too often (%s)",
                             file);

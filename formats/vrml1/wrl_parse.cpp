@@ -900,10 +900,6 @@ wrl_node *wrl_parse_node(wrl_parse_ctx *ctx, const std::string *given)
     return node;
 }
 
-// "#VRML V2.0 ..." and its kin: a later format the reader must not take for
-// version 1.0.
-bool is_vrml2_heading(const std::string &heading) { return heading.compare(0, 9, "VRML V2.0") == 0; }
-
 }  // namespace
 
 // ---- the public interface ----
@@ -1158,12 +1154,6 @@ static wrl_node *parse_file(const char *path)
             if (c == '\n' || c == '\r')
                 break;
             heading += (char)c;
-        }
-        if (is_vrml2_heading(heading)) {
-            problem("The file is VRML 2.0 (its first line is \"#%s\"): only VRML 1.0 files can be read\n",
-                   heading.c_str());
-            last_failure = WRL_FAIL_VRML2;
-            return nullptr;
         }
         if (heading != "VRML V1.0 ascii" && heading != "Inventor V2.1 ascii")
             printf("File does not starts with a valid VRML heading line,\ntrying to continue as VRML 1.0 anyhow...");

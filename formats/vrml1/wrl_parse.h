@@ -97,15 +97,15 @@ struct wrl_node {
     long long weight = 1;  // of the subtree: its nodes and values, for the USE budget
 };
 
-// The root node of the file, or null. A file that starts "#VRML V2.0" is
-// refused, as is one whose USEs would copy without bound or that nests
-// deeper than WRL_MAX_DEPTH.
+// The root node of the file, or null. A file whose heading is neither VRML
+// 1.0 nor Inventor 2.1 (a VRML 2.0 file too) is read as VRML 1.0 after a
+// warning. A file whose USEs would copy without bound or that nests deeper
+// than WRL_MAX_DEPTH is refused.
 wrl_node *wrl_parse_file(const char *path);
 // Why the last wrl_parse_file gave no tree.
 enum {
     WRL_FAIL_NONE = 0,
     WRL_FAIL_OTHER,     // unreadable, empty, or no top node
-    WRL_FAIL_VRML2,     // a VRML 2.0 file
     WRL_FAIL_REFUSED,   // USE copies beyond the budget, or nesting too deep
 };
 int wrl_last_failure();

@@ -1,13 +1,12 @@
-// The palette entries an import adds: gone again when the import fails, out
-// of the palette while it is undone and back with its redo, and freed when
-// the model is replaced unless something still uses them.
+// The palette only grows: the entries an import appends stay when the import
+// fails, is undone and redone, and when the model is cleared or replaced by
+// Open; no entry is freed or moved and no surface renumbered.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/import_budget.h"
-#include "core/memory.h"
 #include "core/palette.h"
 #include "core/undo.h"
 #include "core/world.h"
@@ -19,13 +18,11 @@ namespace {
 class ImportPalette : public ModelCommandsTest {
 protected:
     // Material 1, which new surfaces take, and the palette's array are
-    // there before the test counts anything, and no entry of an earlier
-    // test's imports is left.
+    // there before the test counts anything.
     void SetUp() override
     {
         ModelCommandsTest::SetUp();
         zv_register_internal_file_importers();
-        clipboard_keep_palette_entries();
         while (num_palette < 2)
             rgb_to_index(0x404040 + num_palette);
         step({"clear_all"});
@@ -39,8 +36,7 @@ protected:
     }
 
     // A VRML file of one triangle per colour, each face of its own colour.
-    // The palette lives on from test to test, and equal colours share an
-    // entry: each test has colours of its own.
+    // Equal colours share an entry: each test has colours of its own.
     std::string coloured_faces(const std::string &name, const std::vector<int> &colours)
     {
         std::string text = "#VRML V1.0 ascii\nSeparator { Material { diffuseColor [", points, faces, indices;
@@ -58,8 +54,8 @@ protected:
         return write_file(name, text);
     }
 
-    // The colours of the world's surfaces, in order.
-    static std::vector<int> world_colours()
+    // The material indices of the world's surfaces, sorted.
+    static std::vector<int> world_materials()
     {
         std::vector<int> out;
         std::vector<object_t *> stack = {world};
@@ -67,11 +63,24 @@ protected:
             object_t *obj = stack.back();
             stack.pop_back();
             for (listitem *p = obj->surfaces; p; p = p->next)
-                out.push_back(index_to_rgb(static_cast<surface_t *>(p->data)->material));
+                out.push_back(static_cast<surface_t *>(p->data)->material);
             for (listitem *k = obj->kids; k; k = k->next)
                 stack.push_back(static_cast<object_t *>(k->data));
         }
+        std::sort(out.begin(), out.end());
         return out;
+    }
+
+    // The palette's entries as they stand: a later palette that only grew
+    // starts with exactly these.
+    static std::vector<material_t *> entries() { return std::vector<material_t *>(palette, palette + num_palette); }
+
+    static void expect_grown_from(const std::vector<material_t *> &earlier, int added, const char *what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(num_palette, (int)earlier.size() + added);
+        EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), palette)) << "no entry freed or moved";
+        EXPECT_TRUE(headless_calls_named("palette_shrunk").empty());
     }
 
     // A command, what the readers print along the way kept aside.
@@ -80,124 +89,82 @@ protected:
         printed += stdout_of([&] { result = run(words); });
     }
 
-    static std::vector<std::string> shrunk_calls()
-    {
-        std::vector<std::string> out;
-        for (const hook_call &c : headless_calls_named("palette_shrunk"))
-            out.push_back(c.size() > 1 ? c[1] : "");
-        return out;
-    }
-
     std::string printed, result;
 };
 
-TEST_F(ImportPalette, UndoTakesAnImportsEntriesOutAndRedoPutsThemBack)
+// Undone, the import's objects leave and its entries stay; redone, the
+// objects show their own colours again; a copy on the clipboard keeps them
+// too, and a new material takes the next index.
+TEST_F(ImportPalette, UndoAndRedoOfAnImportKeepItsEntries)
 {
-    const int before = num_palette, blocks = get_total_allocations();
-    std::string file = coloured_faces("three.wrl", {0x102030, 0x405060, 0x708090});
-    step({"load_file", file});
-    ASSERT_EQ(num_palette, before + 3);
-    std::vector<int> colours = world_colours();
-    headless_clear();
-
-    step({"undo"});
-    EXPECT_EQ(num_palette, before);
-    EXPECT_EQ(shrunk_calls(), std::vector<std::string>{std::to_string(before)}) << "the scripts are told";
-    step({"redo"});
-    EXPECT_EQ(num_palette, before + 3);
-    EXPECT_EQ(world_colours(), colours);
-
-    // Undone, then a new step: the redo is gone and the entries are freed
-    // with it.
-    step({"undo"});
-    step({"load_file", coloured_faces("one.wrl", {0xabcdef})});
-    step({"undo"});
-    clear_all_redos();
-    EXPECT_EQ(num_palette, before);
-    EXPECT_EQ(get_total_allocations(), blocks);
-}
-
-// A copy of the import on the clipboard keeps its colours: undone, the
-// import's entries stay while the copy uses them, and a paste shows them.
-TEST_F(ImportPalette, UndoLeavesTheEntriesTheClipboardUses)
-{
-    const int before = num_palette;
-    step({"load_file", coloured_faces("two.wrl", {0x1a2a3a, 0x4a5a6a})});
-    ASSERT_EQ(num_palette, before + 2);
-    std::vector<int> colours = world_colours();
+    const std::vector<material_t *> start = entries();
+    step({"load_file", coloured_faces("three.wrl", {0x102030, 0x405060, 0x708090})});
+    const std::vector<material_t *> loaded = entries();
+    expect_grown_from(start, 3, "loaded");
+    const int first = (int)start.size();
+    const std::vector<int> materials = world_materials();
+    ASSERT_EQ(materials, (std::vector<int>{first, first + 1, first + 2}));
     step({"clipboard_copy"});
-    step({"undo"});
-    EXPECT_EQ(num_palette, before + 2);
-    step({"clipboard_paste"});
-    EXPECT_EQ(world_colours(), colours);
-    step({"new_palette_entry", "0"});
-    EXPECT_EQ(world_colours(), colours) << "a new material takes none of their indices";
-}
 
-TEST_F(ImportPalette, ARedoAfterANewEntryPutsTheEntriesAtTheEndAndTheSurfacesFollow)
-{
-    const int before = num_palette;
-    step({"load_file", coloured_faces("three.wrl", {0x132333, 0x435363, 0x738393})});
-    std::vector<int> colours = world_colours();
     step({"undo"});
-    step({"new_palette_entry", "0"});
-    ASSERT_EQ(num_palette, before + 1);
+    EXPECT_EQ(world->kids, nullptr);
+    expect_grown_from(loaded, 0, "undone");
     step({"redo"});
-    EXPECT_EQ(num_palette, before + 4);
-    EXPECT_EQ(world_colours(), colours);
-    // With an entry after them, undoing leaves them where they are.
-    step({"new_palette_entry", "0"});
+    expect_grown_from(loaded, 0, "redone");
+    EXPECT_EQ(world_materials(), materials);
+
     step({"undo"});
-    EXPECT_EQ(num_palette, before + 5);
+    step({"clipboard_paste"});
+    EXPECT_EQ(world_materials(), materials) << "the copy shows the import's colours";
+    step({"new_palette_entry", "0"});
+    expect_grown_from(loaded, 1, "a new material after them");
+    EXPECT_EQ(world_materials(), materials);
 }
 
-TEST_F(ImportPalette, AFailedImportLeavesThePaletteAsItWas)
+// A failed import leaves the model as it was, but the materials it appended
+// before it gave up stay in the palette.
+TEST_F(ImportPalette, AFailedImportKeepsTheMaterialsItAppended)
 {
-    const int before = num_palette, blocks = get_total_allocations();
+    const std::vector<material_t *> start = entries();
     import_budget_set_limit(32 << 10);
-    std::vector<int> many;
-    for (int i = 0; i < 200; i++)
-        many.push_back(0x010101 * (i + 20));
-    step({"load_file", coloured_faces("many.wrl", many)});
+    // Two materials, then one triangle listed 2000 times: more surfaces than
+    // the budget allows.
+    std::string faces;
+    for (int i = 0; i < 2000; i++)
+        faces += "0,1,2,-1,";
+    step({"load_file", write_file("many.wrl", "#VRML V1.0 ascii\nSeparator { Material { diffuseColor [0.1 0.7 0.3, "
+                                              "0.3 0.7 0.1] } Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] } "
+                                              "IndexedFaceSet { coordIndex [" +
+                                                  faces + "] } }\n")});
     EXPECT_NE(printed.find("many.wrl' was not loaded - it asks for"), std::string::npos) << printed;
     EXPECT_EQ(world->kids, nullptr);
     EXPECT_EQ(undo_count, 0);
-    EXPECT_EQ(num_palette, before);
-    EXPECT_EQ(get_total_allocations(), blocks);
+    expect_grown_from(start, 2, "failed");
 }
 
-TEST_F(ImportPalette, NewFreesTheEntriesOfImportsThatNothingUsesAnyMore)
+// New and Open replace the model, never the palette: the entries of earlier
+// imports keep their places, and an opened file whose colour is already
+// there uses that entry.
+TEST_F(ImportPalette, NewAndOpenFreeAndRenumberNothing)
 {
-    const int before = num_palette;
-    step({"new_palette_entry", "0"});  // the user's, kept
+    const std::vector<material_t *> start = entries();
+    step({"new_palette_entry", "0"});
     step({"load_file", coloured_faces("three.wrl", {0x162636, 0x465666, 0x768696})});
-    ASSERT_EQ(num_palette, before + 4);
-    // The clipboard holds a copy of the third face's object: its colour stays.
-    step({"load_file", coloured_faces("one.wrl", {0x0a0b0c})});
-    step({"clipboard_copy"});
-    headless_clear();
-    step({"clear_all"});
-    EXPECT_EQ(num_palette, before + 2);
-    EXPECT_EQ(index_to_rgb(before + 1), 0x0a0b0c);
-    EXPECT_EQ(shrunk_calls(), std::vector<std::string>{std::to_string(before + 2)});
-    step({"clipboard_paste"});
-    EXPECT_EQ(world_colours(), std::vector<int>{0x0a0b0c});
-}
+    const std::vector<material_t *> imported = entries();
+    expect_grown_from(start, 4, "imported");
 
-TEST_F(ImportPalette, OpenKeepsTheNewFilesEntriesAndFreesTheOldOnes)
-{
-    const int before = num_palette;
-    step({"load_file", coloured_faces("three.wrl", {0x192939, 0x495969, 0x798999})});
-    std::string next = coloured_faces("two.wrl", {0x111111, 0x222222});
-    step({"open_zv", next});
+    step({"clear_all"});
+    EXPECT_EQ(world->kids, nullptr);
+    expect_grown_from(imported, 0, "cleared");
+
+    step({"open_zv", coloured_faces("two.wrl", {0x465666, 0x0a0b0c})});
     ASSERT_EQ(result, "1");
-    EXPECT_EQ(num_palette, before + 2);
-    std::vector<int> colours = world_colours();
-    std::sort(colours.begin(), colours.end());
-    EXPECT_EQ(colours, (std::vector<int>{0x111111, 0x222222}));
-    // The opened file is one step, its entries with it.
+    expect_grown_from(imported, 1, "opened");
+    const int first = (int)start.size();
+    EXPECT_EQ(world_materials(), (std::vector<int>{first + 2, first + 4}))
+        << "the earlier import's entry for the colour it had, and a new one";
     step({"undo"});
-    EXPECT_EQ(num_palette, before);
+    expect_grown_from(imported, 1, "the open undone");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "core/memory.h"
 #include "core/import_budget.h"
 #include "core/object.h"
+#include "core/material.h"
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -181,9 +182,14 @@ void put_back_preferences()
     }
 }
 
+// The program's palette only grows; between tests the entries a test
+// appended go again.
 void put_back_palette()
 {
-    palette_drop_from(start.palette_length);
+    for (int i = start.palette_length; i < num_palette; i++)
+        material_free(palette[i]);
+    if (num_palette > start.palette_length)
+        num_palette = start.palette_length;
     if (start.palette_length == 0 && palette) {
         myfree(palette);
         palette = nullptr;

@@ -209,7 +209,7 @@ TEST(ui, status_row_keeps_undo_and_redo_in_view_at_800x600) { expect_passed("sta
 
 TEST(ui, palette_strip_scrolls_to_every_material) { expect_passed("palette_strip_scrolls.tcl"); }
 
-TEST(ui, palette_strip_follows_an_undone_import) { expect_passed("palette_import_undone.tcl"); }
+TEST(ui, palette_strip_keeps_the_materials_of_an_undone_import) { expect_passed("palette_import_undone.tcl"); }
 
 TEST(ui, properties_dialog_checks_fields_and_sends_text_unchanged) { expect_passed("object_properties.tcl"); }
 

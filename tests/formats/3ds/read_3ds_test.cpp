@@ -359,20 +359,28 @@ byte_buffer many_materials(int n, int distinct)
     return file3(editor);
 }
 
-TEST_F(Read3ds, ManyMaterialsShareThePaletteEntriesOfEqualOnes)
+// Each material of a file is a palette entry of its own, even when an equal
+// one exists (in the palette or earlier in the file): a second import of the
+// same file appends them all again.
+TEST_F(Read3ds, EveryMaterialIsAppendedEvenWhenAnEqualOneExists)
 {
+    const byte_buffer file = many_materials(3000, 7);
     const int before = num_palette;
-    object_t *root = import(many_materials(3000, 7));
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(num_palette, before + 7);
-    ASSERT_EQ(root->numkids, 3000);
-    int i = 0;
-    for (listitem *k = root->kids; k; k = k->next, i++) {
-        surface_t *s = static_cast<surface_t *>(static_cast<object_t *>(k->data)->surfaces->data);
-        ASSERT_EQ(s->material, before + i % 7) << "group " << i;
+    for (int pass = 0; pass < 2; pass++) {
+        const int first = before + 3000 * pass;
+        object_t *root = import(file);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(num_palette, first + 3000);
+        ASSERT_EQ(root->numkids, 3000);
+        int i = 0;
+        for (listitem *k = root->kids; k; k = k->next, i++) {
+            surface_t *s = static_cast<surface_t *>(static_cast<object_t *>(k->data)->surfaces->data);
+            ASSERT_EQ(s->material, first + i) << "group " << i;
+        }
+        EXPECT_STREQ(palette[first + 3]->name, "m3");
+        EXPECT_STREQ(palette[first + 10]->name, "m10");
+        EXPECT_EQ(material_compare(palette[first + 3], palette[first + 10]), 1) << "equal, and still two entries";
     }
-    // An entry keeps the name of the first material that made it.
-    EXPECT_STREQ(palette[before + 3]->name, "m3");
 }
 
 TEST_F(Read3ds, FilesLoadWithinTheImportBudgetAndAreRefusedPastIt)

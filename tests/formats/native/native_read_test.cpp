@@ -119,7 +119,7 @@ std::vector<malformed_case> malformed_cases()
          "ZORVb\nOBJECT poly\nnumvert 1\n0 0 0\nnumsurf 2\nSURF 0x10\nkids 0\nSURF 0x10\nrefs 1\n"
          "0 0 0\nkids 0\n",
          kids_interrupted,
-         "poly v1 s[0,1]",
+         "poly v1 s[1,0]",
          0},
         {"a surface cut off by the end of the file frees the root and its light",
          "ZORVb\nOBJECT light\nnumvert 1\n0 0 0\nnumsurf 1\nSURF 0x10\n",
@@ -293,10 +293,10 @@ TEST_F(NativeTest, MaterialLinesMapFilePositionsToPaletteEntries)
     ASSERT_NE(got.root, nullptr);
     std::vector<surface_t *> s = list_items<surface_t>(got.root->surfaces);
     ASSERT_EQ(s.size(), 3u);
-    // Surfaces are in file order.
-    material_t *first = palette[s[0]->material];
-    material_t *second = palette[s[2]->material];
-    EXPECT_EQ(s[1]->material, s[0]->material) << "an equal material is the same palette entry";
+    // Surfaces are prepended: the list is in reverse file order.
+    material_t *first = palette[s[2]->material];
+    material_t *second = palette[s[0]->material];
+    EXPECT_EQ(s[1]->material, s[2]->material) << "an equal material is the same palette entry";
     EXPECT_STREQ(first->name, "first");
     EXPECT_FLOAT_EQ(first->rgb[2], 0.75f);
     EXPECT_FLOAT_EQ(first->amb[0], 0.125f);
@@ -326,11 +326,11 @@ TEST_F(NativeTest, ObjectMatLineColoursTheSurfacesReadSoFar)
     ASSERT_NE(got.root, nullptr);
     EXPECT_EQ(lines_of(got.printed), (std::vector<std::string>{
                                          "line 26 object material index (5) out of range [palette is 0->2]"}));
-    std::vector<surface_t *> s = list_items<surface_t>(got.root->surfaces);  // a, b, c
+    std::vector<surface_t *> s = list_items<surface_t>(got.root->surfaces);  // c, b, a
     ASSERT_EQ(s.size(), 3u);
-    EXPECT_STREQ(palette[s[0]->material]->name, "m1");
+    EXPECT_STREQ(palette[s[2]->material]->name, "m1");
     EXPECT_STREQ(palette[s[1]->material]->name, "m1");
-    EXPECT_STREQ(palette[s[2]->material]->name, "m0");
+    EXPECT_STREQ(palette[s[0]->material]->name, "m0");
     object_free(got.root);
 }
 
@@ -403,15 +403,15 @@ TEST_F(NativeTest, RecordValuesAreRead)
     object_free(got.root);
 }
 
-// The surfaces keep the file's order, so saving a file just loaded writes it
-// again unchanged.
-TEST_F(NativeTest, SurfacesKeepTheFileOrder)
+// Each surface record is put at the head: surfaces s1, s2, s3 in the file
+// give the list s3, s2, s1.
+TEST_F(NativeTest, SurfacesEndUpInReverseFileOrder)
 {
     loaded got = load_text("ZORVb\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 3\n"
                            "SURF 0x0\nrefs 1\n0 0 0\nSURF 0x1\nrefs 2\n0 0 0\n1 0 0\n"
                            "SURF 0x2\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n");
     ASSERT_NE(got.root, nullptr);
-    EXPECT_EQ(describe(got.root), "poly v3 s[1,2,3]");
+    EXPECT_EQ(describe(got.root), "poly v3 s[3,2,1]");
     object_free(got.root);
 }
 
@@ -655,7 +655,7 @@ TEST_F(NativeTest, ShapesInterleavedWithVerticesAndSurfacesMatchTheAddersCalledI
             snprintf(line, sizeof line, "%d %g 0.5\n", at[k], 0.25f * k);
             text += line;
         }
-        object_add_surface(expected, s);
+        object_add_surface_head(expected, s);
     };
     vertex(0, 0, 0);
     vertex(1, 0, 0);
@@ -737,4 +737,25 @@ TEST_F(NativeTest, ObjectMatLineReachesShapeSurfaces)
     EXPECT_EQ(p1, got.root->numsurf - 1);
     EXPECT_GT(got.root->numsurf, 8) << "a disk and a box were added";
     object_free(got.root);
+
+    // Surface records before and after the mat line, then a shape: the mat
+    // line still reaches exactly the two read before it.
+    loaded mixed = load_text(
+        "ZORVb\n"
+        "MATERIAL \"p0\" rgb 0.6 0.1 0.3  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 73  trans 0\n"
+        "MATERIAL \"p1\" rgb 0.1 0.6 0.3  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 73  trans 0\n"
+        "OBJECT poly\nnumvert 1\n0 0 0\n"
+        "numsurf 2\nSURF 0x1\nmat 0\nrefs 1\n0 0 0\nSURF 0x2\nmat 0\nrefs 1\n0 0 0\n"
+        "mat 1\nnumsurf 1\nSURF 0x3\nmat 0\nrefs 1\n0 0 0\ncube 1 1 1\nkids 0\n");
+    ASSERT_NE(mixed.root, nullptr);
+    for (listitem *l = mixed.root->surfaces; l; l = l->next) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        int type = zv_surface_get_flags(s) & 0xf;
+        if (type == 1 || type == 2) {
+            EXPECT_STREQ(palette[s->material]->name, "p1") << "surface of type " << type;
+        } else if (type == 3) {
+            EXPECT_STREQ(palette[s->material]->name, "p0");
+        }
+    }
+    object_free(mixed.root);
 }

@@ -324,6 +324,21 @@ TEST_F(Vrml1Test, groups_switches_and_levels_of_detail_are_plain_objects)
     EXPECT_EQ(group->name == nullptr || *group->name == '\0', true);
 }
 
+// Under a VRML 2.0 heading, content that VRML 1.0 reads is built as in a
+// 1.0 file.
+TEST_F(Vrml1Test, a_vrml2_file_whose_content_is_vrml1_is_built)
+{
+    imported got = load("#VRML V2.0 utf8\nSeparator { Material { diffuseColor 1 0 0 } Cube { } }\n");
+    keep(got.root);
+    ASSERT_NE(got.root, nullptr) << got.printed;
+    EXPECT_NE(got.printed.find("File does not starts with a valid VRML heading line"), std::string::npos);
+    ASSERT_EQ(got.root->numkids, 1);
+    object_t *cube = kid(got.root, 0);
+    EXPECT_STREQ(cube->name, "Cube");
+    EXPECT_EQ(cube->numsurf, 6);
+    EXPECT_EQ(index_to_rgb(surface_at(cube, 0)->material), 0xff0000);
+}
+
 TEST_F(Vrml1Test, files_that_give_no_model_say_why)
 {
     struct row {
@@ -333,7 +348,10 @@ TEST_F(Vrml1Test, files_that_give_no_model_say_why)
     } rows[] = {
         {HEAD + "Cube { }", "Importing VRML1 file FAILED - the file's top node is a Cube, not a Separator",
          "wrl_parse: Top node is not of an allowed type!"},
-        {"#VRML V2.0 utf8\nShape { }", "Importing VRML1 file FAILED - ", "VRML 2.0"},
+        // A VRML 2.0 file is read as 1.0 after the heading warning; a node
+        // 1.0 does not have fails as in any VRML file.
+        {"#VRML V2.0 utf8\nShape { }", "Importing VRML1 file FAILED - 'Shape' is not a standard node",
+         "File does not starts with a valid VRML heading line"},
         // The parser's reason comes with the failure, not only on standard
         // output.
         {HEAD, "Importing VRML1 file FAILED - Could not parse any top node", ""},

@@ -77,6 +77,7 @@ TEST_F(WrlParseTest, headings_of_both_kinds_are_read_and_another_one_warns)
         {"#Inventor V2.1 ascii\r\n", false},
         {"#VRML V1.0 ascii \n", true},
         {"\n\n#something else\n", true},
+        {"#VRML V2.0 utf8\n", true},
         {"", false},
     };
     for (const row &r : rows) {
@@ -88,12 +89,28 @@ TEST_F(WrlParseTest, headings_of_both_kinds_are_read_and_another_one_warns)
     }
 }
 
-TEST_F(WrlParseTest, a_vrml2_file_is_refused_as_such)
+// A VRML 2.0 heading warns like any other, and the file is read as VRML
+// 1.0: content that is not VRML 1.0 fails as it would under a 1.0 heading.
+TEST_F(WrlParseTest, a_vrml2_file_is_read_as_vrml1_after_the_warning)
 {
-    parsed p = parse("#VRML V2.0 utf8\nTransform { children [ Shape { geometry Box { } } ] }\n");
+    parsed p = parse("#VRML V2.0 utf8\nShape { geometry Box { } }\n");
     EXPECT_EQ(p.root, nullptr);
-    EXPECT_EQ(wrl_last_failure(), WRL_FAIL_VRML2);
-    EXPECT_NE(p.printed.find("VRML 2.0"), std::string::npos) << p.printed;
+    EXPECT_EQ(wrl_last_failure(), WRL_FAIL_OTHER);
+    EXPECT_EQ(p.printed.rfind("File does not starts with a valid VRML heading line,\n"
+                              "trying to continue as VRML 1.0 anyhow...",
+                              0),
+              0u)
+        << p.printed;
+    EXPECT_NE(p.printed.find("'Shape' is not a standard node, its description should start with the keyword "
+                             "'fields' (line 2)"),
+              std::string::npos)
+        << p.printed;
+
+    // A VRML 2.0 grouping node that VRML 1.0 has too: its children field is
+    // no node, and what does parse is kept.
+    parsed group = parse("#VRML V2.0 utf8\nGroup { children [ Shape { geometry Box { } } ] Cube { } }\n");
+    ASSERT_NE(group.root, nullptr) << group.printed;
+    EXPECT_EQ(shape(group.root), "Group(Cube)");
 }
 
 TEST_F(WrlParseTest, nodes_parse_with_or_without_blanks_and_a_second_top_node_adds_a_separator)

@@ -1,7 +1,8 @@
 # File > Import reads a DXF drawing and a VRML 1.0 scene: the dialog offers
 # both formats, each file adds its objects as one undo step and selects
-# them, and the views show them; a VRML 2.0 file is refused with the reason on
-# the status line.
+# them, and the views show them; a VRML 2.0 file is read as VRML 1.0, and
+# content that VRML 1.0 does not read fails with the reason on the status
+# line.
 settle
 set folder $env(ZORV_TEST_FOLDER)
 
@@ -37,12 +38,13 @@ check_equal [zorv object_get_name $scene] "Cube" "the Separator's object is name
 check_equal $undo_count 2 "the VRML import is one more undo step"
 check_equal [zorv get_selected_objects] "$scene " "the imported objects are selected"
 
-# A VRML 2.0 file is refused and the model stays as it was.
+# A VRML 2.0 file of nodes VRML 1.0 lacks fails as any VRML file that does
+# not parse, and the model stays as it was.
 set fsBox(answers) [list [file join $folder later.wrl]]
 .mbar.file.menu invoke "Import..."
 settle
-check_equal [llength [world_kids]] 2 "a VRML 2.0 file adds nothing"
-check {[string match "*VRML 2.0*" $UI(message)]} "the status line says why: $UI(message)"
+check_equal [llength [world_kids]] 2 "a VRML 2.0 Shape adds nothing"
+check {[string match "*FAILED*'Shape' is not a standard node*" $UI(message)]} "the status line says why: $UI(message)"
 
 # Fitted and without a selection (so that its box counts for nothing), the
 # drawing and the scene show in the front, side, plan and 3D views.

@@ -1,6 +1,6 @@
-# The materials an import brings leave the palette strip when the import
-# is undone, and come back with its redo; the current material is always
-# one the strip has.
+# The palette only grows: the materials an import brings keep their buttons
+# in the strip when the import is undone and after its redo, and the
+# material chosen from them stays current.
 settle
 set before $Palette(count)
 set file [file join $env(HOME) colours.wrl]
@@ -16,6 +16,7 @@ settle
 set after $Palette(count)
 check_equal $after [expr {$before + 3}] "the import added three materials"
 set last [expr {$after - 1}]
+set colour [[palette_button $last] cget -background]
 [palette_button $last] invoke
 settle
 check_equal [palette_current] $last "the last new material is current"
@@ -27,13 +28,14 @@ set label [.mbar.edit.menu entrycget 0 -label]
 check {[string match -nocase "*load*" $label]} "the import is the step to undo next: $label"
 .mbar.edit.menu invoke 0
 settle
-check_equal $Palette(count) $before "undone, the strip is as long as before"
-check {![winfo exists [palette_button $before]]} "the imported materials' buttons are gone"
-check {[palette_current] < $before} "the current material ([palette_current]) is still in the palette"
-check_equal [[palette_button [palette_current]] cget -relief] sunken "and shows as current"
+check_equal [zorv object_get_children [zorv get_world]] "" "undone, the imported objects are gone"
+check_equal $Palette(count) $after "undone, the strip keeps every material"
+check_equal [[palette_button $last] cget -background] $colour "with its colour"
+check_equal [palette_current] $last "the current material is still the one chosen"
+check_equal [[palette_button $last] cget -relief] sunken "and shows as current"
 
 .mbar.edit.menu invoke 1
 settle
-check_equal $Palette(count) $after "redone, the materials are back"
-check {[winfo exists [palette_button $last]]} "with their buttons"
+check_equal $Palette(count) $after "redone, the strip is as long as before"
+check {[llength [zorv object_get_children [zorv get_world]]] > 0} "and the objects are back"
 test_done
