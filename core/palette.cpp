@@ -378,8 +378,6 @@ void set_palette_entry(int index, float r, float g, float b, float ar, float ag,
     materials_changed();
 }
 
-void palette_set_kept_trees(void (*)(std::vector<object_t *> *)) {}
-
 // ---- debug printers ----
 
 void print_material(const material_t *m)

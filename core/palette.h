@@ -3,7 +3,6 @@
 // reordered, so an index stays valid for the whole run.
 #pragma once
 
-#include <vector>
 
 #include "core/types.h"
 
@@ -47,11 +46,6 @@ void edit_palette_entry(int index);
 void set_palette_entry(int index, float r, float g, float b, float ar, float ag, float ab, float er,
                        float eg, float eb, float sr, float sg, float sb, float shininess,
                        float transparency);
-
-// Entries never leave the palette, so nothing needs to know which trees
-// outside the world use them; ops/clipboard still registers its trees here,
-// and this does nothing with them.
-void palette_set_kept_trees(void (*gather)(std::vector<object_t *> *trees));
 
 void print_material(const material_t *m);
 void print_palette();

@@ -1,12 +1,10 @@
 // Duplicate and the clipboard, on top of the copies of clone_selected.
 #include "ops/clipboard.h"
 
-#include <vector>
 
 #include "core/grid_snap.h"
 #include "core/hooks.h"
 #include "core/object.h"
-#include "core/palette.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
@@ -53,22 +51,12 @@ void duplicate_selection(const point3_t *offset)
 
 void clipboard_clear() { objectlist_free(&clipboard); }
 
-// The palette entries the clipboard's copies use stay when the import that
-// brought them is undone.
-static void gather_clipboard(std::vector<object_t *> *trees)
-{
-    for (listitem *p = clipboard; p; p = p->next)
-        trees->push_back(static_cast<object_t *>(p->data));
-}
-
 // Copies of the selection, in place of what the clipboard held.
 static void clipboard_fill()
 {
     clipboard_clear();
     clipboard = clone_selected(0);
 }
-
-void clipboard_keep_palette_entries() { palette_set_kept_trees(gather_clipboard); }
 
 void clipboard_copy()
 {

@@ -27,7 +27,3 @@ void clipboard_cut();
 void clipboard_paste();
 // Deletes the objects on the clipboard.
 void clipboard_clear();
-// Tells the palette that the clipboard's copies use its entries, so that
-// undoing an import keeps the colours a copy of it still shows. Once, at
-// start-up.
-void clipboard_keep_palette_entries();
