@@ -252,6 +252,15 @@ void dt_print_postscript(const std::vector<hull_point> &points, const std::vecto
     dt_check_euler(V, E, F);
 }
 
+int dt_check_euler(int V, int E, int F) { return CheckEuler(V, E, F); }
+
+int dt_checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces)
+{
+    return Checks(points, faces);
+}
+
+void dt_print_point(const hull_point &p) { PrintPoint(p); }
+
 // ---- the command ----
 
 void selected_delaunay(int view)

@@ -59,10 +59,7 @@ int dt_read_vertices(std::vector<hull_point> *points, FILE *in = stdin);
 // (hull_checks, which nothing else turns on) and runs the Euler check of
 // the hull on standard error. A face naming no point is counted but not drawn.
 void dt_print_postscript(const std::vector<hull_point> &points, const std::vector<hull_face> &faces);
-// The hull's own checks, under the names of the triangulation.
-inline int dt_check_euler(int V, int E, int F) { return CheckEuler(V, E, F); }
-inline int dt_checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces)
-{
-    return Checks(points, faces);
-}
-inline void dt_print_point(const hull_point &p) { PrintPoint(p); }
+// The hull's own checks and print, under the names of the triangulation.
+int dt_check_euler(int V, int E, int F);
+int dt_checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces);
+void dt_print_point(const hull_point &p);

@@ -424,9 +424,12 @@ TEST_F(DelaunayPostscriptTest, APageOfTheLowerFacesThenTheChecksTurnedOn)
     EXPECT_EQ(std::count(paths.begin(), paths.end(), '\n'), 3);
     EXPECT_EQ(err, "Checks: V, E, F = 4 6 4:\tV-E+F = 2\tF = 2V-4\t2E = 3F\n");
 
-    // The checks stay on: the next hull checks each point it adds after
-    // its first four.
+    // The checks stay on: they say what passes, and the next hull checks
+    // each point it adds after its first four.
     EXPECT_EQ(hull_checks, 1);
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(dt_checks(points, faces), 1); }),
+              "Checks: edges consistent.\nChecks: convex.\n"
+              "Checks: V, E, F = 4 6 4:\tV-E+F = 2\tF = 2V-4\t2E = 3F\n");
     std::vector<hull_point> five = points;
     five.push_back({5, 1, 26});
     EXPECT_NE(stderr_of([&] { hull3d_build(five, &faces); }).find("ConstructHull: After Add of 4 & Cleanup:\n"),
