@@ -30,8 +30,8 @@ ZVSelection *currentselection = &live_selection;
 // The current object is kept by id, so a deleted object is never handed out.
 static int current_object_id = 0;
 
-// Registered (callback, user data) pairs, in registration order; they only grow.
-static std::vector<std::pair<zv_selection_changed_fn, void *>> selection_changed_callbacks;
+listitem *selection_changed_callback_list = nullptr;
+listitem *selection_changed_userdata_list = nullptr;
 
 // ---- small predicates ----
 
@@ -934,7 +934,8 @@ void set_new_select_mode(int mode)
 
 void zv_add_selection_changed_callback(zv_selection_changed_fn fn, void *user_data)
 {
-    selection_changed_callbacks.emplace_back(fn, user_data);
+    list_add_item(&selection_changed_callback_list, reinterpret_cast<void *>(fn));
+    list_add_item(&selection_changed_userdata_list, user_data);
 }
 
 void selection_changed(const char *reason)
@@ -946,11 +947,16 @@ void selection_changed(const char *reason)
             set_current_object(as_object(objects));
         list_free(&objects);
     }
-    // By index: a callback may register another one.
-    for (size_t i = 0; i < selection_changed_callbacks.size(); i++) {
-        auto entry = selection_changed_callbacks[i];
-        if (entry.first)
-            entry.first(reason, entry.second);
+    // The lists are open to plug-ins, so a cell may have been added to one
+    // and not the other: a callback without its user data gets null, and a
+    // null callback is passed over. A callback may register another one,
+    // which is appended and so called in this same walk.
+    listitem *data = selection_changed_userdata_list;
+    for (listitem *fn = selection_changed_callback_list; fn; fn = fn->next) {
+        if (fn->data)
+            reinterpret_cast<zv_selection_changed_fn>(fn->data)(reason, data ? data->data : nullptr);
+        if (data)
+            data = data->next;
     }
 }
 

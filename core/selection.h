@@ -67,6 +67,13 @@ extern ZVSelection *currentselection;
 // registration.
 typedef void (*zv_selection_changed_fn)(const char *reason, void *user_data);
 
+// The registered selection-changed callbacks (each cell's data is a
+// zv_selection_changed_fn) and their user data: two parallel lists in
+// registration order, entry i of one going with entry i of the other. They
+// are exported so that plug-ins can see what is registered; they only grow.
+extern listitem *selection_changed_callback_list;
+extern listitem *selection_changed_userdata_list;
+
 // ---- the per-mode selectors: flags and counts only; each refuses (with a
 // line on standard output) outside its own mode ----
 

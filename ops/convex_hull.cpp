@@ -203,6 +203,19 @@ object_t *hull2d_make_object(const int *P, int m, listitem *vertices)
     return obj;
 }
 
+void hull2d_print_points(const hull2d_point *pts, int n)
+{
+    for (int i = 0; i < n; i++)
+        printf("%f, %f\n", pts[i].a, pts[i].b);
+}
+
+void hull2d_print_hull(const int *P, int m)
+{
+    for (int i = 0; i < m; i++)
+        printf("%d ", P[i]);
+    printf("\n");
+}
+
 int convex_hull_2d(listitem *vertices)
 {
     const int n = list_count(vertices);

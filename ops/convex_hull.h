@@ -48,3 +48,9 @@ int hull2d_ccw(const hull2d_point *pts, const int *V, int i, int j, int k);
 // A new unnamed object outside the world with one polygon over the listed
 // vertices' positions at the hull entries P[0..m) (indices into the list).
 object_t *hull2d_make_object(const int *P, int m, listitem *vertices);
+
+// For debugging, on standard output: the points pts[0..n) as "a, b" lines,
+// and the hull entries P[0..m) as their indices, each followed by a blank,
+// on one line.
+void hull2d_print_points(const hull2d_point *pts, int n);
+void hull2d_print_hull(const int *P, int m);

@@ -3,10 +3,13 @@
 // the triangles are the exact Delaunay triangulation of the quantised points.
 #include "ops/delaunay.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/selection.h"
@@ -91,17 +94,172 @@ int dt_lift_vertices(listitem *vertices, int view, std::vector<hull_point> *poin
     return 1;
 }
 
+bool dt_face_is_lower(const std::vector<hull_point> &points, const hull_face &f)
+{
+    const hull_point &p0 = points[(size_t)f.v[0]], &p1 = points[(size_t)f.v[1]], &p2 = points[(size_t)f.v[2]];
+    const __int128 nz = (__int128)(p1.x - p0.x) * (p2.y - p0.y) - (__int128)(p1.y - p0.y) * (p2.x - p0.x);
+    return nz < 0;
+}
+
 void dt_keep_lower_faces(const std::vector<hull_point> &points, std::vector<hull_face> *faces)
 {
     size_t kept = 0;
-    for (const hull_face &f : *faces) {
-        const hull_point &p0 = points[(size_t)f.v[0]], &p1 = points[(size_t)f.v[1]], &p2 = points[(size_t)f.v[2]];
-        const __int128 nz = (__int128)(p1.x - p0.x) * (p2.y - p0.y) - (__int128)(p1.y - p0.y) * (p2.x - p0.x);
-        if (nz < 0)
+    for (const hull_face &f : *faces)
+        if (dt_face_is_lower(points, f))
             (*faces)[kept++] = f;
-    }
     faces->resize(kept);
 }
+
+// ---- on its own: points from a text, the hull as a PostScript page ----
+
+namespace {
+
+// What a point read costs: the point itself and the hull's records for it
+// (a vertex, three edges and two faces, with room to spare).
+const long long DT_BYTES_PER_POINT = 256;
+// Points taken from the budget at a time.
+const size_t DT_POINTS_PER_TAKE = 4096;
+
+enum class word_result { number, end, not_a_number };
+
+// The next word of `in` as a whole number (an optional sign, then digits);
+// its size is held at DT_COORD_LIMIT, past which nothing is exact anyway.
+word_result read_whole_number(FILE *in, int64_t *out)
+{
+    int c;
+    while ((c = getc(in)) != EOF && isspace(c))
+        ;
+    if (c == EOF)
+        return word_result::end;
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = getc(in);
+    if (c == EOF || !isdigit(c))
+        return word_result::not_a_number;
+    int64_t value = 0;
+    for (; c != EOF && isdigit(c); c = getc(in))
+        value = std::min<int64_t>(value * 10 + (c - '0'), DT_COORD_LIMIT);
+    if (c != EOF && !isspace(c))
+        return word_result::not_a_number;
+    *out = negative ? -value : value;
+    return word_result::number;
+}
+
+bool beyond_limit(int64_t c) { return c <= -DT_COORD_LIMIT || c >= DT_COORD_LIMIT; }
+
+}  // namespace
+
+int dt_read_vertices(std::vector<hull_point> *points, FILE *in)
+{
+    points->clear();
+    import_budget_scope budget("the vertex input");
+    long long words = 0;
+    int64_t pair[2];
+    for (;;) {
+        const word_result got = read_whole_number(in, &pair[words % 2]);
+        if (got == word_result::end)
+            break;
+        words++;
+        if (got == word_result::not_a_number) {
+            printf("dt_read_vertices: word %lld is not a whole number\n", words);
+            points->clear();
+            return -1;
+        }
+        if (words % 2)
+            continue;
+        if (beyond_limit(pair[0]) || beyond_limit(pair[1])) {
+            printf("dt_read_vertices: vertex %zu has a coordinate of %lld or more in size\n", points->size(),
+                   (long long)DT_COORD_LIMIT);
+            points->clear();
+            return -1;
+        }
+        if (points->size() % DT_POINTS_PER_TAKE == 0 &&
+            !import_budget_take_bytes(DT_BYTES_PER_POINT * (long long)DT_POINTS_PER_TAKE)) {
+            printf("dt_read_vertices: too many vertices for the memory there is\n");
+            points->clear();
+            return -1;
+        }
+        const hull_point h{pair[0], pair[1], pair[0] * pair[0] + pair[1] * pair[1]};
+        points->push_back(h);
+        if (h.z > 1000000) {
+            printf("Coordinate of vertex below might be too large: run with -c flag\n");
+            dt_print_point(h);
+        }
+    }
+    if (words % 2) {
+        printf("dt_read_vertices: %lld numbers do not make pairs\n", words);
+        points->clear();
+        return -1;
+    }
+    return (int)points->size();
+}
+
+void dt_print_postscript(const std::vector<hull_point> &points, const std::vector<hull_face> &faces)
+{
+    const int n = (int)points.size();
+    std::vector<char> used(points.size(), 0);
+    std::vector<const hull_face *> drawn;
+    for (const hull_face &f : faces) {
+        if (f.v[0] < 0 || f.v[0] >= n || f.v[1] < 0 || f.v[1] >= n || f.v[2] < 0 || f.v[2] >= n)
+            continue;
+        for (int i : f.v)
+            used[(size_t)i] = 1;
+        if (dt_face_is_lower(points, f))
+            drawn.push_back(&f);
+    }
+    int V = 0;
+    int64_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    for (int i = 0; i < n; i++) {
+        if (!used[(size_t)i])
+            continue;
+        const hull_point &p = points[(size_t)i];
+        if (V++ == 0) {
+            xmin = xmax = p.x;
+            ymin = ymax = p.y;
+        }
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
+    int E;
+    hull_count(faces, nullptr, &E);
+    const int F = (int)faces.size();
+
+    // The drawing's lower left corner sits an inch in from the page's; the
+    // box holds the circles round the vertices too.
+    printf("%%!PS\n");
+    printf("%%%%BoundingBox: %d %d %lld %lld\n", 70, 70, (long long)(xmax - xmin + 74), (long long)(ymax - ymin + 74));
+    printf("%lld %lld translate\n", (long long)(72 - xmin), (long long)(72 - ymin));
+    printf("0 setlinewidth\n");
+    printf("\n%%%% Vertices:\tV = %d\n", V);
+    for (int i = 0; i < n; i++)
+        if (used[(size_t)i])
+            printf("newpath %lld %lld 2 0 360 arc closepath stroke\n", (long long)points[(size_t)i].x,
+                   (long long)points[(size_t)i].y);
+    printf("\n%%%% Faces:\tF = %d\n", F);
+    printf("%%%% Lower faces:\t%zu\n", drawn.size());
+    for (const hull_face *f : drawn) {
+        const hull_point &a = points[(size_t)f->v[0]], &b = points[(size_t)f->v[1]], &c = points[(size_t)f->v[2]];
+        printf("newpath %lld %lld moveto %lld %lld lineto %lld %lld lineto closepath stroke\n", (long long)a.x,
+               (long long)a.y, (long long)b.x, (long long)b.y, (long long)c.x, (long long)c.y);
+    }
+    printf("\n%%%% Edges:\tE = %d\n", E);
+    printf("\nshowpage\n");
+    fflush(stdout);
+
+    hull_checks = 1;
+    dt_check_euler(V, E, F);
+}
+
+int dt_check_euler(int V, int E, int F) { return CheckEuler(V, E, F); }
+
+int dt_checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces)
+{
+    return Checks(points, faces);
+}
+
+void dt_print_point(const hull_point &p) { PrintPoint(p); }
 
 // ---- the command ----
 

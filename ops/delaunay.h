@@ -4,6 +4,7 @@
 // else into a new object over copies of them.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "core/list.h"
@@ -36,6 +37,29 @@ void selected_delaunay(int view);
 // in magnitude.
 const int64_t DT_COORD_LIMIT = (int64_t)1 << 29;
 int dt_lift_vertices(listitem *vertices, int view, std::vector<hull_point> *points);
-// Keeps, in their order, the lower faces of the lifted hull: those whose
-// normal points down, each listed counterclockwise as seen from below.
+// A face of the lifted hull is lower when its normal points down; it is then
+// listed counterclockwise as seen from below.
+bool dt_face_is_lower(const std::vector<hull_point> &points, const hull_face &f);
+// Keeps the lower faces, in their order.
 void dt_keep_lower_faces(const std::vector<hull_point> &points, std::vector<hull_face> *faces);
+
+// ---- for trying the triangulation out on its own; nothing calls these ----
+
+// Reads whole-number pairs "x y" from `in` up to its end, in place of what
+// `points` held, each lifted to (x, y, x^2 + y^2). A point farther than 1000
+// from the origin is printed after a warning that its coordinates might be
+// too large. Answers the number of points, or -1 (and `points` left empty)
+// after saying why on standard output: a word that is no whole number, a
+// number without its pair, a coordinate of DT_COORD_LIMIT or more in size, or
+// more points than the import budget allows.
+int dt_read_vertices(std::vector<hull_point> *points, FILE *in = stdin);
+// Writes a PostScript page on standard output: the hull's vertices as small
+// circles and its lower faces as closed paths, with comment lines giving the
+// numbers of vertices, faces and edges. Then turns on the hull checks
+// (hull_checks, which nothing else turns on) and runs the Euler check of
+// the hull on standard error. A face naming no point is counted but not drawn.
+void dt_print_postscript(const std::vector<hull_point> &points, const std::vector<hull_face> &faces);
+// The hull's own checks and print, under the names of the triangulation.
+int dt_check_euler(int V, int E, int F);
+int dt_checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces);
+void dt_print_point(const hull_point &p);

@@ -7,9 +7,16 @@
 // chained in the order they were made, the order they are answered in.
 #include "ops/hull3d.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstddef>
+#include <cstdio>
 #include <new>
 #include <utility>
+
+#include "core/hooks.h"
+
+int hull_checks = 0;
 
 namespace {
 
@@ -55,6 +62,7 @@ class hull_builder {
 public:
     void reset(const std::vector<hull_point> &points)
     {
+        input = &points;
         point = points.data();
         vertex.assign(points.size(), hvertex{});
         edge.clear();
@@ -75,12 +83,7 @@ public:
         if (status != HULL_OK)
             return status;
         ConstructHull();
-        faces->clear();
-        faces->reserve((size_t)live);
-        for (int f = oldest; f >= 0; f = face[(size_t)f].newer) {
-            const hface &g = face[(size_t)f];
-            faces->push_back(hull_face{{g.vertex[0], g.vertex[1], g.vertex[2]}});
-        }
+        live_faces(faces);
         return HULL_OK;
     }
 
@@ -215,6 +218,31 @@ private:
         for (int p : order) {
             vertex[(size_t)p].processed = true;
             AddOne(p);
+            if (hull_checks) {
+                fprintf(stderr, "ConstructHull: After Add of %d & Cleanup:\n", p);
+                check_hull();
+            }
+        }
+    }
+
+    // Checks the hull as it stands, against the points added so far.
+    void check_hull()
+    {
+        std::vector<hull_face> faces;
+        std::vector<char> processed(vertex.size());
+        live_faces(&faces);
+        for (size_t i = 0; i < vertex.size(); i++)
+            processed[i] = vertex[i].processed;
+        Checks(*input, faces, &processed);
+    }
+
+    void live_faces(std::vector<hull_face> *faces) const
+    {
+        faces->clear();
+        faces->reserve((size_t)live);
+        for (int f = oldest; f >= 0; f = face[(size_t)f].newer) {
+            const hface &g = face[(size_t)f];
+            faces->push_back(hull_face{{g.vertex[0], g.vertex[1], g.vertex[2]}});
         }
     }
 
@@ -332,7 +360,8 @@ private:
         vertex[(size_t)p].face = -1;
     }
 
-    const hull_point *point = nullptr;
+    const std::vector<hull_point> *input = nullptr;
+    const hull_point *point = nullptr;  // input's points
     std::vector<hvertex> vertex;
     std::vector<hedge> edge;
     std::vector<hface> face;
@@ -372,4 +401,125 @@ hull_status hull3d_build(const std::vector<hull_point> &points, std::vector<hull
         faces->clear();
         return HULL_OUT_OF_MEMORY;
     }
+}
+
+// ---- checks ----
+
+namespace {
+
+// Lines that say a check passed print only when asked for.
+bool print_passes() { return debug || hull_checks; }
+
+using edge_pair = std::pair<int, int>;
+
+// The faces' edges as they run round each face.
+std::vector<edge_pair> directed_edges(const std::vector<hull_face> &faces)
+{
+    std::vector<edge_pair> edges;
+    edges.reserve(faces.size() * 3);
+    for (const hull_face &f : faces)
+        for (int k = 0; k < 3; k++)
+            edges.emplace_back(f.v[k], f.v[(k + 1) % 3]);
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+}  // namespace
+
+int Consistency(const std::vector<hull_face> &faces)
+{
+    const std::vector<edge_pair> edges = directed_edges(faces);
+    bool consistent = true;
+    for (size_t i = 0; i < edges.size() && consistent; i++) {
+        const edge_pair &e = edges[i];
+        // Each direction once: the two faces of an edge run along it
+        // opposite ways.
+        consistent = e.first != e.second && (i == 0 || edges[i - 1] != e) &&
+                     std::binary_search(edges.begin(), edges.end(), edge_pair(e.second, e.first));
+    }
+    fprintf(stderr, consistent ? "Checks: edges consistent.\n" : "Checks: edges are NOT consistent.\n");
+    return consistent;
+}
+
+int Convexity(const std::vector<hull_point> &points, const std::vector<hull_face> &faces,
+              const std::vector<char> *processed)
+{
+    const int n = (int)points.size();
+    bool convex = true;
+    for (size_t i = 0; i < faces.size() && convex; i++) {
+        const hull_face &f = faces[i];
+        for (int k = 0; k < 3; k++)
+            convex = convex && f.v[k] >= 0 && f.v[k] < n;
+        for (int p = 0; p < n && convex; p++)
+            if (!processed || (*processed)[(size_t)p])
+                convex = hull_volume_sign(points[(size_t)f.v[0]], points[(size_t)f.v[1]], points[(size_t)f.v[2]],
+                                          points[(size_t)p]) >= 0;
+    }
+    if (!convex)
+        fprintf(stderr, "Checks: NOT convex.\n");
+    else if (print_passes())
+        fprintf(stderr, "Checks: convex.\n");
+    return convex;
+}
+
+int CheckEuler(int V, int E, int F)
+{
+    const bool passes = print_passes();
+    if (passes)
+        fprintf(stderr, "Checks: V, E, F = %d %d %d:\t", V, E, F);
+    // In 64 bits, so that no count can overflow the formulas.
+    const long long v = V, e = E, f = F;
+    int sound = 1;
+    if (v - e + f != 2) {
+        fprintf(stderr, "Checks: V-E+F != 2\n");
+        sound = 0;
+    } else if (passes) {
+        fprintf(stderr, "V-E+F = 2\t");
+    }
+    if (f != 2 * v - 4) {
+        fprintf(stderr, "Checks: F=%d != 2V-4=%lld; V=%d\n", F, 2 * v - 4, V);
+        sound = 0;
+    } else if (passes) {
+        fprintf(stderr, "F = 2V-4\t");
+    }
+    if (2 * e != 3 * f) {
+        fprintf(stderr, "Checks: 2E=%lld != 3F=%lld; E=%d, F=%d\n", 2 * e, 3 * f, E, F);
+        sound = 0;
+    } else if (passes) {
+        fprintf(stderr, "2E = 3F\n");
+    }
+    return sound;
+}
+
+int Checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces,
+           const std::vector<char> *processed)
+{
+    const int consistent = Consistency(faces);
+    const int convex = Convexity(points, faces, processed);
+    int V, E;
+    hull_count(faces, &V, &E);
+    const int euler = CheckEuler(V, E, (int)faces.size());
+    return consistent && convex && euler;
+}
+
+void hull_count(const std::vector<hull_face> &faces, int *vertices, int *edges)
+{
+    std::vector<edge_pair> undirected = directed_edges(faces);
+    std::vector<int> used;
+    used.reserve(undirected.size());
+    for (edge_pair &e : undirected) {
+        used.push_back(e.first);
+        if (e.first > e.second)
+            std::swap(e.first, e.second);
+    }
+    std::sort(undirected.begin(), undirected.end());
+    std::sort(used.begin(), used.end());
+    if (vertices)
+        *vertices = (int)(std::unique(used.begin(), used.end()) - used.begin());
+    *edges = (int)(std::unique(undirected.begin(), undirected.end()) - undirected.begin());
+}
+
+void PrintPoint(const hull_point &p)
+{
+    printf("\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\n", p.x, p.y, p.z);
 }

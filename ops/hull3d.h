@@ -47,3 +47,34 @@ hull_status hull3d_build(const std::vector<hull_point> &points, std::vector<hull
 int hull_volume_sign(const hull_point &a, const hull_point &b, const hull_point &c, const hull_point &p);
 // 1 when the three points lie on one line (or two of them coincide).
 int hull_collinear(const hull_point &a, const hull_point &b, const hull_point &c);
+
+// ---- checks of a hull, for debugging: nothing calls them unless
+// hull_checks is set ----
+
+// When set, the hull runs Checks after each point it adds, on standard
+// error, headed "ConstructHull: After Add of <point> & Cleanup:"; the
+// checks then also print what passes, as they do with -debug.
+extern int hull_checks;
+
+// Each edge of the faces lies in exactly two of them, in opposite
+// directions: prints "Checks: edges consistent." or "Checks: edges are NOT
+// consistent." on standard error and answers 1 or 0.
+int Consistency(const std::vector<hull_face> &faces);
+// No point (of those marked in `processed`, when given) lies outside a face;
+// a face naming no point of `points` is not convex either. Prints "Checks:
+// NOT convex.", or "Checks: convex." with -debug, on standard error.
+int Convexity(const std::vector<hull_point> &points, const std::vector<hull_face> &faces,
+              const std::vector<char> *processed = nullptr);
+// Euler's formula for a closed triangulated surface of V vertices, E edges
+// and F faces: V - E + F = 2, F = 2V - 4 and 2E = 3F. Each failure prints a
+// line on standard error; the counts and what passes print with -debug.
+int CheckEuler(int V, int E, int F);
+// The three checks, Euler's with the vertices, edges and faces the faces
+// have. Answers 1 when all pass.
+int Checks(const std::vector<hull_point> &points, const std::vector<hull_face> &faces,
+           const std::vector<char> *processed = nullptr);
+// The vertices (points some face uses) and the edges of a set of faces;
+// `vertices` may be null.
+void hull_count(const std::vector<hull_face> &faces, int *vertices, int *edges);
+// Prints a point's three coordinates on standard output, each after a tab.
+void PrintPoint(const hull_point &p);

@@ -2,6 +2,7 @@
 // triangle mesh that loses its cheapest vertices by edge collapses until it
 // keeps a percentage of them. A collapse costs the edge's length times a
 // curvature term; border vertices cost far more and texture seams more.
+// The mesh and its collapses are in reduce_mesh.h.
 #pragma once
 
 #include "core/list.h"
@@ -29,5 +30,6 @@ listitem *zv_object_reduce(object_t *obj, int percentage, int keep);
 }
 
 // A new reduced copy of obj's geometry, or null when it has no triangles (or
-// the percentage is negative).
+// the percentage is negative, or its mesh broke a rule of the reduction,
+// which is reported on standard error: obj is then left as it was).
 object_t *reduce(object_t *obj, int percentage);

@@ -3,6 +3,7 @@
 #include "ops/uvmap.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/bounds.h"
 #include "core/hooks.h"
@@ -160,4 +161,49 @@ void surfaces_calc_texture_coors(listitem *surfaces, int type)
 {
     surfaces_calc_texture_coors_bound(surfaces, type, &currentselection->bbmin,
                                       &currentselection->bbmax);
+}
+
+// ---- helpers nothing calls ----
+
+// An angle in radians as turns from 0 up to 1: a float just below a whole
+// turn would round up to 1, which is the angle 0.
+static float turns_of(double radians)
+{
+    const double t = radians / TWO_PI;
+    const float turns = (float)(t - std::floor(t));
+    return turns >= 1.0f ? 0.0f : turns;
+}
+
+float xyztoangle(float x, float y)
+{
+    const float turns = turns_of(std::atan2((double)y, (double)x));
+    printf("at %f %fdegs\n", turns, turns * 360.0f);
+    return turns;
+}
+
+float xyztoh(float x, float z) { return turns_of(std::atan2((double)x, (double)z)); }
+
+void xyztohp(const point3_t *v, float *heading, float *pitch)
+{
+    *heading = xyztoh(v->x, v->z);
+    const double across = std::sqrt((double)v->x * v->x + (double)v->z * v->z);
+    *pitch = (float)(std::atan2((double)v->y, across) / TWO_PI);
+}
+
+void crap_calc_texture_coors(object_t *obj)
+{
+    if (!obj || !obj->vertices)
+        return;
+    point3_t max, min;
+    bound_init(&max, &min);
+    for (listitem *p = obj->vertices; p; p = p->next)
+        bound_add_point(static_cast<const point3_t *>(p->data), &max, &min);
+    const float cx = (min.x + max.x) / 2, cz = (min.z + max.z) / 2;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next) {
+            svertex_t *sv = static_cast<svertex_t *>(c->data);
+            sv->u = xyztoh(sv->vertex->x - cx, sv->vertex->z - cz);
+            sv->v = uvmap_normalise(sv->vertex->y, min.y, max.y - min.y);
+            printf("u %f, v %f\n", sv->u, sv->v);
+        }
 }

@@ -30,3 +30,21 @@ void surfaces_calc_texture_coors_bound(listitem *surfaces, int type, const point
 
 // surfaces_calc_texture_coors_bound over the current selection box.
 void surfaces_calc_texture_coors(listitem *surfaces, int type);
+
+// ---- helpers nothing calls, kept for trying other mappings out ----
+
+// The angle of (x, y) from the x axis, counterclockwise, in turns from 0 up
+// to 1; prints it as "at <turns> <degrees>degs". (0, 0) has the angle 0; a
+// coordinate that is not a number gives one.
+float xyztoangle(float x, float y);
+// The heading of the direction (x, z) about the y axis, in turns from 0 up
+// to 1: 0 along +z, a quarter along +x.
+float xyztoh(float x, float z);
+// The heading of v (as xyztoh) and its pitch above the xz plane, in turns
+// from -1/4 (straight down) to 1/4 (straight up).
+void xyztohp(const point3_t *v, float *heading, float *pitch);
+// Cylindrical coordinates for every corner of obj's surfaces (not its
+// children's) around the vertical axis through the centre of obj's own box:
+// u the corner's heading, v its height normalised over the box. Prints
+// "u %f, v %f" for each corner.
+void crap_calc_texture_coors(object_t *obj);

@@ -89,12 +89,14 @@ class SelectionTest : public WorldTest {
 protected:
     void SetUp() override
     {
+        // Registering makes list cells that stay for the run: before the
+        // fixture counts the blocks the test leaves behind.
+        register_test_callbacks();
         WorldTest::SetUp();
         saved_levels = prefs.undo_levels2;
         prefs.undo_levels2 = 500;
         selectmode = SELECT_MODE_GROUP;
         clear_selection();
-        register_test_callbacks();
         headless_clear();
     }
     void TearDown() override
@@ -1023,6 +1025,39 @@ TEST_F(SelectionTest, CallbacksRunInRegistrationOrderWithTheReasonAfterTheBox)
         }
         EXPECT_EQ(log, expected);
     }
+}
+
+// A plug-in may read the exported lists, or add to them itself; the walk
+// pairs them cell by cell.
+TEST_F(SelectionTest, CallbackListsAreExportedAndWalkedSideBySide)
+{
+    build_scene();
+    const int registered = list_count(selection_changed_callback_list);
+    ASSERT_EQ(list_count(selection_changed_userdata_list), registered);
+    const int first = list_index(selection_changed_callback_list, reinterpret_cast<void *>(first_callback));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(list_get_item(selection_changed_callback_list, first + 1), reinterpret_cast<void *>(second_callback));
+    EXPECT_STREQ(static_cast<const char *>(list_get_item(selection_changed_userdata_list, first)), "A");
+    EXPECT_STREQ(static_cast<const char *>(list_get_item(selection_changed_userdata_list, first + 1)), "B");
+
+    // Cells added by hand: a null callback, then one without user data.
+    static std::vector<void *> *seen = nullptr;
+    std::vector<void *> data;
+    seen = &data;
+    auto record = [](const char *, void *user_data) { seen->push_back(user_data); };
+    list_add_item(&selection_changed_callback_list, nullptr);
+    list_add_item(&selection_changed_userdata_list, const_cast<char *>("skipped"));
+    list_add_item(&selection_changed_callback_list, reinterpret_cast<void *>(+record));
+    std::vector<std::string> log;
+    callback_log = &log;
+    zv_select_object(top);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:select_object", "B:select_object"}));
+    EXPECT_EQ(data, std::vector<void *>{nullptr});
+
+    // Back to the registrations alone, for the tests after this one.
+    list_free(&list_seekto(selection_changed_callback_list, registered - 1)->next);
+    list_free(&list_seekto(selection_changed_userdata_list, registered - 1)->next);
+    seen = nullptr;
 }
 
 TEST_F(SelectionTest, TheOneSelectedObjectBecomesCurrentAndADeletedOneIsForgotten)

@@ -15,10 +15,12 @@ class ToolDisplayTest : public DisplayTest {
   protected:
     void SetUp() override
     {
+        // The callback's registration stays for the run: made before the
+        // fixture counts the blocks the test leaves behind.
+        watch_selection_under_drags();
         DisplayTest::SetUp();
         if (!ready)
             return;
-        watch_selection_under_drags();
         prefs.gridsnap = 0;
         prefs.snap_near = 0;
         prefs.col_line = 0xffff00;

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 
+#include "core/hooks.h"
 #include "core/list.h"
 #include "ops/convex_hull.h"
 #include "ops/hull3d.h"
@@ -476,4 +478,145 @@ TEST_F(ConvexHullTest, MatchesQconvexOnRandomSets)
         object_delete(hull);
         object_delete(cloud);
     }
+}
+
+// ---- the checks a hull can be put through while debugging ----
+
+namespace {
+
+// Sets -debug for the scope.
+struct debug_on {
+    int saved = debug;
+    debug_on() { debug = 1; }
+    ~debug_on() { debug = saved; }
+};
+
+// The corners of a cube of side 10 and a point inside it.
+std::vector<hull_point> cube_and_centre()
+{
+    std::vector<hull_point> points;
+    for (int i = 0; i < 8; i++)
+        points.push_back({i & 1 ? 10 : 0, i & 2 ? 10 : 0, i & 4 ? 10 : 0});
+    points.push_back({5, 5, 5});
+    return points;
+}
+
+}  // namespace
+
+TEST(HullChecks, ASoundHullPassesQuietlyAndSaysSoWithDebug)
+{
+    const std::vector<hull_point> points = cube_and_centre();
+    std::vector<hull_face> faces;
+    ASSERT_EQ(hull3d_build(points, &faces), HULL_OK);
+    int sound = 0;
+    EXPECT_EQ(stderr_of([&] { sound = Checks(points, faces); }), "Checks: edges consistent.\n");
+    EXPECT_EQ(sound, 1);
+    debug_on with_debug;
+    EXPECT_EQ(stderr_of([&] { sound = Checks(points, faces); }),
+              "Checks: edges consistent.\nChecks: convex.\n"
+              "Checks: V, E, F = 8 18 12:\tV-E+F = 2\tF = 2V-4\t2E = 3F\n");
+    EXPECT_EQ(sound, 1);
+}
+
+TEST(HullChecks, EachBreakIsReported)
+{
+    struct break_case {
+        const char *name;
+        void (*spoil)(std::vector<hull_point> &, std::vector<hull_face> &);
+        const char *reported;
+    };
+    const break_case cases[] = {
+        {"a face missing", [](std::vector<hull_point> &, std::vector<hull_face> &f) { f.pop_back(); },
+         "Checks: edges are NOT consistent.\nChecks: V-E+F != 2\nChecks: F=11 != 2V-4=12; V=8\n"
+         "Checks: 2E=36 != 3F=33; E=18, F=11\n"},
+        {"a face turned over",
+         [](std::vector<hull_point> &, std::vector<hull_face> &f) { std::swap(f[0].v[1], f[0].v[2]); },
+         "Checks: edges are NOT consistent.\nChecks: NOT convex.\n"},
+        {"a point outside", [](std::vector<hull_point> &p, std::vector<hull_face> &) { p.push_back({20, 5, 5}); },
+         "Checks: edges consistent.\nChecks: NOT convex.\n"},
+        {"a face naming no point", [](std::vector<hull_point> &, std::vector<hull_face> &f) { f[0].v[0] = 99; },
+         "Checks: edges are NOT consistent.\nChecks: NOT convex.\nChecks: V-E+F != 2\n"
+         "Checks: F=12 != 2V-4=14; V=9\nChecks: 2E=40 != 3F=36; E=20, F=12\n"},
+    };
+    for (const break_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<hull_point> points = cube_and_centre();
+        std::vector<hull_face> faces;
+        ASSERT_EQ(hull3d_build(points, &faces), HULL_OK);
+        c.spoil(points, faces);
+        int sound = 1;
+        EXPECT_EQ(stderr_of([&] { sound = Checks(points, faces); }), c.reported);
+        EXPECT_EQ(sound, 0);
+    }
+}
+
+TEST(HullChecks, ConvexityLooksAtTheProcessedPointsOnly)
+{
+    std::vector<hull_point> points = cube_and_centre();
+    std::vector<hull_face> faces;
+    ASSERT_EQ(hull3d_build(points, &faces), HULL_OK);
+    points.push_back({20, 5, 5});
+    std::vector<char> processed(points.size(), 1);
+    processed.back() = 0;
+    int convex = 0;
+    EXPECT_EQ(stderr_of([&] { convex = Convexity(points, faces, &processed); }), "");
+    EXPECT_EQ(convex, 1);
+}
+
+// Turned on, the hull checks itself after every point it adds.
+TEST(HullChecks, TurnedOnTheHullChecksEachStep)
+{
+    const std::vector<hull_point> points = cube_and_centre();
+    std::vector<hull_face> faces;
+    hull_checks = 1;
+    const std::string printed = stderr_of([&] { EXPECT_EQ(hull3d_build(points, &faces), HULL_OK); });
+    hull_checks = 0;
+    // Four points make the first tetrahedron; each of the other five is
+    // followed by the three checks, passing.
+    const std::regex step("ConstructHull: After Add of \\d+ & Cleanup:\n"
+                          "Checks: edges consistent.\nChecks: convex.\n"
+                          "Checks: V, E, F = \\d+ \\d+ \\d+:\tV-E\\+F = 2\tF = 2V-4\t2E = 3F\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), step), std::sregex_iterator()), 5)
+        << printed;
+    EXPECT_EQ(std::regex_replace(printed, step, ""), "");
+    EXPECT_EQ(stderr_of([&] { hull3d_build(points, &faces); }), "");
+}
+
+TEST(HullChecks, EulerAlone)
+{
+    struct euler_case {
+        int V, E, F, sound;
+        const char *reported, *with_debug;
+    };
+    const euler_case cases[] = {
+        {4, 6, 4, 1, "", "Checks: V, E, F = 4 6 4:\tV-E+F = 2\tF = 2V-4\t2E = 3F\n"},
+        {0, 0, 0, 0, "Checks: V-E+F != 2\nChecks: F=0 != 2V-4=-4; V=0\n",
+         "Checks: V, E, F = 0 0 0:\tChecks: V-E+F != 2\nChecks: F=0 != 2V-4=-4; V=0\n2E = 3F\n"},
+        {5, 8, 5, 0, "Checks: F=5 != 2V-4=6; V=5\nChecks: 2E=16 != 3F=15; E=8, F=5\n",
+         "Checks: V, E, F = 5 8 5:\tV-E+F = 2\tChecks: F=5 != 2V-4=6; V=5\nChecks: 2E=16 != 3F=15; E=8, F=5\n"},
+    };
+    for (const euler_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.V << " " << c.E << " " << c.F);
+        int sound = -1;
+        EXPECT_EQ(stderr_of([&] { sound = CheckEuler(c.V, c.E, c.F); }), c.reported);
+        EXPECT_EQ(sound, c.sound);
+        debug_on with_debug;
+        EXPECT_EQ(stderr_of([&] { CheckEuler(c.V, c.E, c.F); }), c.with_debug);
+    }
+}
+
+TEST(HullChecks, Printing)
+{
+    EXPECT_EQ(stdout_of([] { PrintPoint({1, -2, 3}); }), "\t1\t-2\t3\n");
+    // A lifted coordinate past 32 bits is printed whole.
+    EXPECT_EQ(stdout_of([] { PrintPoint({0, 0, 4294967296LL}); }), "\t0\t0\t4294967296\n");
+
+    const hull2d_point pts[] = {{0, 0}, {1.5f, -2}, {0.25f, 1}};
+    const int hull[] = {0, 1, 2};
+    EXPECT_EQ(stdout_of([&] { hull2d_print_points(pts, 3); }), "0.000000, 0.000000\n1.500000, -2.000000\n0.250000, 1.000000\n");
+    EXPECT_EQ(stdout_of([&] { hull2d_print_hull(hull, 3); }), "0 1 2 \n");
+    // No points: nothing, and an empty line for an empty hull.
+    EXPECT_EQ(stdout_of([&] { hull2d_print_points(pts, 0); }), "");
+    EXPECT_EQ(stdout_of([&] { hull2d_print_points(pts, -1); }), "");
+    EXPECT_EQ(stdout_of([&] { hull2d_print_hull(hull, 0); }), "\n");
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/import_budget.h"
 #include "core/list.h"
 #include "ops/delaunay.h"
 #include "point_sets.h"
@@ -300,4 +301,154 @@ TEST_F(DelaunayTest, MatchesQdelaunayWithEmptyCircles)
         clear_selection();
         object_delete(obj);
     }
+}
+
+// ---- trying the triangulation out on its own ----
+
+namespace {
+
+// What dt_read_vertices makes of a text: its answer, the points and what it
+// printed.
+struct read_result {
+    int answer = 0;
+    std::vector<hull_point> points;
+    std::string printed;
+};
+
+read_result read_text(const std::string &text)
+{
+    read_result r;
+    r.points = {{7, 7, 7}};  // replaced, or emptied on failure
+    FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    if (!in) {
+        ADD_FAILURE() << "fmemopen";
+        return r;
+    }
+    r.printed = stdout_of([&] { r.answer = dt_read_vertices(&r.points, in); });
+    fclose(in);
+    return r;
+}
+
+bool same_points(const std::vector<hull_point> &a, const std::vector<hull_point> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const hull_point &p, const hull_point &q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z;
+    });
+}
+
+const char *const TOO_LARGE = "Coordinate of vertex below might be too large: run with -c flag\n";
+
+}  // namespace
+
+TEST(DelaunayOnItsOwn, ReadsWholeNumberPairs)
+{
+    struct read_case {
+        const char *name;
+        std::string text;
+        int answer;
+        std::vector<hull_point> points;
+        std::string printed;
+    };
+    const int64_t edge = DT_COORD_LIMIT - 1;
+    const read_case cases[] = {
+        {"pairs across lines and blanks", "0 0\n3 0\n\t0 4  +1 -1\n", 4, {{0, 0, 0}, {3, 0, 9}, {0, 4, 16}, {1, -1, 2}}, ""},
+        {"nothing", "", 0, {}, ""},
+        {"only blanks", " \n\t\n", 0, {}, ""},
+        {"farther than 1000 from the origin", "1000 0\n1000 1\n", 2, {{1000, 0, 1000000}, {1000, 1, 1000001}},
+         std::string(TOO_LARGE) + "\t1000\t1\t1000001\n"},
+        {"the largest exact coordinate", "-536870911 0", 1, {{-edge, 0, edge * edge}},
+         std::string(TOO_LARGE) + "\t-536870911\t0\t288230375077969921\n"},
+        {"a word that is no number", "1 2 x 3\n", -1, {}, "dt_read_vertices: word 3 is not a whole number\n"},
+        {"a fraction", "1.5 2", -1, {}, "dt_read_vertices: word 1 is not a whole number\n"},
+        {"a sign alone", "1 - 2 3", -1, {}, "dt_read_vertices: word 2 is not a whole number\n"},
+        {"digits run into letters", "12abc 3", -1, {}, "dt_read_vertices: word 1 is not a whole number\n"},
+        {"a zero byte", std::string("1 2\0 3 4", 8), -1, {}, "dt_read_vertices: word 2 is not a whole number\n"},
+        {"a number without its pair", "1 2 3", -1, {}, "dt_read_vertices: 3 numbers do not make pairs\n"},
+        {"past the exact range", "0 0 536870912 0", -1, {},
+         "dt_read_vertices: vertex 1 has a coordinate of 536870912 or more in size\n"},
+        {"far past any int", "0 -99999999999999999999999999", -1, {},
+         "dt_read_vertices: vertex 0 has a coordinate of 536870912 or more in size\n"},
+    };
+    for (const read_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const read_result r = read_text(c.text);
+        EXPECT_EQ(r.answer, c.answer);
+        EXPECT_TRUE(same_points(r.points, c.points));
+        EXPECT_EQ(r.printed, c.printed);
+    }
+}
+
+TEST(DelaunayOnItsOwn, ReadingStopsAtTheImportBudget)
+{
+    import_budget_set_limit(1000);
+    const read_result r = read_text("0 0 1 1\n");
+    import_budget_set_limit(0);
+    EXPECT_EQ(r.answer, -1);
+    EXPECT_TRUE(r.points.empty());
+    const std::string last = "dt_read_vertices: too many vertices for the memory there is\n";
+    ASSERT_GE(r.printed.size(), last.size());
+    EXPECT_EQ(r.printed.substr(r.printed.size() - last.size()), last) << r.printed;
+}
+
+class DelaunayPostscriptTest : public testing::Test {
+protected:
+    void TearDown() override { hull_checks = 0; }
+
+    // A triangle with a point inside: three lower faces round the inner
+    // point, and the upper face over the three others.
+    const std::vector<hull_point> points = {{0, 0, 0}, {10, 0, 100}, {0, 10, 100}, {3, 3, 18}};
+};
+
+TEST_F(DelaunayPostscriptTest, APageOfTheLowerFacesThenTheChecksTurnedOn)
+{
+    std::vector<hull_face> faces;
+    ASSERT_EQ(hull3d_build(points, &faces), HULL_OK);
+    ASSERT_EQ(faces.size(), 4u);
+    std::string err;
+    const std::string page = stdout_of([&] { err = stderr_of([&] { dt_print_postscript(points, faces); }); });
+    std::string paths;
+    for (const hull_face &f : faces)
+        if (dt_face_is_lower(points, f)) {
+            const hull_point &a = points[(size_t)f.v[0]], &b = points[(size_t)f.v[1]], &c = points[(size_t)f.v[2]];
+            paths += "newpath " + std::to_string(a.x) + " " + std::to_string(a.y) + " moveto " + std::to_string(b.x) +
+                     " " + std::to_string(b.y) + " lineto " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                     " lineto closepath stroke\n";
+        }
+    EXPECT_EQ(page, "%!PS\n%%BoundingBox: 70 70 84 84\n72 72 translate\n0 setlinewidth\n"
+                    "\n%% Vertices:\tV = 4\n"
+                    "newpath 0 0 2 0 360 arc closepath stroke\nnewpath 10 0 2 0 360 arc closepath stroke\n"
+                    "newpath 0 10 2 0 360 arc closepath stroke\nnewpath 3 3 2 0 360 arc closepath stroke\n"
+                    "\n%% Faces:\tF = 4\n%% Lower faces:\t3\n" +
+                        paths + "\n%% Edges:\tE = 6\n\nshowpage\n");
+    // The inner point is a corner of every lower face.
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), '\n'), 3);
+    EXPECT_EQ(err, "Checks: V, E, F = 4 6 4:\tV-E+F = 2\tF = 2V-4\t2E = 3F\n");
+
+    // The checks stay on: they say what passes, and the next hull checks
+    // each point it adds after its first four.
+    EXPECT_EQ(hull_checks, 1);
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(dt_checks(points, faces), 1); }),
+              "Checks: edges consistent.\nChecks: convex.\n"
+              "Checks: V, E, F = 4 6 4:\tV-E+F = 2\tF = 2V-4\t2E = 3F\n");
+    std::vector<hull_point> five = points;
+    five.push_back({5, 1, 26});
+    EXPECT_NE(stderr_of([&] { hull3d_build(five, &faces); }).find("ConstructHull: After Add of 4 & Cleanup:\n"),
+              std::string::npos);
+}
+
+TEST_F(DelaunayPostscriptTest, ABrokenHullIsCountedNotDrawn)
+{
+    // No faces at all: an empty page, and Euler's formula fails.
+    std::string err;
+    std::string page = stdout_of([&] { err = stderr_of([&] { dt_print_postscript(points, {}); }); });
+    EXPECT_EQ(page, "%!PS\n%%BoundingBox: 70 70 74 74\n72 72 translate\n0 setlinewidth\n"
+                    "\n%% Vertices:\tV = 0\n\n%% Faces:\tF = 0\n%% Lower faces:\t0\n\n%% Edges:\tE = 0\n\nshowpage\n");
+    EXPECT_EQ(err, "Checks: V, E, F = 0 0 0:\tChecks: V-E+F != 2\nChecks: F=0 != 2V-4=-4; V=0\n2E = 3F\n");
+
+    // A face naming no point is counted but not drawn.
+    const std::vector<hull_face> faces = {{{0, 1, 3}}, {{0, 3, 99}}};
+    page = stdout_of([&] { err = stderr_of([&] { dt_print_postscript(points, faces); }); });
+    EXPECT_NE(page.find("%% Faces:\tF = 2\n"), std::string::npos) << page;
+    EXPECT_EQ(page.find("99"), std::string::npos) << page;
+    EXPECT_NE(err.find("Checks: V-E+F != 2\n"), std::string::npos) << err;
 }

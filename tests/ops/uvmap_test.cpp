@@ -183,3 +183,78 @@ TEST_F(UvmapTest, SphericalSeamRepair)
     EXPECT_NEAR(got[0].first, 0.25f, 1e-6);
     EXPECT_LT(got[1].first, 0.25f);
 }
+
+// ---- the helpers nothing calls ----
+
+TEST(Uvmap, AnglesInTurns)
+{
+    struct row {
+        float x, y, turns;
+        const char *printed;
+    };
+    const row rows[] = {
+        {1, 0, 0, "at 0.000000 0.000000degs\n"},
+        {1, 1, 0.125f, "at 0.125000 45.000000degs\n"},
+        {-1, 0, 0.5f, "at 0.500000 180.000000degs\n"},
+        {0, -1, 0.75f, "at 0.750000 270.000000degs\n"},
+        // Just short of a whole turn is a whole turn in a float: 0, never 1.
+        {1, -1e-9f, 0, "at 0.000000 0.000000degs\n"},
+        // No direction at all.
+        {0, 0, 0, "at 0.000000 0.000000degs\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << " " << r.y);
+        float got = -1;
+        EXPECT_EQ(stdout_of([&] { got = xyztoangle(r.x, r.y); }), r.printed);
+        EXPECT_FLOAT_EQ(got, r.turns);
+    }
+    float got = 0;
+    const std::string printed = stdout_of([&] { got = xyztoangle(NAN, 1); });
+    EXPECT_TRUE(std::isnan(got));
+    EXPECT_TRUE(printed == "at nan nandegs\n" || printed == "at -nan -nandegs\n") << printed;
+}
+
+TEST(Uvmap, HeadingAndPitchInTurns)
+{
+    struct row {
+        point3_t v;
+        float heading, pitch;
+    };
+    const row rows[] = {
+        {{0, 0, 1}, 0, 0},      {{1, 0, 0}, 0.25f, 0},      {{0, 0, -1}, 0.5f, 0},
+        {{-1, 0, 0}, 0.75f, 0}, {{0, 1, 0}, 0, 0.25f},      {{0, -1, 0}, 0, -0.25f},
+        {{1, 1, 0}, 0.25f, 0.125f},
+        {{0, 0, 0}, 0, 0},  // the zero vector
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.v.x << " " << r.v.y << " " << r.v.z);
+        EXPECT_FLOAT_EQ(xyztoh(r.v.x, r.v.z), r.heading);
+        float h = -1, p = -1;
+        xyztohp(&r.v, &h, &p);
+        EXPECT_FLOAT_EQ(h, r.heading);
+        EXPECT_FLOAT_EQ(p, r.pitch);
+    }
+}
+
+// u is the heading round the vertical axis through the box's centre, v the
+// height over the box; the object's children are left alone.
+TEST_F(UvmapTest, CylindricalMappingPrintsEachCorner)
+{
+    object_t *obj = make_polygon(world, {{1, 0, 0}, {0, 2, 1}, {-1, 1, 0}, {0, 0, -1}});
+    object_t *child = make_polygon(obj, {{5, 5, 5}, {6, 5, 5}, {6, 6, 5}});
+    EXPECT_EQ(stdout_of([&] { crap_calc_texture_coors(obj); }),
+              "u 0.250000, v 0.000000\nu 0.000000, v 1.000000\nu 0.750000, v 0.500000\nu 0.500000, v 0.000000\n");
+    expect_uvs(uvs_of(obj), {{0.25f, 0}, {0, 1}, {0.75f, 0.5f}, {0.5f, 0}});
+    expect_uvs(uvs_of(child), {{-7, -7}, {-7, -7}, {-7, -7}});
+
+    // Every corner on the axis, and no height: all at (0, 0).
+    object_t *point = make_polygon(world, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+    EXPECT_EQ(stdout_of([&] { crap_calc_texture_coors(point); }),
+              "u 0.000000, v 0.000000\nu 0.000000, v 0.000000\nu 0.000000, v 0.000000\n");
+    expect_uvs(uvs_of(point), {{0, 0}, {0, 0}, {0, 0}});
+    // Nothing to map: nothing printed.
+    EXPECT_EQ(stdout_of([] { crap_calc_texture_coors(nullptr); }), "");
+    object_t *empty = new_object(OBJECT_POLY);
+    object_add_child(world, empty);
+    EXPECT_EQ(stdout_of([&] { crap_calc_texture_coors(empty); }), "");
+}

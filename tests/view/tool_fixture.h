@@ -18,8 +18,10 @@ class ToolTest : public ViewTest {
 protected:
     void SetUp() override
     {
-        ViewTest::SetUp();
+        // The callback's registration stays for the run: made before the
+        // fixture counts the blocks the test leaves behind.
         watch_selection_under_drags();
+        ViewTest::SetUp();
         prefs.gridsnap = 0;
         prefs.snap_near = 0;
         prefs.realtime_manipulation = 1;

@@ -39,6 +39,9 @@ class UVEditTest : public OpsTest {
 public:
     void SetUp() override
     {
+        // The callback's registration stays for the run: made before the
+        // fixture counts the blocks the test leaves behind.
+        uv_editor_follow_selection();
         OpsTest::SetUp();
         sheet = new_object(OBJECT_POLY);
         object_set_name(sheet, "sheet");
@@ -46,7 +49,6 @@ public:
         a = square(0.1f, 0.1f, 0.2f);
         b = square(0.6f, 0.6f, 0.2f);
         uv_editor_set_remap_function(surfaces_calc_texture_coors_bound);
-        uv_editor_follow_selection();
         ed = current_uveditor = new UVEdit();
         ed->reshaped(400, 300);
     }
