@@ -39,16 +39,8 @@ void recalc_perspective();
 int clamped_fov();
 double view3d_fovy(double aspect);
 
-// The views' own lighting, beside the lights of the scene: what the headlight
-// adds to a white face turned straight to it in the 3D view and in the flat
-// views, and the 3D headlight's highlight; the light from above that stands
-// in for the headlight in the 3D view when it is off and no light of the
-// scene is on. With the floor of col_set (materials_gl.h) no face of the
-// default material comes out pure white or darker than the background.
-extern const float headlight_diffuse_3d, headlight_specular_3d;
-extern const float headlight_diffuse_flat;
-extern const float stand_in_diffuse;
-
+// Light 0 is the views' headlight, at infinity behind the eye, in GL's own
+// colours for light 0; the scene's lights take GL lights 1 to 7.
 void render_headlight();
 void render_lights();     // flat views: visible, unlocked lights
 void render_lights_3d();  // the 3D view: visible ones, or every one
