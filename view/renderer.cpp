@@ -6,15 +6,18 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/bounds.h"
 #include "core/lights.h"
 #include "core/matrix.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/texture.h"
 #include "core/world.h"
 #include "view/animator.h"
 #include "view/background.h"
@@ -132,6 +135,20 @@ void init_view3d()
     old_opengl = version && strncmp(version, "1.0", 3) == 0;
     printf("OpenGL %s by %s, renderer: %s\n", version ? version : "", vendor ? vendor : "",
            renderer ? renderer : "");
+}
+
+void use_old_opengl(int on)
+{
+    if ((on != 0) == (old_opengl != 0))
+        return;
+    std::vector<ZVImageStruct *> held;
+    for (int id = 0; id < numtextures; id++)
+        if (texture[id])
+            held.push_back(texture[id]);
+    for (ZVImageStruct *image : background_image)
+        if (image && std::find(held.begin(), held.end(), image) == held.end())
+            held.push_back(image);
+    view_textures_remake(held.data(), (int)held.size(), on);
 }
 
 // ---- perspective ----

@@ -12,6 +12,11 @@ extern int render_mode;
 // The implementation reports version 1.0; it has texture objects.
 extern int old_opengl;
 extern int tex_obj_EXT;
+// A test hook: the OpenGL 1.0 ways on or off (textures as display lists,
+// XOR drawing by blending) whatever version start-up found. The textures the
+// views hold, the texture table's and the background images, are freed and
+// built again the new way.
+void use_old_opengl(int on);
 
 // A drag being shown live: one of moving, resizing or rotating is set for
 // the duration of one set of redraws.

@@ -1,6 +1,7 @@
 // Frames of the four views in each view mode, probed pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -555,27 +556,34 @@ TEST_F(DisplayTest, the_selection_box_has_eight_handles_outside_the_selection)
     EXPECT_GE(green, 2);
 }
 
+// XOR drawing is the colour logic operation; on OpenGL 1.0 it is blending
+// by one minus the colour there, which inverts what a white line crosses.
 TEST_F(DisplayTest, the_3d_cursor_is_an_xor_cross_at_its_place)
 {
     cursor = point3_t{0.5f, 0.5f, 0};
-    view_pixels pic = draw(0);
-    rgb bg = background(), box = rgb_of(prefs.col_box);
-    rgb crossed = {(unsigned char)(bg.r ^ box.r), (unsigned char)(bg.g ^ box.g), (unsigned char)(bg.b ^ box.b)};
-    // The arms cross at the cursor, where the XOR meets itself.
-    EXPECT_PIXEL(pic, 140, 30, crossed);
-    EXPECT_PIXEL(pic, 165, 30, crossed);
-    EXPECT_PIXEL(pic, 150, 45, crossed);
-    EXPECT_PIXEL(pic, 150, 15, crossed);
-    EXPECT_PIXEL(pic, 175, 30, bg);
-    EXPECT_PIXEL(pic, 160, 40, bg);
+    const rgb bg = background(), box = rgb_of(prefs.col_box);
+    auto inverted_times = [](unsigned char dst, unsigned char src) { return (unsigned char)((255 - dst) * src / 255); };
+    const rgb crossed[2] = {
+        {(unsigned char)(bg.r ^ box.r), (unsigned char)(bg.g ^ box.g), (unsigned char)(bg.b ^ box.b)},
+        {inverted_times(bg.r, box.r), inverted_times(bg.g, box.g), inverted_times(bg.b, box.b)},
+    };
+    for (int old : {0, 1}) {
+        use_old_opengl(old);
+        view_pixels pic = draw(0);
+        // The arms around the cursor, where the XOR does not meet itself.
+        for (const auto &p : {std::array<int, 2>{140, 30}, {165, 30}, {150, 45}, {150, 15}})
+            EXPECT_PIXEL_CLOSE(pic, p[0], p[1], crossed[old]) << "old_opengl " << old;
+        EXPECT_PIXEL(pic, 175, 30, bg);
+        EXPECT_PIXEL(pic, 160, 40, bg);
+    }
 }
 
 TEST_F(DisplayTest, xor_drawing_twice_leaves_the_frame_as_it_was)
 {
     add_box(mats.red);
-    const view_pixels frame = draw(0);
     dragstart = point3_t{-0.8f, -0.6f, 0};
     dragend = point3_t{0.7f, 0.3f, 0.2f};
+    // The shapes of the tools, each in the foreground colour (white).
     auto xor_all = [] {
         xor_drag_box();
         xor_drag_circle();
@@ -585,12 +593,23 @@ TEST_F(DisplayTest, xor_drawing_twice_leaves_the_frame_as_it_was)
         xor_rect_stipple(0, 10, 12, 50, 40);
         xor_ellipse(0, 100, 80, 30, 20);
     };
-    xor_all();
-    view_pixels once = read_view(0);
-    EXPECT_GT(once.differences(frame), 100) << "the XOR shapes show on the window";
-    xor_all();
-    view_pixels twice = read_view(0);
-    EXPECT_EQ(twice.differences(frame), 0);
+    for (int old : {0, 1}) {
+        use_old_opengl(old);
+        const view_pixels frame = draw(0);
+        xor_all();
+        view_pixels once = read_view(0);
+        EXPECT_GT(once.differences(frame), 100) << "the XOR shapes show on the window, old_opengl " << old;
+        xor_all();
+        view_pixels twice = read_view(0);
+        EXPECT_EQ(twice.differences(frame), 0) << "old_opengl " << old;
+        // Stippled lines are dashed only where the logic operation serves.
+        set_draw_win(0);
+        xor_mode_stipple(1);
+        EXPECT_EQ(glIsEnabled(GL_LINE_STIPPLE), old ? GL_FALSE : GL_TRUE) << "old_opengl " << old;
+        EXPECT_EQ(glIsEnabled(GL_BLEND), old ? GL_TRUE : GL_FALSE) << "old_opengl " << old;
+        xor_mode_stipple(0);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND) || glIsEnabled(GL_COLOR_LOGIC_OP) || glIsEnabled(GL_LINE_STIPPLE));
+    }
 }
 
 TEST_F(DisplayTest, a_mirrored_copy_of_the_world_shows_when_asked)
