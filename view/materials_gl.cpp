@@ -13,8 +13,6 @@
 #include "core/prefs.h"
 #include "view/renderer.h"
 
-const float light_floor = 0.35f;
-
 namespace {
 
 int remembered = -1;
@@ -69,11 +67,7 @@ void col_set(int index, int force_blend)
     const float ambient[4] = {m->amb[0], m->amb[1], m->amb[2], alpha};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    // The floor goes in as light of the surface's own: it keeps the
-    // material's hue whatever its ambient colour (grey by default).
-    const float emission[4] = {m->emis[0] + light_floor * m->rgb[0], m->emis[1] + light_floor * m->rgb[1],
-                               m->emis[2] + light_floor * m->rgb[2], m->emis[3]};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, m->emis);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m->spec);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m->shi);
     if (force_blend || alpha < 1) {

@@ -6,14 +6,9 @@
 // it set and what it drew with the old colours.
 void cache_material();
 
-// The share of its diffuse colour a lit surface shows with no light on it:
-// a floor under the lights, so that a face turned from every light (or with
-// the lights off) keeps its colour and its place against the background.
-extern const float light_floor;
-
-// The lit material of filled surfaces, its emission raised by the floor;
-// blending for transparent materials or when force_blend is set (textured
-// objects). A material the palette lacks is reported (once until the palette
+// The lit material of filled surfaces as the palette holds it; blending
+// for transparent materials or when force_blend is set (textured objects).
+// A material the palette lacks is reported (once until the palette
 // changes) and changes nothing.
 void col_set(int index, int force_blend);
 // The unlit colour of lines and outlines: the material's diffuse colour,

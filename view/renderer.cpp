@@ -6,15 +6,18 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/bounds.h"
 #include "core/lights.h"
 #include "core/matrix.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/texture.h"
 #include "core/world.h"
 #include "view/animator.h"
 #include "view/background.h"
@@ -47,17 +50,9 @@ point3_t draw_resizing_scale = {1, 1, 1};
 point3_t draw_rotating_about = {0, 0, 0}, draw_rotating_axis = {0, 0, 1};
 float draw_rotating_degs = 0;
 
-const float headlight_diffuse_3d = 0.5f;
-const float headlight_specular_3d = 0.2f;
-const float headlight_diffuse_flat = 0.55f;
-const float stand_in_diffuse = 0.45f;
-
 namespace {
 
 int light_count = 0;  // scene lights bound in this frame
-// Lights asked for in this frame, and the count the "too many" message was
-// last printed up to: it is printed again only when more lights come.
-int lights_wanted = 0, lights_reported = 0;
 
 int old3dmode, old3dtexturemode, oldorthmode;
 bool saved_3d = false, saved_orth = false;
@@ -67,15 +62,6 @@ bool picking() { return render_mode == GL_SELECT; }
 // The jitter of the four antialiasing passes, in pixels.
 const double jitter[4][2] = {
     {-0.208147, 0.353730}, {0.203849, -0.353780}, {-0.292626, -0.149945}, {0.296924, 0.149994}};
-
-// A new frame binds its lights afresh; a drop in the wanted count lets the
-// message come back once the count grows again.
-void start_frame_lights()
-{
-    if (lights_wanted < lights_reported)
-        lights_reported = lights_wanted;
-    lights_wanted = 0;
-}
 
 // The mirrored copy of the world that realtime_mirror asks for.
 void render_mirrored_world(int view)
@@ -91,42 +77,23 @@ void render_mirrored_world(int view)
     glFrontFace(GL_CCW);
 }
 
-// Light 0 with the given strength and highlight, white, from a direction.
-void set_headlight(float diffuse, float specular, const float direction[3])
+// Light 0 at infinity, shining from the given direction, in GL's own
+// colours for it: white, with no ambient part.
+void light0_from(const float direction[3])
 {
-    const float d[4] = {diffuse, diffuse, diffuse, 1}, s[4] = {specular, specular, specular, 1};
-    const float none[4] = {0, 0, 0, 1};
     const float position[4] = {direction[0], direction[1], direction[2], 0};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, d);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, s);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
     glLightfv(GL_LIGHT0, GL_POSITION, position);
     glEnable(GL_LIGHT0);
 }
 
-// A flat view's headlight shines straight along the view, from the viewer's
-// side, and has no highlight: every face seen face on shows the same share
-// of its colour, which a highlight there would wash towards white.
+// A flat view's headlight shines straight along the view from the viewer's
+// side (in the scaled model frame, where the projection turns the side and
+// plan views).
 void orth_headlight(int view)
 {
     static const float directions[3][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}};
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
-    set_headlight(headlight_diffuse_flat, 0, directions[view]);
-}
-
-// With the headlight off and no light of the scene to light it, the 3D view
-// keeps a dim light from above, so that the model still shows its form.
-void render_stand_in_light()
-{
-    const float diffuse[4] = {stand_in_diffuse, stand_in_diffuse, stand_in_diffuse, 1};
-    const float none[4] = {0, 0, 0, 1};
-    const float position[4] = {0.3f, 1.0f, 0.6f, 0};
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, none);
-    glLightfv(GL_LIGHT1, GL_POSITION, position);
-    // A spot light of the scene may have had this light in another frame.
-    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 180);
-    glEnable(GL_LIGHT1);
+    light0_from(directions[view]);
 }
 
 }  // namespace
@@ -168,6 +135,20 @@ void init_view3d()
     old_opengl = version && strncmp(version, "1.0", 3) == 0;
     printf("OpenGL %s by %s, renderer: %s\n", version ? version : "", vendor ? vendor : "",
            renderer ? renderer : "");
+}
+
+void use_old_opengl(int on)
+{
+    if ((on != 0) == (old_opengl != 0))
+        return;
+    std::vector<ZVImageStruct *> held;
+    for (int id = 0; id < numtextures; id++)
+        if (texture[id])
+            held.push_back(texture[id]);
+    for (ZVImageStruct *image : background_image)
+        if (image && std::find(held.begin(), held.end(), image) == held.end())
+            held.push_back(image);
+    view_textures_remake(held.data(), (int)held.size(), on);
 }
 
 // ---- perspective ----
@@ -233,30 +214,26 @@ void render_clear_lights()
     light_count = 0;
 }
 
-// The headlight shines from the viewer's side, a little from above and to
-// the left, so that faces turned different ways show different shades. It
-// is a light at infinity: a flat face then lights alike at every corner and
-// shades as one, where a light at the viewer's place would shade each
-// triangle of it by its own last corner.
+// The headlight shines the way the eye looks, from behind it. It is a light
+// at infinity: a flat face then lights alike at every corner and shades as
+// one, where a light at the eye's place would shade each triangle of it by
+// its own last corner. Set in the eye's own frame, before the camera, it
+// follows the eye in spin and in walk mode.
 void render_headlight()
 {
     if (!prefs.headlight) {
         glDisable(GL_LIGHT0);
         return;
     }
-    static const float direction[3] = {-0.25f, 0.35f, 1};
-    set_headlight(headlight_diffuse_3d, headlight_specular_3d, direction);
+    static const float behind_the_eye[3] = {0, 0, 1};
+    light0_from(behind_the_eye);
 }
 
 void render_light(object_t *obj)
 {
     light_t *light = static_cast<light_t *>(obj);
-    lights_wanted++;
     if (light_count >= 7) {
-        if (lights_wanted > lights_reported) {
-            printf("ZORV renderer: too many lights (%d)\n", light_count);
-            lights_reported = lights_wanted;
-        }
+        printf("ZORV renderer: too many lights (%d)\n", light_count);
         return;
     }
     if (manipulation && (obj->flags & OBJECT_SELECTED))
@@ -608,7 +585,6 @@ void redisplay_orth(int view)
         glViewport(0, 0, width, height);
     orth_transforms(view, width, height);
     proj = 1;
-    start_frame_lights();
     if (prefs.filled_orth) {
         render_clear_lights();
         glEnable(GL_LIGHTING);
@@ -699,7 +675,6 @@ void render_scene_3d()
 {
     proj = 0;
     clear_material_memory();
-    start_frame_lights();
     // A step of a drag draws what it leaves in place once, and puts that
     // picture back at the steps after; so does a frame of a big model at
     // rest that changes only what is selected, for the frames after it.
@@ -731,11 +706,8 @@ void render_scene_3d()
         set_gl_clear_col(prefs.col_3dbackground);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    if (!picking()) {
+    if (!picking())
         render_lights_3d();
-        if (!prefs.headlight && light_count == 0)
-            render_stand_in_light();
-    }
     if (layered && !restored) {
         if (prefs.show_axis)
             draw_axis();

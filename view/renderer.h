@@ -12,6 +12,11 @@ extern int render_mode;
 // The implementation reports version 1.0; it has texture objects.
 extern int old_opengl;
 extern int tex_obj_EXT;
+// A test hook: the OpenGL 1.0 ways on or off (textures as display lists,
+// XOR drawing by blending) whatever version start-up found. The textures the
+// views hold, the texture table's and the background images, are freed and
+// built again the new way.
+void use_old_opengl(int on);
 
 // A drag being shown live: one of moving, resizing or rotating is set for
 // the duration of one set of redraws.
@@ -39,16 +44,8 @@ void recalc_perspective();
 int clamped_fov();
 double view3d_fovy(double aspect);
 
-// The views' own lighting, beside the lights of the scene: what the headlight
-// adds to a white face turned straight to it in the 3D view and in the flat
-// views, and the 3D headlight's highlight; the light from above that stands
-// in for the headlight in the 3D view when it is off and no light of the
-// scene is on. With the floor of col_set (materials_gl.h) no face of the
-// default material comes out pure white or darker than the background.
-extern const float headlight_diffuse_3d, headlight_specular_3d;
-extern const float headlight_diffuse_flat;
-extern const float stand_in_diffuse;
-
+// Light 0 is the views' headlight, at infinity behind the eye, in GL's own
+// colours for light 0; the scene's lights take GL lights 1 to 7.
 void render_headlight();
 void render_lights();     // flat views: visible, unlocked lights
 void render_lights_3d();  // the 3D view: visible ones, or every one

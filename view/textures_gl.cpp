@@ -1,5 +1,6 @@
-// Texture images as OpenGL texture objects, built with their mipmaps once per
-// image and context group, and bound for drawing.
+// Texture images as OpenGL textures, built with their mipmaps once per image
+// and context group, and bound for drawing: texture objects, or display
+// lists that send the image again on an OpenGL 1.0 implementation.
 #include "view/textures_gl.h"
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include "tk/tcl_interp.h"
 #include "view/togl_adapter.h"
 #include "view/gl_mesh.h"
+#include "view/renderer.h"
 #include "view/window.h"
 
 int extension_in_list(const char *extensions, const char *name)
@@ -37,6 +39,8 @@ int QueryExtension(const char *name)
 
 unsigned int texture_gen_index()
 {
+    if (old_opengl)
+        return glGenLists(1);
     GLuint name = 0;
     glGenTextures(1, &name);
     return name;
@@ -54,6 +58,12 @@ static GLenum format_of(int depth)
 
 unsigned long textures_built = 0;
 
+static void build_mipmaps(const ZVImageStruct *image)
+{
+    gluBuild2DMipmaps(GL_TEXTURE_2D, image->depth, image->width, image->height, format_of(image->depth),
+                      GL_UNSIGNED_BYTE, image->data);
+}
+
 void texture_build(ZVImageStruct *image)
 {
     if (!image || !image->data || !image->width || !image->height)
@@ -62,15 +72,33 @@ void texture_build(ZVImageStruct *image)
         image->index = (int)texture_gen_index();
     textures_built++;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    debugf("binding texture with index %d\n", image->index);
-    glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);
+    if (!old_opengl) {
+        debugf("binding texture with index %d\n", image->index);
+        glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);
+    }
+    // On OpenGL 1.0 these are the one texture state, shared by every image.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, image->depth, image->width, image->height, format_of(image->depth),
-                      GL_UNSIGNED_BYTE, image->data);
+    if (old_opengl) {
+        // Compiled, not run: binding the texture calls the list, which
+        // sends the image to GL again.
+        glNewList((GLuint)image->index, GL_COMPILE);
+        build_mipmaps(image);
+        glEndList();
+    } else {
+        build_mipmaps(image);
+    }
+}
+
+void texture_select(const ZVImageStruct *image)
+{
+    if (old_opengl)
+        glCallList((GLuint)image->index);
+    else
+        glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);
 }
 
 void bind_texture(ZVImageStruct *image)
@@ -78,7 +106,7 @@ void bind_texture(ZVImageStruct *image)
     if (!image)
         return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);
+    texture_select(image);
     if (image->depth == 4) {
         glAlphaFunc(GL_GREATER, 0.01f);
         glEnable(GL_ALPHA_TEST);
@@ -87,27 +115,67 @@ void bind_texture(ZVImageStruct *image)
 
 void bind_texture_id(int id) { bind_texture(texture_id_to_image(id)); }
 
-// Once in each group of views that share their GL objects.
-void view_texture_build_for_all_windows(ZVImageStruct *image)
+// Runs fn once in each group of views that share their GL objects, with
+// one of the group's views current.
+template <typename Fn> static void in_each_view_group(Fn fn)
 {
-    bool built[4] = {false, false, false, false};
+    bool done[4] = {false, false, false, false};
     for (int view : {VIEW_FRONT, VIEW_SIDE, VIEW_PLAN, VIEW_3D}) {
         ZVView *v = winview[view];
         if (!v || !v->togl)
             continue;
         int group = gl_context_group(view);
-        if (group < 0 || group > 3 || built[group])
+        if (group < 0 || group > 3 || done[group])
             continue;
-        built[group] = true;
+        done[group] = true;
         v->set_current();
-        texture_build(image);
+        fn();
     }
+}
+
+void view_texture_build_for_all_windows(ZVImageStruct *image)
+{
+    in_each_view_group([image] { texture_build(image); });
+}
+
+static bool texture_is_built(const ZVImageStruct *image)
+{
+    if (image->index == 0)
+        return false;
+    return old_opengl ? glIsList((GLuint)image->index) : glIsTexture((GLuint)image->index);
 }
 
 void texture_ensure_built(ZVImageStruct *image)
 {
-    if (image && (image->index == 0 || !glIsTexture((GLuint)image->index)))
+    if (image && !texture_is_built(image))
         texture_build(image);
+}
+
+void view_texture_free_for_all_windows(ZVImageStruct *image)
+{
+    if (!image || image->index == 0)
+        return;
+    const GLuint name = (GLuint)image->index;
+    in_each_view_group([name] {
+        if (old_opengl)
+            glDeleteLists(name, 1);
+        else
+            glDeleteTextures(1, &name);
+    });
+    image->index = 0;
+}
+
+void view_textures_remake(ZVImageStruct *const *images, int count, int as_lists)
+{
+    for (int i = 0; i < count; i++)
+        view_texture_free_for_all_windows(images[i]);
+    old_opengl = as_lists ? 1 : 0;
+    in_each_view_group([images, count] {
+        // OpenGL 1.0 has one texture: the one no texture object replaces.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        for (int i = 0; i < count; i++)
+            texture_build(images[i]);
+    });
 }
 
 // The widget of a Tk path below the main window, or null.
@@ -148,7 +216,7 @@ void window_draw_texture(int id, const char *path, float scale)
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     texture_ensure_built(image);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, (GLuint)image->index);
+    texture_select(image);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glColor3f(1, 1, 1);

@@ -24,6 +24,7 @@
 #include "support/program_state.h"
 #include "support/texture_fixtures.h"
 #include "view/coords.h"
+#include "view/renderer.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ TEST(ProgramState, SettingsHooksAndTheProcessComeBack)
     const int segments = prefs.disk_segments;
     const std::string font_path = prefs.fontpath ? prefs.fontpath : "<null>";
     const point3_t kept_cursor = cursor;
+    const int kept_old_opengl = old_opengl;
     const char *home = getenv("HOME");
     const std::string kept_home = home ? home : "<unset>";
     const std::string locale = setlocale(LC_ALL, nullptr);
@@ -119,6 +121,7 @@ TEST(ProgramState, SettingsHooksAndTheProcessComeBack)
     prefspec spec = {"fontpath", PREF_STRING, &prefs.fontpath};
     prefspec_set_string(&spec, "changed by a test");
     cursor = point3_t{5, 6, 7};
+    use_old_opengl(!kept_old_opengl);
     headless_set_answer("some_proc", "an answer");
     display_message("left behind");
     setenv("HOME", "/nowhere", 1);
@@ -132,6 +135,7 @@ TEST(ProgramState, SettingsHooksAndTheProcessComeBack)
     EXPECT_EQ(prefs.fontpath ? prefs.fontpath : "<null>", font_path);
     EXPECT_EQ(cursor.x, kept_cursor.x);
     EXPECT_EQ(cursor.z, kept_cursor.z);
+    EXPECT_EQ(old_opengl, kept_old_opengl) << "the test hook that forces the OpenGL 1.0 ways";
     EXPECT_TRUE(headless_calls().empty());
     EXPECT_EQ(std::string(tcl_call({"some_proc"})), "");
     home = getenv("HOME");

@@ -75,6 +75,7 @@ class DisplayTest : public OpsTest {
         person_reset();
         person.walk = 0;
         cursor = point3_t{1000, 1000, 1000};  // off every view
+        palette_at_start = num_palette;
     }
 
     void TearDown() override
@@ -87,6 +88,8 @@ class DisplayTest : public OpsTest {
             myfree(selectbuf);
         selectbuf = nullptr;
         selectbufsize = 64;
+        // Materials a test made for itself go before the world's accounts.
+        palette_drop_from(palette_at_start);
         OpsTest::TearDown();
     }
 
@@ -156,14 +159,8 @@ class DisplayTest : public OpsTest {
     // The window pixel of a model point in a flat view.
     static void pixel_of(const point3_t &p, int view, int *x, int *y) { point2xy(&p, x, y, view); }
 
-    // What a face of a material lit only by its diffuse colour shows turned
-    // straight to the headlight: in a flat view, and in the 3D view (whose
-    // headlight comes a little from above and the left of the eye).
-    static rgb face_on(int colour) { return scaled(colour, headlight_diffuse_flat + light_floor); }
-    static rgb face_on_3d(int colour)
-    {
-        return scaled(colour, headlight_diffuse_3d / std::sqrt(0.25f * 0.25f + 0.35f * 0.35f + 1) + light_floor);
-    }
+    // A colour as a face of a material lit only by its diffuse colour shows
+    // it at this share of the light (the cosine of the light's angle to it).
     static rgb scaled(int colour, float share)
     {
         rgb c = rgb_of(colour);
@@ -199,6 +196,7 @@ class DisplayTest : public OpsTest {
         return false;
     }
 
+    int palette_at_start = 0;
     static inline bool ready = false;
     static inline std::string why;
     static inline test_materials mats;

@@ -844,10 +844,12 @@ TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_face
     draw_dense_as_areas = 1;
     view_pixels faces = draw(0);
     EXPECT_EQ(inside_edge_coloured(faces, edge), 0);
+    // The bumps turn the faces from the headlight, some by much: each shows
+    // a shade of yellow, never the black of an edge.
     for (int y = 53; y < 74; y += 5)
         for (int x = 90; x < 118; x += 6) {
             const rgb c = faces.at(x, y);
-            EXPECT_TRUE(c.r > 100 && c.r == c.g && c.b < 20) << "a yellow face at " << x << ", " << y << ": " << describe(c);
+            EXPECT_TRUE(c.r > 30 && c.r == c.g && c.b < 20) << "a yellow face at " << x << ", " << y << ": " << describe(c);
         }
     EXPECT_TRUE(colour_near(faces, 70, 80, 1, edge)) << "the border's edge";
     select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(grid); });

@@ -1,6 +1,7 @@
 // Frames of the four views in each view mode, probed pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -22,6 +23,12 @@ namespace {
 const int box_inside[][2] = {{52, 32}, {100, 80}, {147, 127}, {60, 120}};
 const int box_outside[][2] = {{20, 20}, {180, 150}, {47, 80}, {100, 134}, {5, 155}};
 
+// A quad of 4 x 4 units in the z = 0 plane, facing +z: seen from the 3D
+// view's start place it covers these pixels, also when turned by 30
+// degrees either way.
+const std::vector<point3_t> big_quad = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+const int quad_inside[][2] = {{100, 80}, {70, 45}, {130, 115}, {75, 120}, {125, 40}};
+
 }  // namespace
 
 TEST_F(DisplayTest, a_filled_box_shows_at_its_place_in_every_view_and_the_background_elsewhere)
@@ -30,13 +37,13 @@ TEST_F(DisplayTest, a_filled_box_shows_at_its_place_in_every_view_and_the_backgr
     for (int view = 0; view < 3; view++) {
         view_pixels pic = draw(view);
         for (const auto &p : box_inside)
-            EXPECT_PIXEL(pic, p[0], p[1], face_on(0xff0000)) << " view " << view;
+            EXPECT_PIXEL(pic, p[0], p[1], rgb_of(0xff0000)) << " view " << view;
         for (const auto &p : box_outside)
             EXPECT_PIXEL(pic, p[0], p[1], background()) << " view " << view;
     }
     // The 3D view looks at the front face from z = 5.
     view_pixels pic = draw(3);
-    EXPECT_PIXEL_CLOSE(pic, 100, 80, face_on_3d(0xff0000));
+    EXPECT_PIXEL_CLOSE(pic, 100, 80, rgb_of(0xff0000));
     EXPECT_PIXEL(pic, 5, 5, background_3d());
     EXPECT_PIXEL(pic, 195, 155, background_3d());
 }
@@ -68,7 +75,7 @@ TEST_F(DisplayTest, edges_of_filled_surfaces_are_black_or_the_selection_colour)
     prefs.show_surfaces = 1;
     view_pixels pic = draw(0);
     EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(0)));
-    EXPECT_PIXEL(pic, 100, 80, face_on(0xff0000));
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
     select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(box); });
     pic = draw(0);
     EXPECT_TRUE(colour_near(pic, 50, 80, 1, rgb_of(prefs.col_selvert)));
@@ -121,6 +128,61 @@ TEST_F(DisplayTest, the_3d_ground_grid_lies_in_the_y_plane)
     EXPECT_PIXEL(pic, 100, 120, background_3d());
 }
 
+// The lines draw_3d_grid sends, read back through GL's feedback mode with
+// the plane y = 0 seen from above (x across, z down the window): the z of
+// each line across and the x of each line down, in model units.
+static void grid_lines(std::set<double> *across_at, std::set<double> *down_at)
+{
+    const double reach = 12;  // model units from the middle to each edge
+    std::vector<GLfloat> buffer(4096);
+    platform_make_window_current(3);
+    glViewport(0, 0, VIEW_W, VIEW_H);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-reach, reach, -reach, reach, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90, 1, 0, 0);
+    glFeedbackBuffer((GLsizei)buffer.size(), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw_3d_grid();
+    const int used = glRenderMode(GL_RENDER);
+    ASSERT_GE(used, 0) << "the feedback buffer overflowed";
+    auto model_x = [&](GLfloat wx) { return wx / VIEW_W * 2 * reach - reach; };
+    // Seen from above, z runs down the window.
+    auto model_z = [&](GLfloat wy) { return reach - wy / VIEW_H * 2 * reach; };
+    for (int i = 0; i < used;) {
+        ASSERT_EQ(buffer[i], (GLfloat)GL_LINE_TOKEN);
+        const GLfloat *a = &buffer[i + 1], *b = &buffer[i + 4];
+        if (std::fabs(a[1] - b[1]) < 1e-3)
+            across_at->insert(std::round(model_z(a[1]) * 1000) / 1000);
+        else
+            down_at->insert(std::round(model_x(a[0]) * 1000) / 1000);
+        i += 7;
+    }
+}
+
+TEST_F(DisplayTest, the_3d_grid_has_a_line_each_way_at_every_step_from_minus_half_its_size_to_half)
+{
+    struct grid_case {
+        double square, size;
+        std::set<double> at;
+    };
+    const grid_case cases[] = {
+        {2, 20, {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10}},
+        {3, 20, {-10, -7, -4, -1, 2, 5, 8}},
+        {4, 2, {-1}},
+    };
+    for (const grid_case &c : cases) {
+        prefs.grid3d_square = c.square;
+        prefs.grid3d_size = c.size;
+        std::set<double> across, down;
+        grid_lines(&across, &down);
+        EXPECT_EQ(across, c.at) << "spacing " << c.square << ", size " << c.size;
+        EXPECT_EQ(down, c.at) << "spacing " << c.square << ", size " << c.size;
+    }
+}
+
 TEST_F(DisplayTest, a_refused_polygon_is_a_red_outline_and_the_next_polygon_is_filled)
 {
     // A five-pointed star (self-intersecting) and then a square beside it.
@@ -141,7 +203,7 @@ TEST_F(DisplayTest, a_refused_polygon_is_a_red_outline_and_the_next_polygon_is_f
     pixel_of(point3_t{-0.4f, 0, 0}, 0, &cx, &cy);
     EXPECT_PIXEL(pic, cx, cy, background());
     pixel_of(point3_t{0.4f, 0, 0}, 0, &cx, &cy);
-    EXPECT_PIXEL(pic, cx, cy, face_on(0x0000ff));
+    EXPECT_PIXEL(pic, cx, cy, rgb_of(0x0000ff));
     // The refused star still has its centre: the mean of its corners.
     surface_t *s = static_cast<surface_t *>(obj->surfaces->data);
     EXPECT_NEAR(s->centre.x, -0.4, 1e-5);
@@ -165,7 +227,7 @@ TEST_F(DisplayTest, a_one_sided_polygon_facing_away_is_hidden_in_the_3d_view_onl
                                        mats.red);
     EXPECT_LT(static_cast<surface_t *>(obj->surfaces->data)->normal.z, 0);
     object_set_twosided_faces(obj, 0);
-    EXPECT_PIXEL(draw(0), 100, 80, face_on(0xff0000));
+    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0xff0000));
     EXPECT_PIXEL(draw(3), 100, 80, background_3d());
     // Drawn without the tessellator it is hidden the same way.
     prefs.triangulate_quads = 0;
@@ -186,7 +248,7 @@ TEST_F(DisplayTest, hidden_objects_show_only_in_the_3d_view_and_locked_ones_as_g
     object_t *box = add_box(mats.red);
     object_set_visible(box, 0);
     EXPECT_PIXEL(draw(0), 100, 80, background());
-    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, face_on_3d(0xff0000));
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
     prefs.show_hidden_3d = 0;
     EXPECT_PIXEL(draw(3), 100, 80, background_3d());
 
@@ -228,28 +290,92 @@ TEST_F(DisplayTest, a_flat_quad_near_the_eye_shades_as_one_in_the_3d_view_howeve
                 shades.insert(describe(p));
         ASSERT_EQ(shades.size(), 1u) << "triangulate_quads " << through_tessellator << ": " << *shades.begin() << " ... "
                                      << *shades.rbegin();
-        EXPECT_LT(pic.at(100, 80).r, 255) << "not saturated";
+        // Turned straight to the eye, it shows its whole colour.
+        EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
     }
 }
 
-TEST_F(DisplayTest, with_the_headlight_off_the_model_is_lit_by_the_scene_or_a_light_from_above)
+// The headlight is light 0 at infinity behind the eye: a face shows the
+// cosine of its turn from the way the eye looks, wherever the eye stands,
+// in spin and in walk mode alike.
+TEST_F(DisplayTest, the_3d_headlight_shines_the_way_the_eye_looks_in_spin_and_walk_mode)
 {
-    add_box(mats.red);
+    add_surface_object(big_quad, mats.red);
+    const float turned = std::cos(30 * (float)M_PI / 180);
+    struct eye_case {
+        const char *what;
+        int walk;
+        float spin_y;       // spin mode: the model turned about y
+        float eye_degrees;  // walk mode: the eye moved round the model
+        float share;        // of the front face's colour at the middle
+    };
+    const eye_case cases[] = {
+        {"spin, face on", 0, 0, 0, 1},
+        {"spin, the model turned by 30 degrees", 0, 30, 0, turned},
+        {"spin, the model turned by -30 degrees", 0, -30, 0, turned},
+        {"walk, face on", 1, 0, 0, 1},
+        {"walk, the eye moved round by 30 degrees", 1, 0, 30, turned},
+    };
+    for (const eye_case &c : cases) {
+        person_reset();
+        person.walk = c.walk;
+        person.rot.y = c.spin_y;
+        if (c.walk) {
+            const float a = c.eye_degrees * (float)M_PI / 180;
+            person_set_location(&person, 5 * std::sin(a), 0, 5 * std::cos(a));
+            point3_t ahead = {-std::sin(a), 0, -std::cos(a)};
+            person_set_direction(&person, &ahead);
+        }
+        view_pixels pic = draw(3);
+        EXPECT_PIXEL_CLOSE(pic, 100, 80, scaled(0xff0000, c.share)) << c.what;
+        // One shade over the face, near its middle and towards its edges.
+        for (const auto &p : quad_inside)
+            EXPECT_EQ(pic.at(p[0], p[1]), pic.at(100, 80)) << c.what << " at " << p[0] << ", " << p[1];
+    }
+}
+
+// With the headlights off only the scene's lights light the model: a face
+// turned from every light shows GL's global ambient light on its material's
+// ambient colour, and nothing more.
+TEST_F(DisplayTest, with_the_headlight_off_only_the_lights_of_the_scene_light_the_model)
+{
+    const int ambient_red = flat_material(1, 0, 0);
+    material_t *m = palette[ambient_red];
+    for (int i = 0; i < 3; i++)
+        m->amb[i] = 1;
+    add_box(ambient_red);
+    const rgb unlit = scaled(0xffffff, 0.2f);  // GL's global ambient of 0.2
     prefs.headlight = 0;
-    // No light in the scene: a light from above stands in, over the floor.
-    const float from_above = 0.6f / std::sqrt(0.3f * 0.3f + 1 + 0.6f * 0.6f);
-    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor + stand_in_diffuse * from_above));
-    // A light of the scene behind the box: the stand-in goes, and the face
-    // turned from every light keeps the floor.
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, unlit) << "no light in the scene";
     object_t *light = make_light(world, point3_t{0, 0, -10});
-    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor));
-    // In front of it: lit by it.
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, unlit) << "a light behind the box";
     light->loc = point3_t{0, 0, 10};
-    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
-    // The flat views' headlight off: the floor alone.
-    prefs.orth_headlight = 0;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff3333)) << "a light in front of it";
+    // The flat views' headlight likewise.
     object_set_visible(light, 0);
-    EXPECT_PIXEL(draw(0), 100, 80, scaled(0xff0000, light_floor));
+    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0xff3333)) << "the flat headlight on";
+    prefs.orth_headlight = 0;
+    EXPECT_PIXEL_CLOSE(draw(0), 100, 80, unlit) << "the flat headlight off";
+}
+
+TEST_F(DisplayTest, a_material_shows_its_own_emission_and_the_headlights_highlight)
+{
+    const int glowing = flat_material(0, 0, 0);
+    palette[glowing]->emis[1] = 0.5f;
+    add_box(glowing);
+    EXPECT_PIXEL_CLOSE(draw(0), 100, 80, rgb_of(0x008000)) << "emission alone";
+    prefs.headlight = prefs.orth_headlight = 0;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0x008000)) << "emission with no light";
+    // Light 0's specular colour is white: a face turned to the eye shows
+    // the material's whole specular colour.
+    const int shiny = flat_material(0, 0, 0);
+    for (int i = 0; i < 3; i++)
+        palette[shiny]->spec[i] = 0.5f;
+    palette[shiny]->shi = 10;
+    object_set_col_index(static_cast<object_t *>(world->kids->data), shiny);
+    prefs.headlight = prefs.orth_headlight = 1;
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0x808080)) << "the 3D headlight's highlight";
+    EXPECT_PIXEL_CLOSE(draw(0), 100, 80, rgb_of(0x808080)) << "the front view's headlight's highlight";
 }
 
 TEST_F(DisplayTest, a_point_light_has_no_cone_after_a_spot_light_had_its_gl_light)
@@ -258,28 +384,109 @@ TEST_F(DisplayTest, a_point_light_has_no_cone_after_a_spot_light_had_its_gl_ligh
     prefs.headlight = 0;
     object_t *obj = make_light(world, point3_t{0, 0, 10});
     light_t *light = static_cast<light_t *>(obj);
-    // A spot turned away from the box: the face keeps the floor.
+    // A spot turned away from the box: the face is dark.
     light->light_type = LIGHT_SPOT;
     light->direction[2] = 1;
-    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, scaled(0xff0000, light_floor));
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0));
     light->light_type = LIGHT_POINT;
     EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000));
 }
 
-TEST_F(DisplayTest, more_than_seven_lights_are_reported_once_per_change)
+// A directional light shines from its direction at infinity: every point of
+// a face turned to it gets the same light, whatever the spot values.
+TEST_F(DisplayTest, a_directional_light_is_at_infinity_along_its_direction_whatever_its_spot_exponent)
+{
+    add_surface_object(big_quad, mats.red);
+    prefs.headlight = 0;
+    light_t *light = static_cast<light_t *>(make_light(world, point3_t{0, 0, 0.6f}));
+    light->light_type = LIGHT_DIRECTIONAL;
+    light->spot_exponent = 100;
+    light->spot_cutoff = 5;
+    const float slanted = 1 / std::sqrt(2.0f);
+    struct light_case {
+        float direction[3];
+        float share;
+    };
+    const light_case cases[] = {{{0, 0, 1}, 1}, {{0, 1, 1}, slanted}, {{0, 0, -1}, 0}};
+    for (const light_case &c : cases) {
+        for (int i = 0; i < 3; i++)
+            light->direction[i] = c.direction[i];
+        view_pixels pic = draw(3);
+        for (const auto &p : quad_inside)
+            EXPECT_PIXEL_CLOSE(pic, p[0], p[1], scaled(0xff0000, c.share))
+                << "direction " << c.direction[1] << " " << c.direction[2];
+    }
+}
+
+// Seven scene lights at most are bound, to GL lights 1 to 7; each frame
+// says so for every light beyond them.
+TEST_F(DisplayTest, nine_lights_bind_seven_and_each_frame_reports_the_eighth_and_ninth)
 {
     for (int i = 0; i < 9; i++)
         make_light(world, point3_t{(float)i, 0, 3});
-    std::string first = stdout_of([] { redraw_view(3); });
-    EXPECT_EQ(first, "ZORV renderer: too many lights (7)\nZORV renderer: too many lights (7)\n");
-    EXPECT_EQ(frame_light_count(), 7);
-    EXPECT_EQ(stdout_of([] { redraw_view(3); }), "");
-    make_light(world, point3_t{20, 0, 3});
-    EXPECT_EQ(stdout_of([] { redraw_view(3); }), "ZORV renderer: too many lights (7)\n");
-    // The frame leaves the matrix stacks as it found them.
-    GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, 1);
+    const std::string twice = "ZORV renderer: too many lights (7)\nZORV renderer: too many lights (7)\n";
+    GLint before = 0, after = 0;
+    platform_make_window_current(3);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+    for (int frame = 0; frame < 2; frame++) {
+        EXPECT_EQ(stdout_of([] { redraw_view(3); }), twice) << "frame " << frame;
+        EXPECT_EQ(frame_light_count(), 7);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+        EXPECT_EQ(after, before) << "the matrix stack as the frame found it";
+    }
+    for (int id = 1; id <= 7; id++)
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + id)) << "GL light " << id;
+}
+
+// A resize of a selection flat in z: its z factor is the new z size (0 while
+// it stays flat), and while the drag is drawn its vertices keep their z.
+TEST_F(DisplayTest, a_live_resize_of_a_selection_flat_in_z_keeps_its_vertices_in_their_plane)
+{
+    object_t *quad = add_surface_object({{-0.3f, -0.3f, 0.3f}, {0.3f, -0.3f, 0.3f}, {0.3f, 0.3f, 0.3f},
+                                         {-0.3f, 0.3f, 0.3f}},
+                                        mats.red);
+    select_in_mode(SELECT_MODE_VERTEX, [&] {
+        listitem *all = list_clone(quad->vertices);
+        zv_selection_select_vertexlist(all);
+        list_free(&all);
+    });
+    const point3_t a = currentselection->bbmin, b = currentselection->bbmax;
+    struct resize_case {
+        point3_t new_a, new_b, factor;
+    };
+    const resize_case cases[] = {
+        {{-0.3f, -0.6f, 0.3f}, {0.3f, 0.6f, 0.3f}, {1, 2, 0}},
+        {{-0.3f, -0.3f, 0.1f}, {0.3f, 0.3f, 0.5f}, {1, 1, 0.4f}},
+    };
+    for (const resize_case &c : cases) {
+        redraw_with_scale(0, &a, &b, &c.new_a, &c.new_b);
+        EXPECT_NEAR(draw_resizing_scale.x, c.factor.x, 1e-6);
+        EXPECT_NEAR(draw_resizing_scale.y, c.factor.y, 1e-6);
+        EXPECT_NEAR(draw_resizing_scale.z, c.factor.z, 1e-6);
+    }
+    // The first resize again: the side view (z across, y down) shows the
+    // corners' marks at z = 0.3 and y = +-0.6 (the green box around them is
+    // the selection's box as it was).
+    redraw_with_scale(0, &a, &b, &cases[0].new_a, &cases[0].new_b);
+    view_pixels side = read_view(1);
+    const rgb mark = rgb_of(prefs.col_selvert);
+    EXPECT_TRUE(colour_near(side, 130, 20, 2, mark)) << "the top corners' mark";
+    EXPECT_TRUE(colour_near(side, 130, 140, 2, mark)) << "the bottom corners' mark";
+}
+
+// With doublebuffer_orth off a flat view draws straight into the buffer on
+// the screen: the back buffer keeps the frame drawn before.
+TEST_F(DisplayTest, without_double_buffering_a_flat_view_draws_into_the_visible_buffer)
+{
+    object_t *box = add_box(mats.red);
+    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0xff0000));
+    prefs.doublebuffer_orth = 0;
+    object_set_col_index(box, mats.green);
+    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0x00ff00)) << "on the screen";
+    EXPECT_PIXEL(read_view(0, false), 100, 80, rgb_of(0xff0000)) << "the back buffer as it was";
+    prefs.doublebuffer_orth = 1;
+    EXPECT_PIXEL(read_view(0, false), 100, 80, rgb_of(0xff0000));
+    EXPECT_PIXEL(draw(0), 100, 80, rgb_of(0x00ff00));
 }
 
 TEST_F(DisplayTest, normals_are_magenta_lines_from_each_surface_centre)
@@ -317,7 +524,7 @@ TEST_F(DisplayTest, selected_vertices_and_surfaces_show_in_the_selection_colour)
     select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({front}); });
     pic = draw(0);
     EXPECT_TRUE(colour_near(pic, 100, 30, 1, rgb_of(prefs.col_selvert)));
-    EXPECT_PIXEL(pic, 100, 80, face_on(0xff0000));
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
     EXPECT_TRUE(shows(draw(3), rgb_of(prefs.col_selvert)));
 }
 
@@ -349,27 +556,34 @@ TEST_F(DisplayTest, the_selection_box_has_eight_handles_outside_the_selection)
     EXPECT_GE(green, 2);
 }
 
+// XOR drawing is the colour logic operation; on OpenGL 1.0 it is blending
+// by one minus the colour there, which inverts what a white line crosses.
 TEST_F(DisplayTest, the_3d_cursor_is_an_xor_cross_at_its_place)
 {
     cursor = point3_t{0.5f, 0.5f, 0};
-    view_pixels pic = draw(0);
-    rgb bg = background(), box = rgb_of(prefs.col_box);
-    rgb crossed = {(unsigned char)(bg.r ^ box.r), (unsigned char)(bg.g ^ box.g), (unsigned char)(bg.b ^ box.b)};
-    // The arms cross at the cursor, where the XOR meets itself.
-    EXPECT_PIXEL(pic, 140, 30, crossed);
-    EXPECT_PIXEL(pic, 165, 30, crossed);
-    EXPECT_PIXEL(pic, 150, 45, crossed);
-    EXPECT_PIXEL(pic, 150, 15, crossed);
-    EXPECT_PIXEL(pic, 175, 30, bg);
-    EXPECT_PIXEL(pic, 160, 40, bg);
+    const rgb bg = background(), box = rgb_of(prefs.col_box);
+    auto inverted_times = [](unsigned char dst, unsigned char src) { return (unsigned char)((255 - dst) * src / 255); };
+    const rgb crossed[2] = {
+        {(unsigned char)(bg.r ^ box.r), (unsigned char)(bg.g ^ box.g), (unsigned char)(bg.b ^ box.b)},
+        {inverted_times(bg.r, box.r), inverted_times(bg.g, box.g), inverted_times(bg.b, box.b)},
+    };
+    for (int old : {0, 1}) {
+        use_old_opengl(old);
+        view_pixels pic = draw(0);
+        // The arms around the cursor, where the XOR does not meet itself.
+        for (const auto &p : {std::array<int, 2>{140, 30}, {165, 30}, {150, 45}, {150, 15}})
+            EXPECT_PIXEL_CLOSE(pic, p[0], p[1], crossed[old]) << "old_opengl " << old;
+        EXPECT_PIXEL(pic, 175, 30, bg);
+        EXPECT_PIXEL(pic, 160, 40, bg);
+    }
 }
 
 TEST_F(DisplayTest, xor_drawing_twice_leaves_the_frame_as_it_was)
 {
     add_box(mats.red);
-    const view_pixels frame = draw(0);
     dragstart = point3_t{-0.8f, -0.6f, 0};
     dragend = point3_t{0.7f, 0.3f, 0.2f};
+    // The shapes of the tools, each in the foreground colour (white).
     auto xor_all = [] {
         xor_drag_box();
         xor_drag_circle();
@@ -379,12 +593,23 @@ TEST_F(DisplayTest, xor_drawing_twice_leaves_the_frame_as_it_was)
         xor_rect_stipple(0, 10, 12, 50, 40);
         xor_ellipse(0, 100, 80, 30, 20);
     };
-    xor_all();
-    view_pixels once = read_view(0);
-    EXPECT_GT(once.differences(frame), 100) << "the XOR shapes show on the window";
-    xor_all();
-    view_pixels twice = read_view(0);
-    EXPECT_EQ(twice.differences(frame), 0);
+    for (int old : {0, 1}) {
+        use_old_opengl(old);
+        const view_pixels frame = draw(0);
+        xor_all();
+        view_pixels once = read_view(0);
+        EXPECT_GT(once.differences(frame), 100) << "the XOR shapes show on the window, old_opengl " << old;
+        xor_all();
+        view_pixels twice = read_view(0);
+        EXPECT_EQ(twice.differences(frame), 0) << "old_opengl " << old;
+        // Stippled lines are dashed only where the logic operation serves.
+        set_draw_win(0);
+        xor_mode_stipple(1);
+        EXPECT_EQ(glIsEnabled(GL_LINE_STIPPLE), old ? GL_FALSE : GL_TRUE) << "old_opengl " << old;
+        EXPECT_EQ(glIsEnabled(GL_BLEND), old ? GL_TRUE : GL_FALSE) << "old_opengl " << old;
+        xor_mode_stipple(0);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND) || glIsEnabled(GL_COLOR_LOGIC_OP) || glIsEnabled(GL_LINE_STIPPLE));
+    }
 }
 
 TEST_F(DisplayTest, a_mirrored_copy_of_the_world_shows_when_asked)
@@ -392,8 +617,8 @@ TEST_F(DisplayTest, a_mirrored_copy_of_the_world_shows_when_asked)
     add_surface_object({{0.2f, 0.2f, 0}, {0.6f, 0.2f, 0}, {0.6f, 0.6f, 0}, {0.2f, 0.6f, 0}}, mats.red);
     EXPECT_PIXEL(draw(0), 60, 40, background());
     prefs.realtime_mirror = 1;
-    EXPECT_PIXEL(draw(0), 60, 40, face_on(0xff0000));
-    EXPECT_PIXEL(draw(0), 140, 40, face_on(0xff0000));
+    EXPECT_PIXEL(draw(0), 60, 40, rgb_of(0xff0000));
+    EXPECT_PIXEL(draw(0), 140, 40, rgb_of(0xff0000));
 }
 
 TEST_F(DisplayTest, antialiasing_draws_the_3d_view_in_four_passes)
@@ -401,7 +626,7 @@ TEST_F(DisplayTest, antialiasing_draws_the_3d_view_in_four_passes)
     add_box(mats.red);
     prefs.antialias_3d = 1;
     view_pixels pic = draw(3);
-    EXPECT_PIXEL_CLOSE(pic, 100, 80, face_on_3d(0xff0000));
+    EXPECT_PIXEL_CLOSE(pic, 100, 80, rgb_of(0xff0000));
     EXPECT_PIXEL(pic, 5, 5, background_3d());
 }
 
@@ -434,7 +659,7 @@ TEST_F(DisplayTest, pixels_of_a_view_are_read_at_its_own_size)
     EXPECT_EQ(height, VIEW_H);
     // Rows from the bottom: the middle pixel is the box's.
     const unsigned char *mid = pixels + ((size_t)(VIEW_H - 1 - 80) * width + 100) * 3;
-    EXPECT_EQ(rgb_of((mid[0] << 16) | (mid[1] << 8) | mid[2]), face_on(0xff0000));
+    EXPECT_EQ(rgb_of((mid[0] << 16) | (mid[1] << 8) | mid[2]), rgb_of(0xff0000));
     myfree(pixels);
     EXPECT_EQ(zv_win_get_pixels(7, &width, &height), nullptr);
     EXPECT_EQ(width, 0);
@@ -481,7 +706,7 @@ TEST_F(DisplayTest, a_view_that_cannot_be_seen_is_not_drawn_and_draws_when_shown
     Tcl_Eval(interp, "grid .zy; update");
     EXPECT_TRUE(view_is_shown(1));
     view_pixels pic = read_view(1);
-    EXPECT_PIXEL(pic, 100, 80, face_on(0xff0000)) << "drawn when shown again";
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000)) << "drawn when shown again";
 }
 
 // A model far out of any window (vertices at 1e30, a selection scaled to

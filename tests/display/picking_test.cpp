@@ -59,6 +59,26 @@ TEST_F(DisplayTest, a_click_on_an_object_selects_it_and_a_click_beside_it_clears
     EXPECT_TRUE(selected(quad));
 }
 
+// Antialiasing draws the 3D view in four jittered passes; a pick draws one
+// pass through the pick region, on the GPU's select mode as on the CPU.
+TEST_F(DisplayTest, a_click_in_the_antialiased_3d_view_selects_by_its_pick_region)
+{
+    selectmode = SELECT_MODE_OBJECT;
+    object_t *box = add_box(mats.red);
+    prefs.antialias_3d = 1;
+    for (int on_cpu : {0, 1}) {
+        pick_on_cpu = on_cpu;
+        click(3, 100, 80);
+        EXPECT_TRUE(selected(box)) << "on the box, on the cpu " << on_cpu;
+        // Its front face covers x 76 to 124.
+        click(3, 130, 80);
+        EXPECT_FALSE(selected(box)) << "beside the box, on the cpu " << on_cpu;
+        click(3, 120, 80);
+        EXPECT_TRUE(selected(box)) << "inside its edge, on the cpu " << on_cpu;
+    }
+    EXPECT_PIXEL_CLOSE(draw(3), 100, 80, rgb_of(0xff0000)) << "the next frame antialiased as before";
+}
+
 TEST_F(DisplayTest, of_two_coincident_objects_the_later_drawn_is_picked)
 {
     selectmode = SELECT_MODE_OBJECT;

@@ -42,6 +42,7 @@
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
 #include "view/pick_cpu.h"
+#include "view/renderer.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
 
@@ -103,6 +104,7 @@ struct kept_state {
     listitem *lights = nullptr;
     int palette_length = 0;
     int texture_count = 0;
+    int old_opengl = 0;
     const ui_hooks *hooks = nullptr;
 
     prefs_t prefs_record{};
@@ -259,6 +261,7 @@ void keep_program_state_as_start()
     start.lights = lights;
     start.palette_length = num_palette;
     start.texture_count = numtextures;
+    start.old_opengl = old_opengl;
     start.hooks = get_ui_hooks();
     keep_preferences();
     start.environment = environment_now();
@@ -278,6 +281,9 @@ void reset_program_state()
     put_back_model();
     put_back_palette();
     texture_table_truncate(start.texture_count);
+    // Switched back after the cut, so that only the kept textures are built
+    // again.
+    use_old_opengl(start.old_opengl);
     put_back_preferences();
     for (const kept_value &v : start.values)
         v.put_back();

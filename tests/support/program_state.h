@@ -1,6 +1,7 @@
 // Every test of a test program starts from the program-wide state the
 // program had before its first test, whatever ran before it and in which
-// order: the model, the palette, the texture table, the undo lists, the
+// order: the model, the palette, the texture table (and the OpenGL 1.0 ways
+// a test may force, with the textures built again), the undo lists, the
 // selection, the preferences, the hooks and the process's own settings
 // (environment, locale, folder, umask). The test programs' main installs it.
 #pragma once

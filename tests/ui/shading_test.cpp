@@ -1,6 +1,6 @@
 // How the views shade and mark the model, as the user sees it: flat faces in
-// one shade that is neither pure white nor lost in the background, with the
-// headlight on or off; selected objects whose shape the marks leave visible;
+// one shade each, lit by the headlights along the view or, with them off,
+// by the global ambient light alone; selected objects whose shape the marks leave visible;
 // wireframe lines of dark materials that show on the background.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ void expect_passed(const char *script)
 
 }  // namespace
 
-TEST(ui_shading, flat_faces_show_one_shade_neither_white_nor_background_with_the_headlight_on_or_off)
+TEST(ui_shading, flat_faces_show_one_shade_white_in_the_headlight_and_nearly_black_without_it)
 {
     expect_passed("shading_flat_faces.tcl");
 }

@@ -1,8 +1,13 @@
 # A white box and a flat quad (a table top) in the default light and
-# material: each flat face shows one shade in every view, none pure white
-# and none as dark as the background; with the headlight off (L in the 3D
-# view, L in a flat view) they stay lit. The views show no grids (the
-# test's settings), so everything that is not background is the model.
+# material: each flat face shows one shade in every view. Turned to the
+# headlight in a flat view, its white light and the material's highlight
+# make the face pure white; the 3D view's headlight shines the way the eye
+# looks, so the front face is white there too and the faces turned further
+# from the eye are darker. With the headlights off (L in the 3D view, L in a
+# flat view) and no light in the scene, only GL's global ambient light is
+# left on the material's ambient colour: the model is nearly black. The
+# views show no grids (the test's settings), so everything that is not
+# background is the model.
 settle
 wm geometry . 800x600+0+0
 settle
@@ -27,11 +32,17 @@ proc model_colours {image key} {
     return [dict remove $counts $bg]
 }
 
+# A face in the headlight: white where it faces the light, else at least
+# apart from black. Without the headlights: GL's global ambient of 0.2 on
+# the default material's ambient of 0.2, about 10 of 255.
 proc check_lit {colour what} {
-    set bg [hex_colour $::prefs_col_background]
-    check {$colour ne "#ffffff"} "$what is not pure white"
-    check {[brightness $colour] > [brightness $bg] + 8} "$what ($colour) is brighter than the background ($bg)"
+    if {$::Shading(headlight)} {
+        check {[brightness $colour] > 40} "$what ($colour) is lit by the headlight"
+    } else {
+        check {[brightness $colour] < 16} "$what ($colour) has only the global ambient light"
+    }
 }
+set Shading(headlight) 1
 
 # One shade over a face of a flat view: the square of half-size `half`
 # around the model point's pixel, less the 3D cursor's cross at the origin.
@@ -50,21 +61,31 @@ proc check_one_shade {image key point half what} {
         }
     }
     check_equal [dict size $counts] 1 "shades of $what in view $key: $counts"
-    check_lit [lindex [dict keys $counts] 0] "$what in view $key"
+    set colour [lindex [dict keys $counts] 0]
+    check_lit $colour "$what in view $key"
+    return $colour
 }
 
-# The box's face in each flat view in one shade, its faces in the 3D view in
-# at most three, each lit.
+# The box's face in each flat view in one shade, white in the headlight;
+# its faces in the 3D view in at most three shades: the front face white in
+# the headlight, the others darker.
 proc check_box_faces {what} {
     set shot [screenshot]
     foreach key {xy zy xz} {
-        check_one_shade $shot $key {0 0 0} 45 "the box's face$what"
+        set face [check_one_shade $shot $key {0 0 0} 45 "the box's face$what"]
+        if {$::Shading(headlight)} {
+            check_equal $face #ffffff "the box's face turned to the headlight in view $key"
+        }
     }
     set colours [model_colours $shot xyz]
     check {[dict size $colours] >= 1 && [dict size $colours] <= 3} \
         "the 3D view shows the box's faces$what in at most three shades: $colours"
-    dict for {colour count} $colours {
-        check_lit $colour "a face of the box in the 3D view$what"
+    if {$::Shading(headlight)} {
+        check {[dict exists $colours #ffffff]} "the front face white in the 3D view's headlight: $colours"
+    } else {
+        dict for {colour count} $colours {
+            check_lit $colour "a face of the box in the 3D view$what"
+        }
     }
     image delete $shot
 }
@@ -77,9 +98,10 @@ view_redraw all
 wait_for_frames {xy zy xz xyz} "the box"
 check_box_faces ""
 
-# ---- the headlight off: still lit, in every view ----
+# ---- the headlights off: the global ambient light alone, in every view ----
 view_key xyz l
 view_key xy l
+set Shading(headlight) 0
 mark_frames
 view_redraw all
 wait_for_frames {xy zy xz xyz} "the box without headlights"
@@ -88,6 +110,7 @@ check_equal $prefs_orth_headlight 0 "L in a flat view turns their headlight off"
 check_box_faces " without the headlight"
 view_key xyz l
 view_key xy l
+set Shading(headlight) 1
 
 # ---- a flat quad, a table top turned to the front, above the ground ----
 .mbar.select.menu invoke "Select all"
@@ -101,7 +124,7 @@ mark_frames
 view_redraw all
 wait_for_frames {xy xyz} "the quad"
 set shot [screenshot]
-check_one_shade $shot xy {0 0.6 0} 35 "the quad"
+check_equal [check_one_shade $shot xy {0 0.6 0} 35 "the quad"] #ffffff "the quad turned to the headlight"
 set colours [model_colours $shot xyz]
 check_equal [dict size $colours] 1 "the quad shows one shade in the 3D view: $colours"
 dict for {colour count} $colours {
