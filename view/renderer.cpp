@@ -86,14 +86,15 @@ void light0_from(const float direction[3])
     glEnable(GL_LIGHT0);
 }
 
-// A flat view's headlight shines straight along the view from the viewer's
-// side (in the scaled model frame, where the projection turns the side and
-// plan views).
+// A flat view's headlight stands far out on the viewer's side of the view
+// (in the scaled model frame, where the projection turns the side and plan
+// views), in GL's own colours for light 0.
 void orth_headlight(int view)
 {
-    static const float directions[3][3] = {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}};
+    static const float positions[3][4] = {{0, 0, 1e10f, 1}, {-1e10f, 0, 0, 1}, {0, 1e10f, 0, 1}};
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
-    light0_from(directions[view]);
+    glLightfv(GL_LIGHT0, GL_POSITION, positions[view]);
+    glEnable(GL_LIGHT0);
 }
 
 }  // namespace

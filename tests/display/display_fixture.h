@@ -89,7 +89,7 @@ class DisplayTest : public OpsTest {
         selectbuf = nullptr;
         selectbufsize = 64;
         // Materials a test made for itself go before the world's accounts.
-        palette_drop_from(palette_at_start);
+        cut_palette_back(palette_at_start);
         OpsTest::TearDown();
     }
 

@@ -188,10 +188,7 @@ void put_back_preferences()
 // appended go again.
 void put_back_palette()
 {
-    for (int i = start.palette_length; i < num_palette; i++)
-        material_free(palette[i]);
-    if (num_palette > start.palette_length)
-        num_palette = start.palette_length;
+    cut_palette_back(start.palette_length);
     if (start.palette_length == 0 && palette) {
         myfree(palette);
         palette = nullptr;
@@ -199,6 +196,18 @@ void put_back_palette()
     }
     palette_material_changed(-1);
 }
+
+}  // namespace
+
+void cut_palette_back(int length)
+{
+    for (int i = length; i < num_palette; i++)
+        material_free(palette[i]);
+    if (num_palette > length)
+        num_palette = length;
+}
+
+namespace {
 
 // The model and everything that points into it: undo records, the
 // selection, the clipboard, the lights registry and the current object.

@@ -20,6 +20,11 @@ void keep_program_state_as_start();
 // formats) stay: tests make those once for the whole run.
 void reset_program_state();
 
+// Frees the palette entries past the first `length`: the program's palette
+// only grows, and a test that counts its blocks gives back the materials it
+// made for itself.
+void cut_palette_back(int length);
+
 // Makes reset_program_state run before each test (keeping the state first,
 // before the first test).
 void reset_program_state_before_each_test();
