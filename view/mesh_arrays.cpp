@@ -524,28 +524,17 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
 }
 
-// Takes a polygon's ring of corners into its chunk's measures: each view's
-// longest edge, and the length of its edges and the area of its face as each
-// flat view sees them.
+// Raises each view's longest edge of the chunk by a polygon's ring of
+// corners.
 void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
 {
-    static const int axes[3][2] = {{0, 1}, {2, 1}, {0, 2}};
-    float twice_area[3] = {0, 0, 0};
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
         const float seen[4] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz, dx * dx + dy * dy + dz * dz};
-        for (int v = 0; v < 4; v++) {
-            const float length = std::sqrt(seen[v]);
-            chunk->longest_edge[v] = std::max(chunk->longest_edge[v], length);
-            if (v < 3) {
-                chunk->edge_length[v] += length;
-                twice_area[v] += p[axes[v][0]] * q[axes[v][1]] - q[axes[v][0]] * p[axes[v][1]];
-            }
-        }
+        for (int v = 0; v < 4; v++)
+            chunk->longest_edge[v] = std::max(chunk->longest_edge[v], std::sqrt(seen[v]));
     }
-    for (int v = 0; v < 3; v++)
-        chunk->face_area[v] += std::fabs(twice_area[v]) / 2;
 }
 
 // The object's vertex numbers and positions.
@@ -633,8 +622,6 @@ void measure_chunks(object_t *obj, const std::vector<float> &positions, const sc
         if (index % MESH_CHUNK_SURFACES == 0) {
             const mesh_chunk none;
             std::copy(none.longest_edge, none.longest_edge + 4, chunk.longest_edge);
-            std::copy(none.edge_length, none.edge_length + 3, chunk.edge_length);
-            std::copy(none.face_area, none.face_area + 3, chunk.face_area);
         }
         set_centre(s);
         if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||

@@ -212,9 +212,10 @@ TEST_P(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
     EXPECT_GT(a.chunks[0].longest_edge[3], 5.0f) << "in space";
 }
 
-// A chunk's measures tell how its filled faces and their edges cover a flat
-// view: a line or a closed line, however long, is drawn as it is and takes
-// no part in them; a polygon of two corners (drawn as a segment) does.
+// A chunk's longest edges tell how densely its filled faces and their edges
+// cover a flat view: a line or a closed line, however long, is drawn as it is
+// and takes no part in them; a polygon of two corners (drawn as a segment)
+// does.
 TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {50, 0, 0}, {0, 0, 30}});
@@ -225,8 +226,7 @@ TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
     mesh_build_arrays(obj, false, &lines);
     ASSERT_EQ(lines.chunks.size(), 1u);
     EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[3], std::sqrt(2.0f)) << "the triangle's longest edge alone";
-    EXPECT_FLOAT_EQ(lines.chunks[0].face_area[0], 0.5f);
-    EXPECT_FLOAT_EQ(lines.chunks[0].edge_length[0], 2 + std::sqrt(2.0f));
+    EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[1], 1.0f) << "side view: z and y";
     add(obj, {0, 3});  // a polygon of two corners
     mesh_arrays segment;
     mesh_build_arrays(obj, false, &segment);
@@ -430,8 +430,6 @@ TEST_P(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfres
         EXPECT_EQ(chunks[c].triangles_end, afresh.chunks[c].triangles_end) << c;
         EXPECT_EQ(memcmp(chunks[c].longest_edge, afresh.chunks[c].longest_edge, sizeof chunks[c].longest_edge), 0)
             << c;
-        EXPECT_EQ(memcmp(chunks[c].edge_length, afresh.chunks[c].edge_length, sizeof chunks[c].edge_length), 0) << c;
-        EXPECT_EQ(memcmp(chunks[c].face_area, afresh.chunks[c].face_area, sizeof chunks[c].face_area), 0) << c;
     }
     EXPECT_GT(chunks[1].longest_edge[0], 30.0f);
     listitem *l = obj->surfaces;
