@@ -490,12 +490,20 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES, OTHER_LAYER, UNDER_
 // The chunks a flat view of this scale shows under their marks or edges:
 // where no edge of a chunk spans more than a marks' half width (less a
 // pixel), every point of its surfaces lies under a mark, which the marks
-// drawn first keep in front of the faces and of the edges on them; where no
-// edge spans more than 0.75 pixels, the edges light every pixel the
-// surfaces do. Such a chunk's faces and inner edges make no pixel of their
-// own and are left out: its marks stay, or its surfaces are filled in the
-// edge colour and its border edges drawn, which gives the picture of every
-// edge drawn. Empty when every chunk is drawn as it is.
+// drawn first keep in front of the faces and of the edges on them; where its
+// edges are short enough, they light every pixel the surfaces do. Such a
+// chunk's faces and inner edges make no pixel of their own and are left
+// out: its marks stay, or its surfaces are filled in the edge colour and its
+// border edges drawn, which gives the picture of every edge drawn. Empty
+// when every chunk is drawn as it is.
+//
+// A pixel is lit by a line that passes within about a third of a pixel of
+// its centre, and a point of a face is no farther from an edge than the
+// largest circle the face holds: for a triangle at most its longest edge /
+// (2 sqrt 3), 0.29 pixels for edges of a pixel; for other polygons up to
+// half an edge, which edges of 0.75 pixels keep to. A chunk with a polygon
+// the tessellator refused keeps its edges: its red ring would go under the
+// area.
 //
 // A live drag of some of the object's vertices leaves its other chunks as
 // they are at rest, and they are shown so; the chunks it moves are drawn as
@@ -518,17 +526,18 @@ std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool ma
                            std::fabs(draw_resizing_scale.z), 1.0f});
     else if (!at_rest && draw_rotating)
         seen_in = 3;
-    const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 0.75f;
+    const float marks_px = (float)(prefs.vert_size - 1) / 2;
     marks = marks && prefs.vert_size >= 3;
     bool any = false;
     looks.assign(m.chunks.size(), AS_IT_IS);
     for (size_t c = 0; c < m.chunks.size(); c++) {
         if (partly && m.moving_chunks[c])
             continue;
-        const float px = m.chunks[c].longest_edge[seen_in] * scale;
+        const mesh_chunk &chunk = m.chunks[c];
+        const float px = chunk.longest_edge[seen_in] * scale, edges_px = chunk.triangles_only ? 1.0f : 0.75f;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
-        else if (edges && px <= edges_px)
+        else if (edges && px <= edges_px && !chunk.refused)
             looks[c] = UNDER_EDGES;
         if (looks[c] != AS_IT_IS) {
             any = true;

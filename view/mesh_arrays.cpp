@@ -279,6 +279,7 @@ struct arrays_builder {
     corner_table corners;
     tess_capture tess;
     const uint32_t *ring = nullptr;  // the corner numbers of the surface being made
+    mesh_chunk *chunk = nullptr;     // the chunk of the surface being made
 
     arrays_builder(object_t *obj, mesh_arrays *o, size_t triangles)
         : out(o), corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
@@ -339,6 +340,7 @@ struct arrays_builder {
             if (tess.failed) {
                 // The red ring in place of the fill, with the polygon's state
                 // set first as the fill would have it.
+                chunk->refused = true;
                 mesh_step failed = step;
                 failed.kind = STEP_FAILED;
                 failed.first = (uint32_t)out->position_indices.size();
@@ -524,10 +526,10 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
 }
 
-// Raises each view's longest edge of the chunk by a polygon's ring of
-// corners.
+// Takes a polygon's ring of corners into its chunk's measures.
 void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
 {
+    chunk->triangles_only = chunk->triangles_only && n == 3;
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
@@ -622,6 +624,7 @@ void measure_chunks(object_t *obj, const std::vector<float> &positions, const sc
         if (index % MESH_CHUNK_SURFACES == 0) {
             const mesh_chunk none;
             std::copy(none.longest_edge, none.longest_edge + 4, chunk.longest_edge);
+            chunk.triangles_only = none.triangles_only;
         }
         set_centre(s);
         if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||
@@ -670,6 +673,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
             out->chunks[index / MESH_CHUNK_SURFACES].rings_first = at;
         }
         b.ring = &ring_numbers[at];
+        b.chunk = &out->chunks[index / MESH_CHUNK_SURFACES];
         at += s->numvert;
         if (s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/lights.h"
 #include "ops/subdivide.h"
@@ -226,8 +227,9 @@ TEST_F(DrawCacheTest, a_subdivision_preview_and_its_cage_show_the_same_pixels_fr
             expect_same_pictures(&draw_cache_enabled,
                                  ("zoom " + std::to_string(zoom) + ", selected " + std::to_string(selected)).c_str(),
                                  true);
-            if (zoom < 10)
+            if (zoom < 10) {
                 EXPECT_GT(gl_mesh_chunks_as_areas, before) << "the preview's edges drawn as its area";
+            }
         }
     draw_cache_enabled = 1;
 }
@@ -907,6 +909,68 @@ TEST_F(DrawCacheTest, dense_marks_and_edges_make_the_area_every_one_of_them_make
         unsigned long before = gl_mesh_chunks_as_areas;
         draw(0);
         EXPECT_EQ(gl_mesh_chunks_as_areas, before) << "marks " << marks;
+    }
+}
+
+// A bumpy grid of triangles or quads alone in the world, drawn with its
+// edges at cells of several sizes: where they are dense enough to light
+// every pixel of its faces (triangles' edges up to a pixel, quads' up to
+// 0.75), it is drawn as its area in the edge colour and shows what every
+// edge shows; a chunk with a quad the tessellator refused keeps its edges,
+// which its red ring ties with.
+TEST_F(DisplayTest, a_dense_mesh_drawn_as_its_area_shows_what_every_edge_shows)
+{
+    prefs.show_surfaces = 1;
+    const struct {
+        const char *what;
+        bool quads, tessellated;
+        float cell;  // pixels
+        bool area;
+    } cases[] = {
+        {"triangles, cells of half a pixel", false, false, 0.5f, true},
+        {"triangles, edges just under a pixel", false, false, 0.7f, true},
+        {"triangles, edges over a pixel", false, false, 0.75f, false},
+        {"quads, edges of 0.7 pixels", true, false, 0.7f, true},
+        {"quads, edges of 0.8 pixels", true, false, 0.8f, false},
+        {"quads through the tessellator, some refused", true, true, 0.5f, true},
+    };
+    const int n = 120;
+    for (const auto &c : cases) {
+        prefs.triangulate_quads = c.tessellated;
+        object_t *grid = new_object(OBJECT_POLY);
+        std::vector<vertex_t *> vertices;
+        for (int i = 0; i <= n; i++)
+            for (int j = 0; j <= n; j++) {
+                point3_t p = {-0.6f + 1.2f * i / n, -0.6f + 1.2f * j / n,
+                              0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+                vertices.push_back(object_add_new_vertex(grid, &p));
+            }
+        auto at = [&](int i, int j) { return vertices[(size_t)i * (n + 1) + j]; };
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                vertex_t *a = at(i, j), *b = at(i + 1, j), *cc = at(i + 1, j + 1), *d = at(i, j + 1);
+                const std::vector<std::vector<vertex_t *>> faces =
+                    c.quads ? std::vector<std::vector<vertex_t *>>{{a, b, cc, d}}
+                            : std::vector<std::vector<vertex_t *>>{{a, b, cc}, {a, cc, d}};
+                for (const auto &face : faces) {
+                    surface_t *s = new_surface();
+                    for (vertex_t *v : face)
+                        surface_add_vertex(s, v, 0, 0);
+                    s->material = (uint16_t)mats.yellow;
+                    object_add_surface(grid, s);
+                }
+            }
+        object_calc_normals_force(grid);
+        object_add_child(world, grid);
+        winview[0]->scale = c.cell * n / 1.2f;
+        draw_dense_as_areas = 0;
+        view_pixels all = draw(0);
+        draw_dense_as_areas = 1;
+        const unsigned long before = gl_mesh_chunks_as_areas;
+        view_pixels area = draw(0);
+        EXPECT_EQ(gl_mesh_chunks_as_areas > before, c.area) << c.what;
+        EXPECT_LE(far_differences(area, all), 2) << c.what;
+        object_delete(grid);
     }
 }
 
