@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/lights.h"
+#include "core/vertex_map.h"
 #include "ops/subdivide.h"
 #include "display_fixture.h"
 #include "view/draw2d.h"
@@ -71,6 +72,37 @@ void expect_same_pictures(int *the_switch, const char *what, bool alike = false)
     }
 }
 
+// A grid of n x n squares `size` wide from `corner` in x and y, with bumps
+// in z, each square two triangles or one quad in the material, under the
+// world.
+object_t *add_bumpy_grid(int n, const point3_t &corner, float size, int material, bool quads = false)
+{
+    object_t *grid = new_object(OBJECT_POLY);
+    vertex_map map(grid->vertices);
+    auto at = [&](int i, int j) {
+        point3_t p = {corner.x + size * i / n, corner.y + size * j / n,
+                      corner.z + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+        return object_add_new_vertex_reuse_map(grid, &p, &map);
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
+            const std::vector<std::vector<vertex_t *>> faces =
+                quads ? std::vector<std::vector<vertex_t *>>{{a, b, c, d}}
+                      : std::vector<std::vector<vertex_t *>>{{a, b, c}, {a, c, d}};
+            for (const auto &face : faces) {
+                surface_t *s = new_surface();
+                for (vertex_t *v : face)
+                    surface_add_vertex(s, v, 0, 0);
+                s->material = (uint16_t)material;
+                object_add_surface(grid, s);
+            }
+        }
+    object_calc_normals_force(grid);
+    object_add_child(world, grid);
+    return grid;
+}
+
 }  // namespace
 
 class DrawCacheTest : public DisplayTest {
@@ -106,27 +138,7 @@ class DrawCacheTest : public DisplayTest {
     // `corner` in x and y, with bumps in z.
     object_t *add_bumpy_grid(int n, const point3_t &corner, float size)
     {
-        object_t *grid = new_object(OBJECT_POLY);
-        auto at = [&](int i, int j) {
-            point3_t p = {corner.x + size * i / n, corner.y + size * j / n,
-                          corner.z + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
-            return object_add_new_vertex_reuse(grid, &p);
-        };
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < n; j++) {
-                vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
-                vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
-                for (const auto &tri : tris) {
-                    surface_t *s = new_surface();
-                    for (vertex_t *v : tri)
-                        surface_add_vertex(s, v, 0, 0);
-                    s->material = (uint16_t)mats.yellow;
-                    object_add_surface(grid, s);
-                }
-            }
-        object_calc_normals_force(grid);
-        object_add_child(world, grid);
-        return grid;
+        return ::add_bumpy_grid(n, corner, size, mats.yellow);
     }
 
     // Still frames, then two steps of a live move drawn from what the views
@@ -937,31 +949,7 @@ TEST_F(DisplayTest, a_dense_mesh_drawn_as_its_area_shows_what_every_edge_shows)
     const int n = 120;
     for (const auto &c : cases) {
         prefs.triangulate_quads = c.tessellated;
-        object_t *grid = new_object(OBJECT_POLY);
-        std::vector<vertex_t *> vertices;
-        for (int i = 0; i <= n; i++)
-            for (int j = 0; j <= n; j++) {
-                point3_t p = {-0.6f + 1.2f * i / n, -0.6f + 1.2f * j / n,
-                              0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
-                vertices.push_back(object_add_new_vertex(grid, &p));
-            }
-        auto at = [&](int i, int j) { return vertices[(size_t)i * (n + 1) + j]; };
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < n; j++) {
-                vertex_t *a = at(i, j), *b = at(i + 1, j), *cc = at(i + 1, j + 1), *d = at(i, j + 1);
-                const std::vector<std::vector<vertex_t *>> faces =
-                    c.quads ? std::vector<std::vector<vertex_t *>>{{a, b, cc, d}}
-                            : std::vector<std::vector<vertex_t *>>{{a, b, cc}, {a, cc, d}};
-                for (const auto &face : faces) {
-                    surface_t *s = new_surface();
-                    for (vertex_t *v : face)
-                        surface_add_vertex(s, v, 0, 0);
-                    s->material = (uint16_t)mats.yellow;
-                    object_add_surface(grid, s);
-                }
-            }
-        object_calc_normals_force(grid);
-        object_add_child(world, grid);
+        object_t *grid = add_bumpy_grid(n, point3_t{-0.6f, -0.6f, 0}, 1.2f, mats.yellow, c.quads);
         winview[0]->scale = c.cell * n / 1.2f;
         draw_dense_as_areas = 0;
         view_pixels all = draw(0);
