@@ -24,6 +24,7 @@
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
+#include "view/point_thinning.h"
 #include "view/renderer.h"
 #include "view/window.h"
 
@@ -46,6 +47,9 @@ struct kept_mesh {
     bool textured = false;
     mesh_hashes hashes = {0, 0, 0};
     uint32_t vertices = 0;
+    // The vertices' places GL holds, for thinning their marks (see
+    // point_thinning.h).
+    std::vector<float> places;
     size_t triangle_count = 0;  // the triangles' GL vertex numbers, three a triangle
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
@@ -159,6 +163,7 @@ namespace {
 // What the arrays of the last build left in the mesh, its GL buffers aside.
 void forget_arrays(kept_mesh &m)
 {
+    m.places.clear();
     m.outlines_made = false;
     m.outline_steps.clear();
     m.chunks.clear();
@@ -203,6 +208,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.steps.swap(a.steps);
     m.textured = a.textured;
     m.vertices = (uint32_t)(a.positions.size() / 3);
+    m.places.swap(a.positions);
     m.triangle_count = a.triangles.size();
     m.triangulate_quads = prefs.triangulate_quads != 0;
     m.hashes = hashes;
@@ -357,6 +363,7 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         mesh_moving_chunks(m.chunks, m.rings, moves, &chunks);
     mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
     m.places_measured = true;
+    m.places.swap(positions);
     m.hashes = hashes;
     gl_mesh_uploads++;
     return true;
@@ -764,10 +771,14 @@ void draw_vertices(const kept_mesh &m, int selected)
     glDisable(GL_LIGHTING);
     set_col(selected ? COL_SELVERT : COL_VERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
-    use_positions(m, 0);
-    if (gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices) {
+    const bool whole = gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices;
+    if (whole && m.places.size() == 3 * (size_t)m.vertices) {
+        draw_points_thinned(m.places.data(), m.vertices);
+    } else if (whole) {
+        use_positions(m, 0);
         glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
     } else {
+        use_positions(m, 0);
         // A drag's layer: the marks of the vertices it moves, or of the rest.
         // Drawn before the object's edges in a whole frame, the moving marks
         // win ties in depth with them, the still ones' too.
@@ -942,6 +953,7 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
         positions.push_back(p.z);
     }
     send_places(m, positions);
+    m.places.swap(positions);
     m.dragged_whole = whole;
     m.moving_chunks.clear();
     if (!whole)

@@ -811,33 +811,50 @@ TEST_F(DrawCacheTest, faces_under_a_highlight_that_fills_them_are_left_out_with_
     prefs.realtime_mirror = 0;
 }
 
-// A grid's every vertex selected, its marks denser than the pixels of the
-// flat views: thinned to one mark a cell, they light the same pixels as all
-// of them, at rest and in a live drag, at every width of mark and wherever
-// the marks fall within their pixels.
+// A grid's marks denser than the pixels of the flat views, its every vertex
+// selected (marked over everything, without a depth test) or the objects'
+// own marks (behind nearer geometry) in group mode, the grid selected or
+// not: thinned to the marks that may show in each cell, they light the same
+// pixels as all of them, at rest and in a live drag, at every width of mark
+// and wherever the marks fall within their pixels.
 TEST_F(DrawCacheTest, thinned_vertex_marks_light_the_same_pixels_as_every_mark)
 {
     object_t *grid = add_bumpy_grid(120, point3_t{0.1f, -0.6f, 0.1f}, 1.0f);
-    select_in_mode(SELECT_MODE_VERTEX, [&] {
-        for (listitem *l = grid->vertices; l; l = l->next)
-            select_vertex(static_cast<vertex_t *>(l->data));
-    });
-    for (float scale : {60.0f, 37.3f}) {
-        for (int view = 0; view < 3; view++)
-            winview[view]->scale = scale;
-        for (int size : {1, 2, 3, 4, 5}) {
-            prefs.vert_size = size;
-            const std::string what = "marks of " + std::to_string(size) + " at scale " + std::to_string(scale);
-            const unsigned long before = points_left_out;
-            expect_same_pictures(&selected_points_thinned, (what + ", at rest").c_str());
-            EXPECT_GT(points_left_out, before + 1000) << what;
-            std::vector<view_pixels> dragged[2];
-            for (int thinned : {0, 1}) {
-                selected_points_thinned = thinned;
-                dragged[thinned] = live_frames(1);
+    const struct {
+        const char *what;
+        std::function<void()> select;
+    } marks[] = {
+        {"selected vertices",
+         [&] {
+             select_in_mode(SELECT_MODE_VERTEX, [&] {
+                 for (listitem *l = grid->vertices; l; l = l->next)
+                     select_vertex(static_cast<vertex_t *>(l->data));
+             });
+         }},
+        {"a selected object's marks", [&] { select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(grid); }); }},
+        {"the objects' marks", [] { select_in_mode(SELECT_MODE_OBJECT, [] {}); }},
+    };
+    for (const auto &m : marks) {
+        m.select();
+        for (float scale : {60.0f, 37.3f}) {
+            for (int view = 0; view < 3; view++)
+                winview[view]->scale = scale;
+            for (int size : {1, 2, 3, 4, 5}) {
+                prefs.vert_size = size;
+                const std::string what =
+                    std::string(m.what) + ", marks of " + std::to_string(size) + " at scale " + std::to_string(scale);
+                const unsigned long before = points_left_out;
+                expect_same_pictures(&selected_points_thinned, (what + ", at rest").c_str());
+                EXPECT_GT(points_left_out, before + 1000) << what;
+                std::vector<view_pixels> dragged[2];
+                for (int thinned : {0, 1}) {
+                    selected_points_thinned = thinned;
+                    dragged[thinned] = live_frames(1);
+                }
+                for (int view = 0; view < 4; view++)
+                    EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0)
+                        << what << ", a live drag, view " << view;
             }
-            for (int view = 0; view < 4; view++)
-                EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0) << what << ", a live drag, view " << view;
         }
     }
     selected_points_thinned = 1;
