@@ -771,17 +771,16 @@ void draw_vertices(const kept_mesh &m, int selected)
     glDisable(GL_LIGHTING);
     set_col(selected ? COL_SELVERT : COL_VERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
-    const bool whole = gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices;
-    if (whole && m.places.size() == 3 * (size_t)m.vertices) {
-        draw_points_thinned(m.places.data(), m.vertices);
-    } else if (whole) {
-        use_positions(m, 0);
-        glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+    if (gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices) {
+        if (m.places.size() != 3 * (size_t)m.vertices || !draw_points_thinned(m.places.data(), m.vertices)) {
+            use_positions(m, 0);
+            glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+        }
     } else {
-        use_positions(m, 0);
         // A drag's layer: the marks of the vertices it moves, or of the rest.
         // Drawn before the object's edges in a whole frame, the moving marks
         // win ties in depth with them, the still ones' too.
+        use_positions(m, 0);
         const bool moving = gl_mesh_chunk_layer == LAYER_MOVING;
         std::vector<uint32_t> numbers;
         for (uint32_t v = 0; v < m.vertices; v++)

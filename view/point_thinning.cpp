@@ -197,17 +197,11 @@ bool points_thinnable(point_frame *frame)
     return true;
 }
 
-void draw_points_thinned(const float *places, size_t count)
+bool draw_points_thinned(const float *places, size_t count)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
     point_frame frame;
-    if (count == 0 || !points_thinnable(&frame)) {
-        glVertexPointer(3, GL_FLOAT, 0, places);
-        glDrawArrays(GL_POINTS, 0, (GLsizei)count);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        return;
-    }
+    if (count == 0 || !points_thinnable(&frame))
+        return false;
     static std::vector<uint32_t> keep;
     points_to_draw(places, count, frame, &keep);
     static std::vector<float> kept;
@@ -217,7 +211,10 @@ void draw_points_thinned(const float *places, size_t count)
         const float *p = places + 3 * (size_t)i;
         *at++ = p[0], *at++ = p[1], *at++ = p[2];
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kept.data());
     glDrawArrays(GL_POINTS, 0, (GLsizei)keep.size());
     glDisableClientState(GL_VERTEX_ARRAY);
+    return true;
 }

@@ -44,6 +44,7 @@ void points_to_draw(const float *places, size_t count, const point_frame &frame,
 // *frame is what points_to_draw needs.
 bool points_thinnable(point_frame *frame);
 
-// Draws `count` points (x, y, z each, in client memory) in the state GL has,
-// thinned where it allows it. No array buffer is bound afterwards.
-void draw_points_thinned(const float *places, size_t count);
+// Draws `count` points (x, y, z each, in client memory) in the state GL
+// has, thinned, where it allows them to be thinned; else false, having drawn
+// nothing (the caller draws them all from where it keeps them).
+bool draw_points_thinned(const float *places, size_t count);

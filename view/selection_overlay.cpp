@@ -236,8 +236,9 @@ void draw_part(corner_part &part, GLenum mode)
 // one mark a few pixels instead of every one.
 void draw_points(corner_part &part)
 {
-    if (!part.vertices.empty())
-        draw_points_thinned(manipulation ? drawn_places(part) : part.stored.data(), part.vertices.size());
+    if (part.vertices.empty() ||
+        !draw_points_thinned(manipulation ? drawn_places(part) : part.stored.data(), part.vertices.size()))
+        draw_part(part, GL_POINTS);
 }
 
 }  // namespace
