@@ -506,15 +506,24 @@ enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES, OTHER_LAYER, UNDER_
 //
 // A pixel is lit by a line that passes within about a third of a pixel of
 // its centre, and a point of a face is no farther from an edge than the
-// largest circle the face holds: for a triangle at most its longest edge /
-// (2 sqrt 3), 0.29 pixels for edges of a pixel; for other polygons up to
-// half an edge, which edges of 0.75 pixels keep to. A chunk with a polygon
-// the tessellator refused keeps its edges: its red ring would go under the
-// area.
+// radius of the largest circle the face holds (see dense_edge_px). A chunk
+// with a polygon the tessellator refused keeps its edges: its red ring would
+// go under the area.
 //
 // A live drag of some of the object's vertices leaves its other chunks as
 // they are at rest, and they are shown so; the chunks it moves are drawn as
 // they are.
+// The longest edge, in pixels, of a chunk of polygons of up to `corners`
+// corners whose edges light every pixel its faces do. A triangle holds a
+// circle of at most its longest edge / (2 sqrt 3): 0.29 pixels for edges of
+// a pixel. A polygon of n corners holds none wider than the regular one,
+// edge / (2 tan(pi / n)): half the edge of a quad, 0.375 pixels at 0.75, as
+// the display tests show it; polygons of more corners keep to that radius.
+float dense_edge_px(uint32_t corners)
+{
+    return corners <= 3 ? 1.0f : 0.75f * std::tan(3.14159265f / (float)corners);
+}
+
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
@@ -541,10 +550,10 @@ std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool ma
         if (partly && m.moving_chunks[c])
             continue;
         const mesh_chunk &chunk = m.chunks[c];
-        const float px = chunk.longest_edge[seen_in] * scale, edges_px = chunk.triangles_only ? 1.0f : 0.75f;
+        const float px = chunk.longest_edge[seen_in] * scale;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
-        else if (edges && px <= edges_px && !chunk.refused)
+        else if (edges && px <= dense_edge_px(chunk.most_corners) && !chunk.refused)
             looks[c] = UNDER_EDGES;
         if (looks[c] != AS_IT_IS) {
             any = true;

@@ -529,7 +529,8 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
 // Takes a polygon's ring of corners into its chunk's measures.
 void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
 {
-    chunk->triangles_only = chunk->triangles_only && n == 3;
+    if (n >= 3 && (uint32_t)n > chunk->most_corners)
+        chunk->most_corners = (uint32_t)n;
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
@@ -624,7 +625,7 @@ void measure_chunks(object_t *obj, const std::vector<float> &positions, const sc
         if (index % MESH_CHUNK_SURFACES == 0) {
             const mesh_chunk none;
             std::copy(none.longest_edge, none.longest_edge + 4, chunk.longest_edge);
-            chunk.triangles_only = none.triangles_only;
+            chunk.most_corners = none.most_corners;
         }
         set_centre(s);
         if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||

@@ -83,14 +83,14 @@ struct mesh_edges {
 
 // A chunk of surfaces: its triangles; its polygons' longest edge as each
 // flat view sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z)
-// and in space (3), and whether they are all triangles; and whether the
-// tessellator refused one of them (drawn as its red ring, which a picture of
-// the chunk's area would cover).
+// and in space (3), and the most corners one of them has (those of three
+// corners or more); and whether the tessellator refused one of them (drawn
+// as its red ring, which a picture of the chunk's area would cover).
 struct mesh_chunk {
     uint32_t triangles_first = 0, triangles_end = 0;  // in the triangle indices
     size_t rings_first = 0;                           // the first corner's entry in the rings
     float longest_edge[4] = {0, 0, 0, 0};
-    bool triangles_only = true;
+    uint32_t most_corners = 0;
     bool refused = false;
 };
 

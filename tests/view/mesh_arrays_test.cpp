@@ -216,10 +216,10 @@ TEST_P(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
     EXPECT_GT(a.chunks[0].longest_edge[3], 5.0f) << "in space";
 }
 
-// A chunk's longest edges, and whether its polygons are all triangles, tell
-// how densely its filled faces and their edges cover a flat view: a line or a
+// A chunk's longest edges, and the most corners of its polygons, tell how
+// densely its filled faces and their edges cover a flat view: a line or a
 // closed line, however long, is drawn as it is and takes no part in them; a
-// polygon of two corners (drawn as a segment) does.
+// polygon of two corners (drawn as a segment) does in its longest edges.
 TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {50, 0, 0}, {0, 0, 30}});
@@ -231,12 +231,16 @@ TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
     ASSERT_EQ(lines.chunks.size(), 1u);
     EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[3], std::sqrt(2.0f)) << "the triangle's longest edge alone";
     EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[1], 1.0f) << "side view: z and y";
-    EXPECT_TRUE(lines.chunks[0].triangles_only);
+    EXPECT_EQ(lines.chunks[0].most_corners, 3u);
     add(obj, {0, 3});  // a polygon of two corners
     mesh_arrays segment;
     mesh_build_arrays(obj, false, &segment);
     EXPECT_FLOAT_EQ(segment.chunks[0].longest_edge[3], 50.0f);
-    EXPECT_FALSE(segment.chunks[0].triangles_only);
+    EXPECT_EQ(segment.chunks[0].most_corners, 3u) << "a segment is no polygon of three corners";
+    add(obj, {0, 1, 4, 2, 3});
+    mesh_arrays pentagon;
+    mesh_build_arrays(obj, false, &pentagon);
+    EXPECT_EQ(pentagon.chunks[0].most_corners, 5u);
 }
 
 TEST_P(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
@@ -436,7 +440,7 @@ TEST_P(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfres
         EXPECT_EQ(chunks[c].triangles_end, afresh.chunks[c].triangles_end) << c;
         EXPECT_EQ(memcmp(chunks[c].longest_edge, afresh.chunks[c].longest_edge, sizeof chunks[c].longest_edge), 0)
             << c;
-        EXPECT_EQ(chunks[c].triangles_only, afresh.chunks[c].triangles_only) << c;
+        EXPECT_EQ(chunks[c].most_corners, afresh.chunks[c].most_corners) << c;
     }
     EXPECT_GT(chunks[1].longest_edge[0], 30.0f);
     listitem *l = obj->surfaces;
