@@ -290,12 +290,7 @@ int edges_shown(int view)
     return view == 3 ? (prefs.show_surfaces_3d && prefs.view3dmode == 0) : (prefs.show_surfaces && prefs.filled_orth);
 }
 
-bool cage_under_edges(int view, int filled) { return !filled && edges_shown(view); }
-
-int vertex_marks_shown(int view)
-{
-    return selectmode == SELECT_MODE_VERTEX && (view == 3 ? prefs.show_vertices_3d : prefs.show_vertices);
-}
+int vertex_marks_shown(int view) { return view == 3 ? prefs.show_vertices_3d : prefs.show_vertices; }
 
 void prepare_tessellator()
 {
@@ -334,10 +329,7 @@ void render_object_tree(object_t *obj, int view)
                 draw_object_cached(proxy, view, DRAW_PROXY, 0, filled);
                 glPolygonOffset(0, 0);
                 glDisable(GL_POLYGON_OFFSET_FILL);
-                // The flat views show the edges of the cage over the
-                // preview, not the preview's own: those are many times
-                // denser and would cover it in black.
-                if (!picking() && view == 3 && edges_shown(view))
+                if (!picking() && edges_shown(view))
                     draw_object_cached(proxy, view, DRAW_EDGES, 0, 0);
                 filled = 0;
             }
@@ -465,8 +457,7 @@ void render_object_body(object_t *obj, int selected, int view, int filled)
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    if (pick || !cage_under_edges(view, filled))
-        render_object_surfaces(obj, selected, view, filled, 1);
+    render_object_surfaces(obj, selected, view, filled, 1);
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

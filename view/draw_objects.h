@@ -21,15 +21,8 @@ int edges_shown(int view);
 // edges and the highlights: where the preference asks for it, while anything
 // is selected or the view shows the faces' edges.
 bool faces_pushed_back(int view);
-// An object drawn unfilled in a view that shows edges over filled surfaces
-// is the cage over its subdivision preview: the edges drawn over it are its
-// outline, in the edge colour (or the selection's), and its own outline in
-// the material colours is left out (it would hide them, being drawn first
-// at the same depth).
-bool cage_under_edges(int view, int filled);
-// The objects' vertex marks in this view: only in vertex mode, where they
-// are what a click picks (elsewhere they would bury a selected object's
-// shape under dots), and as the view's preference says.
+// The objects' vertex marks in this view, in every select mode: in group
+// and object mode they are how a selected object shows.
 int vertex_marks_shown(int view);
 
 // A polygon over the most corners GL is given: not drawn, and said once

@@ -24,6 +24,7 @@
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/materials_gl.h"
+#include "view/point_thinning.h"
 #include "view/renderer.h"
 #include "view/window.h"
 
@@ -46,6 +47,9 @@ struct kept_mesh {
     bool textured = false;
     mesh_hashes hashes = {0, 0, 0};
     uint32_t vertices = 0;
+    // The vertices' places GL holds, for thinning their marks (see
+    // point_thinning.h).
+    std::vector<float> places;
     size_t triangle_count = 0;  // the triangles' GL vertex numbers, three a triangle
     // Kept for moving the vertices alone: see move_vertices.
     bool tessellated = false;
@@ -159,6 +163,7 @@ namespace {
 // What the arrays of the last build left in the mesh, its GL buffers aside.
 void forget_arrays(kept_mesh &m)
 {
+    m.places.clear();
     m.outlines_made = false;
     m.outline_steps.clear();
     m.chunks.clear();
@@ -203,6 +208,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.steps.swap(a.steps);
     m.textured = a.textured;
     m.vertices = (uint32_t)(a.positions.size() / 3);
+    m.places.swap(a.positions);
     m.triangle_count = a.triangles.size();
     m.triangulate_quads = prefs.triangulate_quads != 0;
     m.hashes = hashes;
@@ -357,6 +363,7 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         mesh_moving_chunks(m.chunks, m.rings, moves, &chunks);
     mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
     m.places_measured = true;
+    m.places.swap(positions);
     m.hashes = hashes;
     gl_mesh_uploads++;
     return true;
@@ -479,41 +486,44 @@ struct unlit {
     }
 };
 
-// The chunk's edges (each shared one counted once), drawn a pixel wide,
-// would take as many pixels as three quarters of those its faces take: they
-// would leave little of the faces' shading to see. A few polygons never
-// count: the faces of a thin box seen edge on keep their edges (a closed
-// object has no border to show instead).
-bool edges_cover_over(const mesh_chunk &chunk, int view, float scale)
-{
-    if (chunk.triangles_end - chunk.triangles_first < 3 * 64)
-        return false;
-    return chunk.edge_length[view] / 2 >= 0.75f * chunk.face_area[view] * scale;
-}
-
-// How a flat view shows a chunk of surfaces: as it is; as the solid area its
-// vertex marks make where they are denser than the pixels; or with its inner
-// edges left out where they are so dense they would bury its faces.
+// How a flat view shows a chunk of surfaces: as it is, or as the solid area
+// that vertex marks (or edges) denser than its pixels make of it.
 // OTHER_LAYER: a chunk a drag's frame draws in its other layer (see
 // view/drag_image.h).
 // UNDER_HIGHLIGHT: a chunk whose faces this frame's highlight filled before
 // the object was drawn (see hide_under_highlight).
-enum chunk_look : char { AS_IT_IS, UNDER_MARKS, EDGES_LEFT_OUT, OTHER_LAYER, UNDER_HIGHLIGHT };
+enum chunk_look : char { AS_IT_IS, UNDER_MARKS, UNDER_EDGES, OTHER_LAYER, UNDER_HIGHLIGHT };
 
-// The chunks a flat view of this scale shows otherwise than as they are.
-// Where no edge of a chunk spans more than a marks' half width (less a
+// The chunks a flat view of this scale shows under their marks or edges:
+// where no edge of a chunk spans more than a marks' half width (less a
 // pixel), every point of its surfaces lies under a mark, which the marks
-// drawn first keep in front of the faces and of the edges on them: its faces
-// and edges make no pixel of their own and are left out. Where no edge spans
-// more than two pixels, its edges would paint most of its pixels in the edge
-// colour and hide the shading of its faces: its faces are drawn and only the
-// edges of its border. So too where its edges would cover most of what its
-// faces take of the view, however long each one is (a mesh a few pixels
-// apart, or one seen edge on). Empty when every chunk is drawn as it is.
+// drawn first keep in front of the faces and of the edges on them; where its
+// edges are short enough, they light every pixel the surfaces do. Such a
+// chunk's faces and inner edges make no pixel of their own and are left
+// out: its marks stay, or its surfaces are filled in the edge colour and its
+// border edges drawn, which gives the picture of every edge drawn. Empty
+// when every chunk is drawn as it is.
+//
+// A pixel is lit by a line that passes within about a third of a pixel of
+// its centre, and a point of a face is no farther from an edge than the
+// radius of the largest circle the face holds (see dense_edge_px). A chunk
+// with a polygon the tessellator refused keeps its edges: its red ring would
+// go under the area.
 //
 // A live drag of some of the object's vertices leaves its other chunks as
 // they are at rest, and they are shown so; the chunks it moves are drawn as
 // they are.
+// The longest edge, in pixels, of a chunk of polygons of up to `corners`
+// corners whose edges light every pixel its faces do. A triangle holds a
+// circle of at most its longest edge / (2 sqrt 3): 0.29 pixels for edges of
+// a pixel. A polygon of n corners holds none wider than the regular one,
+// edge / (2 tan(pi / n)): half the edge of a quad, 0.375 pixels at 0.75, as
+// the display tests show it; polygons of more corners keep to that radius.
+float dense_edge_px(uint32_t corners)
+{
+    return corners <= 3 ? 1.0f : 0.75f * std::tan(3.14159265f / (float)corners);
+}
+
 std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool marks, bool edges)
 {
     std::vector<char> looks;
@@ -532,18 +542,19 @@ std::vector<char> dense_chunks(const kept_mesh &m, int view, int filled, bool ma
                            std::fabs(draw_resizing_scale.z), 1.0f});
     else if (!at_rest && draw_rotating)
         seen_in = 3;
-    const float marks_px = (float)(prefs.vert_size - 1) / 2, edges_px = 2.0f;
+    const float marks_px = (float)(prefs.vert_size - 1) / 2;
     marks = marks && prefs.vert_size >= 3;
     bool any = false;
     looks.assign(m.chunks.size(), AS_IT_IS);
     for (size_t c = 0; c < m.chunks.size(); c++) {
         if (partly && m.moving_chunks[c])
             continue;
-        const float px = m.chunks[c].longest_edge[seen_in] * scale;
+        const mesh_chunk &chunk = m.chunks[c];
+        const float px = chunk.longest_edge[seen_in] * scale;
         if (marks && px <= marks_px)
             looks[c] = UNDER_MARKS;
-        else if (edges && (px <= edges_px || (at_rest && edges_cover_over(m.chunks[c], view, scale))))
-            looks[c] = EDGES_LEFT_OUT;
+        else if (edges && px <= dense_edge_px(chunk.most_corners) && !chunk.refused)
+            looks[c] = UNDER_EDGES;
         if (looks[c] != AS_IT_IS) {
             any = true;
             gl_mesh_chunks_as_areas++;
@@ -586,8 +597,8 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
 }
 
 bool as_it_is(char look) { return look == AS_IT_IS; }
-bool faces_shown(char look) { return look != UNDER_MARKS && look != OTHER_LAYER && look != UNDER_HIGHLIGHT; }
-bool edges_left_out(char look) { return look == EDGES_LEFT_OUT; }
+bool faces_shown(char look) { return look == AS_IT_IS; }
+bool under_edges(char look) { return look == UNDER_EDGES; }
 
 // The triangles of the steps' range that a flat view shows.
 void draw_triangles(const kept_mesh &m, uint32_t first, uint32_t count, const std::vector<char> &looks)
@@ -726,13 +737,21 @@ void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, con
                               [&](size_t c) { return m.edge_chunk_first[r * stride + c]; }, as_it_is);
     }
     stop_arrays();
-    if (std::find(looks.begin(), looks.end(), EDGES_LEFT_OUT) == looks.end())
+    if (std::find(looks.begin(), looks.end(), UNDER_EDGES) == looks.end())
         return;
-    // The chunks whose inner edges are left out keep the edges of their
-    // border.
+    // The chunks under their edges: their surfaces filled in the edge
+    // colour, and the edges of their border.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    use_corners(m, false);
+    draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
+                      [&](size_t c) {
+                          return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end;
+                      },
+                      under_edges);
+    stop_arrays();
     use_positions(m, m.buffers.border);
     draw_chunk_ranges(GL_LINES, 0, m.border_chunk_first.back(), looks,
-                      [&](size_t c) { return m.border_chunk_first[c]; }, edges_left_out);
+                      [&](size_t c) { return m.border_chunk_first[c]; }, under_edges);
     stop_arrays();
 }
 
@@ -761,13 +780,16 @@ void draw_vertices(const kept_mesh &m, int selected)
     glDisable(GL_LIGHTING);
     set_col(selected ? COL_SELVERT : COL_VERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
-    use_positions(m, 0);
     if (gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices) {
-        glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+        if (m.places.size() != 3 * (size_t)m.vertices || !draw_points_thinned(m.places.data(), m.vertices)) {
+            use_positions(m, 0);
+            glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+        }
     } else {
         // A drag's layer: the marks of the vertices it moves, or of the rest.
         // Drawn before the object's edges in a whole frame, the moving marks
         // win ties in depth with them, the still ones' too.
+        use_positions(m, 0);
         const bool moving = gl_mesh_chunk_layer == LAYER_MOVING;
         std::vector<uint32_t> numbers;
         for (uint32_t v = 0; v < m.vertices; v++)
@@ -837,7 +859,7 @@ static void hide_under_highlight(kept_mesh &m, int view, std::vector<char> *look
     if (looks->empty())
         looks->assign(m.chunks.size(), AS_IT_IS);
     for (size_t c = 0; c < looks->size(); c++)
-        if (m.highlight_looks[c] == EDGES_LEFT_OUT && faces_shown((*looks)[c])) {
+        if (m.highlight_looks[c] == UNDER_EDGES && faces_shown((*looks)[c])) {
             (*looks)[c] = UNDER_HIGHLIGHT;
             gl_mesh_chunks_under_highlight++;
         }
@@ -853,12 +875,10 @@ void gl_mesh_draw_body(object_t *obj, int view, int selected, int filled)
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
-    if (!cage_under_edges(view, filled)) {
-        std::vector<char> looks = frame_looks(m, view, filled);
-        if (filled)
-            hide_under_highlight(m, view, &looks);
-        draw_surfaces(m, obj, view, selected, filled, looks);
-    }
+    std::vector<char> looks = frame_looks(m, view, filled);
+    if (filled)
+        hide_under_highlight(m, view, &looks);
+    draw_surfaces(m, obj, view, selected, filled, looks);
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -877,7 +897,10 @@ static void draw_edges(kept_mesh &m, const object_t *obj, int selected, const st
 
 void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
 {
-    if (edges_shown(view)) {
+    // Over an object drawn unfilled (the cage over its subdivision preview)
+    // its edges are the very primitives of its outline, drawn after it at
+    // the same depths: they change no pixel.
+    if (edges_shown(view) && filled) {
         kept_mesh &m = mesh_for(obj, view);
         draw_edges(m, obj, selected, frame_looks(m, view, filled));
     }
@@ -890,7 +913,12 @@ void gl_mesh_draw_surfaces(object_t *obj, int view, int selected, int filled)
     draw_surfaces(mesh_for(obj, view), obj, view, selected, filled);
 }
 
-void gl_mesh_draw_edges(object_t *obj, int view, int selected) { draw_edges(mesh_for(obj, view), obj, selected, {}); }
+// The edges of a subdivision preview, over its filled faces.
+void gl_mesh_draw_edges(object_t *obj, int view, int selected)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    draw_edges(m, obj, selected, dense_chunks(m, view, 1, false, true));
+}
 
 bool gl_mesh_draw_highlight(object_t *obj, int view)
 {
@@ -899,22 +927,12 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     kept_mesh &m = mesh_for(obj, view);
     if (!m.built || (manipulation && !gl_mesh_show_drawn_places(obj, view, draw_cache_current_drag_step())))
         return false;
-    // Edges that cover a chunk's pixels twice over paint all of it: its
-    // faces filled in the highlight's colour paint the same.
+    // Where the highlight's edges light every pixel of a chunk's faces, the
+    // faces filled in its colour paint the same.
     std::vector<char> looks = dense_chunks(m, view, 1, false, true);
     m.highlight_looks = looks;
     m.highlight_frame = frames;
     m.highlight_view = view;
-    if (!looks.empty() && !m.chunks.empty()) {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        use_corners(m, false);
-        draw_chunk_ranges(GL_TRIANGLES, 0, m.chunks.back().triangles_end, looks,
-                          [&](size_t c) {
-                              return c < m.chunks.size() ? m.chunks[c].triangles_first : m.chunks.back().triangles_end;
-                          },
-                          edges_left_out);
-        stop_arrays();
-    }
     draw_outlines(m, obj, false, looks, prefs.surface_selected_line_width);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     return true;
@@ -943,6 +961,7 @@ bool gl_mesh_show_drawn_places(object_t *obj, int view, unsigned step)
         positions.push_back(p.z);
     }
     send_places(m, positions);
+    m.places.swap(positions);
     m.dragged_whole = whole;
     m.moving_chunks.clear();
     if (!whole)

@@ -38,9 +38,8 @@ long gl_mesh_surfaces_to_check(int view);
 // gone are dropped.
 void gl_mesh_frame_start(int view);
 // 1 (the default): a flat view draws the chunks of surfaces whose vertex
-// marks are denser than its pixels as the solid area the marks make, and
-// leaves out the inner edges of chunks whose edges would bury their faces
-// (see gl_mesh.cpp); 0 draws every face and edge (for comparing the two).
+// marks or edges are denser than its pixels as the solid area they make (see
+// gl_mesh.cpp); 0 draws every face and edge (for comparing the two).
 extern int draw_dense_as_areas;
 // 1 (the default): where a flat view's highlight of an object whose every
 // surface is selected fills the faces of a dense chunk, the object's own
@@ -51,8 +50,8 @@ extern int faces_under_highlight_left_out;
 // The highlight of an object whose every surface is selected, in the colour,
 // line width and state the caller set: each distinct edge once, as the
 // object's own edges are drawn; where a flat view's chunk of surfaces is so
-// dense that the highlight's edges would bury it, its faces filled and the
-// edges of its border. During a live drag the places it shows are drawn ones
+// dense that the highlight's edges light every pixel of it, its faces filled
+// and the edges of its border. During a live drag the places it shows are drawn ones
 // (see gl_mesh_show_drawn_places), taken at the drag's step. False, having
 // drawn nothing, where they cannot be had: the caller then draws the
 // highlight itself.
@@ -77,9 +76,8 @@ extern drag_layer gl_mesh_chunk_layer;
 void gl_mesh_clear();
 
 // Counters for tests and benchmarks: how many times an object's geometry was
-// sent to GL, how many chunks a frame's body or edges drew otherwise than
-// as they are (under their marks, or without their inner edges), and
-// how many meshes are kept.
+// sent to GL, how many chunks a frame's body or edges drew as an area (of
+// their marks or of their edges), and how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_chunks_as_areas;
 // Chunks whose faces a frame left out under a highlight that covers them.

@@ -279,6 +279,7 @@ struct arrays_builder {
     corner_table corners;
     tess_capture tess;
     const uint32_t *ring = nullptr;  // the corner numbers of the surface being made
+    mesh_chunk *chunk = nullptr;     // the chunk of the surface being made
 
     arrays_builder(object_t *obj, mesh_arrays *o, size_t triangles)
         : out(o), corners(o, (size_t)(obj->numvert > 0 ? obj->numvert : 0), obj)
@@ -339,6 +340,7 @@ struct arrays_builder {
             if (tess.failed) {
                 // The red ring in place of the fill, with the polygon's state
                 // set first as the fill would have it.
+                chunk->refused = true;
                 mesh_step failed = step;
                 failed.kind = STEP_FAILED;
                 failed.first = (uint32_t)out->position_indices.size();
@@ -524,28 +526,18 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
 }
 
-// Takes a polygon's ring of corners into its chunk's measures: each view's
-// longest edge, and the length of its edges and the area of its face as each
-// flat view sees them.
+// Takes a polygon's ring of corners into its chunk's measures.
 void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
 {
-    static const int axes[3][2] = {{0, 1}, {2, 1}, {0, 2}};
-    float twice_area[3] = {0, 0, 0};
+    if (n >= 3 && (uint32_t)n > chunk->most_corners)
+        chunk->most_corners = (uint32_t)n;
     for (int i = 0; i < n; i++) {
         const float *p = &positions[3 * (size_t)ring[i]], *q = &positions[3 * (size_t)ring[(i + 1) % n]];
         const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
         const float seen[4] = {dx * dx + dy * dy, dz * dz + dy * dy, dx * dx + dz * dz, dx * dx + dy * dy + dz * dz};
-        for (int v = 0; v < 4; v++) {
-            const float length = std::sqrt(seen[v]);
-            chunk->longest_edge[v] = std::max(chunk->longest_edge[v], length);
-            if (v < 3) {
-                chunk->edge_length[v] += length;
-                twice_area[v] += p[axes[v][0]] * q[axes[v][1]] - q[axes[v][0]] * p[axes[v][1]];
-            }
-        }
+        for (int v = 0; v < 4; v++)
+            chunk->longest_edge[v] = std::max(chunk->longest_edge[v], std::sqrt(seen[v]));
     }
-    for (int v = 0; v < 3; v++)
-        chunk->face_area[v] += std::fabs(twice_area[v]) / 2;
 }
 
 // The object's vertex numbers and positions.
@@ -633,8 +625,7 @@ void measure_chunks(object_t *obj, const std::vector<float> &positions, const sc
         if (index % MESH_CHUNK_SURFACES == 0) {
             const mesh_chunk none;
             std::copy(none.longest_edge, none.longest_edge + 4, chunk.longest_edge);
-            std::copy(none.edge_length, none.edge_length + 3, chunk.edge_length);
-            std::copy(none.face_area, none.face_area + 3, chunk.face_area);
+            chunk.most_corners = none.most_corners;
         }
         set_centre(s);
         if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||
@@ -683,6 +674,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
             out->chunks[index / MESH_CHUNK_SURFACES].rings_first = at;
         }
         b.ring = &ring_numbers[at];
+        b.chunk = &out->chunks[index / MESH_CHUNK_SURFACES];
         at += s->numvert;
         if (s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;

@@ -60,9 +60,8 @@ struct edge_run {
 };
 
 // The surfaces of an object in chunks of this many, in list order: where a
-// flat view shows a chunk's vertex marks denser than its pixels, or its edges
-// so dense they would bury its faces, the chunk is drawn otherwise (see
-// gl_mesh.cpp).
+// flat view shows a chunk's edges or vertex marks denser than its pixels, the
+// chunk is drawn as the solid area they make (see gl_mesh.cpp).
 const uint32_t MESH_CHUNK_SURFACES = 2048;
 
 // The edges GL outlines of an object's surfaces: each distinct vertex pair
@@ -76,24 +75,23 @@ struct mesh_edges {
     // entries a run.
     std::vector<uint32_t> chunk_first;
     // The edges of one polygon only (the border of a sheet) and those of
-    // lines, which a chunk drawn without its inner edges keeps: pairs of position
+    // lines, which a chunk drawn as an area still needs: pairs of position
     // indices, with where each chunk's begin (chunks + 1 entries).
     std::vector<uint32_t> border;
     std::vector<uint32_t> border_chunk_first;
 };
 
-// A chunk of surfaces: its triangles; its longest edge as each flat view
-// sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z) and in
-// space (3); and the length of its polygons' edges (an edge two polygons
-// share counted twice) and the area of their faces (faces behind others
-// counted too) as each flat view sees them, which tell how densely its edges
-// would cover the pixels its faces take.
+// A chunk of surfaces: its triangles; its polygons' longest edge as each
+// flat view sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z)
+// and in space (3), and the most corners one of them has (those of three
+// corners or more); and whether the tessellator refused one of them (drawn
+// as its red ring, which a picture of the chunk's area would cover).
 struct mesh_chunk {
     uint32_t triangles_first = 0, triangles_end = 0;  // in the triangle indices
     size_t rings_first = 0;                           // the first corner's entry in the rings
     float longest_edge[4] = {0, 0, 0, 0};
-    float edge_length[3] = {0, 0, 0};
-    float face_area[3] = {0, 0, 0};
+    uint32_t most_corners = 0;
+    bool refused = false;
 };
 
 // The arrays a mesh is made of, before they go to GL.

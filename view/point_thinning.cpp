@@ -1,9 +1,11 @@
-// Thinning square points drawn without a depth test: GL's rule for an
-// aliased point of width w colours the w x w pixels around the pixel that
-// holds its centre (odd w) or around the pixel corner nearest to it (even
-// w), so two points of one colour whose centres fall in the same such cell
-// colour the same pixels. A point is only grouped when its cell is sure
-// whatever the rounding of GL's float arithmetic.
+// Thinning square points: GL's rule for an aliased point of width w colours
+// the w x w pixels around the pixel that holds its centre (odd w) or around
+// the pixel corner nearest to it (even w), so two points of one colour whose
+// centres fall in the same such cell colour the same pixels. A point is only
+// grouped when its cell is sure whatever the rounding of GL's float
+// arithmetic. A point's square has its centre's depth throughout: where a
+// depth test passes the nearer, the nearest point of a cell passes wherever
+// any of them does and leaves its depth, as all of them would.
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/point_thinning.h"
 
@@ -88,10 +90,12 @@ void points_to_draw(const float *places, size_t count, const point_frame &frame,
     const double half_width = width / 2.0, half_height = height / 2.0;
     const double window_slack = SNAP_SLACK + FLOAT_SLACK * (double)(width > height ? width : height);
     const double slack_x = x.slack * half_width + window_slack, slack_y = y.slack * half_height + window_slack;
-    std::vector<uint8_t> taken((size_t)(width + 1) * (size_t)(height + 1), 0);
-    for (size_t i = 0; i < count; i++) {
+    const size_t cells = (size_t)(width + 1) * (size_t)(height + 1);
+    // The cell of point i, or `cells` where it is not sure; and its depth.
+    auto place = [&](size_t i, double *depth) {
         const float *p = places + 3 * i;
         const double cx = through(x, p), cy = through(y, p), cz = through(z, p);
+        *depth = cz;
         // Inside the view and the depth range by more than GL may miss by;
         // NaNs fail every comparison and are kept.
         long col = -1, row = -1;
@@ -99,16 +103,40 @@ void points_to_draw(const float *places, size_t count, const point_frame &frame,
             col = cell_of((cx + 1.0) * half_width + offset, slack_x);
             row = cell_of((cy + 1.0) * half_height + offset, slack_y);
         }
-        if (col < 0 || row < 0 || col > width || row > height) {
+        if (col < 0 || row < 0 || col > width || row > height)
+            return cells;
+        return (size_t)row * (size_t)(width + 1) + (size_t)col;
+    };
+    double depth = 0;
+    if (!frame.depth_tested) {
+        std::vector<uint8_t> taken(cells, 0);
+        for (size_t i = 0; i < count; i++) {
+            const size_t cell = place(i, &depth);
+            if (cell < cells && taken[cell]) {
+                points_left_out++;
+                continue;
+            }
+            if (cell < cells)
+                taken[cell] = 1;
             keep->push_back((uint32_t)i);
-            continue;
         }
-        uint8_t &cell = taken[(size_t)row * (size_t)(width + 1) + (size_t)col];
-        if (cell) {
+        return;
+    }
+    // Each cell's nearest depth; then every point that GL may find as near:
+    // two depths closer than twice what GL may miss by may come in either
+    // order.
+    std::vector<double> nearest(cells, HUGE_VAL);
+    for (size_t i = 0; i < count; i++) {
+        const size_t cell = place(i, &depth);
+        if (cell < cells && depth < nearest[cell])
+            nearest[cell] = depth;
+    }
+    for (size_t i = 0; i < count; i++) {
+        const size_t cell = place(i, &depth);
+        if (cell < cells && depth > nearest[cell] + 2 * z.slack) {
             points_left_out++;
             continue;
         }
-        cell = 1;
         keep->push_back((uint32_t)i);
     }
 }
@@ -117,11 +145,20 @@ bool points_thinnable(point_frame *frame)
 {
     if (!selected_points_thinned)
         return false;
-    const GLenum off[] = {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND,      GL_COLOR_LOGIC_OP, GL_FOG,      GL_POINT_SMOOTH,
-                          GL_POINT_SPRITE, GL_TEXTURE_1D,   GL_TEXTURE_2D, GL_LIGHTING,       GL_ALPHA_TEST};
+    const GLenum off[] = {GL_STENCIL_TEST, GL_BLEND,      GL_COLOR_LOGIC_OP, GL_FOG,      GL_POINT_SMOOTH,
+                          GL_POINT_SPRITE, GL_TEXTURE_1D, GL_TEXTURE_2D,     GL_LIGHTING, GL_ALPHA_TEST};
     for (GLenum cap : off)
         if (glIsEnabled(cap))
             return false;
+    frame->depth_tested = glIsEnabled(GL_DEPTH_TEST);
+    if (frame->depth_tested) {
+        GLint func = 0;
+        GLfloat range[2] = {0, 1};
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        glGetFloatv(GL_DEPTH_RANGE, range);
+        if ((func != GL_LESS && func != GL_LEQUAL) || !(range[0] < range[1]))
+            return false;
+    }
     GLint planes = 0, sample_buffers = 0;
     glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
     for (GLint i = 0; i < planes; i++)
@@ -157,5 +194,27 @@ bool points_thinnable(point_frame *frame)
             frame->mvp[4 * c + r] = sum;
             frame->bound[4 * c + r] = bound;
         }
+    return true;
+}
+
+bool draw_points_thinned(const float *places, size_t count)
+{
+    point_frame frame;
+    if (count == 0 || !points_thinnable(&frame))
+        return false;
+    static std::vector<uint32_t> keep;
+    points_to_draw(places, count, frame, &keep);
+    static std::vector<float> kept;
+    kept.resize(3 * keep.size());
+    float *at = kept.data();
+    for (uint32_t i : keep) {
+        const float *p = places + 3 * (size_t)i;
+        *at++ = p[0], *at++ = p[1], *at++ = p[2];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, kept.data());
+    glDrawArrays(GL_POINTS, 0, (GLsizei)keep.size());
+    glDisableClientState(GL_VERTEX_ARRAY);
     return true;
 }

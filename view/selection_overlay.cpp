@@ -236,26 +236,9 @@ void draw_part(corner_part &part, GLenum mode)
 // one mark a few pixels instead of every one.
 void draw_points(corner_part &part)
 {
-    point_frame frame;
-    if (part.vertices.empty() || !points_thinnable(&frame)) {
+    if (part.vertices.empty() ||
+        !draw_points_thinned(manipulation ? drawn_places(part) : part.stored.data(), part.vertices.size()))
         draw_part(part, GL_POINTS);
-        return;
-    }
-    const float *places = manipulation ? drawn_places(part) : part.stored.data();
-    static std::vector<uint32_t> keep;
-    points_to_draw(places, part.vertices.size(), frame, &keep);
-    static std::vector<float> kept;
-    kept.resize(3 * keep.size());
-    float *at = kept.data();
-    for (uint32_t i : keep) {
-        const float *p = places + 3 * (size_t)i;
-        *at++ = p[0], *at++ = p[1], *at++ = p[2];
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, kept.data());
-    glDrawArrays(GL_POINTS, 0, (GLsizei)keep.size());
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/lights.h"
+#include "core/vertex_map.h"
+#include "ops/subdivide.h"
 #include "display_fixture.h"
 #include "view/draw2d.h"
 #include "view/drag_image.h"
@@ -69,6 +72,37 @@ void expect_same_pictures(int *the_switch, const char *what, bool alike = false)
     }
 }
 
+// A grid of n x n squares `size` wide from `corner` in x and y, with bumps
+// in z, each square two triangles or one quad in the material, under the
+// world.
+object_t *add_bumpy_grid(int n, const point3_t &corner, float size, int material, bool quads = false)
+{
+    object_t *grid = new_object(OBJECT_POLY);
+    vertex_map map(grid->vertices);
+    auto at = [&](int i, int j) {
+        point3_t p = {corner.x + size * i / n, corner.y + size * j / n,
+                      corner.z + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+        return object_add_new_vertex_reuse_map(grid, &p, &map);
+    };
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
+            const std::vector<std::vector<vertex_t *>> faces =
+                quads ? std::vector<std::vector<vertex_t *>>{{a, b, c, d}}
+                      : std::vector<std::vector<vertex_t *>>{{a, b, c}, {a, c, d}};
+            for (const auto &face : faces) {
+                surface_t *s = new_surface();
+                for (vertex_t *v : face)
+                    surface_add_vertex(s, v, 0, 0);
+                s->material = (uint16_t)material;
+                object_add_surface(grid, s);
+            }
+        }
+    object_calc_normals_force(grid);
+    object_add_child(world, grid);
+    return grid;
+}
+
 }  // namespace
 
 class DrawCacheTest : public DisplayTest {
@@ -104,27 +138,7 @@ class DrawCacheTest : public DisplayTest {
     // `corner` in x and y, with bumps in z.
     object_t *add_bumpy_grid(int n, const point3_t &corner, float size)
     {
-        object_t *grid = new_object(OBJECT_POLY);
-        auto at = [&](int i, int j) {
-            point3_t p = {corner.x + size * i / n, corner.y + size * j / n,
-                          corner.z + 0.1f * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
-            return object_add_new_vertex_reuse(grid, &p);
-        };
-        for (int i = 0; i < n; i++)
-            for (int j = 0; j < n; j++) {
-                vertex_t *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
-                vertex_t *const tris[2][3] = {{a, b, c}, {a, c, d}};
-                for (const auto &tri : tris) {
-                    surface_t *s = new_surface();
-                    for (vertex_t *v : tri)
-                        surface_add_vertex(s, v, 0, 0);
-                    s->material = (uint16_t)mats.yellow;
-                    object_add_surface(grid, s);
-                }
-            }
-        object_calc_normals_force(grid);
-        object_add_child(world, grid);
-        return grid;
+        return ::add_bumpy_grid(n, corner, size, mats.yellow);
     }
 
     // Still frames, then two steps of a live move drawn from what the views
@@ -196,6 +210,39 @@ TEST_F(DrawCacheTest, kept_drawings_show_the_same_pixels_in_every_mode)
             expect_same_pictures(&draw_cache_enabled, (std::string(selection.what) + ", " + m.what).c_str());
         }
     }
+    draw_cache_enabled = 1;
+}
+
+// An object with a subdivision preview, selected or not, with edges shown
+// in every view: the preview, its own edges and the cage over it show the
+// same pixels from what the views keep as drawn directly; zoomed out, where
+// the preview's edges are denser than the pixels, too.
+TEST_F(DrawCacheTest, a_subdivision_preview_and_its_cage_show_the_same_pixels_from_kept_drawings)
+{
+    object_t *box = add_box(mats.blue);
+    for (listitem *l = box->vertices; l; l = l->next) {
+        vertex_t *v = static_cast<vertex_t *>(l->data);
+        v->x = v->x * 0.8f + 0.2f, v->z *= 0.8f;
+    }
+    object_calc_normals_force(box);
+    ASSERT_EQ(zv_object_set_subdivision_level(box, 3), 0);
+    prefs.show_surfaces_3d = 1;
+    for (float zoom : {60.0f, 4.0f})
+        for (int selected : {0, 1}) {
+            for (int view = 0; view < 3; view++)
+                winview[view]->scale = zoom;
+            select_in_mode(SELECT_MODE_OBJECT, [&] {
+                if (selected)
+                    zv_select_object(box);
+            });
+            const unsigned long before = gl_mesh_chunks_as_areas;
+            expect_same_pictures(&draw_cache_enabled,
+                                 ("zoom " + std::to_string(zoom) + ", selected " + std::to_string(selected)).c_str(),
+                                 true);
+            if (zoom < 10) {
+                EXPECT_GT(gl_mesh_chunks_as_areas, before) << "the preview's edges drawn as its area";
+            }
+        }
     draw_cache_enabled = 1;
 }
 
@@ -744,6 +791,9 @@ TEST_F(DrawCacheTest, faces_under_a_highlight_that_fills_them_are_left_out_with_
 {
     object_t *grid = add_bumpy_grid(120, point3_t{0.1f, -0.6f, 0.1f}, 1.0f);
     select_in_mode(SELECT_MODE_SURFACE, [&] { zv_selection_select_surfacelist(grid->surfaces); });
+    // The grid's own marks or edges would leave those faces out already.
+    prefs.show_vertices = 0;
+    prefs.show_surfaces = 0;
     for (int mirror : {0, 1}) {
         prefs.realtime_mirror = mirror;
         const unsigned long before = gl_mesh_chunks_under_highlight;
@@ -761,139 +811,172 @@ TEST_F(DrawCacheTest, faces_under_a_highlight_that_fills_them_are_left_out_with_
     prefs.realtime_mirror = 0;
 }
 
-// A grid's every vertex selected, its marks denser than the pixels of the
-// flat views: thinned to one mark a cell, they light the same pixels as all
-// of them, at rest and in a live drag, at every width of mark and wherever
-// the marks fall within their pixels.
+// A grid's marks denser than the pixels of the flat views, its every vertex
+// selected (marked over everything, without a depth test) or the objects'
+// own marks (behind nearer geometry) in group mode, the grid selected or
+// not: thinned to the marks that may show in each cell, they light the same
+// pixels as all of them, at rest and in a live drag, at every width of mark
+// and wherever the marks fall within their pixels.
 TEST_F(DrawCacheTest, thinned_vertex_marks_light_the_same_pixels_as_every_mark)
 {
     object_t *grid = add_bumpy_grid(120, point3_t{0.1f, -0.6f, 0.1f}, 1.0f);
-    select_in_mode(SELECT_MODE_VERTEX, [&] {
-        for (listitem *l = grid->vertices; l; l = l->next)
-            select_vertex(static_cast<vertex_t *>(l->data));
-    });
-    for (float scale : {60.0f, 37.3f}) {
-        for (int view = 0; view < 3; view++)
-            winview[view]->scale = scale;
-        for (int size : {1, 2, 3, 4, 5}) {
-            prefs.vert_size = size;
-            const std::string what = "marks of " + std::to_string(size) + " at scale " + std::to_string(scale);
-            const unsigned long before = points_left_out;
-            expect_same_pictures(&selected_points_thinned, (what + ", at rest").c_str());
-            EXPECT_GT(points_left_out, before + 1000) << what;
-            std::vector<view_pixels> dragged[2];
-            for (int thinned : {0, 1}) {
-                selected_points_thinned = thinned;
-                dragged[thinned] = live_frames(1);
+    const struct {
+        const char *what;
+        std::function<void()> select;
+    } marks[] = {
+        {"selected vertices",
+         [&] {
+             select_in_mode(SELECT_MODE_VERTEX, [&] {
+                 for (listitem *l = grid->vertices; l; l = l->next)
+                     select_vertex(static_cast<vertex_t *>(l->data));
+             });
+         }},
+        {"a selected object's marks", [&] { select_in_mode(SELECT_MODE_GROUP, [&] { zv_select_object(grid); }); }},
+        {"the objects' marks", [] { select_in_mode(SELECT_MODE_OBJECT, [] {}); }},
+    };
+    for (const auto &m : marks) {
+        m.select();
+        for (float scale : {60.0f, 37.3f}) {
+            for (int view = 0; view < 3; view++)
+                winview[view]->scale = scale;
+            for (int size : {1, 2, 3, 4, 5}) {
+                prefs.vert_size = size;
+                const std::string what =
+                    std::string(m.what) + ", marks of " + std::to_string(size) + " at scale " + std::to_string(scale);
+                const unsigned long before = points_left_out;
+                expect_same_pictures(&selected_points_thinned, (what + ", at rest").c_str());
+                EXPECT_GT(points_left_out, before + 1000) << what;
+                std::vector<view_pixels> dragged[2];
+                for (int thinned : {0, 1}) {
+                    selected_points_thinned = thinned;
+                    dragged[thinned] = live_frames(1);
+                }
+                for (int view = 0; view < 4; view++)
+                    EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0)
+                        << what << ", a live drag, view " << view;
             }
-            for (int view = 0; view < 4; view++)
-                EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0) << what << ", a live drag, view " << view;
         }
     }
     selected_points_thinned = 1;
 }
 
-// Where a flat view shows a grid's vertex marks denser than its pixels (in
-// vertex mode, where marks are shown), the grid is drawn as the solid area
-// they make: the marks are kept and only the specks of edges that tied in
-// depth with them go. Where its edges are so dense they would paint most of
-// it in the edge colour (each short, or all together far longer than the
-// area is wide), its faces show instead, shaded, inside the edges of its
-// border, which keep the selection's colour.
-TEST_F(DrawCacheTest, dense_marks_make_their_area_and_dense_edges_leave_the_faces_showing)
+// Where a flat view shows a grid's vertex marks or edges denser than its
+// pixels, the grid is drawn as the solid area they make, in every select
+// mode and in the selection's colour where the grid is selected: the picture
+// is the one every mark and edge draws, but for specks of edges that tied in
+// depth with the marks, and for where lines end and tie.
+TEST_F(DrawCacheTest, dense_marks_and_edges_make_the_area_every_one_of_them_makes)
 {
     object_t *grid = add_bumpy_grid(120, point3_t{-1, -1, 0}, 2);
     // Cells of half a pixel in the front view; the grid's bumps keep its
     // edges longer than that in the side and plan views.
     for (int view = 0; view < 3; view++)
         winview[view]->scale = 30;
-    const rgb mark = rgb_of(prefs.col_vert), edge = rgb_of(0);
-
-    select_in_mode(SELECT_MODE_VERTEX, [] {});
-    draw_dense_as_areas = 0;
-    view_pixels all = draw(0);
-    draw_dense_as_areas = 1;
-    unsigned long before = gl_mesh_chunks_as_areas;
-    view_pixels areas = draw(0);
-    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "the grid was drawn as the area of its marks";
-    int specks = 0, others = 0;
-    for (int y = 0; y < all.height; y++)
-        for (int x = 0; x < all.width; x++)
-            if (areas.at(x, y) != all.at(x, y)) {
-                if (close_to(areas.at(x, y), mark, 2) && all.at(x, y) == edge)
-                    specks++;
-                else
-                    others++;
-            }
-    EXPECT_LT(specks, 200) << "specks of edges among the marks";
-    EXPECT_LE(others, 2) << "other differences";
-
-    // Edges only (no marks outside vertex mode). The grid covers x 70-130
-    // and y 50-110 of the front view; the other objects leave x 90-118 and
-    // y 53-78 of it to the grid alone.
-    select_in_mode(SELECT_MODE_OBJECT, [] {});
-    auto inside_edge_coloured = [](const view_pixels &pic, const rgb &colour) {
+    const rgb vert = rgb_of(prefs.col_vert), selvert = rgb_of(prefs.col_selvert), black = rgb_of(0);
+    const struct {
+        const char *what;
+        int mode;
+        bool selected;
+        int marks;
+        rgb area;  // the colour inside the grid
+    } cases[] = {
+        {"group mode, marks", SELECT_MODE_GROUP, false, 1, vert},
+        {"group mode, selected, marks", SELECT_MODE_GROUP, true, 1, selvert},
+        {"object mode, selected, marks", SELECT_MODE_OBJECT, true, 1, selvert},
+        {"surface mode, marks", SELECT_MODE_SURFACE, false, 1, vert},
+        {"vertex mode, marks", SELECT_MODE_VERTEX, false, 1, vert},
+        {"object mode, edges", SELECT_MODE_OBJECT, false, 0, black},
+        {"object mode, selected, edges", SELECT_MODE_OBJECT, true, 0, selvert},
+    };
+    // The other objects leave x 90-118 and y 53-78 of the front view to the
+    // grid alone.
+    auto inside_of_colour = [](const view_pixels &pic, const rgb &colour) {
         int n = 0;
         for (int y = 53; y < 78; y++)
             for (int x = 90; x < 118; x++)
                 n += pic.at(x, y) == colour;
         return n;
     };
-    draw_dense_as_areas = 0;
-    EXPECT_GT(inside_edge_coloured(draw(0), edge), 350) << "every edge drawn: a black slab";
-    draw_dense_as_areas = 1;
-    view_pixels faces = draw(0);
-    EXPECT_EQ(inside_edge_coloured(faces, edge), 0);
-    // The bumps turn the faces from the headlight, some by much: each shows
-    // a shade of yellow, never the black of an edge.
-    for (int y = 53; y < 74; y += 5)
-        for (int x = 90; x < 118; x += 6) {
-            const rgb c = faces.at(x, y);
-            EXPECT_TRUE(c.r > 30 && c.r == c.g && c.b < 20) << "a yellow face at " << x << ", " << y << ": " << describe(c);
+    const int enough = 25 * 28 * 9 / 10;
+    for (const auto &c : cases) {
+        prefs.show_vertices = c.marks;
+        select_in_mode(c.mode, [&] {
+            if (c.selected)
+                zv_select_object(grid);
+        });
+        draw_dense_as_areas = 0;
+        view_pixels all = draw(0);
+        draw_dense_as_areas = 1;
+        unsigned long before = gl_mesh_chunks_as_areas;
+        view_pixels areas = draw(0);
+        EXPECT_GT(gl_mesh_chunks_as_areas, before) << c.what << ": the grid was drawn as an area";
+        EXPECT_GE(inside_of_colour(all, c.area), enough) << c.what << ": every mark or edge drawn";
+        EXPECT_GE(inside_of_colour(areas, c.area), enough) << c.what << ": as an area";
+        if (!c.marks) {
+            EXPECT_LE(far_differences(areas, all), 2) << c.what;
+            continue;
         }
-    EXPECT_TRUE(colour_near(faces, 70, 80, 1, edge)) << "the border's edge";
-    select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(grid); });
-    faces = draw(0);
-    EXPECT_EQ(inside_edge_coloured(faces, rgb_of(prefs.col_selvert)), 0);
-    EXPECT_TRUE(colour_near(faces, 70, 80, 1, rgb_of(prefs.col_selvert))) << "the selected border's edge";
-
-    // Edge on in the side view, closer, its edges span up to four pixels
-    // (its bumps run across the view), but laid end to end they would cover
-    // the band it takes four times over: they are left out there too.
-    winview[1]->scale = 60;
-    before = gl_mesh_chunks_as_areas;
-    draw(1);
-    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "edge on, the side view leaves the inner edges out";
-
-    // Cells three pixels wide: each edge is longer than two pixels, but the
-    // edges would still paint most of the faces; seven pixels wide, the faces
-    // show between them and nothing is left out.
-    for (int view = 0; view < 3; view++)
-        winview[view]->scale = 180;
-    before = gl_mesh_chunks_as_areas;
-    draw(0);
-    EXPECT_GT(gl_mesh_chunks_as_areas, before) << "cells three pixels wide";
-    for (int view = 0; view < 3; view++)
-        winview[view]->scale = 420;
-    before = gl_mesh_chunks_as_areas;
-    draw(0);
-    EXPECT_EQ(gl_mesh_chunks_as_areas, before) << "cells seven pixels wide";
-
-    // One vertex pulled far out stretches a few cells across the view; the
-    // rest of the grid is as dense as it was, and its chunk still leaves its
-    // inner edges out (a band of edge colour across the model otherwise).
-    for (int view = 0; view < 3; view++)
-        winview[view]->scale = 30;
-    select_in_mode(SELECT_MODE_OBJECT, [] {});
-    for (listitem *l = grid->vertices; l; l = l->next) {
-        vertex_t *v = static_cast<vertex_t *>(l->data);
-        if (std::fabs(v->x) < 0.001f && std::fabs(v->y - 0.5f) < 0.001f)
-            v->x += 0.6f;
+        const rgb edge = c.selected ? selvert : black;
+        int specks = 0, others = 0;
+        for (int y = 0; y < all.height; y++)
+            for (int x = 0; x < all.width; x++)
+                if (areas.at(x, y) != all.at(x, y)) {
+                    if (close_to(areas.at(x, y), c.area, 2) && all.at(x, y) == edge)
+                        specks++;
+                    else
+                        others++;
+                }
+        EXPECT_LT(specks, 200) << c.what << ": specks of edges among the marks";
+        EXPECT_LE(others, 2) << c.what << ": other differences";
     }
-    model_geometry_changed();
-    faces = draw(0);
-    EXPECT_EQ(inside_edge_coloured(faces, edge), 0) << "a stretched cell leaves its chunk's edges out";
-    draw_dense_as_areas = 1;
+
+    // Cells of two and a half pixels: every mark and edge is drawn.
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = 150;
+    for (int marks : {0, 1}) {
+        prefs.show_vertices = marks;
+        unsigned long before = gl_mesh_chunks_as_areas;
+        draw(0);
+        EXPECT_EQ(gl_mesh_chunks_as_areas, before) << "marks " << marks;
+    }
+}
+
+// A bumpy grid of triangles or quads alone in the world, drawn with its
+// edges at cells of several sizes: where they are dense enough to light
+// every pixel of its faces (triangles' edges up to a pixel, quads' up to
+// 0.75), it is drawn as its area in the edge colour and shows what every
+// edge shows; a chunk with a quad the tessellator refused keeps its edges,
+// which its red ring ties with.
+TEST_F(DisplayTest, a_dense_mesh_drawn_as_its_area_shows_what_every_edge_shows)
+{
+    prefs.show_surfaces = 1;
+    const struct {
+        const char *what;
+        bool quads, tessellated;
+        float cell;  // pixels
+        bool area;
+    } cases[] = {
+        {"triangles, cells of half a pixel", false, false, 0.5f, true},
+        {"triangles, edges just under a pixel", false, false, 0.7f, true},
+        {"triangles, edges over a pixel", false, false, 0.75f, false},
+        {"quads, edges of 0.7 pixels", true, false, 0.7f, true},
+        {"quads, edges of 0.8 pixels", true, false, 0.8f, false},
+        {"quads through the tessellator, some refused", true, true, 0.5f, true},
+    };
+    const int n = 120;
+    for (const auto &c : cases) {
+        prefs.triangulate_quads = c.tessellated;
+        object_t *grid = add_bumpy_grid(n, point3_t{-0.6f, -0.6f, 0}, 1.2f, mats.yellow, c.quads);
+        winview[0]->scale = c.cell * n / 1.2f;
+        draw_dense_as_areas = 0;
+        view_pixels all = draw(0);
+        draw_dense_as_areas = 1;
+        const unsigned long before = gl_mesh_chunks_as_areas;
+        view_pixels area = draw(0);
+        EXPECT_EQ(gl_mesh_chunks_as_areas > before, c.area) << c.what;
+        EXPECT_LE(far_differences(area, all), 2) << c.what;
+        object_delete(grid);
+    }
 }
 
 // A frame is the same whatever line width the last drawing in its window

@@ -9,6 +9,7 @@
 #include "core/hidelock.h"
 #include "core/lights.h"
 #include "core/selection_bounds.h"
+#include "ops/subdivide.h"
 #include "display_fixture.h"
 #include "view/draw2d.h"
 #include "view/overlays.h"
@@ -526,6 +527,68 @@ TEST_F(DisplayTest, selected_vertices_and_surfaces_show_in_the_selection_colour)
     EXPECT_TRUE(colour_near(pic, 100, 30, 1, rgb_of(prefs.col_selvert)));
     EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
     EXPECT_TRUE(shows(draw(3), rgb_of(prefs.col_selvert)));
+}
+
+// Vertex marks show whenever the view's preference asks for them, in every
+// select mode: in the selection colour on a selected object (in group and
+// object mode they are how it shows), else in the vertex colour.
+TEST_F(DisplayTest, vertex_marks_show_in_every_select_mode)
+{
+    object_t *box = add_box(mats.red);
+    prefs.col_selvert = 0xff00ff;  // apart from the 3D view's green box
+    const rgb vert = rgb_of(prefs.col_vert), selvert = rgb_of(prefs.col_selvert);
+    const struct {
+        int mode;
+        bool selected;
+        int shown;
+        rgb corner;  // just outside the front face's top right corner
+    } cases[] = {
+        {SELECT_MODE_GROUP, true, 1, selvert},     {SELECT_MODE_OBJECT, true, 1, selvert},
+        {SELECT_MODE_GROUP, false, 1, vert},       {SELECT_MODE_OBJECT, false, 1, vert},
+        {SELECT_MODE_SURFACE, false, 1, vert},     {SELECT_MODE_VERTEX, false, 1, vert},
+        {SELECT_MODE_OBJECT, true, 0, background()},
+    };
+    for (const auto &c : cases) {
+        prefs.show_vertices = c.shown;
+        select_in_mode(c.mode, [&] {
+            if (c.selected)
+                zv_select_object(box);
+        });
+        EXPECT_PIXEL(draw(0), 151, 28, c.corner) << " mode " << c.mode << ", selected " << c.selected;
+    }
+    // The 3D view shows them, and so the selected object, by its own
+    // preference.
+    select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(box); });
+    prefs.show_vertices_3d = 1;
+    EXPECT_TRUE(shows(draw(3), selvert));
+    prefs.show_vertices_3d = 0;
+    EXPECT_FALSE(shows(draw(3), selvert));
+}
+
+// An object with a subdivision preview, in a filled flat view with edges
+// shown: the preview filled, its own edges black over it, then the object
+// itself as its wireframe cage in the outline colours, whose edges drawn
+// after it at the same depths change nothing.
+TEST_F(DisplayTest, a_subdivision_preview_shows_its_own_edges_under_its_cage_as_wireframe)
+{
+    object_t *box = add_box(mats.red);
+    ASSERT_EQ(zv_object_set_subdivision_level(box, 1), 0);
+    ASSERT_NE(box->subdivision, nullptr);
+    const rgb black = rgb_of(0), red = rgb_of(0xff0000);
+    for (int edges : {0, 1}) {
+        prefs.show_surfaces = edges;
+        view_pixels pic = draw(0);
+        // The preview lies inside the cage, clear of its corners: the
+        // cage's side there is its wireframe, in the material's colour.
+        EXPECT_TRUE(colour_near(pic, 50, 40, 1, red)) << "edges " << edges;
+        EXPECT_FALSE(colour_near(pic, 50, 40, 1, black)) << "edges " << edges;
+        // The preview's edges from its front face's middle to the middle
+        // of its top.
+        EXPECT_EQ(colour_near(pic, 100, 60, 1, black), edges == 1) << "edges " << edges;
+        EXPECT_FALSE(colour_near(pic, 80, 62, 2, black)) << "a face of the preview between its edges";
+    }
+    prefs.use_rgb_for_orth = 0;
+    EXPECT_TRUE(colour_near(draw(0), 50, 40, 1, rgb_of(prefs.col_line))) << "the cage in the line colour";
 }
 
 TEST_F(DisplayTest, the_selection_box_has_eight_handles_outside_the_selection)

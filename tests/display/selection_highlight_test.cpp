@@ -46,10 +46,10 @@ class SelectionHighlightTest : public DisplayTest {
         return r;
     }
 
-    // A grid of dense_side^2 quads of a pixel each at the start zoom, from
-    // the origin, in filled flat views.
+    // A grid of dense_side^2 quads of half a pixel each at the start zoom,
+    // from the origin, in filled flat views.
     static constexpr int dense_side = 64;
-    static constexpr float dense_step = 0.01f;
+    static constexpr float dense_step = 0.005f;
     object_t *add_dense_grid()
     {
         prefs.filled_orth = 1;
@@ -143,7 +143,7 @@ TEST_F(SelectionHighlightTest, a_live_move_shows_the_highlight_moved)
     }
 }
 
-// A grid so fine that its edges would paint every pixel it covers: the
+// A grid so fine that its edges light every pixel it covers: the
 // highlight of the whole of it fills its area and stops at its border.
 TEST_F(SelectionHighlightTest, a_dense_wholly_selected_grid_is_an_area_of_the_highlight)
 {

@@ -169,6 +169,10 @@ TEST_P(MeshArrays, StepsFollowTheSurfacesStates)
     ASSERT_FALSE(a.steps.empty());
     EXPECT_EQ(a.steps.back().kind, STEP_FAILED);
     EXPECT_EQ(a.steps.back().count, 10u) << "the refused polygon's ring, five segments";
+    ASSERT_EQ(a.chunks.size(), 1u);
+    EXPECT_TRUE(a.chunks[0].refused) << "its chunk knows it";
+    mesh_build_arrays(obj, true, &a);
+    EXPECT_FALSE(a.chunks[0].refused);
 }
 
 TEST_P(MeshArrays, EachEdgeOnceInItsFirstDirectionWithTheBorderAndTheChunks)
@@ -212,9 +216,10 @@ TEST_P(MeshArrays, ChunksKnowTheirTrianglesAndTheirLongestEdgeInEachView)
     EXPECT_GT(a.chunks[0].longest_edge[3], 5.0f) << "in space";
 }
 
-// A chunk's measures tell how its filled faces and their edges cover a flat
-// view: a line or a closed line, however long, is drawn as it is and takes
-// no part in them; a polygon of two corners (drawn as a segment) does.
+// A chunk's longest edges, and the most corners of its polygons, tell how
+// densely its filled faces and their edges cover a flat view: a line or a
+// closed line, however long, is drawn as it is and takes no part in them; a
+// polygon of two corners (drawn as a segment) does in its longest edges.
 TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {50, 0, 0}, {0, 0, 30}});
@@ -225,12 +230,17 @@ TEST_P(MeshArrays, OnlyPolygonsTakePartInTheirChunksMeasures)
     mesh_build_arrays(obj, false, &lines);
     ASSERT_EQ(lines.chunks.size(), 1u);
     EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[3], std::sqrt(2.0f)) << "the triangle's longest edge alone";
-    EXPECT_FLOAT_EQ(lines.chunks[0].face_area[0], 0.5f);
-    EXPECT_FLOAT_EQ(lines.chunks[0].edge_length[0], 2 + std::sqrt(2.0f));
+    EXPECT_FLOAT_EQ(lines.chunks[0].longest_edge[1], 1.0f) << "side view: z and y";
+    EXPECT_EQ(lines.chunks[0].most_corners, 3u);
     add(obj, {0, 3});  // a polygon of two corners
     mesh_arrays segment;
     mesh_build_arrays(obj, false, &segment);
     EXPECT_FLOAT_EQ(segment.chunks[0].longest_edge[3], 50.0f);
+    EXPECT_EQ(segment.chunks[0].most_corners, 3u) << "a segment is no polygon of three corners";
+    add(obj, {0, 1, 4, 2, 3});
+    mesh_arrays pentagon;
+    mesh_build_arrays(obj, false, &pentagon);
+    EXPECT_EQ(pentagon.chunks[0].most_corners, 5u);
 }
 
 TEST_P(MeshArrays, HashesTellMovedVerticesFromOtherChanges)
@@ -430,8 +440,7 @@ TEST_P(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfres
         EXPECT_EQ(chunks[c].triangles_end, afresh.chunks[c].triangles_end) << c;
         EXPECT_EQ(memcmp(chunks[c].longest_edge, afresh.chunks[c].longest_edge, sizeof chunks[c].longest_edge), 0)
             << c;
-        EXPECT_EQ(memcmp(chunks[c].edge_length, afresh.chunks[c].edge_length, sizeof chunks[c].edge_length), 0) << c;
-        EXPECT_EQ(memcmp(chunks[c].face_area, afresh.chunks[c].face_area, sizeof chunks[c].face_area), 0) << c;
+        EXPECT_EQ(chunks[c].most_corners, afresh.chunks[c].most_corners) << c;
     }
     EXPECT_GT(chunks[1].longest_edge[0], 30.0f);
     listitem *l = obj->surfaces;

@@ -73,3 +73,28 @@ TEST(PointThinning, a_frame_with_nothing_to_draw_into_keeps_every_point)
     points_to_draw(places.data(), 2, f, &keep);
     EXPECT_EQ(keep, (std::vector<uint32_t>{0, 1}));
 }
+
+// With a depth test that passes the nearer, a cell keeps its nearest point,
+// and every point as near as that one: GL may order equal depths either way.
+TEST(PointThinning, with_a_depth_test_keeps_the_nearest_points_of_each_cell)
+{
+    const struct {
+        const char *what;
+        std::vector<float> places;
+        std::vector<uint32_t> keep;
+    } cases[] = {
+        {"the nearer drawn second", {10.2f, 20.3f, 0.5f, 10.7f, 20.6f, -0.5f}, {1}},
+        {"the nearer drawn first", {10.2f, 20.3f, -0.5f, 10.7f, 20.6f, 0.5f}, {0}},
+        {"as near as each other", {10.2f, 20.3f, 0.25f, 10.7f, 20.6f, 0.25f}, {0, 1}},
+        {"the nearest two of three", {10.2f, 20.3f, 0.3f, 10.4f, 20.6f, -0.2f, 10.7f, 20.6f, -0.2f}, {1, 2}},
+        {"nearer in another cell", {10.2f, 20.3f, 0.5f, 11.2f, 20.3f, -0.5f}, {0, 1}},
+        {"a farther one whose cell is not sure", {10.2f, 20.3f, -0.5f, 11.0f, 20.5f, 0.5f}, {0, 1}},
+    };
+    for (const auto &c : cases) {
+        point_frame f = pixels_frame(3);
+        f.depth_tested = true;
+        std::vector<uint32_t> keep;
+        points_to_draw(c.places.data(), c.places.size() / 3, f, &keep);
+        EXPECT_EQ(keep, c.keep) << c.what;
+    }
+}

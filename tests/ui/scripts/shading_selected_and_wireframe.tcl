@@ -1,7 +1,7 @@
 # A selected thin object (a table leg) keeps its shape in the flat views:
-# its face shows between its edges, in the selection colour, and vertex
-# marks come only in vertex mode, where a click picks them. In wireframe, a
-# dark material's lines stand apart from the dark background.
+# its face shows between its edges, in the selection colour, and its vertex
+# marks show in the selection colour in object mode as in every other. In
+# wireframe, a dark material's lines stand apart from the dark background.
 settle
 wm geometry . 800x600+0+0
 settle
@@ -35,11 +35,11 @@ foreach y [list [expr {$cy - 30}] [expr {$cy + 30}]] {
     check {$face ne $selvert && [brightness $face] > [brightness [hex_colour $prefs_col_background]] + 8} \
         "the leg's face shows between its edges at row $y: $face"
 }
-# No marks at the corners, where a mark would stand out of the leg.
+# A mark at each corner, standing out of the leg, in the selection colour.
 lassign [flat_pixel xy {0.56 0.5 0}] x0 y0
 set outside [list [expr {$x0 - 2}] [expr {$y0 + 1}]]
-check {[view_pixel $shot xy {*}$outside] eq [hex_colour $prefs_col_background]} \
-    "no vertex mark out of the leg's corner: [view_pixel $shot xy {*}$outside]"
+check {[view_pixel $shot xy {*}$outside] eq $selvert} \
+    "the selected leg's vertex mark at its corner: [view_pixel $shot xy {*}$outside]"
 image delete $shot
 
 # In vertex mode its vertices are marked.
@@ -67,6 +67,8 @@ mark_frames
 view_redraw all
 wait_for_frames {xy xyz} "the dark wireframe box"
 set shot [screenshot]
+# The vertex marks over the lines are not lines.
+set marks [list [hex_colour $prefs_col_vert] [hex_colour $prefs_col_selvert]]
 foreach key {xy xyz} {
     set bg [hex_colour [expr {$key eq "xyz" ? $prefs_col_3dbackground : $prefs_col_background}]]
     set w $ToglWinName($key)
@@ -75,7 +77,7 @@ foreach key {xy xyz} {
     for {set y 20} {$y < [winfo height $w] - 2} {incr y 2} {
         for {set x 2} {$x < [winfo width $w] - 2} {incr x 2} {
             set c [view_pixel $shot $key $x $y]
-            if {$c eq $bg} {
+            if {$c eq $bg || $c in $marks} {
                 continue
             }
             incr lines
