@@ -12,6 +12,8 @@
 
 #include "core/hooks_headless.h"
 #include "core/import_budget.h"
+#include "core/material.h"
+#include "core/palette.h"
 #include "core/prefs.h"
 #include "support/tree_check.h"
 
@@ -39,6 +41,7 @@ public:
         // building, checking and freeing it under the sanitizers stays well
         // inside the time limit of one input.
         import_budget_set_limit(64LL << 20);
+        palette_length_ = num_palette;
         fd_ = memfd_create(name, 0);
         path_ = "/proc/self/fd/" + std::to_string(fd_);
         return fd_ >= 0;
@@ -52,7 +55,19 @@ public:
         return &path_[0];
     }
 
+    // The palette only grows, also by what a refused file appended; each
+    // input starts from the palette of a fresh start, so that a long run does
+    // not gather the materials of every input before it.
+    void forget_materials()
+    {
+        for (int i = palette_length_; i < num_palette; i++)
+            material_free(palette[i]);
+        if (num_palette > palette_length_)
+            num_palette = palette_length_;
+    }
+
 private:
+    int palette_length_ = 0;
     int fd_ = -1;
     std::string path_;
 };
@@ -84,6 +99,7 @@ inline void fuzz_check_model(const object_t *model)
         fuzz_check_model(result);                                                      \
         if (result)                                                                    \
             object_free(result);                                                       \
+        input.forget_materials();                                                      \
         headless_clear();                                                              \
         return 0;                                                                      \
     }
