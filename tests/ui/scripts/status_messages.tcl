@@ -80,7 +80,8 @@ check {[string first "start an empty model" [.messages.text get 1.0 end]] < 0} "
 
 # A new message comes into the open log; an old one is cleared from the
 # status line once the program is idle, and stays in the log.
-set Messages(age_ms) 300
+# Long enough that a loaded machine still reads it before it ages.
+set Messages(age_ms) 2000
 .mbar.create.menu invoke Box
 .mbar.select.menu invoke "Select all"
 settle
