@@ -73,6 +73,81 @@ void add_undoable_group(listitem *objects) { add_undoable("group", new UndoableG
 
 void add_undoable_ungroup(listitem *objects) { add_undoable("Ungroup", new UndoableUngroup(objects)); }
 
+// ---- kept kids lists ----
+
+namespace {
+
+bool lives(const object_t *obj, int id) { return obj == world || object_from_id(id) == obj; }
+
+}  // namespace
+
+void kept_kids::clear()
+{
+    lists_.clear();
+    parents_.clear();
+}
+
+void kept_kids::keep(object_t *parent)
+{
+    if (!parent || !parents_.insert(parent).second)
+        return;
+    entry e{parent, object_id(parent), {}};
+    e.kids.reserve(parent->numkids > 0 ? parent->numkids : 0);
+    for (listitem *k = parent->kids; k; k = k->next) {
+        object_t *kid = static_cast<object_t *>(k->data);
+        e.kids.emplace_back(kid, object_id(kid));
+    }
+    lists_.push_back(std::move(e));
+}
+
+void kept_kids::restore(listitem *homeless) const
+{
+    // Every list is built before any is given, so that running out of
+    // memory here leaves the tree as it was.
+    struct built {
+        object_t *parent;
+        listitem *kids, *tail;
+        int count;
+    };
+    std::vector<built> lists;
+    try {
+        lists.reserve(lists_.size());
+        std::unordered_set<const object_t *> placed;
+        built *world_list = nullptr;
+        for (const entry &e : lists_) {
+            if (!lives(e.parent, e.parent_id))
+                continue;
+            lists.push_back({e.parent, nullptr, nullptr, 0});
+            built &b = lists.back();
+            for (const auto &kid : e.kids) {
+                if (!lives(kid.first, kid.second))
+                    continue;
+                b.tail = list_add_item_fast(&b.kids, b.tail, kid.first);
+                b.count++;
+                placed.insert(kid.first);
+            }
+            if (e.parent == world)
+                world_list = &b;
+        }
+        for (listitem *p = homeless; p && world_list; p = p->next)
+            if (!placed.count(static_cast<object_t *>(p->data))) {
+                world_list->tail = list_add_item_fast(&world_list->kids, world_list->tail, p->data);
+                world_list->count++;
+            }
+    } catch (...) {
+        for (built &b : lists)
+            list_free(&b.kids);
+        throw;
+    }
+    for (built &b : lists) {
+        list_free(&b.parent->kids);
+        b.parent->kids = b.kids;
+        b.parent->numkids = b.count;
+        for (listitem *k = b.kids; k; k = k->next)
+            static_cast<object_t *>(k->data)->parent = b.parent;
+    }
+}
+
 // ---- group ----
 
 UndoableGroup::UndoableGroup(listitem *list)
@@ -101,6 +176,11 @@ void UndoableGroup::execute()
         object_set_name(group, "group");
     }
     removed_group = nullptr;
+
+    before.clear();
+    before.keep(world);
+    for (listitem *p = objects; p; p = p->next)
+        before.keep(static_cast<object_t *>(p->data)->parent);
 
     std::vector<std::pair<object_t *, int>> parents;  // with their serials
     std::unordered_set<object_t *> listed, seen;
@@ -134,9 +214,13 @@ void UndoableGroup::undo()
     // Cleared while the group is still in the world, so that it keeps no
     // selected bit outside it.
     clear_selection();
-    objectlist_remove_from_parent(objects);
-    object_add_children(world, objects);
-    object_remove_child(group->parent, group);
+    // The kept lists put each object back where it was, and give the world
+    // its kids without the group. An object whose parent went with the
+    // execution (an emptied parent) comes back at the end of the world's.
+    before.restore(objects);
+    group->parent = nullptr;
+    list_free(&group->kids);
+    group->numkids = 0;
     removed_group = group;
     zv_selection_select_objectlist(objects);
     refresh_after_tree_change("ungrouped");
@@ -155,7 +239,7 @@ UndoableUngroup::~UndoableUngroup()
 
 void UndoableUngroup::execute()
 {
-    saved.clear();
+    before.clear();
     dissolved.clear();
     held.clear();
 
@@ -168,20 +252,10 @@ void UndoableUngroup::execute()
 
     // Every kids list the execution changes, as it is now; undo puts them
     // back as they were.
-    std::unordered_set<object_t *> saved_parents;
-    auto save = [&](object_t *parent) {
-        if (!parent || !saved_parents.insert(parent).second)
-            return;
-        saved_kids entry{parent, {}};
-        entry.kids.reserve(parent->numkids > 0 ? parent->numkids : 0);
-        for (listitem *k = parent->kids; k; k = k->next)
-            entry.kids.push_back(static_cast<object_t *>(k->data));
-        saved.push_back(std::move(entry));
-    };
-    save(world);
+    before.keep(world);
     for (object_t *g : dissolved) {
-        save(g);
-        save(g->parent);
+        before.keep(g);
+        before.keep(g->parent);
     }
 
     // Cleared while every item is still in the world, so that nothing that
@@ -226,16 +300,7 @@ void UndoableUngroup::undo()
 {
     printf("undo group\n");
     clear_selection();
-    for (const saved_kids &entry : saved) {
-        object_t *parent = entry.parent;
-        list_free(&parent->kids);
-        listitem *tail = nullptr;
-        for (object_t *kid : entry.kids) {
-            tail = list_add_item_fast(&parent->kids, tail, kid);
-            kid->parent = parent;
-        }
-        parent->numkids = (int)entry.kids.size();
-    }
+    before.restore();
     held.clear();
     listitem *groups = list_of(dissolved);
     zv_selection_select_objectlist(groups);

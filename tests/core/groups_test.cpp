@@ -2,6 +2,9 @@
 // refusals, and undo and redo that bring back exactly what was there.
 #include "core/groups.h"
 
+#include <new>
+
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/world.h"
@@ -32,42 +35,47 @@ class GroupsTest : public UndoWorldTest {};
 
 TEST_F(GroupsTest, GroupingPutsTheSelectedTreesIntoANewSelectedGroup)
 {
-    object_t *a = named_quad(world, "a", 0), *b = named_quad(world, "b", 2);
-    named_quad(world, "c", 4);
+    object_t *a = named_quad(world, "a", 0);
+    named_quad(world, "b", 2);
+    object_t *c = named_quad(world, "c", 4);
     zv_select_object(a);
-    zv_select_object(b);
+    zv_select_object(c);
     group_selected_objects();
 
-    EXPECT_EQ(kid_names(world), (Names{"c", "group"}));
+    EXPECT_EQ(kid_names(world), (Names{"b", "group"}));
     object_t *group = find_named_object("group", world);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->type, OBJECT_GROUP);
     // The order of the selection list, which comes out in reverse tree order.
-    EXPECT_EQ(kid_names(group), (Names{"b", "a"}));
+    EXPECT_EQ(kid_names(group), (Names{"c", "a"}));
     EXPECT_TRUE(group->flags & OBJECT_SELECTED);
     EXPECT_EQ(currentselection->num_objects, 1);
-    EXPECT_POINT_EQ(group->loc, (a->loc.x + b->loc.x) / 2, (a->loc.y + b->loc.y) / 2, (a->loc.z + b->loc.z) / 2);
+    EXPECT_POINT_EQ(group->loc, (a->loc.x + c->loc.x) / 2, (a->loc.y + c->loc.y) / 2, (a->loc.z + c->loc.z) / 2);
     EXPECT_EQ(last_word_of("display_message"), "group created");
     EXPECT_EQ(last_word_of("set_undo_string"), "group");
     const int group_id = object_id(group);
 
+    // Undo puts each object back in its place, not at the end.
     UNDO();
-    EXPECT_EQ(kid_names(world), (Names{"c", "b", "a"}));
+    EXPECT_EQ(kid_names(world), (Names{"a", "b", "c"}));
     EXPECT_FALSE(object_exists(group));
+    EXPECT_EQ(group->numkids, 0);
     EXPECT_EQ(currentselection->num_objects, 2);
     EXPECT_TRUE(a->flags & OBJECT_SELECTED);
-    EXPECT_TRUE(b->flags & OBJECT_SELECTED);
+    EXPECT_TRUE(c->flags & OBJECT_SELECTED);
     EXPECT_TREE_VALID(world);
 
     REDO();
     EXPECT_EQ(object_from_id(group_id), group);
-    EXPECT_EQ(kid_names(world), (Names{"c", "group"}));
-    EXPECT_EQ(kid_names(group), (Names{"b", "a"}));
+    EXPECT_EQ(kid_names(world), (Names{"b", "group"}));
+    EXPECT_EQ(kid_names(group), (Names{"c", "a"}));
     EXPECT_EQ(currentselection->num_objects, 1);
+    EXPECT_TREE_VALID(world);
+    UNDO();
+    EXPECT_EQ(kid_names(world), (Names{"a", "b", "c"}));
     EXPECT_TREE_VALID(world);
 
     // Undone and then dropped, the record takes the group with it.
-    UNDO();
     clear_all_redos();
     EXPECT_EQ(object_from_id(group_id), nullptr);
 }
@@ -200,22 +208,78 @@ TEST_F(GroupsTest, UndoOfAnUngroupRestoresNestedAndSeveralGroupsExactly)
     EXPECT_TREE_VALID(world);
 }
 
-TEST_F(GroupsTest, GroupingAChildTakesItOutOfItsParentWithCleanUp)
+TEST_F(GroupsTest, GroupingChildrenTakesThemOutOfTheirParentsAndUndoPutsThemBack)
 {
-    object_t *holder = named_group(world, "holder");
-    object_t *inner = named_quad(holder, "inner");
-    object_t *top = named_quad(world, "top", 1);
-    const int holder_id = object_id(holder);
+    // emptied > (inner); kept > (x, y, z); top. Grouping inner, y and top
+    // leaves `emptied` with nothing, so it goes as a detach with clean-up
+    // does; `kept` keeps x and z.
+    object_t *emptied = named_group(world, "emptied");
+    object_t *inner = named_quad(emptied, "inner");
+    object_t *kept = named_group(world, "kept");
+    named_quad(kept, "x");
+    object_t *y = named_quad(kept, "y", 1);
+    named_quad(kept, "z", 2);
+    object_t *top = named_quad(world, "top", 3);
+    const int emptied_id = object_id(emptied);
     listitem *list = nullptr;
-    list_add_item(&list, inner);
-    list_add_item(&list, top);
+    for (object_t *o : {inner, y, top})
+        list_add_item(&list, o);
     add_undoable_group(list);
     list_free(&list);
-    // The holder was left empty and went, as a detach with clean-up does.
-    EXPECT_EQ(object_from_id(holder_id), nullptr);
-    EXPECT_EQ(kid_names(world), (Names{"group"}));
-    EXPECT_EQ(kid_names(find_named_object("group", world)), (Names{"inner", "top"}));
+
+    EXPECT_EQ(object_from_id(emptied_id), nullptr);
+    EXPECT_EQ(kid_names(world), (Names{"kept", "group"}));
+    EXPECT_EQ(kid_names(kept), (Names{"x", "z"}));
+    EXPECT_EQ(kid_names(find_named_object("group", world)), (Names{"inner", "y", "top"}));
     EXPECT_TREE_VALID(world);
+
+    // y goes back between x and z; inner, whose parent is gone, comes back
+    // at the end of the world's kids.
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "undo" : "undo after a redo");
+        UNDO();
+        EXPECT_EQ(kid_names(world), (Names{"kept", "top", "inner"}));
+        EXPECT_EQ(kid_names(kept), (Names{"x", "y", "z"}));
+        EXPECT_EQ(currentselection->num_objects, 3);
+        EXPECT_TREE_VALID(world);
+        REDO();
+        EXPECT_EQ(kid_names(world), (Names{"kept", "group"}));
+        EXPECT_EQ(kid_names(kept), (Names{"x", "z"}));
+        EXPECT_TREE_VALID(world);
+    }
+}
+
+TEST_F(GroupsTest, AnUndoOfAGroupThatRunsOutOfMemoryLeavesTheTreeAsItWas)
+{
+    object_t *a = named_quad(world, "a");
+    named_quad(world, "b", 1);
+    object_t *c = named_quad(world, "c", 2);
+    zv_select_object(a);
+    zv_select_object(c);
+    group_selected_objects();
+    Undoable *record = current_undo_record();
+    ASSERT_NE(record, nullptr);
+    // Each allocation of the undo in turn fails, until one undo runs through.
+    testing::internal::CaptureStdout();  // what the allocator says as it fails
+    bool undone = false;
+    for (long n = 1; n < 50 && !undone; n++) {
+        SCOPED_TRACE(n);
+        memory_fail_from(n);
+        try {
+            record->undo();
+            undone = true;
+        } catch (const std::bad_alloc &) {
+            EXPECT_EQ(kid_names(world), (Names{"b", "group"}));
+            EXPECT_EQ(kid_names(find_named_object("group", world)), (Names{"c", "a"}));
+            EXPECT_TREE_VALID(world);
+        }
+        memory_fail_from(0);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(kid_names(world), (Names{"a", "b", "c"}));
+    EXPECT_TREE_VALID(world);
+    record->redo();  // back in step with the undo list
 }
 
 TEST_F(GroupsTest, NothingToGroupIsNotRecorded)
