@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "core/c_locale.h"
@@ -23,18 +24,29 @@
 namespace {
 
 // A temporary file is named "<target's name>.zorv-save-" and six letters or
-// digits (mkostemp's choice); a name that could be anything else's is never
-// taken for one.
+// digits (mkostemp's choice), followed, for a file written by an exporter
+// that goes by the name's suffix, by the target's own suffix; a name that
+// could be anything else's is never taken for one.
 const char temp_marker[] = ".zorv-save-";
 const size_t temp_random = 6;
 
+// The suffix of a file name from its last point ("" when it has none).
+std::string name_suffix(const std::string &name)
+{
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
 bool is_temporary_of(const char *name, const std::string &base)
 {
-    size_t marker = sizeof temp_marker - 1;
-    if (strlen(name) != base.size() + marker + temp_random || base.compare(0, base.size(), name, base.size()) != 0 ||
+    const size_t marker = sizeof temp_marker - 1, plain = base.size() + marker + temp_random;
+    const size_t length = strlen(name);
+    if (length < plain || base.compare(0, base.size(), name, base.size()) != 0 ||
         strncmp(name + base.size(), temp_marker, marker) != 0)
         return false;
-    for (const char *c = name + base.size() + marker; *c; c++)
+    if (length > plain && name_suffix(base) != name + plain)
+        return false;
+    for (const char *c = name + base.size() + marker; c < name + plain; c++)
         if (!(('a' <= *c && *c <= 'z') || ('A' <= *c && *c <= 'Z') || ('0' <= *c && *c <= '9')))
             return false;
     return true;
@@ -78,15 +90,15 @@ void remove_stale_temporaries(const std::string &target)
 }
 
 // A new temporary file for `target`, locked through a second descriptor
-// (*lock_fd); -1 with errno set when it cannot be made. Another process
-// clearing stale temporaries of the same target may take the file for one
-// in the moment before it is locked: then the name is gone once the lock is
-// had, and another file is made.
-int make_locked_temporary(const std::string &target, std::string *temp, int *lock_fd)
+// (*lock_fd), its name ending in `suffix`; -1 with errno set when it cannot
+// be made. Another process clearing stale temporaries of the same target may
+// take the file for one in the moment before it is locked: then the name is
+// gone once the lock is had, and another file is made.
+int make_locked_temporary(const std::string &target, const std::string &suffix, std::string *temp, int *lock_fd)
 {
     for (int attempt = 0; attempt < 8; attempt++) {
-        *temp = target + temp_marker + std::string(temp_random, 'X');
-        int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
+        *temp = target + temp_marker + std::string(temp_random, 'X') + suffix;
+        int fd = mkostemps(&(*temp)[0], (int)suffix.size(), O_CLOEXEC);
         if (fd < 0)
             return -1;
         int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -112,19 +124,20 @@ int make_locked_temporary(const std::string &target, std::string *temp, int *loc
     return -1;
 }
 
+// Why a path that names `mode` cannot be replaced by a saved file.
 const char *not_a_regular_file(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "not a regular file but a folder";
+        return "is a folder";
     if (S_ISFIFO(mode))
-        return "not a regular file but a FIFO";
+        return "is a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "not a regular file but a device";
+        return "is a device";
     if (S_ISSOCK(mode))
-        return "not a regular file but a socket";
+        return "is a socket";
     if (S_ISLNK(mode))
-        return "not a regular file but a symbolic link";
-    return "not a regular file";
+        return "is a symbolic link";
+    return "is not a regular file";
 }
 
 // A file is gathered in blocks of this size. Once it outgrows one, each full
@@ -273,8 +286,11 @@ const char *atomic_file_check_target(const char *path, std::string *target)
         return nullptr;
     if (S_ISLNK(st.st_mode)) {
         char *real = realpath(path, nullptr);
-        if (!real)
-            return errno == ENOENT ? "a symbolic link to a file that does not exist" : strerror(errno);
+        if (!real) {
+            if (errno == ENOENT)
+                return "the link points nowhere";
+            return errno == ELOOP ? "the link leads round in a loop" : strerror(errno);
+        }
         *target = real;
         free(real);
         if (stat(target->c_str(), &st) != 0)
@@ -303,7 +319,50 @@ unsigned atomic_file_new_mode(const std::string &target)
 atomic_file::atomic_file() = default;
 atomic_file::~atomic_file() { abort(); }
 
-bool atomic_file::open(const char *path)
+bool atomic_file::open(const char *path) { return open_with_suffix(path, false); }
+
+bool atomic_file::open_for_writer(const char *path)
+{
+    if (!open_with_suffix(path, true))
+        return false;
+    // The writer opens the file by its name.
+    if (::close(std::exchange(fd, -1)) == 0)
+        return true;
+    fail(errno);
+    release_temporary();
+    return false;
+}
+
+bool atomic_file::commit_written()
+{
+    if (fd >= 0 || temp.empty() || failed()) {
+        fail(EBADF);
+        release_temporary();
+        return false;
+    }
+    // Whatever the writer left under the temporary name must be a file of
+    // its own, and on the disk before it replaces the target.
+    int written = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (written < 0) {
+        fail(errno);
+    } else if (fstat(written, &st) != 0) {
+        fail(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        refuse("the exporter left something other than a file");
+    } else if (fsync(written) != 0) {
+        fail(errno);
+    }
+    if (written >= 0 && ::close(written) != 0)
+        fail(errno);
+    if (failed()) {
+        release_temporary();
+        return false;
+    }
+    return rename_into_place();
+}
+
+bool atomic_file::open_with_suffix(const char *path, bool keep_suffix)
 {
     abort();
     failed_errno = 0;
@@ -317,7 +376,8 @@ bool atomic_file::open(const char *path)
         return false;
     }
     remove_stale_temporaries(target);
-    int fd = make_locked_temporary(target, &temp, &lock_fd);
+    std::string suffix = keep_suffix ? name_suffix(target.substr(target.rfind('/') + 1)) : std::string();
+    int fd = make_locked_temporary(target, suffix, &temp, &lock_fd);
     if (fd < 0) {
         failed_errno = errno;
         temp.clear();

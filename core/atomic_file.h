@@ -21,6 +21,16 @@ public:
     // says. False when the target is refused or the temporary file cannot be
     // made (error() says why).
     bool open(const char *target);
+    // open() for a writer that writes the file by its name (a plug-in's
+    // exporter): the temporary file is made empty and closed, its name ending
+    // in the target's suffix, which such a writer may go by. The writer
+    // writes temporary_name(); commit_written() then puts it in place.
+    bool open_for_writer(const char *target);
+    const std::string &temporary_name() const { return temp; }
+    // Syncs what the writer left under temporary_name() and renames it over
+    // the target, as commit() does; false with the target untouched and the
+    // temporary removed when it is not a file or any step fails.
+    bool commit_written();
 
     // Each answers false once any write has failed; later writes are skipped.
     // printf formats numbers in the C locale, whatever the process locale.
@@ -49,6 +59,8 @@ public:
 private:
     struct writer;  // writes full blocks behind the caller, on a thread of its own
 
+    bool open_with_suffix(const char *target, bool keep_suffix);
+
     bool send_block();
     bool finish_writes();
     void fail(int err);
@@ -70,7 +82,8 @@ private:
     const char *refusal = nullptr;  // why the target was refused, when no errno says it
 };
 
-// Why nothing may be saved at `path`, or null; `target` is set either way to
+// Why nothing may be saved at `path` ("is a FIFO", "the link points
+// nowhere"), or null; `target` is set either way to
 // the file a save there would replace. Saving through a symbolic link (a
 // shared set of dot files, a model kept elsewhere) replaces the file it
 // points at and keeps the link. Refused: a path that names something other

@@ -370,7 +370,7 @@ int save_prefs_file(const char *path)
         return 0;
     atomic_file out;
     if (!out.open(path)) {
-        message_dialog("can't open preferences file '%s' for writing - settings not saved\n", path);
+        message_dialog("can't open preferences file '%s' for writing (%s) - settings not saved\n", path, out.error());
         return 0;
     }
     out.puts(prefs_file_text().c_str());

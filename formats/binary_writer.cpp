@@ -50,11 +50,13 @@ void byte_buffer::patch_u32le(size_t at, uint32_t v)
         bytes_[at + (size_t)i] = (uint8_t)((v >> (8 * i)) & 0xff);
 }
 
-bool save_bytes_atomically(const char *path, const byte_buffer &bytes, std::string *why)
+bool save_bytes_atomically(const char *path, const byte_buffer &bytes, std::string *why, bool *opened)
 {
     atomic_file out;
-    if (!out.open(path) || !out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size()) ||
-        !out.commit()) {
+    const bool begun = out.open(path);
+    if (opened)
+        *opened = begun;
+    if (!begun || !out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size()) || !out.commit()) {
         *why = out.error();
         return false;
     }

@@ -33,5 +33,6 @@ private:
 };
 
 // Writes the bytes through the atomic writer: the file is replaced only when
-// every byte reached it. False with *why set otherwise.
-bool save_bytes_atomically(const char *path, const byte_buffer &bytes, std::string *why);
+// every byte reached it. False with *why set otherwise, and *opened (when
+// given) telling whether the file could be begun at all.
+bool save_bytes_atomically(const char *path, const byte_buffer &bytes, std::string *why, bool *opened = nullptr);

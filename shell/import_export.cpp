@@ -1,7 +1,6 @@
 // Importing a file through the importer its suffix chooses, into the world as
 // one undoable step, and exporting the world through an exporter so that the
 // target file is replaced only by a complete, successful write.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,36 +75,15 @@ bool yields_geometry(object_t *top)
 
 // ---- the temporary file an exporter writes ----
 
-// A new empty file beside the target, with the target's suffix (exporters
-// may look at it) and the permissions the target has or would get.
-bool make_temporary(const std::string &target, std::string *temp)
-{
-    std::string suffix = file_suffix(target.c_str());
-    *temp = target + ".XXXXXX" + suffix;
-    int fd = mkostemps(&(*temp)[0], (int)suffix.size(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = fchmod(fd, (mode_t)atomic_file_new_mode(target)) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok)
-        unlink(temp->c_str());
-    return ok;
-}
-
-// The exporter has closed the file; it reaches the disk before it replaces
-// the target.
-bool sync_file(const std::string &path)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = fsync(fd) == 0;
-    return close(fd) == 0 && ok;
-}
-
+// An exporter that writes the file by its name (a plug-in's) writes a
+// temporary file beside the target, with the target's suffix (it may look at
+// it) and the permissions the target has or would get; the temporary
+// replaces the target, looked at again first, only once the exporter has
+// succeeded. Temporaries of earlier exports ended half way go at the next
+// export of the same target, as with the model's own saves.
 int export_through_temporary(file_exporter_t *e, char *filename)
 {
-    std::string target, temp;
+    std::string target;
     // What the model's own saves refuse (a folder, a FIFO, a device, a link
     // that names nothing, which the rename would replace), an export does.
     if (const char *refused = atomic_file_check_target(filename, &target)) {
@@ -113,25 +91,33 @@ int export_through_temporary(file_exporter_t *e, char *filename)
                        filename, refused);
         return 0;
     }
-    if (!make_temporary(target, &temp)) {
-        message_dialog("can't open file '%s' for writing", filename);
+    atomic_file out;
+    if (!out.open_for_writer(filename)) {
+        message_dialog("can't open file '%s' for writing - %s", filename, out.error());
         return 0;
     }
+    std::string temp = out.temporary_name();
     exporting_to = filename;
+    errno = 0;
     int result = e->export_fn(&temp[0], world);
+    const int exporter_errno = errno;
     exporting_to = nullptr;
     const char *failure = nullptr;
-    int err = 0;
+    std::string why;
     if (result <= 0) {
+        // The exporter answers no reason; the error its last failed call
+        // met (a full disk, a file-size limit) is most likely it.
         failure = "the exporter could not write it";
-    } else if (!sync_file(temp) || rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
+        if (exporter_errno)
+            why = std::string("the last error it met was \"") + strerror(exporter_errno) + "\"";
+        out.abort();
+    } else if (!out.commit_written()) {
         failure = "it could not be put in place";
+        why = out.error();
     }
     if (failure) {
-        unlink(temp.c_str());
         message_dialog("Export %s: '%s' was not written - %s%s%s. The file is as it was before.",
-                       e->description, filename, failure, err ? ": " : "", err ? strerror(err) : "");
+                       e->description, filename, failure, why.empty() ? "" : ": ", why.c_str());
         return 0;
     }
     return result;

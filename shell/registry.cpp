@@ -232,26 +232,27 @@ void zv_register_internal_file_importers()
 
 void zv_register_internal_file_exporters()
 {
-    // The scene writers save through the atomic writer themselves and put
-    // the name they are given into their files (dVS writes two files
-    // beside it).
-    auto scene = [](file_exporter_t *r) {
+    // Every built-in writer saves through the atomic writer itself: the
+    // scene writers put the name they are given into their files (dVS
+    // writes two files beside it), and the temporary of an export ended half
+    // way is found by the target's name at its next export.
+    auto itself = [](file_exporter_t *r) {
         if (r)
             r->saves_atomically = 1;
     };
-    zv_register_file_exporter("3DS", ".3ds", "3D Studio", write_3ds, "3DS exporter");
-    scene(zv_register_file_exporter("DIVE", ".vr", "Dive", write_dive, "internal, V1.1, by Halvex"));
-    scene(zv_register_file_exporter("DVS", ".dvs", "DVS", write_dvs, "internal, Version 1.1, by Halvex"));
-    scene(zv_register_file_exporter("INVENTOR", ".wrl", "Inventor", write_inventor, "internal, version 1.2, by Halvex"));
-    scene(zv_register_file_exporter("MASSIVE", ".massive", "Massive", write_massive, "internal, version 1.1, by Halvex"));
-    scene(zv_register_file_exporter("POV", ".pov", "Povray", write_POV, "internal, version 1.32, by Halvex"));
-    zv_register_file_exporter("QUAKEMD2", ".md2", "Quake MD2", write_md2, "Quake MD2 file exporter 1.0 by Halvex");
-    scene(zv_register_file_exporter("RENDERMAN", ".rib", "Renderman", write_renderman, "internal, version 1.1, by Halvex"));
-    zv_register_file_exporter("TRI", ".tri", "Triangle", write_tri, "internal, version 1.1, by Halvex");
-    scene(zv_register_file_exporter("VRML1", ".wrl", "VRML 1", write_vrml1, "internal, version 1.2, by Halvex"));
-    scene(zv_register_file_exporter("VRML2", ".wrl", "VRML 2", write_vrml2, "internal, version 1.21, by Halvex"));
-    scene(zv_register_file_exporter("VRML2PROTO", ".wrl", "VRML 2 Proto", write_vrml2_proto,
-                                    "internal, version 1.21, by Halvex"));
+    itself(zv_register_file_exporter("3DS", ".3ds", "3D Studio", write_3ds, "3DS exporter"));
+    itself(zv_register_file_exporter("DIVE", ".vr", "Dive", write_dive, "internal, V1.1, by Halvex"));
+    itself(zv_register_file_exporter("DVS", ".dvs", "DVS", write_dvs, "internal, Version 1.1, by Halvex"));
+    itself(zv_register_file_exporter("INVENTOR", ".wrl", "Inventor", write_inventor, "internal, version 1.2, by Halvex"));
+    itself(zv_register_file_exporter("MASSIVE", ".massive", "Massive", write_massive, "internal, version 1.1, by Halvex"));
+    itself(zv_register_file_exporter("POV", ".pov", "Povray", write_POV, "internal, version 1.32, by Halvex"));
+    itself(zv_register_file_exporter("QUAKEMD2", ".md2", "Quake MD2", write_md2, "Quake MD2 file exporter 1.0 by Halvex"));
+    itself(zv_register_file_exporter("RENDERMAN", ".rib", "Renderman", write_renderman, "internal, version 1.1, by Halvex"));
+    itself(zv_register_file_exporter("TRI", ".tri", "Triangle", write_tri, "internal, version 1.1, by Halvex"));
+    itself(zv_register_file_exporter("VRML1", ".wrl", "VRML 1", write_vrml1, "internal, version 1.2, by Halvex"));
+    itself(zv_register_file_exporter("VRML2", ".wrl", "VRML 2", write_vrml2, "internal, version 1.21, by Halvex"));
+    itself(zv_register_file_exporter("VRML2PROTO", ".wrl", "VRML 2 Proto", write_vrml2_proto,
+                                     "internal, version 1.21, by Halvex"));
 }
 
 // ---- lookups ----

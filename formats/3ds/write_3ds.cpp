@@ -374,8 +374,13 @@ int zvSave3ds(const char *file, object_t *root)
         message_dialog("export 3ds: the model is too large for a 3DS file; '%s' was not written", file);
         return 0;
     }
-    if (!save_bytes_atomically(file, out, &why)) {
-        message_dialog("export 3ds: Failed to open '%s' for writing (%s)", file, why.c_str());
+    bool opened = false;
+    if (!save_bytes_atomically(file, out, &why, &opened)) {
+        if (opened)
+            message_dialog("export 3ds: '%s' could not be written (%s). The file is as it was before.", file,
+                           why.c_str());
+        else
+            message_dialog("export 3ds: Failed to open '%s' for writing (%s)", file, why.c_str());
         return 0;
     }
     return 1;

@@ -85,11 +85,11 @@ int write_dvs(char *path, object_t *world)
     std::string vmf = material_filename + ".vmf", vgf = material_filename + ".vgf";
     text_writer materials, geometry;
     if (!path || !materials.open(vmf.c_str())) {
-        message_dialog("File error: can't open file '%s' writing palette\n", vmf.c_str());
+        message_dialog("File error: can't open file '%s' writing palette - %s\n", vmf.c_str(), materials.error());
         return 0;
     }
     if (!geometry.open(vgf.c_str())) {
-        message_dialog("File error: can't open file '%s' writing\n", vgf.c_str());
+        message_dialog("File error: can't open file '%s' writing - %s\n", vgf.c_str(), geometry.error());
         return 0;
     }
     dvs_write_materials(materials);

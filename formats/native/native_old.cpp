@@ -581,7 +581,7 @@ int write_zv_old(const char *path)
 {
     atomic_file file;
     if (!path || !world || !file.open(path)) {
-        printf("can't open file for writing\n");
+        printf("can't open file for writing - %s\n", file.error());
         return 0;
     }
     std::vector<char> seen(1 << 16, 0);
@@ -604,7 +604,7 @@ int write_SKELETON(const char *path)
 {
     atomic_file file;
     if (!path || !file.open(path)) {
-        printf("can't open file for writing\n");
+        printf("can't open file for writing - %s\n", file.error());
         return 0;
     }
     if (!file.commit()) {

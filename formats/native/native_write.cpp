@@ -334,17 +334,17 @@ int save_zv_object(atomic_file &file, object_t *obj)
 // Which part of the file a failed write was in: each has its own message.
 enum write_stage { STAGE_HEADER, STAGE_PALETTE, STAGE_OBJECTS, STAGE_DONE };
 
-static void report_write_failure(write_stage stage, const char *path)
+static void report_write_failure(write_stage stage, const char *path, const char *why)
 {
     switch (stage) {
     case STAGE_HEADER:
-        message_dialog("An error occured when first writing the .zv file \"%s\"", path);
+        message_dialog("An error occured when first writing the .zv file \"%s\" - %s", path, why);
         break;
     case STAGE_PALETTE:
-        message_dialog("An error occured when writing the palette to the .zv file \"%s\"", path);
+        message_dialog("An error occured when writing the palette to the .zv file \"%s\" - %s", path, why);
         break;
     default:
-        message_dialog("An error occured when writing the .zv file \"%s\"", path);
+        message_dialog("An error occured when writing the .zv file \"%s\" - %s", path, why);
         break;
     }
 }
@@ -353,7 +353,8 @@ int write_zv_object(const char *path, object_t *root)
 {
     atomic_file file;
     if (!path || !root || !file.open(path)) {
-        message_dialog("can't open file '%s' for writing", path ? path : "");
+        message_dialog("can't open file '%s' for writing - %s", path ? path : "",
+                       !path ? "no file name was given" : !root ? "there is no model" : file.error());
         return 0;
     }
     used_materials used = materials_of(root);
@@ -373,7 +374,7 @@ int write_zv_object(const char *path, object_t *root)
     if (stage != STAGE_DONE) {
         file.abort();
         printf("error writing %s: %s\n", path, file.error());
-        report_write_failure(stage, path);
+        report_write_failure(stage, path, file.error());
         return 0;
     }
     printf("written file %s OK\n", path);

@@ -245,7 +245,7 @@ int write_POV(char *filename, object_t *world)
 {
     text_writer w;
     if (!filename || !w.open(filename)) {
-        message_dialog("File error: can't open file '%s' writing\n", filename ? filename : "");
+        message_dialog("File error: can't open file '%s' writing - %s\n", filename ? filename : "", w.error());
         return 0;
     }
     pov_writer out{w};

@@ -182,7 +182,7 @@ int write_tri(char *file, object_t *root)
 {
     atomic_file out;
     if (!out.open(file)) {
-        message_dialog("File error: can't open file '%s' writing\n", file ? file : "");
+        message_dialog("File error: can't open file '%s' writing - %s\n", file ? file : "", out.error());
         return 0;
     }
     bool ok = true;

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,6 +109,16 @@ bool write_in_pieces(atomic_file &f, const std::string &text)
     return true;
 }
 
+// What a writer that goes by the file's name does: opens it, emptying it,
+// and writes.
+void write_by_name(const std::string &name, const char *text)
+{
+    if (FILE *f = fopen(name.c_str(), "w")) {
+        fputs(text, f);
+        fclose(f);
+    }
+}
+
 }  // namespace
 
 // Renaming over a FIFO, a device or a socket replaces it with a file, which
@@ -119,11 +131,11 @@ TEST_F(AtomicFileTest, WhatIsNotARegularFileIsRefusedAndKept)
         const char *why;
     };
     const special_case cases[] = {
-        {"folder", "not a regular file but a folder"},
-        {"fifo", "not a regular file but a FIFO"},
-        {"socket", "not a regular file but a socket"},
-        {"device", "not a regular file but a device"},
-        {"link-to-fifo", "not a regular file but a FIFO"},
+        {"folder", "is a folder"},
+        {"fifo", "is a FIFO"},
+        {"socket", "is a socket"},
+        {"device", "is a device"},
+        {"link-to-fifo", "is a FIFO"},
     };
     ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
     write_file("folder/inside", old_text);
@@ -166,7 +178,7 @@ TEST_F(AtomicFileTest, TargetThatBecomesAFifoDuringTheSaveIsKept)
     ASSERT_EQ(unlink(target.c_str()), 0);
     ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
     EXPECT_FALSE(f.commit());
-    EXPECT_STREQ(f.error(), "not a regular file but a FIFO");
+    EXPECT_STREQ(f.error(), "is a FIFO");
     EXPECT_TRUE(S_ISFIFO(identity_of(target).mode));
     EXPECT_EQ(folder_names(), strings{"model"});
 }
@@ -222,9 +234,9 @@ TEST_F(AtomicFileTest, LinkThatNamesNothingIsRefusedAndKept)
         const char *link, *points_at, *why;
     };
     const dangling_case cases[] = {
-        {"gone", "nowhere/model", "a symbolic link to a file that does not exist"},
-        {"missing", "model", "a symbolic link to a file that does not exist"},
-        {"loop", "loop", "Too many levels of symbolic links"},
+        {"gone", "nowhere/model", "the link points nowhere"},
+        {"missing", "model", "the link points nowhere"},
+        {"loop", "loop", "the link leads round in a loop"},
     };
     for (const dangling_case &c : cases)
         ASSERT_EQ(symlink(c.points_at, path(c.link).c_str()), 0);
@@ -347,4 +359,57 @@ TEST_F(AtomicFileTest, NextSaveClearsTemporariesOfInterruptedSavesOnly)
     running.abort();
     expected.erase(std::find(expected.begin(), expected.end(), running_temp));
     EXPECT_EQ(folder_names(), expected);
+}
+
+// A writer that writes the file by its name (a plug-in's exporter) is given
+// a temporary name ending in the target's suffix. What it leaves there
+// replaces the target once it is a file and the target is still one; a
+// stale temporary of that kind goes at the next save, one whose name ends
+// in another suffix stays.
+TEST_F(AtomicFileTest, FileWrittenByNameReplacesTheTargetOnlyWhenBothAreFiles)
+{
+    std::string target = write_file("scene.pov", old_text);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    write_file("scene.pov.zorv-save-Ab12Cd.pov", "stale");
+    write_file("scene.pov.zorv-save-Ab12Cd.rib", "not ours");
+    write_file("scene.pov.zorv-save-Ab12Cd.povx", "not ours");
+    const strings kept = {"scene.pov", "scene.pov.zorv-save-Ab12Cd.povx", "scene.pov.zorv-save-Ab12Cd.rib"};
+
+    struct writer_case {
+        const char *what;
+        std::function<void(const std::string &temp)> write;  // what the writer does with its file
+        bool replaced;
+        const char *why;
+    };
+    const writer_case cases[] = {
+        {"writes the file", [](const std::string &t) { write_by_name(t, new_text); }, true, ""},
+        {"removes it", [](const std::string &t) { unlink(t.c_str()); }, false, "No such file or directory"},
+        {"leaves a FIFO", [](const std::string &t) { unlink(t.c_str()), mkfifo(t.c_str(), 0600); }, false,
+         "the exporter left something other than a file"},
+        {"sees the target become a FIFO",
+         [&](const std::string &t) {
+             write_by_name(t, new_text);
+             unlink(target.c_str()), mkfifo(target.c_str(), 0600);
+         },
+         false, "is a FIFO"},
+    };
+    for (const writer_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(target.c_str());
+        write_file("scene.pov", old_text);
+        chmod(target.c_str(), 0640);
+        atomic_file f;
+        ASSERT_TRUE(f.open_for_writer(target.c_str())) << f.error();
+        const std::string temp = f.temporary_name();
+        EXPECT_EQ(temp.rfind(target + ".zorv-save-", 0), 0u) << temp;
+        EXPECT_EQ(temp.substr(temp.size() - 4), ".pov");
+        EXPECT_EQ(identity_of(temp).mode & 07777, 0640u);
+        c.write(temp);
+        EXPECT_EQ(f.commit_written(), c.replaced);
+        EXPECT_STREQ(f.error(), c.why);
+        if (std::string(c.what) != "sees the target become a FIFO")
+            EXPECT_EQ(read_file(target), c.replaced ? new_text : old_text);
+        EXPECT_EQ(folder_names(), kept) << "the stale temporary goes, the one written now too";
+    }
+    EXPECT_TRUE(S_ISFIFO(identity_of(target).mode));
 }

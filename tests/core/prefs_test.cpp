@@ -1073,7 +1073,7 @@ TEST_F(Prefs, FailedSaveLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(read_file(prefs_file() + "/inside"), "kept");
     EXPECT_EQ(folder_entries(), std::vector<std::string>{".zorvprefs"});
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_CONTAINS(dialogs()[0], "can't open preferences file '" + prefs_file() + "' for writing");
+    EXPECT_CONTAINS(dialogs()[0], "can't open preferences file '" + prefs_file() + "' for writing (is a folder)");
     fs::remove_all(prefs_file());
 
     // A write that fails half-way: the file size limit stops it.
@@ -1098,7 +1098,7 @@ TEST_F(Prefs, FailedSaveLeavesTheOldFileAndNoTemporary)
     setenv("HOME", (dir + "/gone").c_str(), 1);
     EXPECT_EQ(save(), 0);
     EXPECT_EQ(dialogs(), std::vector<std::string>{"can't open preferences file '" + dir +
-                                                  "/gone/.zorvprefs' for writing - settings not saved\n"});
+                                                  "/gone/.zorvprefs' for writing (No such file or directory) - settings not saved\n"});
 }
 
 // A settings file anyone may write, in a folder where no new file may be
@@ -1121,7 +1121,8 @@ TEST_F(Prefs, FailedSaveInAReadOnlyFolderLeavesTheOldFile)
         unprivileged);
     chmod(dir.c_str(), 0700);
     ASSERT_TRUE(run.finished) << run.problem;
-    EXPECT_EQ(run.report, "0\ncan't open preferences file '" + prefs_file() + "' for writing - settings not saved\n|");
+    EXPECT_EQ(run.report, "0\ncan't open preferences file '" + prefs_file() +
+                              "' for writing (Permission denied) - settings not saved\n|");
     EXPECT_EQ(run.printed, "");
     EXPECT_EQ(read_file(prefs_file()), old_text);
     EXPECT_EQ(folder_entries(), std::vector<std::string>{".zorvprefs"});

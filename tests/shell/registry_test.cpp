@@ -668,7 +668,8 @@ TEST_F(Registry, AnExportIntoAFolderThatCannotBeWrittenFails)
     std::string missing = path("no such folder/scene.pov");
     EXPECT_EQ(zv_exporter_write_file("POV", &missing[0]), 0);
     EXPECT_TRUE(exports.empty());
-    EXPECT_EQ(texts_of("message_dialog"), strings{"can't open file '" + missing + "' for writing"});
+    EXPECT_EQ(texts_of("message_dialog"),
+              strings{"can't open file '" + missing + "' for writing - No such file or directory"});
 
     // A file anyone may write, in a folder where no new file may be made:
     // the export runs as an unprivileged user, for whom that holds.
@@ -691,7 +692,8 @@ TEST_F(Registry, AnExportIntoAFolderThatCannotBeWrittenFails)
         unprivileged);
     chmod(dir.c_str(), 0755);
     ASSERT_TRUE(run.finished) << run.problem;
-    EXPECT_EQ(run.report, "0\nexporter called 0 times\ncan't open file '" + target + "' for writing\n");
+    EXPECT_EQ(run.report,
+              "0\nexporter called 0 times\ncan't open file '" + target + "' for writing - Permission denied\n");
     EXPECT_EQ(read_file(target), "old\n");
     EXPECT_EQ(folder_names(), strings{"scene.pov"});
 }
@@ -723,7 +725,7 @@ TEST_F(Registry, AnExportOverSomethingThatIsNotAFileIsRefused)
         {"a FIFO", [&] { mkfifo(path("fifo.pov").c_str(), 0644); return path("fifo.pov"); }, "FIFO"},
         {"a dangling link",
          [&] { symlink(path("nowhere.pov").c_str(), path("dangling.pov").c_str()); return path("dangling.pov"); },
-         "does not exist"},
+         "the link points nowhere"},
     };
     for (const auto &t : targets) {
         headless_clear();

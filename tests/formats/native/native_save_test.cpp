@@ -71,7 +71,8 @@ TEST_F(NativeSaveTest, SaveIntoAMissingFolderAnswersZero)
     std::string target = path("no/such/folder/a.zv");
     EXPECT_EQ(write_zv(target.c_str()), 0);
     expect_failure_reported(target);
-    EXPECT_EQ(headless_calls_named("message_dialog")[0][1], "can't open file '" + target + "' for writing");
+    EXPECT_EQ(headless_calls_named("message_dialog")[0][1],
+              "can't open file '" + target + "' for writing - No such file or directory");
     EXPECT_TRUE(entries_of(dir).empty());
 }
 
@@ -84,7 +85,9 @@ TEST_F(NativeSaveTest, SaveOverWhatIsNotARegularFileIsRefusedAndKeepsIt)
     ASSERT_EQ(mkfifo(path("fifo.zv").c_str(), 0644), 0);
     ASSERT_EQ(symlink("nowhere/model.zv", path("dangling.zv").c_str()), 0);
     const std::vector<std::string> all = {"dangling.zv", "fifo.zv", "folder.zv"};
-    for (const std::string &name : all) {
+    const std::vector<std::string> reasons = {"the link points nowhere", "is a FIFO", "is a folder"};
+    for (size_t i = 0; i < all.size(); i++) {
+        const std::string &name = all[i];
         SCOPED_TRACE(name);
         headless_clear();
         std::string target = path(name);
@@ -92,7 +95,8 @@ TEST_F(NativeSaveTest, SaveOverWhatIsNotARegularFileIsRefusedAndKeepsIt)
         ASSERT_EQ(lstat(target.c_str(), &was), 0);
         EXPECT_EQ(stdout_of([&] { EXPECT_EQ(write_zv(target.c_str()), 0); }), "");
         expect_failure_reported(target);
-        EXPECT_EQ(headless_calls_named("message_dialog")[0][1], "can't open file '" + target + "' for writing");
+        EXPECT_EQ(headless_calls_named("message_dialog")[0][1],
+                  "can't open file '" + target + "' for writing - " + reasons[i]);
         ASSERT_EQ(lstat(target.c_str(), &now), 0);
         EXPECT_EQ(now.st_mode, was.st_mode);
         EXPECT_EQ(now.st_ino, was.st_ino);
@@ -120,7 +124,7 @@ TEST_F(NativeSaveTest, SaveIntoAReadOnlyFolderKeepsTheOldFile)
         unprivileged);
     chmod(dir.c_str(), 0755);
     ASSERT_TRUE(run.finished) << run.problem;
-    EXPECT_EQ(run.report, "answer 0\ndialog can't open file '" + target + "' for writing\n");
+    EXPECT_EQ(run.report, "answer 0\ndialog can't open file '" + target + "' for writing - Permission denied\n");
     EXPECT_EQ(read_file(target), old_text);
     EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));
 }
@@ -136,7 +140,8 @@ TEST_F(NativeSaveTest, WriteErrorInTheMiddleKeepsTheOldFile)
     small_disk.file_size_limit = 2000;
     child_result run = run_in_child([&] { return save_report(write_zv(target.c_str())); }, small_disk);
     ASSERT_TRUE(run.finished) << run.problem;
-    EXPECT_EQ(run.report, "answer 0\ndialog An error occured when writing the .zv file \"" + target + "\"\n");
+    EXPECT_EQ(run.report,
+              "answer 0\ndialog An error occured when writing the .zv file \"" + target + "\" - File too large\n");
     EXPECT_EQ(run.printed, "error writing " + target + ": File too large\n");
     EXPECT_EQ(read_file(target), old_text);
     EXPECT_EQ(entries_of(dir), (std::vector<std::string>{"model.zv"}));

@@ -62,7 +62,8 @@ display_message ""
 set File(export_name) [file join $folder "no such folder" out]
 set box [answering ok {set wrote [.export.buttons.write invoke]} "an export into a missing folder"]
 check_equal $wrote 0 "the export failed"
-check {[string match "can't open file '*no such folder/out.tri' for writing" $box]} "the box says why: $box"
+check {[string match "File error: can't open file '*no such folder/out.tri' writing - No such file or directory*" $box]} \
+    "the box says why: $box"
 check_equal $UI(message) "" "no success is reported"
 
 # Twelve formats in a list eight rows high: the list scrolls. A dialog tall
