@@ -989,7 +989,7 @@ int wrl_long_parsex(int *out, wrl_parse_ctx *ctx, const char *separators)
     }
     char *stop = nullptr;
     errno = 0;
-    long long v = strtoll(w.c_str(), &stop, 10);
+    long long v = c_strtoll(w.c_str(), &stop);
     if (stop == w.c_str()) {
         problem("Could not understand %s as long, keeping default (line %ld)", w.c_str(), ctx->line);
         return 0;
