@@ -2,11 +2,26 @@
 // DXF drawing of 3DFACE triangles over a grid, a VRML 1.0 face set over the
 // same grid, and an RWX clump and a vector file of the same size. Faces per
 // second that stay level from the small file to the large one show that a
-// reader is linear in the file's size.
+// reader is linear in the file's size. After the table, a summary: the DXF
+// and VRML 1.0 imports at both sizes, fastest of several, with the ratio of
+// the large to the small; then the 1M-face DXF read by a whole process of
+// this program (`text_scene_bench import FILE`) side by side with the import
+// library's command-line tool (`assimp info FILE -r`, a reference only, when
+// it is installed).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_models.h"
 #include "core/hooks_headless.h"
@@ -148,6 +163,139 @@ void BM_VectorRead(benchmark::State &state)
     run_reader(state, ".vec", write_vector, zv_import_vector, 2.0 * (n + 1) * n);
 }
 
+// ---- the summary ----
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double process_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// The fastest of `runs` imports of the file, end to end and in the
+// process's processor time (which a loaded machine disturbs less), in
+// seconds; negative when one failed.
+struct import_time {
+    double wall = 1e30, cpu = 1e30;
+};
+
+import_time fastest_import(object_t *(*reader)(char *), std::string path, int runs)
+{
+    import_time best;
+    for (int r = 0; r < runs; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = process_seconds();
+        object_t *root;
+        {
+            quiet_stdout quiet;
+            root = reader(&path[0]);
+        }
+        double wall = seconds_since(t0), cpu = process_seconds() - c0;
+        if (!root)
+            return import_time{-1.0, -1.0};
+        object_free(root);
+        headless_clear();
+        best.wall = std::min(best.wall, wall);
+        best.cpu = std::min(best.cpu, cpu);
+    }
+    return best;
+}
+
+// The fastest of `runs` whole processes of the program and its arguments,
+// in seconds; negative when one did not start or failed.
+double fastest_process(const std::vector<std::string> &args, int runs)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    double best = 1e30;
+    for (int r = 0; r < runs && best >= 0; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        pid_t pid;
+        int status = 0;
+        if (posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            best = -1.0;
+        else
+            best = std::min(best, seconds_since(t0));
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    return best;
+}
+
+bool on_path(const char *program)
+{
+    const char *path = getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(at, end - at) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+void summary(const char *self)
+{
+    headless_set_echo(false);
+    prefs = default_prefs;
+    const int sizes[2] = {224, 708};
+    const int runs = 3;
+    struct reader_row {
+        const char *name, *suffix;
+        void (*write)(const std::string &, const grid &);
+        object_t *(*read)(char *);
+    } readers[] = {{"DXF", ".dxf", write_dxf, zv_import_dxf}, {"VRML 1.0", ".wrl", write_vrml, zv_import_vrml}};
+    printf("\nImports of the grid, fastest of %d, side by side (%.2fx the triangles):\n", runs,
+           (double)sizes[1] * sizes[1] / ((double)sizes[0] * sizes[0]));
+    std::string big_dxf;
+    for (const reader_row &r : readers) {
+        import_time t[2];
+        for (int k = 0; k < 2; k++) {
+            grid g{sizes[k]};
+            std::string path = bench_file("text-scene-summary", g.n, r.suffix);
+            r.write(path, g);
+            t[k] = fastest_import(r.read, path, runs);
+            if (r.read == zv_import_dxf && k == 1)
+                big_dxf = path;
+            else
+                unlink(path.c_str());
+        }
+        printf("  %-8s  %.0f and %.0f triangles: end to end %6.0f and %6.0f ms, %.2fx; processor time %6.0f and "
+               "%6.0f ms, %.2fx\n",
+               r.name, 2.0 * sizes[0] * sizes[0], 2.0 * sizes[1] * sizes[1], t[0].wall * 1e3, t[1].wall * 1e3,
+               t[1].wall / t[0].wall, t[0].cpu * 1e3, t[1].cpu * 1e3, t[1].cpu / t[0].cpu);
+    }
+    double own = fastest_process({self, "import", big_dxf}, runs);
+    printf("\nThe %.0f-triangle DXF as a whole process, fastest of %d:\n  this program  %7.0f ms\n",
+           2.0 * sizes[1] * sizes[1], runs, own * 1e3);
+    if (on_path("assimp")) {
+        double ref = fastest_process({"assimp", "info", big_dxf, "-r"}, runs);
+        if (ref > 0 && own > 0)
+            printf("  assimp info -r  %7.0f ms (a reference only): this program takes %.2fx\n", ref * 1e3, own / ref);
+        else
+            printf("  assimp info -r  failed on the file\n");
+    } else {
+        printf("  (assimp is not installed: no reference figure)\n");
+    }
+    unlink(big_dxf.c_str());
+}
+
 }  // namespace
 
 // 2 n^2 triangles: about 100k and 1M.
@@ -155,3 +303,23 @@ BENCHMARK(BM_DxfRead)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_Vrml1Read)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_RwxRead)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_VectorRead)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+int main(int argc, char **argv)
+{
+    // One import as a whole process, for the summary's side-by-side figure.
+    if (argc == 3 && strcmp(argv[1], "import") == 0) {
+        headless_set_echo(false);
+        prefs = default_prefs;
+        std::string path = argv[2];
+        bool dxf = path.size() > 4 && path.compare(path.size() - 4, 4, ".dxf") == 0;
+        object_t *root = (dxf ? zv_import_dxf : zv_import_vrml)(&path[0]);
+        return root ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    summary(argv[0]);
+    return 0;
+}

@@ -8,10 +8,13 @@
 // The C locale, made once.
 locale_t c_locale();
 
-// strtod and strtof in the C locale. Leading white space is skipped, as
-// strtod does.
+// strtod and strtof in the C locale, and strtoll in base 10. Leading white
+// space is skipped, as strtod does. The value and the end are always the C
+// functions' own; the plain decimal words of a model file are read without
+// their slow paths (and without the ERANGE of a subnormal float).
 double c_strtod(const char *s, char **end);
 float c_strtof(const char *s, char **end);
+long long c_strtoll(const char *s, char **end);
 
 // While it lives, this thread formats and reads numbers in the C locale
 // (printf's %g and %f, sscanf's %f); the thread's own locale comes back

@@ -50,6 +50,8 @@ surface_t *new_surface()
     return s;
 }
 
+uint64_t surface_latest_serial() { return last_surface_serial; }
+
 void surface_free(surface_t *s)
 {
     if (!s)

@@ -12,6 +12,9 @@ class moved_vertices;
 constexpr int SURFACE_MAX_CORNERS = 65535;
 
 surface_t *new_surface();
+// The serial of the latest surface made (0 before the first): a surface made
+// after this moment has a greater one.
+uint64_t surface_latest_serial();
 // Releases the corners, the corner list and the record; the vertices stay.
 void surface_free(surface_t *s);
 // Removes the surface from its owner and releases it.

@@ -176,7 +176,7 @@ bool text_lead_int(const char *s, int *out, const char **end)
         s++;
     char *e = nullptr;
     errno = 0;
-    long long v = strtoll(s, &e, 10);
+    long long v = c_strtoll(s, &e);
     if (e == s || errno == ERANGE || v < INT_MIN || v > INT_MAX)
         return false;
     *out = (int)v;

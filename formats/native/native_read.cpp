@@ -5,7 +5,6 @@
 // gives messages and at worst a partial model, never a crash or a hang.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -107,45 +106,12 @@ bool is_blank_line(const char *s)
     return true;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// The number at s as `slow` (strtof in the C locale, strtol in base 10)
-// reads it, white space first skipped, *end after it. A plain decimal word,
-// the bulk of a file, is read by from_chars, which rounds to the nearest
-// float just as strtof does; anything else (a sign +, hexadecimal, inf, a
-// number out of range, a word that goes on past the number) is left to
-// `slow` itself.
-template <class T, class Slow>
-T fast_number(const char *s, char **end, Slow slow)
-{
-    const char *p = s;
-    while (is_space(*p))
-        p++;
-    const char *word_end = p;
-    while (*word_end && !is_space(*word_end))
-        word_end++;
-    T value;
-    std::from_chars_result r = std::from_chars(p, word_end, value);
-    if (r.ec == std::errc() && r.ptr == word_end) {
-        *end = const_cast<char *>(word_end);
-        return value;
-    }
-    return slow(s, end);
-}
-
-float fast_strtof(const char *s, char **end) { return fast_number<float>(s, end, c_strtof); }
-
-long fast_strtol(const char *s, char **end)
-{
-    return fast_number<long>(s, end, [](const char *t, char **e) { return strtol(t, e, 10); });
-}
-
 // n numbers from s; false when it holds fewer.
 bool parse_floats(const char *s, float *out, int n)
 {
     for (int i = 0; i < n; i++) {
         char *end;
-        out[i] = fast_strtof(s, &end);
+        out[i] = c_strtof(s, &end);
         if (end == s)
             return false;
         s = end;
@@ -232,7 +198,7 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
 {
     const char *p = st.line;
     char *end;
-    long index = fast_strtol(p, &end);
+    long index = (long)c_strtoll(p, &end);
     float uv[2];
     if (end == p || !parse_floats(end, uv, 2)) {
         printf("expected 'index u v' for a surface corner at line %d\n", st.line_no);

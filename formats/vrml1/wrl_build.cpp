@@ -66,15 +66,44 @@ struct build_scope {
 const long long PRIMITIVE_BUDGET_BASE = 1LL << 19;
 const long long PRIMITIVE_BUDGET_PER_BYTE = 16;
 
+// The vertex each point of a Coordinate3 became in the face set being built.
+// The file names which corners share a point, so a point is looked up by
+// position once, however many corners name it; the entries of earlier sets
+// are told apart by their set number rather than cleared, so a long point
+// list shared by many small sets costs nothing per set.
+struct point_vertices {
+    struct entry {
+        vertex_t *v;
+        uint32_t set;
+    };
+    std::vector<entry> at;
+    uint32_t set = 0;
+
+    // A face set over n points begins.
+    void start(size_t n)
+    {
+        if (at.size() < n)
+            at.resize(n, entry{nullptr, 0});
+        if (++set == 0) {
+            std::fill(at.begin(), at.end(), entry{nullptr, 0});
+            set = 1;
+        }
+    }
+    vertex_t *find(size_t i) const { return at[i].set == set ? at[i].v : nullptr; }
+    void remember(size_t i, vertex_t *v) { at[i] = entry{v, set}; }
+};
+
 // A primitive gives the current material to every surface its object and
 // the objects below hold at that moment. Doing that at once would walk the
 // growing tree again for each primitive; instead each primitive's moment and
-// material are noted on its object, and the face-set surfaces their moment
-// of making, and the materials are given out in one walk at the end: a
-// surface takes the material of the latest primitive on its object or
-// above it that came after the surface was made.
+// material are noted on its object, and the materials are given out in one
+// walk at the end: a surface takes the material of the latest primitive on
+// its object or above it that came after the surface was made. Surfaces are
+// numbered as they are made, so the moment holds the latest surface's serial
+// too: a surface made before the primitive has one no greater.
 struct paint {
     long long at = 0;
+    uint64_t last_surface = 0;  // the serial of the latest surface made before it
     int material = 0;
 };
 
@@ -82,7 +111,7 @@ struct build_ctx {
     std::unordered_map<object_t *, object_state> objects;
     long long clock = 0;
     std::unordered_map<const object_t *, paint> painted;  // the latest primitive on each object
-    std::unordered_map<const surface_t *, long long> made_at;  // face-set surfaces
+    point_vertices points;  // of the face set being built
     bool materials_capped = false;
     long long primitive_budget = PRIMITIVE_BUDGET_BASE;
     long long primitive_made = 0;
@@ -191,20 +220,7 @@ void wrl_build_group(wrl_node *node, object_t *parent, int offset, build_scope s
 
 bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// Consecutive corners at one position count once (for a polygon the last
-// and the first too), since they would be one vertex; answers whether enough
-// corners are left for the type.
-bool distinct_corners(std::vector<point3_t> &corners, int type)
-{
-    std::vector<point3_t> kept;
-    for (const point3_t &p : corners)
-        if (kept.empty() || !same_point(kept.back(), p))
-            kept.push_back(p);
-    if (type == SURFACE_POLYGON && kept.size() > 1 && same_point(kept.back(), kept.front()))
-        kept.pop_back();
-    corners.swap(kept);
-    return corners.size() >= (type == SURFACE_POLYGON ? 3u : 2u);
-}
+bool has_nan(const point3_t &p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
 
 void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, const build_scope &scope)
 {
@@ -227,49 +243,66 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     }
     // At most a surface per index and a corner and a vertex per index.
     long long count = (long long)indices->longs.size();
-    if (!import_budget_take(import_counts{0, count < npoints ? count : npoints, count, count}))
+    const long long most_vertices = count < npoints ? count : npoints;
+    if (!import_budget_take(import_counts{0, most_vertices, count, count}))
         return;
     object_state &st = state_of(obj);
+    st.map.reserve(st.map.size() + (size_t)most_vertices);
+    point_vertices &known = active->points;
+    known.start((size_t)npoints);
+    auto point = [&](int i) {
+        const float *p = &points->floats[(size_t)i * 3];
+        return point3_t{p[0], p[1], p[2]};
+    };
+    // The object's vertex at the point's position, or a new one behind its
+    // vertices.
+    auto vertex_of = [&](int i) {
+        if (vertex_t *v = known.find((size_t)i))
+            return v;
+        const point3_t pt = point(i);
+        vertex_t *v = st.map.find(pt);
+        if (!v) {
+            v = object_add_new_vertex_tail(obj, &pt, &st.vertex_tail);
+            st.map.add_tail(v);
+        }
+        // A point with a NaN is at no position: each corner gets its own.
+        if (!has_nan(pt))
+            known.remember((size_t)i, v);
+        return v;
+    };
     // Surfaces of the set in face order; null for a face that was left out.
     std::vector<surface_t *> faces;
-    std::vector<int> face;
+    std::vector<int> face, kept;
     int out_of_range = 0, degenerate = 0;
     auto finish_face = [&]() {
         if (face.empty())
             return;
-        bool in_range = true;
         for (int i : face)
-            if (i < 0 || i >= npoints)
-                in_range = false;
-        if (!in_range) {
-            out_of_range++;
-            faces.push_back(nullptr);
-            face.clear();
-            return;
-        }
-        std::vector<point3_t> corners;
-        for (int i : face) {
-            const float *p = &points->floats[(size_t)i * 3];
-            corners.push_back(point3_t{p[0], p[1], p[2]});
-        }
+            if (i < 0 || i >= npoints) {
+                out_of_range++;
+                faces.push_back(nullptr);
+                face.clear();
+                return;
+            }
+        // Consecutive corners at one position count once (for a polygon the
+        // last and the first too), since they would be one vertex.
+        kept.clear();
+        for (int i : face)
+            if (kept.empty() || !same_point(point(kept.back()), point(i)))
+                kept.push_back(i);
+        if (type == SURFACE_POLYGON && kept.size() > 1 && same_point(point(kept.back()), point(kept.front())))
+            kept.pop_back();
         face.clear();
-        if (!distinct_corners(corners, type)) {
+        if (kept.size() < (type == SURFACE_POLYGON ? 3u : 2u)) {
             degenerate++;
             faces.push_back(nullptr);
             return;
         }
         surface_t *s = new_surface();
-        for (const point3_t &pt : corners) {
-            vertex_t *v = st.map.find(pt);
-            if (!v) {
-                v = object_add_new_vertex_tail(obj, &pt, &st.vertex_tail);
-                st.map.add_tail(v);
-            }
-            surface_add_vertex(s, v, 0.0f, 0.0f);
-        }
+        for (int i : kept)
+            surface_add_vertex(s, vertex_of(i), 0.0f, 0.0f);
         surface_set_type(s, type);
         object_add_surface_tail(obj, s, &st.surface_tail);
-        active->made_at[s] = ++active->clock;
         faces.push_back(s);
     };
     for (int i : indices->longs) {
@@ -411,7 +444,7 @@ void name_and_colour(object_t *made, object_t *obj, int kind, const char *name, 
     import_budget_take(import_counts{0, vertices, surfaces, 4 * surfaces});
     forget_state(obj);
     object_set_name(obj, name);
-    active->painted[obj] = paint{++active->clock, wrl_current_material};
+    active->painted[obj] = paint{++active->clock, surface_latest_serial(), wrl_current_material};
 }
 
 // Gives out the primitives' materials noted while building below obj.
@@ -423,8 +456,7 @@ void give_out_materials(object_t *obj, paint above)
     if (above.at > 0) {
         for (listitem *p = obj->surfaces; p; p = p->next) {
             surface_t *s = static_cast<surface_t *>(p->data);
-            auto made = active->made_at.find(s);
-            if (made == active->made_at.end() || made->second < above.at)
+            if (s->serial <= above.last_surface)
                 surface_set_col(s, above.material);
         }
     }

@@ -105,7 +105,17 @@ void wrl_ungetc(wrl_parse_ctx *ctx)
     ctx->last = -2;
 }
 
-bool is_sep(int c, const char *separators) { return c > 0 && strchr(separators, c) != nullptr; }
+// The separator sets are a few characters: a plain loop, without a library
+// call for every character of the file.
+bool is_sep(int c, const char *separators)
+{
+    if (c <= 0)
+        return false;
+    for (const char *p = separators; *p; p++)
+        if (*p == c)
+            return true;
+    return false;
+}
 
 int wrl_skip_blanks(wrl_parse_ctx *ctx, const char *separators)
 {
@@ -989,7 +999,7 @@ int wrl_long_parsex(int *out, wrl_parse_ctx *ctx, const char *separators)
     }
     char *stop = nullptr;
     errno = 0;
-    long long v = strtoll(w.c_str(), &stop, 10);
+    long long v = c_strtoll(w.c_str(), &stop);
     if (stop == w.c_str()) {
         problem("Could not understand %s as long, keeping default (line %ld)", w.c_str(), ctx->line);
         return 0;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/bounds.h"
 #include "core/palette.h"
@@ -88,6 +92,109 @@ TEST_F(Vrml1Test, a_point_repeated_under_another_index_is_the_same_vertex)
     object_t *obj = kid(root, 0);
     EXPECT_EQ(obj->numvert, 4);
     EXPECT_EQ(corner_vertices(surface_at(obj, 0))[0], corner_vertices(surface_at(obj, 1))[0]);
+}
+
+// Face and line sets over two point lists whose positions repeat (under
+// other indices, as -0 and 0, as NaN), with faces that name missing points
+// or repeat corners: each corner is the object's vertex that a scan of its
+// vertex list from the head finds at that exact position, or a new one at
+// the tail, as the literal build makes them.
+TEST_F(Vrml1Test, corners_share_vertices_as_a_scan_of_the_vertex_list_finds_them)
+{
+    const char *const coordinates[] = {"0", "-0", "1", "2.5", "nan"};
+    const float values[] = {0.0f, -0.0f, 1.0f, 2.5f, NAN};
+    std::mt19937 rng(51);
+    for (int round = 0; round < 40; round++) {
+        std::vector<std::vector<point3_t>> lists(2);
+        std::string text = HEAD + "Separator {\n";
+        // The literal build: the vertex list, and each surface's corners as
+        // indices into it.
+        std::vector<point3_t> vertices;
+        std::vector<std::vector<size_t>> surfaces;
+        auto literal_vertex = [&](const point3_t &p) {
+            for (size_t i = 0; i < vertices.size(); i++)
+                if (vertices[i].x == p.x && vertices[i].y == p.y && vertices[i].z == p.z)
+                    return i;
+            vertices.push_back(p);
+            return vertices.size() - 1;
+        };
+        for (int set = 0; set < 4; set++) {
+            std::vector<point3_t> &points = lists[(size_t)set / 2];
+            if (set % 2 == 0) {
+                text += "Coordinate3 { point [";
+                const int n = 3 + (int)(rng() % 12);
+                for (int i = 0; i < n; i++) {
+                    point3_t p;
+                    float *c[3] = {&p.x, &p.y, &p.z};
+                    for (int k = 0; k < 3; k++) {
+                        // NaN seldom, so that most faces keep their corners.
+                        size_t pick = rng() % 40 == 0 ? 4 : rng() % (k == 2 ? 2 : 4);
+                        *c[k] = values[pick];
+                        text += std::string(k ? " " : i ? ", " : " ") + coordinates[pick];
+                    }
+                    points.push_back(p);
+                }
+                text += " ] }\n";
+            }
+            const bool lines = rng() % 3 == 0;
+            text += lines ? "IndexedLineSet { coordIndex [" : "IndexedFaceSet { coordIndex [";
+            const int faces = 1 + (int)(rng() % 8);
+            for (int f = 0; f < faces; f++) {
+                const int corners = 1 + (int)(rng() % 5);
+                std::vector<int> face;
+                for (int c = 0; c < corners; c++) {
+                    // Now and then a point the list does not have.
+                    int i = rng() % 25 == 0 ? (int)points.size() + 3 : (int)(rng() % points.size());
+                    face.push_back(i);
+                    text += " " + std::to_string(i) + ",";
+                }
+                text += " -1,";
+                bool in_range = true;
+                for (int i : face)
+                    in_range = in_range && i < (int)points.size();
+                if (!in_range)
+                    continue;
+                auto same = [&](int a, int b) {
+                    const point3_t &p = points[(size_t)a], &q = points[(size_t)b];
+                    return p.x == q.x && p.y == q.y && p.z == q.z;
+                };
+                std::vector<int> kept;
+                for (int i : face)
+                    if (kept.empty() || !same(kept.back(), i))
+                        kept.push_back(i);
+                if (!lines && kept.size() > 1 && same(kept.back(), kept.front()))
+                    kept.pop_back();
+                if (kept.size() < (lines ? 2u : 3u))
+                    continue;
+                std::vector<size_t> made;
+                for (int i : kept)
+                    made.push_back(literal_vertex(points[(size_t)i]));
+                surfaces.push_back(made);
+            }
+            text += " ] }\n";
+        }
+        text += "}\n";
+        object_t *root = load_root(text);
+        ASSERT_NE(root, nullptr) << text;
+        object_t *obj = kid(root, 0);
+        std::vector<vertex_t *> got;
+        for (listitem *p = obj->vertices; p; p = p->next)
+            got.push_back(static_cast<vertex_t *>(p->data));
+        ASSERT_EQ(got.size(), vertices.size()) << text;
+        for (size_t i = 0; i < got.size(); i++) {
+            const point3_t &want = vertices[i];
+            const bool same_bits = memcmp(&got[i]->x, &want.x, 4) == 0 && memcmp(&got[i]->y, &want.y, 4) == 0 &&
+                                   memcmp(&got[i]->z, &want.z, 4) == 0;
+            EXPECT_TRUE(same_bits) << "vertex " << i << " of\n" << text;
+        }
+        ASSERT_EQ(obj->numsurf, (int)surfaces.size()) << text;
+        for (size_t k = 0; k < surfaces.size(); k++) {
+            std::vector<size_t> corners;
+            for (vertex_t *v : corner_vertices(surface_at(obj, (int)k)))
+                corners.push_back((size_t)(std::find(got.begin(), got.end(), v) - got.begin()));
+            EXPECT_EQ(corners, surfaces[k]) << "surface " << k << " of\n" << text;
+        }
+    }
 }
 
 TEST_F(Vrml1Test, faces_naming_missing_points_or_without_three_corners_are_left_out)
