@@ -5,15 +5,21 @@
 // before their geometry went to GL buffers), a click pick and a rubber band
 // over everything, and a click as a user makes it, end to end: the pick,
 // the selection and its undo record, and the frames of all four views, to
-// select the model, to deselect it and to undo the selection. Frames are
-// asked for as the program asks (a redraw request to the views, drawn when
-// the event loop is idle). Prints each figure and the ratios at the end;
-// NOEDGES=1 turns off the edges the flat views draw over filled faces.
+// select the model, to deselect it and to undo the selection. Small edits
+// of the big model, end to end with the four frames they ask for: an
+// extrude of one surface, its undo and redo, a move of one surface and its
+// undo, beside the four views' real redraw. Frames are asked for as the
+// program asks (a redraw request to the views, drawn when the event loop is
+// idle). The frame figures draw the model: the picture a big model's views
+// keep at rest is off for them, and putting it back has a figure of its
+// own. Prints each figure and the ratios at the end; NOEDGES=1 turns off
+// the edges the flat views draw over filled faces.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,10 +30,14 @@
 #include "core/changes.h"
 #include "core/hooks.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
 #include "display/display_views.h"
+#include "ops/extrude.h"
+#include "ops/transform.h"
+#include "view/drag_image.h"
 #include "view/draw_cache.h"
 #include "view/gl_mesh.h"
 #include "view/pick.h"
@@ -102,6 +112,31 @@ bool ready(benchmark::State &state)
 
 void set_triangles(benchmark::State &state) { state.counters["triangles"] = the_grid()->numsurf; }
 
+// While it lives, no view keeps or puts back its picture at rest, so that a
+// frame with nothing changed draws the model; the benchmark fails if a
+// picture was put back all the same.
+class rest_pictures_off {
+  public:
+    explicit rest_pictures_off(benchmark::State &state)
+        : state(state), from(rest_pictures_from_surfaces), restored(rest_pictures_restored)
+    {
+        rest_pictures_from_surfaces = LONG_MAX;
+        for (int view : {0, 1, 2, 3})
+            drag_image_forget(view);
+    }
+    ~rest_pictures_off()
+    {
+        rest_pictures_from_surfaces = from;
+        if (rest_pictures_restored != restored)
+            state.SkipWithError("a frame put its picture back instead of drawing");
+    }
+
+  private:
+    benchmark::State &state;
+    long from;
+    unsigned long restored;
+};
+
 void BM_bare_immediate_loop(benchmark::State &state)
 {
     if (!ready(state))
@@ -118,6 +153,7 @@ void BM_frame_3d(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    rest_pictures_off drawing(state);
     for (auto _ : state) {
         view_redraw(3);
         update_test_views();
@@ -131,6 +167,7 @@ void BM_frame_orthographic(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    rest_pictures_off drawing(state);
     for (auto _ : state) {
         view_redraw(0);
         update_test_views();
@@ -143,6 +180,7 @@ void BM_frames_four_views(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    rest_pictures_off drawing(state);
     for (auto _ : state) {
         view_redraw_all();
         update_test_views();
@@ -150,6 +188,29 @@ void BM_frames_four_views(benchmark::State &state)
     }
 }
 BENCHMARK(BM_frames_four_views)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+// Four frames with nothing changed, as a big model's views draw them: each
+// puts back the picture it kept at rest.
+void BM_rest_pictures_four_views(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    // The views keep their pictures from the second frame alike.
+    for (int i = 0; i < 3; i++) {
+        view_redraw_all();
+        update_test_views();
+    }
+    finish_all();
+    const unsigned long before = rest_pictures_restored;
+    for (auto _ : state) {
+        view_redraw_all();
+        update_test_views();
+        finish_all();
+    }
+    if (rest_pictures_restored - before < 4 * (unsigned long)state.iterations())
+        state.SkipWithError("a frame drew the model instead of putting its picture back");
+}
+BENCHMARK(BM_rest_pictures_four_views)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
 // The same frames with every object kept as a display list per context.
 void BM_frames_four_views_display_lists(benchmark::State &state)
@@ -159,6 +220,7 @@ void BM_frames_four_views_display_lists(benchmark::State &state)
     draw_buffers_enabled = 0;
     view_redraw_all();
     update_test_views();
+    rest_pictures_off drawing(state);
     for (auto _ : state) {
         view_redraw_all();
         update_test_views();
@@ -186,6 +248,91 @@ void BM_frames_after_an_edit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_frames_after_an_edit)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+// ---- small edits of the big model, end to end with their four frames ----
+
+void draw_asked_frames()
+{
+    update_test_views();
+    finish_all();
+}
+
+// The surface in the middle of the grid alone selected in surface mode, an
+// undo history kept, every view drawn.
+void select_middle_surface()
+{
+    prefs.undo_levels2 = 10;
+    selectmode = SELECT_MODE_SURFACE;
+    clear_selection();
+    object_t *grid = the_grid();
+    listitem *p = grid->surfaces;
+    for (int i = 0; p && i < grid->numsurf / 2 + grid_size; i++)
+        p = p->next;
+    listitem *one = nullptr;
+    list_add_item_head(&one, p->data);
+    zv_selection_select_surfacelist(one);
+    list_free(&one);
+    clear_all_undos();
+    clear_all_redos();
+    view_redraw_all();
+    draw_asked_frames();
+}
+
+void extrude_one() { selected_extrude_dist(0, 0, 0.05f); }
+void move_one() { cmd_move(0.01f, 0, 0); }
+
+enum timed_step { TIME_EDIT, TIME_UNDO, TIME_REDO };
+
+// Each iteration does the edit, undoes it and redoes it as a user would,
+// each followed by the frames it asks for; the step named is timed, and the
+// model is as it was after each iteration.
+void time_small_edit(benchmark::State &state, void (*edit)(), timed_step timed)
+{
+    if (!ready(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        select_middle_surface();
+        if (timed != TIME_EDIT) {
+            edit();
+            draw_asked_frames();
+        }
+        if (timed == TIME_REDO) {
+            UNDO();
+            draw_asked_frames();
+        }
+        state.ResumeTiming();
+        if (timed == TIME_EDIT)
+            edit();
+        else if (timed == TIME_UNDO)
+            UNDO();
+        else
+            REDO();
+        draw_asked_frames();
+        state.PauseTiming();
+        if (timed != TIME_UNDO) {
+            UNDO();
+            draw_asked_frames();
+        }
+        clear_all_undos();
+        clear_all_redos();
+        state.ResumeTiming();
+    }
+    selectmode = SELECT_MODE_GROUP;
+    clear_selection();
+    set_triangles(state);
+}
+
+void BM_extrude_one_surface(benchmark::State &state) { time_small_edit(state, extrude_one, TIME_EDIT); }
+void BM_undo_extrude_one_surface(benchmark::State &state) { time_small_edit(state, extrude_one, TIME_UNDO); }
+void BM_redo_extrude_one_surface(benchmark::State &state) { time_small_edit(state, extrude_one, TIME_REDO); }
+void BM_move_one_surface(benchmark::State &state) { time_small_edit(state, move_one, TIME_EDIT); }
+void BM_undo_move_one_surface(benchmark::State &state) { time_small_edit(state, move_one, TIME_UNDO); }
+BENCHMARK(BM_extrude_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_undo_extrude_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_redo_extrude_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_move_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_undo_move_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
 void BM_click_pick_3d(benchmark::State &state)
 {
@@ -328,9 +475,17 @@ class ratio_reporter : public fastest_reporter {
             double flat = ms["BM_frame_orthographic" + a], four = ms["BM_frames_four_views" + a];
             printf("  %d triangles: bare %.1f, 3D %.1f, flat %.1f, four views %.1f, first four after an edit %.1f\n",
                    2 * n * n, bare, frame, flat, four, ms["BM_frames_after_an_edit" + a]);
-            printf("    3D frame / bare loop:      %.2f%s\n", frame / bare, n == sizes[1] ? " (goal at most 0.5)" : "");
-            printf("    flat frame / 3D frame:     %.2f (goal at most 1.5)\n", flat / frame);
+            printf("    3D frame / bare loop:      %.2f%s\n", frame / bare, n == sizes[1] ? " (goal at most 0.6)" : "");
+            printf("    flat frame / 3D frame:     %.2f (goal at most 1.2)\n", flat / frame);
             printf("    four views / bare loop:    %.2f%s\n", four / bare, n == sizes[0] ? " (goal at most 4)" : "");
+            printf("    four pictures put back at rest: %.1f ms (%.2f of the four views drawn)\n",
+                   ms["BM_rest_pictures_four_views" + a], four > 0 ? ms["BM_rest_pictures_four_views" + a] / four : 0.0);
+            printf("    small edits, end to end / four views drawn (goal at most 1.3 each):\n");
+            for (const char *edit : {"extrude_one_surface", "undo_extrude_one_surface", "redo_extrude_one_surface",
+                                     "move_one_surface", "undo_move_one_surface"}) {
+                const double t = ms[std::string("BM_") + edit + a];
+                printf("      %-26s %8.1f ms  %5.2f\n", edit, t, four > 0 ? t / four : 0.0);
+            }
             if (ms.count("BM_frames_four_views_display_lists" + a))
                 printf("      from display lists:      %.2f\n", ms["BM_frames_four_views_display_lists" + a] / bare);
             printf("    click to select, end to end: %.1f ms; to deselect %.1f ms; undo of the selection %.1f ms%s\n",

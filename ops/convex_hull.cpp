@@ -75,12 +75,14 @@ void make_hull_3d(listitem *vertices)
         return;
     }
     set_progress_bar(60);
-    add_undoable_world_add_object("convex hull", hull_make_object(points, faces));
-    set_progress_bar(100);
+    object_t *hull = hull_make_object(points, faces);
+    // The bar is done with before the frames are asked for: moving it runs
+    // the idle tasks, which would draw them inside the command.
+    set_progress_bar(0);
+    add_undoable_world_add_object("convex hull", hull);
     display_message("Done.");
     redraw_all();
     display_status();
-    set_progress_bar(0);
 }
 
 }  // namespace
@@ -260,9 +262,10 @@ int convex_hull_2d(listitem *vertices)
         return 0;
     }
     set_progress_bar(70);
-    add_undoable_world_add_object("convex hull 2D", hull2d_make_object(P.data(), m, vertices));
-    set_progress_bar(90);
+    object_t *hull = hull2d_make_object(P.data(), m, vertices);
+    // As for the 3D hull: no idle tasks once the frames are asked for.
     set_progress_bar(0);
+    add_undoable_world_add_object("convex hull 2D", hull);
     redraw_all();
     display_status();
     display_message("new object made OK.");

@@ -137,7 +137,7 @@ void selected_unshare_vertices()
         as_vertex(p)->index = n++;
     scratch_vector<int> claimed_by((size_t)n, 0);  // the surface keeping each vertex, from 1
     struct copy_made {
-        int vertex, surface;
+        int vertex;
         vertex_t *copy;
     };
     scratch_vector<copy_made> copies;
@@ -159,17 +159,28 @@ void selected_unshare_vertices()
                 vertex_t *copy = vertex_clone(v);
                 copy->flags &= (uint8_t)~(VERTEX_SELECTED | VERTEX_MARK);
                 surface_replace_vertex_all(s, v, copy);
-                copies.push_back({v->index, surface_number, copy});
+                copies.push_back({v->index, copy});
             }
         }
-    std::sort(copies.begin(), copies.end(), [](const copy_made &a, const copy_made &b) {
-        return a.vertex != b.vertex ? a.vertex < b.vertex : a.surface < b.surface;
-    });
-    listitem *chosen = list_clone(vertices);
-    for (const copy_made &c : copies) {
-        object_add_vertex_head(c.copy->owner, c.copy);
-        list_add_item_head(&chosen, c.copy);
+    // Taken by vertex, each vertex's copies in surface order: the copies were
+    // made in surface order, so a chain per vertex made from the last copy
+    // back keeps it (a sort by both keys grows faster than the model). The
+    // claims are done with, and their room holds each chain's first copy.
+    scratch_vector<int> &first_copy = claimed_by;
+    std::fill(first_copy.begin(), first_copy.end(), -1);
+    scratch_vector<int> next_copy(copies.size());
+    for (size_t k = copies.size(); k-- > 0;) {
+        int &first = first_copy[(size_t)copies[k].vertex];
+        next_copy[k] = first;
+        first = (int)k;
     }
+    listitem *chosen = list_clone(vertices);
+    for (size_t v = 0; v < (size_t)n; v++)
+        for (int k = first_copy[v]; k >= 0; k = next_copy[(size_t)k]) {
+            vertex_t *copy = copies[(size_t)k].copy;
+            object_add_vertex_head(copy->owner, copy);
+            list_add_item_head(&chosen, copy);
+        }
     listitem *objects = nullptr, *tail = nullptr;
     for (object_t *o : owners)
         tail = list_add_item_fast(&objects, tail, o);

@@ -100,6 +100,16 @@ proc frames_install {} {
 }
 frames_install
 
+# The program's own count of the frames each view has drawn (those of a
+# drag's steps too), as a list: front, side, plan, 3D.
+proc program_frames {} {
+    set counts {}
+    foreach key {xy zy xz xyz} {
+        lappend counts $::zorv_frames_drawn($key)
+    }
+    return $counts
+}
+
 proc frames_drawn {key} {
     set path $::ToglWinName($key)
     return [expr {[info exists ::Drawn($path)] ? $::Drawn($path) : 0}]

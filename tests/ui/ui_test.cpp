@@ -99,6 +99,11 @@ TEST(ui, vertex_menu_hulls_and_triangulates_and_object_menu_reduces)
     expect_passed("hull_delaunay_reduce_menus.tcl");
 }
 
+TEST(ui, hull_and_delaunay_leave_their_frames_to_the_event_loop)
+{
+    expect_passed("hull_delaunay_frames_after.tcl");
+}
+
 TEST(ui, file_menu_saves_the_command_line_model_under_another_name_and_opens_it)
 {
     ui_options options;

@@ -7,24 +7,16 @@
 # geometry is sent to GL), so they hold on any machine.
 settle
 
-proc drawn {} {
-    set counts {}
-    foreach key {xy zy xz xyz} {
-        lappend counts $::zorv_frames_drawn($key)
-    }
-    return $counts
-}
-
 # Marks now: `drawn_since` gives the frames per view since the mark, and
 # `uploads_since` the geometry sent to GL.
 proc mark {} {
-    set ::Mark(frames) [drawn]
+    set ::Mark(frames) [program_frames]
     set ::Mark(uploads) $::zorv_geometry_uploads
 }
 
 proc drawn_since {} {
     set since {}
-    foreach now [drawn] before $::Mark(frames) {
+    foreach now [program_frames] before $::Mark(frames) {
         lappend since [expr {$now - $before}]
     }
     return $since
