@@ -8,6 +8,7 @@
 
 #include "core/file_data.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -64,6 +65,14 @@ bool read_alias_records(binary_reader &in, std::vector<alias_record> *records)
             in.fail("an object holds more triangles than the file has room for");
             break;
         }
+        // Each triangle is kept until the file is read, then makes three
+        // vertices, a surface and its three corners.
+        const long long n = count;
+        if (!import_budget_take_bytes(n * (long long)sizeof(alias_record)) ||
+            !import_budget_take(import_counts{0, 3 * n, n, 3 * n})) {
+            in.fail("it asks for more than an import may use");
+            break;
+        }
         for (int i = 0; i < count; i++) {
             alias_record r;
             for (alias_vertex &v : r.v) {
@@ -103,6 +112,7 @@ int alias_tri_check_magic(char *file)
 
 object_t *load_alias_tri(const char *file)
 {
+    import_budget_scope budget(file);
     binary_reader in;
     if (!in.open(file)) {
         message_dialog("reader: could not open file '%s'", file ? file : "");
@@ -115,6 +125,10 @@ object_t *load_alias_tri(const char *file)
     std::vector<alias_record> records;
     if (!read_alias_records(in, &records)) {
         report_import_failure("Alias triangle", file, in.error());
+        return nullptr;
+    }
+    if (!import_budget_take(import_counts{1, 0, 0, 0})) {
+        report_import_failure("Alias triangle", file, "it asks for more than an import may use");
         return nullptr;
     }
     object_t *obj = new_object(OBJECT_POLY);
