@@ -93,6 +93,18 @@ bool read_alias_records(binary_reader &in, std::vector<alias_record> *records)
     return in.ok();
 }
 
+// The magic and the start of the first object: a file that has anything
+// else there is refused after its first eight bytes, whatever its size.
+header_verdict check_start(binary_reader &head, uint64_t)
+{
+    header_verdict v;
+    if (head.s32be() != ALIAS_TRI_MAGIC)
+        v.refusal = "the magic number is wrong";
+    else if (head.remaining() >= 4 && head.f32be() != 99999.0f)
+        v.refusal = "the triangles do not begin with an object";
+    return v;
+}
+
 }  // namespace
 
 int BigLong(int v)
@@ -114,8 +126,13 @@ object_t *load_alias_tri(const char *file)
 {
     import_budget_scope budget(file);
     binary_reader in;
-    if (!in.open(file)) {
-        message_dialog("reader: could not open file '%s'", file ? file : "");
+    if (!in.open(file, 8, check_start)) {
+        if (in.header_refused() && in.error() != "the magic number is wrong")
+            report_import_failure("Alias triangle", file, in.error());
+        else if (in.header_refused())
+            message_dialog("%s is not a Alias object separated triangle file, magic number is wrong.", file);
+        else
+            message_dialog("reader: could not open file '%s'", file ? file : "");
         return nullptr;
     }
     if (in.s32be() != ALIAS_TRI_MAGIC) {
