@@ -817,7 +817,6 @@ object_t *readfile_zv2(const char *path)
             word = st.tokv[0];
     }
     st.in.set_line_limit(0);
-    st.fatal = false;
     if (strncmp(word, "ZORV", 4) != 0) {
         message_dialog("Load ZORV file:\nThe file '%s' is not a valid ZORV file.", path);
         return nullptr;
