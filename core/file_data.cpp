@@ -43,6 +43,16 @@ std::string file_open_failure(int err)
 
 namespace {
 
+long long bytes_read_so_far = 0;
+
+}  // namespace
+
+long long file_bytes_read() { return bytes_read_so_far; }
+
+void file_bytes_read_add(long long n) { bytes_read_so_far += n > 0 ? n : 0; }
+
+namespace {
+
 // Reads exactly n bytes unless the file ends or fails first.
 bool read_fully(int fd, unsigned char *to, size_t n)
 {
@@ -57,11 +67,14 @@ bool read_fully(int fd, unsigned char *to, size_t n)
             return false;
         }
         done += (size_t)got;
+        bytes_read_so_far += got;
     }
     return true;
 }
 
 }  // namespace
+
+bool read_fd_fully(int fd, void *to, size_t n) { return read_fully(fd, static_cast<unsigned char *>(to), n); }
 
 bool read_file_start(const char *path, void *bytes, size_t n)
 {

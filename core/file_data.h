@@ -21,6 +21,16 @@ std::string file_open_failure(int err);
 // it cannot be opened or is shorter.
 bool read_file_start(const char *path, void *bytes, size_t n);
 
+// Exactly n bytes from fd at its position; false (errno set, EIO when the
+// file ends first) otherwise.
+bool read_fd_fully(int fd, void *to, size_t n);
+
+// Bytes the process has read from model files so far, through these
+// functions and the text input of the formats; a test reads it before and
+// after an import.
+long long file_bytes_read();
+void file_bytes_read_add(long long n);
+
 // The file's bytes; false (errno set as by open_regular_file, or from the
 // read) when it cannot be opened or read whole.
 bool read_whole_file(const char *path, std::vector<unsigned char> &bytes);

@@ -25,6 +25,10 @@ long long import_counts_bytes(const import_counts &c);
 // One object's own records (not its children's).
 import_counts import_counts_of(const object_t *obj);
 
+// Working memory a reader's map from positions to vertices holds per entry:
+// the key, the vertex, and the table's room to spare.
+const long long IMPORT_MAP_ENTRY_BYTES = 64;
+
 // One import. The outermost scope starts the budget and names the file;
 // scopes opened inside it (a scene's objects, a reader under the import
 // entry) draw from the same budget.

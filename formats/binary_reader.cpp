@@ -3,6 +3,9 @@
 #include "formats/binary_reader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,26 +16,62 @@
 #include "core/hooks.h"
 #include "core/import_budget.h"
 
-bool binary_reader::open(const char *path)
+bool binary_reader::open(const char *path, size_t header_size, header_check check)
 {
     owned_.clear();
     data_ = nullptr;
     size_ = pos_ = 0;
+    read_ = 0;
+    header_refused_ = false;
     failed_ = false;
     error_.clear();
-    // The whole file is held while it is read: one larger than the import
-    // may use is refused before a byte is read.
-    struct stat st;
-    if (path && stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
-        (!import_budget_file_fits(st.st_size) || !import_budget_take_bytes(st.st_size))) {
-        fail("it is larger than an import may use");
-        return false;
-    }
     // Only plain files, read without blocking: a name from a file (a scene's
     // objects) may name a pipe or a device, which is refused rather than
     // waited on.
-    if (!read_whole_file(path, owned_)) {
+    int fd = open_regular_file(path);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
         fail(file_open_failure(errno));
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    const uint64_t file_size = (uint64_t)st.st_size;
+    std::vector<uint8_t> head((size_t)std::min<uint64_t>(header_size, file_size));
+    bool ok = read_fd_fully(fd, head.data(), head.size());
+    read_ += head.size();
+    uint64_t needed = file_size;
+    if (ok && check) {
+        binary_reader h(head.data(), head.size());
+        header_verdict verdict = check(h, file_size);
+        if (!verdict.refusal.empty()) {
+            header_refused_ = true;
+            close(fd);
+            fail(verdict.refusal);
+            return false;
+        }
+        needed = std::min(verdict.needed, file_size);
+    }
+    // What is held while the file is read: more than the import may use is
+    // refused before it is read.
+    if (ok && (!import_budget_file_fits((long long)needed) || !import_budget_take_bytes((long long)needed))) {
+        close(fd);
+        fail("it is larger than an import may use");
+        return false;
+    }
+    if (ok) {
+        head.resize((size_t)std::min<uint64_t>(head.size(), needed));
+        owned_ = std::move(head);
+        size_t have = owned_.size();
+        owned_.resize((size_t)needed);
+        ok = read_fd_fully(fd, owned_.data() + have, owned_.size() - have);
+        read_ += owned_.size() - have;
+    }
+    int why = errno;
+    close(fd);
+    if (!ok) {
+        owned_.clear();
+        fail(file_open_failure(why));
         return false;
     }
     data_ = owned_.data();

@@ -9,6 +9,20 @@
 #include <string>
 #include <vector>
 
+class binary_reader;
+
+// What a format makes of the first bytes of a file before the rest is read:
+// a reason to refuse it (empty when it may be one of the format's), and how
+// many bytes from the start the reader will use (the sizes the header
+// gives; never more than the file has).
+struct header_verdict {
+    std::string refusal;
+    uint64_t needed = UINT64_MAX;
+};
+// Looks at a reader over the file's first bytes (fewer than asked for when
+// the file is shorter), knowing the whole file's size.
+using header_check = header_verdict (*)(binary_reader &head, uint64_t file_size);
+
 class binary_reader {
 public:
     binary_reader() = default;
@@ -17,7 +31,16 @@ public:
 
     // Reads the whole file; false (error() says why) when it cannot be read,
     // or when it is larger than what the running import may still use.
-    bool open(const char *path);
+    bool open(const char *path) { return open(path, 0, nullptr); }
+    // Reads the first `header_size` bytes and asks `check` about them; only
+    // a file it accepts is read further, and only as far as it needs. A
+    // file whose header is wrong is refused after those bytes, whatever its
+    // size; what is held is taken from the import's budget before it is read.
+    bool open(const char *path, size_t header_size, header_check check);
+    // Bytes read from the file by open.
+    uint64_t bytes_read() const { return read_; }
+    // The last open failed because the header check refused the file.
+    bool header_refused() const { return header_refused_; }
 
     size_t size() const { return size_; }
     size_t tell() const { return pos_; }
@@ -63,6 +86,8 @@ private:
     const uint8_t *data_ = nullptr;
     size_t size_ = 0;
     size_t pos_ = 0;
+    uint64_t read_ = 0;
+    bool header_refused_ = false;
     bool failed_ = false;
     std::string error_;
 };

@@ -11,10 +11,14 @@
 #include <cstring>
 
 #include "core/file_data.h"
+#include "core/import_budget.h"
 
 namespace {
 
 const long BUFFER_SIZE = 1 << 16;
+// A line of up to this many bytes is the reader's own business; a longer one
+// is charged to the import budget.
+const size_t LINE_FREE = 1 << 16;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -53,6 +57,35 @@ void text_input::close()
     have = next = 0;
     consumed = file_size = 0;
     at_end = read_error = skip_lf = false;
+    line_charged = 0;
+    refused_line = refused_by_limit = false;
+}
+
+bool text_input::line_may_grow(size_t length)
+{
+    if (refused_line)
+        return false;
+    if (line_limit > 0 && length > line_limit) {
+        refused_line = refused_by_limit = true;
+        return false;
+    }
+    if (length <= LINE_FREE || length <= line_charged)
+        return true;
+    // A string doubles as it grows: twice the length covers it.
+    size_t wanted = 2 * length;
+    if (!import_budget_take_bytes((long long)(wanted - line_charged))) {
+        refused_line = true;
+        return false;
+    }
+    line_charged = wanted;
+    return true;
+}
+
+std::string text_input::line_refusal() const
+{
+    if (refused_by_limit)
+        return "a line is longer than " + std::to_string(line_limit) + " bytes, which no file of this kind holds";
+    return "a line is longer than an import may use";
 }
 
 bool text_input::fill()
@@ -64,6 +97,7 @@ bool text_input::fill()
     for (;;) {
         ssize_t n = read(fd, buffer, (size_t)BUFFER_SIZE);
         if (n > 0) {
+            file_bytes_read_add(n);
             have = (long)n;
             next = 0;
             return true;
@@ -97,6 +131,8 @@ bool text_input::read_line(std::string &line)
         const char *stop = start + avail;
         while (end < stop && *end != '\n' && *end != '\r')
             end++;
+        if (!line_may_grow(line.size() + (size_t)(end - start)))
+            return false;
         line.append(start, (size_t)(end - start));
         long take = (long)(end - start);
         if (end < stop) {

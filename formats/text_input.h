@@ -24,8 +24,20 @@ public:
     const std::string &error() const { return open_error; }
 
     // The next line without its end into `line`; false at the end of the
-    // file. A last line without an end is still a line.
+    // file. A last line without an end is still a line. A line is held whole
+    // while it is read, so past its first 64 kB it is taken from the running
+    // import's budget, and it may not grow past the line limit: either way
+    // the read stops there, false is answered and line_refused() says so.
     bool read_line(std::string &line);
+    // The longest line a format can hold (0, the default: no limit but the
+    // budget). A format of short lines sets it so that a file that is not
+    // one (a single line of gigabytes) is refused after its first bytes.
+    void set_line_limit(size_t bytes) { line_limit = bytes; }
+    // A line grew past the line limit or the import budget.
+    bool line_refused() const { return refused_line; }
+    // Why, for a message: "line N is longer than ..." or the budget's
+    // refusal (which has told the user already).
+    std::string line_refusal() const;
     // The next byte, or -1 at the end of the file (or on a read error).
     int get();
     // The next byte without taking it, or -1.
@@ -43,6 +55,10 @@ public:
 protected:
     // Some bytes in the buffer; false at the end of the file.
     bool fill();
+    // A line about to be `length` bytes long may grow so far: within the
+    // line limit, and its memory taken from the import budget. False (and
+    // the read refused) otherwise.
+    bool line_may_grow(size_t length);
 
     int fd = -1;
     char *buffer = nullptr;
@@ -52,6 +68,10 @@ protected:
     long long file_size = 0;
     bool at_end = false;
     bool read_error = false;
+    size_t line_limit = 0;
+    size_t line_charged = 0;  // bytes of line taken from the budget so far
+    bool refused_line = false;
+    bool refused_by_limit = false;
 
 private:
     bool skip_lf = false;  // the last line ended with CR: a LF right after it belongs to it

@@ -391,6 +391,27 @@ object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
     return container;
 }
 
+namespace {
+
+// The main chunk's header: a file that does not start with one is refused
+// after its first six bytes, and of one that does only the main chunk is
+// read (what follows it is never looked at).
+header_verdict check_main_chunk(binary_reader &head, uint64_t file_size)
+{
+    header_verdict v;
+    uint16_t id = head.u16le();
+    uint32_t length = head.u32le();
+    if (!head.ok() || id != CHUNK_MAIN)
+        v.refusal = "it is not a 3D Studio file";
+    else if (length < 6 || length > file_size)
+        v.refusal = "the file is shorter than its main chunk says (it is cut short)";
+    else
+        v.needed = length;
+    return v;
+}
+
+}  // namespace
+
 object_t *zv_import_3ds(char *file)
 {
     import_budget_scope budget(file);
@@ -405,7 +426,7 @@ object_t *zv_import_3ds(char *file)
         display_message("Loading 3DS file FAILED - %s (%s)", in.error().c_str(), file ? file : "");
         return nullptr;
     };
-    if (!in.open(file)) {
+    if (!in.open(file, 6, check_main_chunk)) {
         printf("Failed to open %s\n", file ? file : "");
         return fail();
     }

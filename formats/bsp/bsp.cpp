@@ -6,6 +6,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/surface.h"
@@ -22,12 +23,51 @@ struct lump {
     int32_t offset, length;
 };
 
+const size_t HEADER_SIZE = 8 + 8 * BSP_LUMPS;
+
+// The header of a map read in the file: the magic, the version and the
+// lumps the reader uses, each inside a file of `size` bytes. Empty when it
+// holds; *end is then where the last of those lumps ends.
+std::string header_problem(binary_reader &in, uint64_t size, lump *lumps, uint64_t *end)
+{
+    char magic[4];
+    in.bytes(magic, 4);
+    int32_t version = in.s32le();
+    for (int i = 0; i < BSP_LUMPS; i++) {
+        lumps[i].offset = in.s32le();
+        lumps[i].length = in.s32le();
+    }
+    if (!in.ok())
+        return "the file is too short for a map header";
+    if (memcmp(magic, "IBSP", 4) != 0)
+        return "it is not a Quake III map (no IBSP magic)";
+    if (version != BSP_VERSION)
+        return "it is a map of version " + std::to_string(version) + "; only version 46 is read";
+    *end = HEADER_SIZE;
+    for (int i : {BSP_LUMP_TEXTURES, BSP_LUMP_VERTICES, BSP_LUMP_FACES}) {
+        const lump &l = lumps[i];
+        if (l.offset < 0 || l.length < 0 || (uint64_t)l.offset + (uint64_t)l.length > size)
+            return "lump " + std::to_string(i) + " lies outside the file";
+        *end = std::max(*end, (uint64_t)l.offset + (uint64_t)l.length);
+    }
+    return "";
+}
+
+// Only the header and the lumps it names are read of a file.
+header_verdict check_header(binary_reader &head, uint64_t size)
+{
+    lump lumps[BSP_LUMPS];
+    header_verdict v;
+    v.refusal = header_problem(head, size, lumps, &v.needed);
+    return v;
+}
+
 }  // namespace
 
 int CQuake3BSP::LoadBSP(const char *file)
 {
     binary_reader in;
-    if (!in.open(file)) {
+    if (!in.open(file, HEADER_SIZE, check_header)) {
         error_ = in.error();
         message_dialog("Can't open BSP file %s", file ? file : "");
         return 0;
@@ -43,29 +83,22 @@ int CQuake3BSP::LoadBSP(binary_reader &in)
         Destroy();
         return 0;
     };
-    char magic[4];
-    in.bytes(magic, 4);
-    int32_t version = in.s32le();
     lump lumps[BSP_LUMPS];
-    for (lump &l : lumps) {
-        l.offset = in.s32le();
-        l.length = in.s32le();
-    }
-    if (!in.ok())
-        return refuse("the file is too short for a map header");
-    if (memcmp(magic, "IBSP", 4) != 0)
-        return refuse("it is not a Quake III map (no IBSP magic)");
-    if (version != BSP_VERSION)
-        return refuse("it is a map of version " + std::to_string(version) + "; only version 46 is read");
-    for (int i : {BSP_LUMP_TEXTURES, BSP_LUMP_VERTICES, BSP_LUMP_FACES}) {
-        const lump &l = lumps[i];
-        if (l.offset < 0 || l.length < 0 || (uint64_t)l.offset + (uint64_t)l.length > in.size())
-            return refuse("lump " + std::to_string(i) + " lies outside the file");
-    }
+    uint64_t end = 0;
+    std::string problem = header_problem(in, in.size(), lumps, &end);
+    if (!problem.empty())
+        return refuse(problem);
+    // The lumps' records as they are kept, taken from the budget first.
+    const size_t nvertices = (size_t)lumps[BSP_LUMP_VERTICES].length / BSP_VERTEX_SIZE;
+    const size_t nfaces = (size_t)lumps[BSP_LUMP_FACES].length / BSP_FACE_SIZE;
+    const size_t ntextures = (size_t)lumps[BSP_LUMP_TEXTURES].length / BSP_TEXTURE_SIZE;
+    if (!import_budget_take_bytes((long long)(nvertices * sizeof(tBSPVertex) + nfaces * sizeof(tBSPFace) +
+                                              ntextures * sizeof(tBSPTexture))))
+        return refuse("it asks for more than an import may use");
 
     const lump &lv = lumps[BSP_LUMP_VERTICES];
     in.seek((size_t)lv.offset);
-    vertices.resize((size_t)lv.length / BSP_VERTEX_SIZE);
+    vertices.resize(nvertices);
     for (tBSPVertex &v : vertices) {
         float x = in.f32le(), y = in.f32le(), z = in.f32le();
         v.position = point3_t{x, z, -y};
@@ -75,7 +108,7 @@ int CQuake3BSP::LoadBSP(binary_reader &in)
     }
     const lump &lf = lumps[BSP_LUMP_FACES];
     in.seek((size_t)lf.offset);
-    faces.resize((size_t)lf.length / BSP_FACE_SIZE);
+    faces.resize(nfaces);
     for (tBSPFace &f : faces) {
         f.texture = in.s32le();
         in.s32le();  // effect
@@ -86,7 +119,7 @@ int CQuake3BSP::LoadBSP(binary_reader &in)
     }
     const lump &lt = lumps[BSP_LUMP_TEXTURES];
     in.seek((size_t)lt.offset);
-    textures.resize((size_t)lt.length / BSP_TEXTURE_SIZE);
+    textures.resize(ntextures);
     for (tBSPTexture &t : textures) {
         in.bytes(t.name, sizeof t.name);
         t.name[sizeof t.name - 1] = 0;
@@ -109,8 +142,15 @@ object_t *CQuake3BSP::to_zv(const char *file) const
     if (textures.empty())
         return nullptr;
     // The faces of each texture, in lump order, found in one pass.
+    if (!import_budget_take_bytes((long long)(textures.size() * sizeof(std::vector<const tBSPFace *>) +
+                                              faces.size() * sizeof(const tBSPFace *))))
+        return nullptr;
     std::vector<std::vector<const tBSPFace *>> by_texture(textures.size());
     int outside = 0;
+    // Every face may name the same vertices, and each makes its own fan of
+    // fresh vertices: what the faces make is added up, face by face, and
+    // taken from the budget before anything is made.
+    import_counts making{(long long)textures.size() + 1, 0, 0, 0};
     for (const tBSPFace &f : faces) {
         if (f.type != BSP_FACE_POLYGON || f.num_vertices <= 2 || f.texture < 0 ||
             (size_t)f.texture >= textures.size())
@@ -120,7 +160,11 @@ object_t *CQuake3BSP::to_zv(const char *file) const
             continue;
         }
         by_texture[(size_t)f.texture].push_back(&f);
+        long long fan = (long long)f.num_vertices - 2;
+        making = import_counts_add(making, import_counts{0, 3 * fan, fan, 3 * fan});
     }
+    if (!import_budget_take(making))
+        return nullptr;
     if (outside) {
         printf("BSP: %d faces use vertices outside the vertex lump - skipped\n", outside);
         import_note("Quake3 BSP: " + std::to_string(outside) +
@@ -158,10 +202,11 @@ object_t *CQuake3BSP::to_zv(const char *file) const
 
 object_t *zv_import_quake3bsp(char *file)
 {
+    import_budget_scope budget(file);
     display_message("importing Quake BSP file");
     CQuake3BSP map;
     binary_reader in;
-    if (!in.open(file)) {
+    if (!in.open(file, HEADER_SIZE, check_header)) {
         report_import_failure(FORMAT, file, in.error());
         return nullptr;
     }
@@ -173,6 +218,8 @@ object_t *zv_import_quake3bsp(char *file)
     object_t *container = map.to_zv(file);
     display_message("done.");
     if (!container)
-        report_import_failure(FORMAT, file, "the map has no textures, so it has no faces to read");
+        report_import_failure(FORMAT, file,
+                              import_budget_refused() ? "it asks for more than an import may use"
+                                                      : "the map has no textures, so it has no faces to read");
     return container;
 }

@@ -720,6 +720,9 @@ object_t *load_dxf_file(const char *file)
         display_message("Can't open DXF file %s - %s", file ? file : "", r.in.error().c_str());
         return nullptr;
     }
+    // A group code or value is a short line: a file with a line of a
+    // megabyte is not a drawing, and is refused after that much.
+    r.in.set_line_limit(1 << 20);
     object_t *container = new_object(OBJECT_WORLD);
     display_message("Loading DXF file...");
     set_progress_bar(0);
@@ -731,8 +734,12 @@ object_t *load_dxf_file(const char *file)
         int code = 0;
         if (!r.read_pair(&code)) {
             fprintf(stderr, "failed to load dxf file\n");
-            display_message("DXF file %s ends before its EOF entity (line %ld) - nothing was loaded", file,
-                            r.line + 1);
+            if (r.in.line_refused())
+                display_message("DXF file %s was not loaded - %s (line %ld)", file, r.in.line_refusal().c_str(),
+                                r.line + 1);
+            else
+                display_message("DXF file %s ends before its EOF entity (line %ld) - nothing was loaded", file,
+                                r.line + 1);
             set_progress_bar(0);
             r.free_all();
             object_free(container);

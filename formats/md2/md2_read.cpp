@@ -1,11 +1,13 @@
 // Reading Quake II models: every count and offset of the header is checked
 // against the file before anything is read, then frame 0 becomes one object
 // whose triangles share vertices by position.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/vertex_map.h"
@@ -18,12 +20,56 @@ namespace {
 const char *const FORMAT = "MD2";
 const int32_t MD2_MAGIC = 0x32504449;  // "IDP2"
 
-// A part of count records of `size` bytes at `offset` must lie in the file.
-bool part_fits(const binary_reader &in, int32_t offset, int32_t count, uint64_t size)
+// A part of count records of `size` bytes at `offset` must lie in a file of
+// `file_size` bytes; *end moves to its end.
+bool part_fits(uint64_t file_size, int32_t offset, int32_t count, uint64_t size, uint64_t *end)
 {
-    if (offset < 0 || count < 0 || (uint64_t)offset > in.size())
+    if (offset < 0 || count < 0 || (uint64_t)offset > file_size)
         return false;
-    return (uint64_t)count * size <= in.size() - (uint64_t)offset;
+    if ((uint64_t)count * size > file_size - (uint64_t)offset)
+        return false;
+    *end = std::max(*end, (uint64_t)offset + (uint64_t)count * size);
+    return true;
+}
+
+// The header read from `in`, checked against a file of `file_size` bytes:
+// empty when it holds, *end then where the last part it names ends.
+std::string header_problem(binary_reader &in, uint64_t file_size, _md2Header *header, uint64_t *end)
+{
+    if (file_size < MD2_HEADER_SIZE)
+        return file_size == 0 ? "the file is empty" : "the file is too short for an MD2 header";
+    in.seek(0);
+    int32_t *fields = &header->magic;
+    for (int i = 0; i < 17; i++)
+        fields[i] = in.s32le();
+    const _md2Header &h = *header;
+    if (h.magic != MD2_MAGIC)
+        return "it is not an MD2 model (the magic number is not IDP2)";
+    if (h.numVertices <= 0 || h.numTriangles <= 0)
+        return "the model has no vertices or no triangles";
+    if (h.numFrames <= 0)
+        return "the model has no frames";
+    const uint64_t frame_bytes = MD2_FRAME_HEADER_SIZE + 4 * (uint64_t)h.numVertices;
+    if (h.frameSize < 0 || (uint64_t)h.frameSize < frame_bytes)
+        return "the frame size is too small for the vertex count";
+    *end = MD2_HEADER_SIZE;
+    if (!part_fits(file_size, h.offsetSkins, h.numSkins, MD2_SKIN_NAME, end) ||
+        !part_fits(file_size, h.offsetTexCoords, h.numTexCoords, 4, end) ||
+        !part_fits(file_size, h.offsetTriangles, h.numTriangles, 12, end) ||
+        !part_fits(file_size, h.offsetFrames, h.numFrames, (uint64_t)h.frameSize, end) ||
+        !part_fits(file_size, h.offsetGlCommands, h.numGlCommands, 4, end) ||
+        !part_fits(file_size, h.offsetEnd, 0, 1, end))
+        return "a part of the file named by its header lies outside the file";
+    return "";
+}
+
+// Only the header and the parts it names are read of a file.
+header_verdict check_header(binary_reader &head, uint64_t file_size)
+{
+    _md2Header h;
+    header_verdict v;
+    v.refusal = header_problem(head, file_size, &h, &v.needed);
+    return v;
 }
 
 }  // namespace
@@ -31,7 +77,7 @@ bool part_fits(const binary_reader &in, int32_t offset, int32_t count, uint64_t 
 int md2Model::Load(const char *file)
 {
     binary_reader in;
-    if (!in.open(file)) {
+    if (!in.open(file, MD2_HEADER_SIZE, check_header)) {
         error_ = in.error();
         return 1;
     }
@@ -49,28 +95,17 @@ int md2Model::Load(binary_reader &in)
     frames.clear();
     positions.clear();
     memset(skins, 0, sizeof skins);
-    if (in.size() < MD2_HEADER_SIZE)
-        return refuse(in.size() == 0 ? "the file is empty" : "the file is too short for an MD2 header");
-    in.seek(0);
-    int32_t *fields = &header.magic;
-    for (int i = 0; i < 17; i++)
-        fields[i] = in.s32le();
+    uint64_t end = 0;
+    std::string problem = header_problem(in, in.size(), &header, &end);
+    if (!problem.empty())
+        return refuse(problem);
     const _md2Header &h = header;
-    if (h.magic != MD2_MAGIC)
-        return refuse("it is not an MD2 model (the magic number is not IDP2)");
-    if (h.numVertices <= 0 || h.numTriangles <= 0)
-        return refuse("the model has no vertices or no triangles");
-    if (h.numFrames <= 0)
-        return refuse("the model has no frames");
-    const uint64_t frame_bytes = MD2_FRAME_HEADER_SIZE + 4 * (uint64_t)h.numVertices;
-    if (h.frameSize < 0 || (uint64_t)h.frameSize < frame_bytes)
-        return refuse("the frame size is too small for the vertex count");
-    if (!part_fits(in, h.offsetSkins, h.numSkins, MD2_SKIN_NAME) ||
-        !part_fits(in, h.offsetTexCoords, h.numTexCoords, 4) ||
-        !part_fits(in, h.offsetTriangles, h.numTriangles, 12) ||
-        !part_fits(in, h.offsetFrames, h.numFrames, (uint64_t)h.frameSize) ||
-        !part_fits(in, h.offsetGlCommands, h.numGlCommands, 4) || !part_fits(in, h.offsetEnd, 0, 1))
-        return refuse("a part of the file named by its header lies outside the file");
+    // What is kept of the file: texture pairs, triangles, every frame and
+    // the positions of the first, taken from the budget before it is read.
+    const long long nv = h.numVertices, nf = h.numFrames;
+    if (!import_budget_take_bytes(4LL * h.numTexCoords + (long long)sizeof(md2Triangle) * h.numTriangles +
+                                  nf * ((long long)sizeof(md2Frame) + 4 * nv) + 12 * nv))
+        return refuse("it asks for more than an import may use");
 
     // Only five skin names are kept; each is cut to its slot.
     for (int i = 0; i < h.numSkins && i < MD2_MAX_SKINS; i++) {
@@ -120,6 +155,14 @@ void md2Model::SetFrame(int frame)
 
 object_t *md2Model::to_zv() const
 {
+    // Each triangle makes a surface of three corners; vertices are shared by
+    // position, so there are no more of them than the frame has, nor than
+    // three per triangle. The map that shares them holds one entry each.
+    const long long ntri = (long long)triangles.size();
+    const long long most_vertices = std::min((long long)(positions.size() / 3), 3 * ntri);
+    if (!import_budget_take(import_counts{1, most_vertices, ntri, 3 * ntri}) ||
+        !import_budget_take_bytes(most_vertices * IMPORT_MAP_ENTRY_BYTES))
+        return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
     const bool swap = prefs.md2_swap_yz != 0;
     const float width = header.skinWidth ? (float)header.skinWidth : 256.0f;
@@ -161,10 +204,14 @@ object_t *md2Model::to_zv() const
 
 object_t *zv_import_md2(char *file)
 {
+    import_budget_scope budget(file);
     md2Model model;
     if (model.Load(file) != 0) {
         report_import_failure(FORMAT, file, model.error());
         return nullptr;
     }
-    return model.to_zv();
+    object_t *obj = model.to_zv();
+    if (!obj)
+        report_import_failure(FORMAT, file, "it asks for more than an import may use");
+    return obj;
 }

@@ -105,6 +105,8 @@ long native_input::read_raw_line(std::string &line)
         long avail = have - next;
         const char *lf = static_cast<const char *>(memchr(start, '\n', (size_t)avail));
         long take = lf ? lf - start + 1 : avail;
+        if (!line_may_grow(line.size() + (size_t)take))
+            return -1;
         line.append(start, (size_t)take);
         next += take;
         consumed += take;

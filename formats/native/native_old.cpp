@@ -17,6 +17,7 @@
 #include "core/lights.h"
 #include "core/material.h"
 #include "core/matrix.h"
+#include "core/import_budget.h"
 #include "core/memory.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -77,6 +78,13 @@ bool read_word(old_reader &st, std::string &word)
         st.in.get();
     }
     return !word.empty();
+}
+
+// What the file is about to make, taken from the import's budget; past it
+// the read ends (the budget has told the user).
+bool take(old_reader &st, const import_counts &counts)
+{
+    return import_budget_take(counts) || give_up(st, "it asks for more than an import may use");
 }
 
 bool expected(old_reader &st, const char *what)
@@ -262,6 +270,8 @@ struct object_vertices {
 
 bool read_old_surface(old_reader &st, object_t *obj, const object_vertices &ov)
 {
+    if (!take(st, import_counts{0, 0, 1, 0}))
+        return false;
     surface_t *s = new_surface();
     object_add_surface_head(obj, s);
     if (!read_surface_material(st, s))
@@ -305,6 +315,8 @@ bool read_old_surface(old_reader &st, object_t *obj, const object_vertices &ov)
             uv[1] = ov.uv[2 * i + 1];
         }
         debugf("vertex index = %ld,  tx = %f, ty = %f\n", index, uv[0], uv[1]);
+        if (!take(st, import_counts{0, 0, 0, 1}))
+            return false;
         native_append_corner(s, &tail, ov.vertices[(size_t)index], uv[0], uv[1]);
     }
     return true;
@@ -319,6 +331,8 @@ bool read_old_vertices(old_reader &st, object_t *obj, long n, object_vertices &o
         if (!read_floats(st, f, values))
             return false;
         point3_t p = {f[0], f[1], f[2]};
+        if (!take(st, import_counts{0, 1, 0, 0}))
+            return false;
         object_add_new_vertex_tail(obj, &p, &tail);
         if (values == 5) {
             ov.uv.push_back(f[3]);
@@ -352,6 +366,9 @@ bool read_old_fields(old_reader &st, object_t *obj, old_counts &n)
             printf("found a sphere %f %f %f\n", f[0], f[1], f[2]);
             object_add_sphere_view(obj, f[0]);
         }
+        // As large as the detail settings make it, whatever the line.
+        if (!take(st, import_counts_of(obj)))
+            return false;
     }
     if (v >= 9) {
         if (!skip_word(st) || !read_floats(st, f, 2))
@@ -405,7 +422,7 @@ object_t *read_old_object(old_reader &st, object_t *parent, listitem **parent_ki
     if (!skip_word(st))
         return nullptr;
     read_quoted_string(st, name);
-    if (!read_count(st, type))
+    if (!read_count(st, type) || !take(st, import_counts{1, 0, 0, 0}))
         return nullptr;
     object_t *obj = new_object((int)(type < INT_MIN ? INT_MIN : type > INT_MAX ? INT_MAX : type));
     object_set_name(obj, name.c_str());
@@ -477,8 +494,10 @@ object_t *readfile_zv_old2(const char *path)
         printf("Error whilst reading file %s\n", path);
         if (st.root)
             object_free(st.root);
-        // Told when the import is over, as what a file could not give is.
-        import_note("ZORV file of version " + std::to_string(st.version) + ": " +
+        // Told when the import is over, as what a file could not give is;
+        // a refusal of the budget has told the user already.
+        if (!import_budget_refused())
+            import_note("ZORV file of version " + std::to_string(st.version) + ": " +
                     (st.why.empty() ? std::string("no object could be read") : st.why) + " - nothing was loaded");
         display_message("no objects loaded");
         return nullptr;

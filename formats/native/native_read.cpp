@@ -16,6 +16,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/lights.h"
 #include "core/material.h"
 #include "core/matrix.h"
@@ -69,6 +70,9 @@ struct zv_reader {
     std::vector<std::string> missing_textures;
     std::unordered_set<std::string> missing_seen;
 };
+
+// The longest first line of a model file that is one.
+const size_t HEADER_LINE_MAX = 4096;
 
 // The object being read, and what is kept so that nothing in the record is
 // searched for twice.
@@ -152,9 +156,14 @@ void report_progress(zv_reader &st)
 // read error.
 int read_line(zv_reader &st)
 {
+    if (st.fatal)
+        return 0;
     long n = st.in.read_raw_line(st.line_text);
     if (n < 0) {
         printf("ERROR reading line %d\n", st.line_no + 1);
+        // A line past the budget ends the whole read, not just the record.
+        if (st.in.line_refused())
+            st.fatal = true;
         return 0;
     }
     if (n == 0)
@@ -175,6 +184,15 @@ void tokenize(zv_reader &st)
 bool keyword_is(const zv_reader &st, const char *word) { return strcmp(st.tokv[0], word) == 0; }
 
 // Count keywords need their number; without it the line is skipped.
+// What a record is about to make, taken from the import's budget; past it
+// the whole read is abandoned (the budget has told the user).
+bool take(zv_reader &st, const import_counts &counts)
+{
+    if (!st.fatal && !import_budget_take(counts))
+        st.fatal = true;
+    return !st.fatal;
+}
+
 bool has_number(const zv_reader &st)
 {
     if (st.tokc >= 2)
@@ -209,6 +227,8 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
         st.dropped_corners++;
         return 1;
     }
+    if (!take(st, import_counts{0, 0, 0, 1}))
+        return -1;
     native_append_corner(s, tail, rec.vertices[(size_t)index], uv[0], uv[1]);
     return 1;
 }
@@ -220,6 +240,8 @@ int read_corner(zv_reader &st, record &rec, surface_t *s, listitem **tail)
 // did not parse.
 int read_surface(zv_reader &st, record &rec)
 {
+    if (!take(st, import_counts{0, 0, 1, 0}))
+        return -1;
     surface_t *s = new_surface();
     object_add_surface_head(rec.obj, s);
     note_made(rec, s);
@@ -287,6 +309,8 @@ bool read_vertices(zv_reader &st, record &rec, int n)
             return false;
         }
         point3_t p = {xyz[0], xyz[1], xyz[2]};
+        if (!take(st, import_counts{0, 1, 0, 0}))
+            return false;
         rec.vertices.push_back(object_add_new_vertex_tail(rec.obj, &p, &rec.vertex_tail));
         i++;
     }
@@ -343,7 +367,7 @@ void splice_around(listitem **scratch, const void *mark, listitem **head, listit
 // preview the values a refresh at each shape would have ended with.
 // Sentinels show which items the adder put at the head and which at the tail.
 template <class Fn>
-void add_shape(record &rec, Fn add)
+void add_shape(zv_reader &st, record &rec, Fn add)
 {
     object_t *obj = rec.obj;
     if (!rec.made_listed) {
@@ -363,6 +387,12 @@ void add_shape(record &rec, Fn add)
     object_add_vertex(scratch, vertex_mark);
     object_add_surface(scratch, surface_mark);
     add(scratch);
+    // A shape is as large as the detail settings make it, whatever the
+    // line: what it made is taken from the budget before it joins the model.
+    if (!take(st, import_counts_of(scratch))) {
+        object_free(scratch);
+        return;
+    }
 
     std::vector<vertex_t *> at_head;
     splice_around(&scratch->vertices, vertex_mark, &obj->vertices, &rec.vertex_tail, [&](void *item, bool head) {
@@ -396,26 +426,26 @@ bool read_shape_line(zv_reader &st, record &rec)
     char **t = st.tokv;
     if (keyword_is(st, "sphere")) {
         if (st.ntok == 2)
-            add_shape(rec, [&](object_t *into) { object_add_sphere_view(into, to_float(t[1])); });
+            add_shape(st, rec, [&](object_t *into) { object_add_sphere_view(into, to_float(t[1])); });
         else
             printf("expected 'sphere <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "cube")) {
         if (st.ntok == 4)
-            add_shape(rec, [&](object_t *into) {
+            add_shape(st, rec, [&](object_t *into) {
                 object_add_cube_view(into, to_float(t[1]), to_float(t[2]), to_float(t[3]));
             });
         else
             printf("expected 'cube <float> <float> <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "ellipse")) {
         if (st.ntok == 3)
-            add_shape(rec, [&](object_t *into) {
+            add_shape(st, rec, [&](object_t *into) {
                 object_add_disk_view(into, 0, to_float(t[1]), to_float(t[2]), prefs.disk_segments);
             });
         else
             printf("expected 'ellipse <float> <float>' at line %d\n", st.line_no);
     } else if (keyword_is(st, "cylinder")) {
         if (st.ntok == 4)
-            add_shape(rec, [&](object_t *into) {
+            add_shape(st, rec, [&](object_t *into) {
                 object_add_cylinder_view(into, 2, to_float(t[1]), 1.0f, to_int(t[2]), to_int(t[3]));
             });
         else
@@ -506,6 +536,10 @@ void read_data(zv_reader &st, object_t *obj)
     if (n > st.in.left()) {
         printf("data: %lld bytes announced at line %d but only %lld left in the file - ignored\n", n,
                st.line_no, st.in.left());
+        return;
+    }
+    if (!import_budget_take_bytes(n)) {
+        st.fatal = true;
         return;
     }
     std::string text;
@@ -599,6 +633,8 @@ void start_object(zv_reader &st, record &rec, object_t *parent, listitem **paren
         printf("expected an object type after OBJECT at line %d\n", st.line_no);
         return;
     }
+    if (!take(st, import_counts{1, 0, 0, 0}))
+        return;
     object_t *obj = new_object(string_to_objecttype(st.tokv[1]));
     if (!obj) {
         printf("can't create object (memory problem?)\n");
@@ -728,18 +764,25 @@ object_t *readfile_zv2(const char *path)
     if (!path)
         return nullptr;
     set_current_file(path);
+    // What the file makes is taken from one budget, the import's when it
+    // is imported.
+    import_budget_scope budget(path);
     zv_reader st;
     st.path = path;
     if (!st.in.open(path)) {
         message_dialog("Load ZORV file:\n\ncan't open file %s for reading - %s\n", path, st.in.error().c_str());
         return nullptr;
     }
+    // The first line names the format and is short: a file that has
+    // something else there is refused after its first bytes, however long.
     const char *word = "";
+    st.in.set_line_limit(HEADER_LINE_MAX);
     if (read_line(st)) {
         tokenize(st);
         if (st.tokc > 0)
             word = st.tokv[0];
     }
+    st.in.set_line_limit(0);
     if (strncmp(word, "ZORV", 4) != 0) {
         message_dialog("Load ZORV file:\nThe file '%s' is not a valid ZORV file.", path);
         return nullptr;

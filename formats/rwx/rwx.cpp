@@ -9,6 +9,7 @@
 
 #include "core/hierarchy.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/surface.h"
@@ -23,6 +24,9 @@ namespace {
 const size_t MAX_CLUMP_DEPTH = 1000;
 // Faulty statements are named one by one up to this many, then counted.
 const int MESSAGES_NAMED = 10;
+// A statement is a word and a few numbers: no line of a script comes near
+// this, and a file with a longer one is not a script.
+const size_t LINE_MAX = 1 << 20;
 
 struct clump {
     object_t *obj;
@@ -55,6 +59,8 @@ struct rwx_reader {
             return;
         }
         clump &c = open.back();
+        if (!import_budget_take(import_counts{0, 1, 0, 0}) || !import_budget_take_bytes(sizeof(vertex_t *)))
+            return;
         c.vertices.push_back(object_add_new_vertex_tail(c.obj, &p, &c.vertex_tail));
     }
 
@@ -81,6 +87,8 @@ struct rwx_reader {
                     complain(line, "a polygon using one vertex twice");
                     return;
                 }
+        if (!import_budget_take(import_counts{0, 0, 1, corners}))
+            return;
         surface_t *s = new_surface();
         for (int i = 0; i < corners; i++)
             surface_add_vertex(s, v[i], 0.0f, 0.0f);
@@ -97,13 +105,15 @@ object_t *zv_import_rwx(char *file)
         report_import_failure("RWX", file, in.error());
         return nullptr;
     }
+    import_budget_scope budget(file);
+    in.set_line_limit(LINE_MAX);
     object_t *group = new_object(OBJECT_GROUP);
     listitem *group_tail = nullptr;
     rwx_reader r;
     std::string line;
     long number = 0;
     size_t too_deep = 0;  // ClumpBegins not opened for depth, still to be matched
-    while (in.read_line(line)) {
+    while (!import_budget_refused() && in.read_line(line)) {
         number++;
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
@@ -117,6 +127,8 @@ object_t *zv_import_rwx(char *file)
                 r.complain(number, "a clump nested too deep");
                 continue;
             }
+            if (!import_budget_take(import_counts{1, 0, 0, 0}))
+                break;
             clump c;
             c.obj = new_object(OBJECT_POLY);
             r.open.push_back(c);
@@ -142,6 +154,18 @@ object_t *zv_import_rwx(char *file)
         } else if (word == "Quad") {
             r.add_polygon(rest, 4, number);
         }
+    }
+    // A file read in part is not loaded: past the budget (which has told
+    // the user), with a line no script has, or when its reading failed.
+    if (import_budget_refused() || in.line_refused() || in.failed()) {
+        for (clump &c : r.open)
+            object_free(c.obj);
+        object_free(group);
+        report_import_failure("RWX", file,
+                              in.line_refused() ? in.line_refusal()
+                              : in.failed()     ? "the file could not be read to its end"
+                                                : "it asks for more than an import may use");
+        return nullptr;
     }
     if (r.faulty > MESSAGES_NAMED)
         printf("RWX import: %d statements skipped in all\n", r.faulty);

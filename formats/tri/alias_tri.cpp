@@ -8,6 +8,7 @@
 
 #include "core/file_data.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -64,6 +65,14 @@ bool read_alias_records(binary_reader &in, std::vector<alias_record> *records)
             in.fail("an object holds more triangles than the file has room for");
             break;
         }
+        // Each triangle is kept until the file is read, then makes three
+        // vertices, a surface and its three corners.
+        const long long n = count;
+        if (!import_budget_take_bytes(n * (long long)sizeof(alias_record)) ||
+            !import_budget_take(import_counts{0, 3 * n, n, 3 * n})) {
+            in.fail("it asks for more than an import may use");
+            break;
+        }
         for (int i = 0; i < count; i++) {
             alias_record r;
             for (alias_vertex &v : r.v) {
@@ -82,6 +91,18 @@ bool read_alias_records(binary_reader &in, std::vector<alias_record> *records)
     if (in.ok() && in.remaining() != 0)
         in.fail("the file ends inside a word");
     return in.ok();
+}
+
+// The magic and the start of the first object: a file that has anything
+// else there is refused after its first eight bytes, whatever its size.
+header_verdict check_start(binary_reader &head, uint64_t)
+{
+    header_verdict v;
+    if (head.s32be() != ALIAS_TRI_MAGIC)
+        v.refusal = "the magic number is wrong";
+    else if (head.remaining() >= 4 && head.f32be() != 99999.0f)
+        v.refusal = "the triangles do not begin with an object";
+    return v;
 }
 
 }  // namespace
@@ -103,9 +124,15 @@ int alias_tri_check_magic(char *file)
 
 object_t *load_alias_tri(const char *file)
 {
+    import_budget_scope budget(file);
     binary_reader in;
-    if (!in.open(file)) {
-        message_dialog("reader: could not open file '%s'", file ? file : "");
+    if (!in.open(file, 8, check_start)) {
+        if (in.header_refused() && in.error() != "the magic number is wrong")
+            report_import_failure("Alias triangle", file, in.error());
+        else if (in.header_refused())
+            message_dialog("%s is not a Alias object separated triangle file, magic number is wrong.", file);
+        else
+            message_dialog("reader: could not open file '%s'", file ? file : "");
         return nullptr;
     }
     if (in.s32be() != ALIAS_TRI_MAGIC) {
@@ -115,6 +142,10 @@ object_t *load_alias_tri(const char *file)
     std::vector<alias_record> records;
     if (!read_alias_records(in, &records)) {
         report_import_failure("Alias triangle", file, in.error());
+        return nullptr;
+    }
+    if (!import_budget_take(import_counts{1, 0, 0, 0})) {
+        report_import_failure("Alias triangle", file, "it asks for more than an import may use");
         return nullptr;
     }
     object_t *obj = new_object(OBJECT_POLY);

@@ -1,6 +1,7 @@
 // The text triangle format: nine coordinates and an optional colour per line.
 // The file is checked whole before anything is built, so a bad line adds
 // nothing to the model or the palette.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "core/atomic_file.h"
 #include "core/geometry.h"
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
@@ -70,13 +72,61 @@ bool parse_line(const char *p, const char *end, tri_line *out)
     return true;
 }
 
+// A line is nine numbers and a colour: the first line of a file that is one
+// ends within this many bytes.
+const size_t HEADER_BYTES = 1 << 16;
+
+std::string line_problem(int line_no)
+{
+    return "line " + std::to_string(line_no + 1) + " is not nine numbers and a 0xRRGGBB colour";
+}
+
+// The first line with anything on it must be a triangle: a file whose first
+// line is not is refused after its first bytes, whatever its size.
+header_verdict check_first_line(binary_reader &head, uint64_t file_size)
+{
+    header_verdict v;
+    const char *p = reinterpret_cast<const char *>(head.data());
+    const char *end = p + head.size();
+    for (int line_no = 0; p < end; line_no++) {
+        const char *eol = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
+        if (!eol && (uint64_t)head.size() < file_size) {
+            // The line goes on past what was read: blanks so far may lead to
+            // a triangle, anything else is already too long for one.
+            const char *q = p;
+            while (q < end && is_blank(*q))
+                q++;
+            if (q < end)
+                v.refusal = line_problem(line_no);
+            return v;
+        }
+        if (!eol)
+            eol = end;
+        const char *q = p;
+        while (q < eol && is_blank(*q))
+            q++;
+        tri_line t;
+        if (q < eol) {
+            if (!parse_line(q, eol, &t))
+                v.refusal = line_problem(line_no);
+            return v;
+        }
+        p = eol + 1;
+    }
+    return v;
+}
+
 }  // namespace
 
 object_t *zv_import_tri(char *file)
 {
+    import_budget_scope budget(file);
     binary_reader in;
-    if (!in.open(file)) {
-        printf("can't open file for reading\n");
+    if (!in.open(file, HEADER_BYTES, check_first_line)) {
+        if (in.header_refused())
+            fputs(FORMAT_HELP, stderr);
+        else
+            printf("can't open file for reading\n");
         report_import_failure("TRI", file, in.error());
         return nullptr;
     }
@@ -84,6 +134,23 @@ object_t *zv_import_tri(char *file)
     std::vector<tri_line> lines;
     const char *text = reinterpret_cast<const char *>(in.data());
     const char *end = text + in.size();
+    // Every line may be a triangle of three fresh vertices, a surface and
+    // three corners, with the line kept until the file is read and its
+    // corners in the map that shares them: taken from the budget first.
+    long long most = 0;
+    for (const char *p = text; p < end;) {
+        const char *eol = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
+        if (!eol)
+            eol = end;
+        if (std::find_if(p, eol, [](char c) { return !is_blank(c); }) != eol)
+            most++;
+        p = eol + 1;
+    }
+    if (!import_budget_take_bytes(most * ((long long)sizeof(tri_line) + 3 * IMPORT_MAP_ENTRY_BYTES)) ||
+        !import_budget_take(import_counts{1, 3 * most, most, 3 * most})) {
+        report_import_failure("TRI", file, "it asks for more than an import may use");
+        return nullptr;
+    }
     int line_no = 0;
     for (const char *p = text; p < end; line_no++) {
         const char *eol = static_cast<const char *>(memchr(p, '\n', (size_t)(end - p)));
@@ -96,9 +163,7 @@ object_t *zv_import_tri(char *file)
             tri_line t;
             if (!parse_line(q, eol, &t)) {
                 fputs(FORMAT_HELP, stderr);
-                report_import_failure("TRI", file,
-                                      "line " + std::to_string(line_no + 1) +
-                                          " is not nine numbers and a 0xRRGGBB colour");
+                report_import_failure("TRI", file, line_problem(line_no));
                 return nullptr;
             }
             lines.push_back(t);

@@ -55,6 +55,14 @@ static const long long FIELD_WEIGHT = 16;
 // A unit of weight is about this many bytes of the copy: what the import
 // budget is asked for.
 static const long long BYTES_PER_WEIGHT = 8;
+// No name, keyword or number is longer: a file with a longer word is not a
+// scene (a run of binary bytes), and is refused after that many bytes.
+static const size_t WORD_MAX = 1 << 16;
+// A quoted string may be long; past this much it is taken from the import's
+// budget as it grows.
+static const size_t STRING_FREE = 1 << 16;
+// The heading line is compared with two short texts; no more of it is kept.
+static const size_t HEADING_MAX = 64;
 
 struct wrl_parse_ctx {
     const char *filename = nullptr;
@@ -70,6 +78,9 @@ struct wrl_parse_ctx {
     long long made = 0;  // nodes and values made by USE copies
     long long budget = USE_BUDGET_BASE;
     bool refused = false;
+    // The read stopped at a word or string no scene holds: every later read
+    // finds the end of the file, and this says why.
+    std::string stopped;
 };
 
 namespace {
@@ -79,7 +90,9 @@ namespace {
 int wrl_getc(wrl_parse_ctx *ctx)
 {
     int c;
-    if (ctx->file) {
+    if (!ctx->stopped.empty()) {
+        c = -1;
+    } else if (ctx->file) {
         c = ctx->file->get();
     } else if (ctx->text && ctx->text[ctx->text_pos]) {
         c = (unsigned char)ctx->text[ctx->text_pos++];
@@ -147,6 +160,13 @@ const std::string &wrl_read_word(wrl_parse_ctx *ctx, const char *separators, boo
         return ctx->word;
     }
     for (;;) {
+        if (ctx->word.size() >= WORD_MAX) {
+            ctx->stopped = "a word is longer than " + std::to_string(WORD_MAX) + " bytes (line " +
+                           std::to_string(ctx->line) + "), which no VRML file holds";
+            *end = true;
+            ctx->word.clear();
+            break;
+        }
         ctx->word += (char)c;
         c = wrl_getc(ctx);
         if (c == -1) {
@@ -310,11 +330,20 @@ int parse_string(std::string *out, wrl_parse_ctx *ctx, const char *separators)
         return 1;
     }
     std::string s;
+    size_t charged = STRING_FREE;  // the string's room the budget covers
     for (;;) {
         c = wrl_getc(ctx);
         if (c == -1) {
             problem("Unexpected end of file while parsing string (line %ld)", ctx->line);
             return 0;
+        }
+        if (s.size() >= charged) {
+            // A string doubles as it grows: twice its length covers it.
+            if (!import_budget_take_bytes((long long)charged)) {
+                ctx->stopped = "a string (line " + std::to_string(ctx->line) + ") asks for more than an import may use";
+                return 0;
+            }
+            charged *= 2;
         }
         if (c == '"')
             break;
@@ -1163,7 +1192,8 @@ static wrl_node *parse_file(const char *path)
                 return nullptr;
             if (c == '\n' || c == '\r')
                 break;
-            heading += (char)c;
+            if (heading.size() <= HEADING_MAX)
+                heading += (char)c;
         }
         if (heading != "VRML V1.0 ascii" && heading != "Inventor V2.1 ascii")
             printf("File does not starts with a valid VRML heading line,\ntrying to continue as VRML 1.0 anyhow...");
@@ -1172,6 +1202,12 @@ static wrl_node *parse_file(const char *path)
     }
 
     wrl_node *root = wrl_parse_node(&ctx, nullptr);
+    if (!ctx.stopped.empty()) {
+        if (root)
+            wrl_node_free(root, 1);
+        problem("%s - the file is refused", ctx.stopped.c_str());
+        return nullptr;
+    }
     if (!root) {
         if (ctx.refused)
             last_failure = WRL_FAIL_REFUSED;
@@ -1201,8 +1237,11 @@ static wrl_node *parse_file(const char *path)
             }
         }
     }
-    if (ctx.refused) {
-        last_failure = WRL_FAIL_REFUSED;
+    if (ctx.refused || !ctx.stopped.empty()) {
+        if (ctx.stopped.empty())
+            last_failure = WRL_FAIL_REFUSED;
+        else
+            problem("%s - the file is refused", ctx.stopped.c_str());
         wrl_node_free(root, 1);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,69 @@ TEST(BinaryReader, AFileIsReadWithinTheImportBudgetOnly)
     import_budget_set_limit(0);
     headless_set_echo(true);
     unlink(name);
+}
+
+// A header of "GOOD" and the number of bytes the format uses; anything else
+// is refused.
+header_verdict good_header(binary_reader &head, uint64_t)
+{
+    header_verdict v;
+    char magic[4];
+    head.bytes(magic, 4);
+    uint32_t needed = head.u32le();
+    if (!head.ok() || memcmp(magic, "GOOD", 4) != 0)
+        v.refusal = "it is not good";
+    else
+        v.needed = needed;
+    return v;
+}
+
+// The header is judged before the file is read: a refused file costs the
+// header's bytes, an accepted one only the bytes its header names (never
+// more than the file has), and only those are taken from the budget.
+TEST(BinaryReader, AHeaderIsJudgedBeforeTheFileIsRead)
+{
+    struct row {
+        const char *label;
+        std::string head;
+        size_t file_size;
+        bool opens;
+        size_t size;  // what the reader holds
+        uint64_t read;
+    } rows[] = {
+        {"a good header naming a part", std::string("GOOD\xe8\x03\0\0", 8), 100000, true, 1000, 1000},
+        {"a good header naming more than the file", std::string("GOOD\xff\xff\xff\x7f", 8), 3000, true, 3000, 3000},
+        {"a good header naming less than itself", std::string("GOOD\x02\0\0\0", 8), 3000, true, 2, 16},
+        {"a bad header", "BAD!", 100000, false, 0, 16},
+        {"a file shorter than the header", "GOOD", 4, false, 0, 4},
+    };
+    headless_set_echo(false);
+    import_budget_set_limit(50000);
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.label);
+        char name[] = "/tmp/zorv-reader-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, r.head.data(), r.head.size()), (ssize_t)r.head.size());
+        ASSERT_EQ(ftruncate(fd, (off_t)r.file_size), 0);
+        close(fd);
+        {
+            import_budget_scope budget(name);
+            binary_reader in;
+            EXPECT_EQ(in.open(name, 16, good_header), r.opens);
+            EXPECT_EQ(in.size(), r.size);
+            EXPECT_EQ(in.bytes_read(), r.read);
+            EXPECT_EQ(in.header_refused(), !r.opens);
+            EXPECT_EQ(in.error(), r.opens ? "" : "it is not good");
+            EXPECT_EQ(import_budget_left(), 50000 - (long long)r.size) << "what is held is taken, no more";
+            if (r.opens) {
+                EXPECT_EQ(memcmp(in.data(), "GOOD", 4), 0);
+            }
+        }
+        unlink(name);
+    }
+    import_budget_set_limit(0);
+    headless_set_echo(true);
 }
 
 TEST(ChunkWalker, ChildrenStayInsideTheirParent)

@@ -7,9 +7,12 @@
 #include <clocale>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/hooks_headless.h"
+#include "core/import_budget.h"
 #include "formats/text_input.h"
 #include "support/child_process.h"
 
@@ -78,6 +81,54 @@ TEST_F(TextInputTest, a_line_longer_than_any_buffer_is_one_line)
     EXPECT_EQ(lines[1], "1");
     EXPECT_EQ(lines[2], edge);
     EXPECT_EQ(lines[3], "2");
+}
+
+// A line is held whole while it is read: past its first 64 kB the running
+// import's budget pays for it, and a format of short lines bounds it. Either
+// refusal stops the read there, long before the file's end.
+TEST_F(TextInputTest, a_long_line_is_taken_from_the_import_budget_and_may_be_bounded)
+{
+    const size_t length = 300000;
+    std::string p = write(std::string(length, 'x') + "\nshort\n");
+    struct row {
+        const char *label;
+        bool in_import;
+        long long budget;
+        size_t limit;
+        const char *refusal;  // empty: both lines are read
+    } rows[] = {
+        {"outside an import nothing is counted", false, 1000, 0, ""},
+        {"within the budget", true, 1 << 20, 0, ""},
+        {"past the budget", true, 400000, 0, "a line is longer than an import may use"},
+        {"past the line limit", true, 1 << 20, 100000,
+         "a line is longer than 100000 bytes, which no file of this kind holds"},
+    };
+    headless_set_echo(false);
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.label);
+        import_budget_set_limit(r.budget);
+        std::unique_ptr<import_budget_scope> scope(r.in_import ? new import_budget_scope(p.c_str()) : nullptr);
+        text_input in;
+        ASSERT_TRUE(in.open(p.c_str()));
+        in.set_line_limit(r.limit);
+        std::string line;
+        bool read = in.read_line(line);
+        if (*r.refusal == 0) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(line.size(), length);
+            EXPECT_TRUE(in.read_line(line));
+            EXPECT_EQ(line, "short");
+            EXPECT_FALSE(in.line_refused());
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(in.line_refused());
+            EXPECT_EQ(in.line_refusal(), r.refusal);
+            EXPECT_LT(in.position(), (long long)length) << "the read stopped inside the line";
+            EXPECT_FALSE(in.read_line(line)) << "a refused read stays refused";
+        }
+    }
+    import_budget_set_limit(0);
+    headless_set_echo(true);
 }
 
 TEST_F(TextInputTest, bytes_come_one_by_one_and_one_can_be_given_back)
