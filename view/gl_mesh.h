@@ -46,6 +46,10 @@ extern int draw_dense_as_areas;
 // faces there, which it covers, are left out; 0 draws them (for comparing
 // the two).
 extern int faces_under_highlight_left_out;
+// 1 (the default): an object's edges drawn over its faces are left out
+// where the highlight of its every surface, drawn before it, drew the same
+// lines; 0 draws them (for comparing the two).
+extern int edges_under_highlight_left_out;
 
 // The highlight of an object whose every surface is selected, in the colour,
 // line width and state the caller set: each distinct edge once, as the
@@ -82,4 +86,6 @@ extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_chunks_as_areas;
 // Chunks whose faces a frame left out under a highlight that covers them.
 extern unsigned long gl_mesh_chunks_under_highlight;
+// Objects whose edges a frame left out under such a highlight.
+extern unsigned long gl_mesh_edges_under_highlight;
 int gl_mesh_count();
