@@ -919,7 +919,7 @@ static bool edges_under_highlight(kept_mesh &m, int view, const std::vector<char
     if ((!looks.empty() && looks.size() != m.chunks.size()) || (!lit.empty() && lit.size() != m.chunks.size()))
         return false;
     for (size_t c = 0; c < m.chunks.size(); c++) {
-        const char edges = looks.empty() ? AS_IT_IS : looks[c], highlight = lit.empty() ? AS_IT_IS : lit[c];
+        const char edges = looks.empty() ? (char)AS_IT_IS : looks[c], highlight = lit.empty() ? (char)AS_IT_IS : lit[c];
         if (edges != highlight && edges != UNDER_MARKS && edges != OTHER_LAYER)
             return false;
     }
@@ -971,6 +971,71 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     m.highlight_edges_frame = glIsEnabled(GL_POLYGON_OFFSET_FILL) ? 0 : frames;
     draw_outlines(m, obj, false, looks, prefs.surface_selected_line_width);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    return true;
+}
+
+bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
+{
+    *out = selected_outlines();
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built)
+        return false;
+    size_t at = 0;
+    std::vector<uint32_t> quads, segments;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const int n = s->numvert > 0 ? s->numvert : 0;
+        if (at + (size_t)n > m.rings.size())
+            return false;
+        const uint32_t *ring = &m.rings[at];
+        at += (size_t)n;
+        if (!(s->flags & SURF_SELECTED))
+            continue;
+        const int type = s->flags & SURF_TYPE_MASK;
+        if (type == SURFACE_POLYGON && n != 3 && n != 4)
+            continue;
+        if (type != SURFACE_POLYGON && n < 2)
+            continue;
+        for (int i = 0; i < n; i++)
+            if (ring[i] >= m.vertices)
+                return false;
+        if (type == SURFACE_POLYGON) {
+            std::vector<uint32_t> &to = n == 3 ? out->indices : quads;
+            to.insert(to.end(), ring, ring + n);
+            continue;
+        }
+        for (int i = 0; i + 1 < n; i++)
+            segments.insert(segments.end(), {ring[i], ring[i + 1]});
+        if (type == SURFACE_CLOSED_LINE)
+            segments.insert(segments.end(), {ring[n - 1], ring[0]});
+    }
+    out->triangles = (uint32_t)out->indices.size();
+    out->quads = (uint32_t)quads.size();
+    out->segments = (uint32_t)segments.size();
+    out->indices.insert(out->indices.end(), quads.begin(), quads.end());
+    out->indices.insert(out->indices.end(), segments.begin(), segments.end());
+    out->vertices = m.vertices;
+    return true;
+}
+
+bool gl_mesh_elements_drawable(object_t *obj, int view, uint32_t vertices)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built || m.vertices != vertices)
+        return false;
+    return !manipulation || gl_mesh_show_drawn_places(obj, view, draw_cache_current_drag_step());
+}
+
+bool gl_mesh_draw_elements(object_t *obj, int view, uint32_t vertices, unsigned buffer, unsigned mode, uint32_t first,
+                           uint32_t count)
+{
+    if (!gl_mesh_elements_drawable(obj, view, vertices))
+        return false;
+    if (count == 0)
+        return true;
+    use_positions(mesh_for(obj, view), buffer);
+    glDrawElements(mode, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+    stop_arrays();
     return true;
 }
 
