@@ -50,6 +50,7 @@ struct kept_overlay {
     unsigned selection = 0;  // model_selection_generation when made
     int mode = -1;           // the select mode then
     bool buffers = false;    // draw_buffers_enabled then: whole objects need meshes
+    bool over_meshes = false;  // overlay_outlines_over_meshes then
     corner_part triangles, quads, segments, points;
     // Polygons of more than four corners: drawn one by one, each a GL
     // polygon in line mode, as the batches leave them.
@@ -222,6 +223,7 @@ void make(kept_overlay &o, int view)
     o.selection = model_selection_generation;
     o.mode = selectmode;
     o.buffers = draw_buffers_enabled != 0;
+    o.over_meshes = overlay_outlines_over_meshes != 0;
 }
 
 // The overlay of the view's group, made again when the selection changed;
@@ -237,7 +239,7 @@ kept_overlay *overlay_for(int view)
         return nullptr;
     kept_overlay &o = overlays[group];
     bool current = o.made && o.selection == model_selection_generation && o.mode == selectmode &&
-                   o.buffers == (draw_buffers_enabled != 0);
+                   o.buffers == (draw_buffers_enabled != 0) && o.over_meshes == (overlay_outlines_over_meshes != 0);
     if (!current && manipulation)
         return nullptr;
     if (!current)
