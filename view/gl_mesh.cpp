@@ -32,6 +32,7 @@ unsigned long gl_mesh_uploads = 0;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
 unsigned long gl_mesh_chunks_under_highlight = 0;
+unsigned long gl_mesh_edges_under_highlight = 0;
 
 namespace {
 
@@ -69,6 +70,9 @@ struct kept_mesh {
     std::vector<char> highlight_looks;
     unsigned highlight_frame = 0;
     int highlight_view = -1;
+    // The frame whose highlight drew the object's edges (see
+    // edges_under_highlight).
+    unsigned highlight_edges_frame = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
     std::vector<mesh_chunk> chunks;
@@ -895,6 +899,33 @@ static void draw_edges(kept_mesh &m, const object_t *obj, int selected, const st
     draw_outlines(m, obj, false, looks);
 }
 
+int edges_under_highlight_left_out = 1;
+
+// The highlight of an object whose every surface is selected is drawn before
+// the object, of the very primitives its edges are drawn with where a chunk
+// looks alike to both (or where the edges draw nothing of it) and the two
+// line widths agree: the edges then come at the depths the highlight left
+// and change no pixel, and are left out. Once a frame, as the faces under
+// it; not where polygons in line mode would be offset (the edges' offset
+// need not be the highlight's).
+static bool edges_under_highlight(kept_mesh &m, int view, const std::vector<char> &looks)
+{
+    const bool drawn_over = m.highlight_edges_frame == frames && m.highlight_view == view;
+    m.highlight_edges_frame = 0;
+    if (!edges_under_highlight_left_out || !drawn_over || current_drag_layer == LAYER_STILL ||
+        prefs.surface_line_width != prefs.surface_selected_line_width || glIsEnabled(GL_POLYGON_OFFSET_FILL))
+        return false;
+    const std::vector<char> &lit = m.highlight_looks;
+    if ((!looks.empty() && looks.size() != m.chunks.size()) || (!lit.empty() && lit.size() != m.chunks.size()))
+        return false;
+    for (size_t c = 0; c < m.chunks.size(); c++) {
+        const char edges = looks.empty() ? (char)AS_IT_IS : looks[c], highlight = lit.empty() ? (char)AS_IT_IS : lit[c];
+        if (edges != highlight && edges != UNDER_MARKS && edges != OTHER_LAYER)
+            return false;
+    }
+    return true;
+}
+
 void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
 {
     // Over an object drawn unfilled (the cage over its subdivision preview)
@@ -902,7 +933,11 @@ void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
     // the same depths: they change no pixel.
     if (edges_shown(view) && filled) {
         kept_mesh &m = mesh_for(obj, view);
-        draw_edges(m, obj, selected, frame_looks(m, view, filled));
+        std::vector<char> looks = frame_looks(m, view, filled);
+        if (edges_under_highlight(m, view, looks))
+            gl_mesh_edges_under_highlight++;
+        else
+            draw_edges(m, obj, selected, looks);
     }
     if (!manipulation && (proj ? prefs.show_normals_orth : prefs.show_3d_normals))
         render_normals(obj);
@@ -933,8 +968,74 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     m.highlight_looks = looks;
     m.highlight_frame = frames;
     m.highlight_view = view;
+    m.highlight_edges_frame = glIsEnabled(GL_POLYGON_OFFSET_FILL) ? 0 : frames;
     draw_outlines(m, obj, false, looks, prefs.surface_selected_line_width);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    return true;
+}
+
+bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
+{
+    *out = selected_outlines();
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built)
+        return false;
+    size_t at = 0;
+    std::vector<uint32_t> quads, segments;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const int n = s->numvert > 0 ? s->numvert : 0;
+        if (at + (size_t)n > m.rings.size())
+            return false;
+        const uint32_t *ring = &m.rings[at];
+        at += (size_t)n;
+        if (!(s->flags & SURF_SELECTED))
+            continue;
+        const int type = s->flags & SURF_TYPE_MASK;
+        if (type == SURFACE_POLYGON && n != 3 && n != 4)
+            continue;
+        if (type != SURFACE_POLYGON && n < 2)
+            continue;
+        for (int i = 0; i < n; i++)
+            if (ring[i] >= m.vertices)
+                return false;
+        if (type == SURFACE_POLYGON) {
+            std::vector<uint32_t> &to = n == 3 ? out->indices : quads;
+            to.insert(to.end(), ring, ring + n);
+            continue;
+        }
+        for (int i = 0; i + 1 < n; i++)
+            segments.insert(segments.end(), {ring[i], ring[i + 1]});
+        if (type == SURFACE_CLOSED_LINE)
+            segments.insert(segments.end(), {ring[n - 1], ring[0]});
+    }
+    out->triangles = (uint32_t)out->indices.size();
+    out->quads = (uint32_t)quads.size();
+    out->segments = (uint32_t)segments.size();
+    out->indices.insert(out->indices.end(), quads.begin(), quads.end());
+    out->indices.insert(out->indices.end(), segments.begin(), segments.end());
+    out->vertices = m.vertices;
+    return true;
+}
+
+bool gl_mesh_elements_drawable(object_t *obj, int view, uint32_t vertices)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built || m.vertices != vertices)
+        return false;
+    return !manipulation || gl_mesh_show_drawn_places(obj, view, draw_cache_current_drag_step());
+}
+
+bool gl_mesh_draw_elements(object_t *obj, int view, uint32_t vertices, unsigned buffer, unsigned mode, uint32_t first,
+                           uint32_t count)
+{
+    if (!gl_mesh_elements_drawable(obj, view, vertices))
+        return false;
+    if (count == 0)
+        return true;
+    use_positions(mesh_for(obj, view), buffer);
+    glDrawElements(mode, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+    stop_arrays();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/types.h"
@@ -46,6 +47,10 @@ extern int draw_dense_as_areas;
 // faces there, which it covers, are left out; 0 draws them (for comparing
 // the two).
 extern int faces_under_highlight_left_out;
+// 1 (the default): an object's edges drawn over its faces are left out
+// where the highlight of its every surface, drawn before it, drew the same
+// lines; 0 draws them (for comparing the two).
+extern int edges_under_highlight_left_out;
 
 // The highlight of an object whose every surface is selected, in the colour,
 // line width and state the caller set: each distinct edge once, as the
@@ -56,6 +61,29 @@ extern int faces_under_highlight_left_out;
 // drawn nothing, where they cannot be had: the caller then draws the
 // highlight itself.
 bool gl_mesh_draw_highlight(object_t *obj, int view);
+
+// The outlines of obj's selected surfaces over its mesh's places, as the
+// selection's highlight draws them: the corners of its selected triangles,
+// then those of its quads, then the ends of the segments of its lines, by
+// the numbers its mesh gives their vertices (polygons of more corners are
+// not taken). False where a selected surface has a corner off the object's
+// own vertices, which the mesh does not number.
+struct selected_outlines {
+    std::vector<uint32_t> indices;
+    uint32_t triangles = 0, quads = 0, segments = 0;  // indices of each
+    uint32_t vertices = 0;                           // the mesh's vertices then
+};
+bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out);
+
+// Draws count indices of the element buffer (a GLuint), from first, as the
+// primitives `mode` (a GLenum) over obj's mesh places, in the colour, line
+// width and polygon mode the caller set; during a live drag at the places
+// it shows (see gl_mesh_show_drawn_places). False, having drawn nothing,
+// where the mesh no longer has `vertices` vertices or cannot show the drag.
+bool gl_mesh_draw_elements(object_t *obj, int view, uint32_t vertices, unsigned buffer, unsigned mode, uint32_t first,
+                           uint32_t count);
+// Whether gl_mesh_draw_elements can draw over obj's mesh places now.
+bool gl_mesh_elements_drawable(object_t *obj, int view, uint32_t vertices);
 
 // During a live drag that moves some of obj's own vertices: the places the
 // drag shows go into the buffers once for this step of it, and the object
@@ -82,4 +110,6 @@ extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_chunks_as_areas;
 // Chunks whose faces a frame left out under a highlight that covers them.
 extern unsigned long gl_mesh_chunks_under_highlight;
+// Objects whose edges a frame left out under such a highlight.
+extern unsigned long gl_mesh_edges_under_highlight;
 int gl_mesh_count();

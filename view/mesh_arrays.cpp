@@ -406,9 +406,10 @@ void set_centre(surface_t *s)
 
 // The distinct edges of the surfaces' rings, from their corner numbers: the
 // edges in surface order are put in buckets by their lower vertex number,
-// where the first of each pair of ends is its first appearance; linear in the
-// corners, but for a vertex shared by a great many edges, whose bucket is
-// sorted.
+// where the first of each pair of ends is its first appearance. Within a
+// bucket, each higher end remembers the first edge that reached it, so that
+// every edge is looked at a fixed number of times however often its pair
+// repeats: linear in the corners.
 void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &numbers, uint32_t vertices,
                         mesh_edges *out)
 {
@@ -418,6 +419,7 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
         uint16_t material;
     };
+    unsigned long steps = 0;
     // The arrays over every corner are big: huge pages fill faster.
     scratch_vector<directed> all;
     all.reserve(numbers.size());
@@ -428,6 +430,7 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         const uint32_t *ring = &numbers[at];
         const int n = s->numvert;
         at += (size_t)n;
+        steps += (size_t)(n > 0 ? n : 0) + 1;
         int type = surface_type(s);
         if ((type == SURFACE_POLYGON && n < 3) || n < 2)
             continue;
@@ -441,40 +444,38 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         if (type != SURFACE_LINE)
             add(ring[n - 1], ring[0]);
     }
+    auto lower = [&](uint32_t i) { return std::min(all[i].a, all[i].b); };
+    auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
     scratch_vector<uint32_t> start((size_t)vertices + 2, 0);
-    for (const directed &e : all)
-        start[std::min(e.a, e.b) + 2]++;
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        start[lower(i) + 2]++;
     for (size_t v = 2; v < start.size(); v++)
         start[v] += start[v - 1];
     scratch_vector<uint32_t> bucket(all.size());
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
-        bucket[start[std::min(all[i].a, all[i].b) + 1]++] = i;
+        bucket[start[lower(i) + 1]++] = i;
+    steps += 2 * all.size() + start.size();
     // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
     // first[i]: 0 for a pair seen before, else 1, or 2 when no other
     // surface has the pair (a border) or it is a line's.
     scratch_vector<char> first(all.size(), 0);
-    auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
+    // earliest[h]: the first edge of the bucket being walked that ends at h,
+    // where that edge does run between the bucket's vertex and h (the entry
+    // may be left from another bucket).
+    const uint32_t none = 0xffffffffu;
+    scratch_vector<uint32_t> earliest((size_t)vertices, none);
     for (uint32_t v = 0; v < vertices; v++) {
-        uint32_t *b = bucket.data() + start[v], *e = bucket.data() + start[v + 1];
-        if (e - b > 32)
-            std::sort(b, e, [&](uint32_t x, uint32_t y) { return higher(x) != higher(y) ? higher(x) < higher(y) : x < y; });
-        for (uint32_t *k = b; k < e; k++) {
-            uint32_t *earlier = nullptr;
-            if (e - b > 32) {
-                if (k > b && higher(k[-1]) == higher(*k))
-                    for (earlier = k - 1; earlier > b && higher(earlier[-1]) == higher(*k); earlier--) {
-                    }
-            } else {
-                for (uint32_t *j = b; j < k && !earlier; j++)
-                    if (higher(*j) == higher(*k))
-                        earlier = j;
+        for (uint32_t k = start[v]; k < start[v + 1]; k++) {
+            const uint32_t i = bucket[k], h = higher(i), e = earliest[h];
+            if (e != none && lower(e) == v && higher(e) == h)
+                first[e] = all[e].line ? 2 : 1;  // shared: no border unless a line
+            else {
+                earliest[h] = i;
+                first[i] = 2;
             }
-            if (earlier)
-                first[*earlier] = all[*earlier].line ? 2 : 1;  // shared: no border unless a line
-            else
-                first[*k] = 2;
         }
     }
+    steps += all.size() + vertices;
     // Grouped by material, each group in the order the edges were found.
     std::vector<uint32_t> per_material(65536, 0);
     std::vector<uint16_t> order;
@@ -524,6 +525,8 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
             out->chunk_first[r * stride + ++reached[r]] = out->runs[r].first + out->runs[r].count;
     while (border_reached < chunks)
         out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+    steps += 2 * all.size() + order.size() * stride;
+    mesh_edge_steps += steps;
 }
 
 // Takes a polygon's ring of corners into its chunk's measures.
@@ -556,6 +559,7 @@ void number_and_place(const object_t *obj, vertex_numbers *numbers, std::vector<
 }  // namespace
 
 int mesh_threads_from = 8192;
+unsigned long mesh_edge_steps = 0;
 
 namespace {
 

@@ -123,6 +123,10 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 extern int mesh_threads_from;
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
+// The steps every making of the edges has taken so far (a look at an edge,
+// a corner or a vertex): tests read it to see the work follow the corners,
+// however often the surfaces repeat a pair of vertices.
+extern unsigned long mesh_edge_steps;
 // The outline primitives of obj's surfaces, over the corners' vertex numbers
 // its arrays were made with (mesh_arrays::rings).
 void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &rings, mesh_outlines *out);

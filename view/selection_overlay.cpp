@@ -2,8 +2,10 @@
 // one walk of the model gathers the corners of the selected surfaces (as the
 // triangles, quads and segments the outline batches give GL) and the selected
 // vertices; every frame until the next change draws them from there. An
-// object whose every surface is selected is drawn from its own mesh instead,
-// and a live drag shows the gathered corners at their drawn places.
+// object whose every surface is selected is drawn from its own mesh instead;
+// one with at least half of them selected has the outlines of those drawn
+// over its mesh's places, by the numbers of their corners there; and a live
+// drag shows the gathered corners at their drawn places.
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/selection_overlay.h"
 
@@ -26,6 +28,9 @@
 #include "view/renderer.h"
 #include "view/window.h"
 
+int overlay_outlines_over_meshes = 1;
+unsigned long overlay_outlines_drawn_over_meshes = 0;
+
 namespace {
 
 // Corners of one kind of primitive: their vertices (valid until the next
@@ -45,6 +50,7 @@ struct kept_overlay {
     unsigned selection = 0;  // model_selection_generation when made
     int mode = -1;           // the select mode then
     bool buffers = false;    // draw_buffers_enabled then: whole objects need meshes
+    bool over_meshes = false;  // overlay_outlines_over_meshes then
     corner_part triangles, quads, segments, points;
     // Polygons of more than four corners: drawn one by one, each a GL
     // polygon in line mode, as the batches leave them.
@@ -52,6 +58,17 @@ struct kept_overlay {
     // Objects whose every surface is selected, with their ids: drawn from
     // their own meshes, their corners not gathered.
     std::vector<std::pair<object_t *, int>> whole;
+    // Objects with most of their surfaces selected: the outlines of those
+    // over the object's mesh places (see gl_mesh_selected_outlines), in a
+    // buffer of their own.
+    struct over_mesh {
+        object_t *obj;
+        int id;
+        selected_outlines outlines;
+        GLuint buffer = 0;
+    };
+    std::vector<over_mesh> mostly;
+    std::vector<GLuint> spare_buffers;  // of objects no longer mostly selected
 };
 
 kept_overlay overlays[4];
@@ -91,10 +108,18 @@ void upload(corner_part &part, bool keep)
 // objects whose surfaces are all selected, which the second walk leaves out:
 // their meshes draw each edge once, where the highlight of a polygon of
 // fewer than three corners is nothing, so an object with one is gathered.
-void make(kept_overlay &o)
+// An object with at least this share of its surfaces selected (but not
+// all) is drawn over its mesh; not one with a corner off its own vertices.
+bool mostly_selected(size_t selected, int surfaces) { return 2 * selected >= (size_t)surfaces; }
+
+void make(kept_overlay &o, int view)
 {
     o.polygons.clear();
     o.whole.clear();
+    for (kept_overlay::over_mesh &m : o.mostly)
+        if (m.buffer)
+            o.spare_buffers.push_back(m.buffer);
+    o.mostly.clear();
     for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
         part->vertices.clear();
     size_t triangle_count = 0, quad_count = 0, segment_count = 0, point_count = 0;
@@ -121,6 +146,14 @@ void make(kept_overlay &o)
                 o.whole.emplace_back(obj, object_id(obj));
                 return;
             }
+            if (draw_buffers_enabled && overlay_outlines_over_meshes && selected > 0 &&
+                mostly_selected(selected, obj->numsurf)) {
+                kept_overlay::over_mesh m{obj, object_id(obj), selected_outlines()};
+                if (gl_mesh_selected_outlines(obj, view, &m.outlines)) {
+                    o.mostly.push_back(std::move(m));
+                    return;
+                }
+            }
             triangle_count += obj_triangles;
             quad_count += obj_quads;
             segment_count += obj_segments;
@@ -129,7 +162,7 @@ void make(kept_overlay &o)
     o.quads.vertices.reserve(4 * quad_count);
     o.segments.vertices.reserve(segment_count);
     o.points.vertices.reserve(point_count);
-    size_t next_whole = 0;
+    size_t next_whole = 0, next_mostly = 0;
     if (world)
         each_object(world, [&](object_t *obj) {
             for (listitem *l = obj->vertices; l; l = l->next) {
@@ -137,14 +170,17 @@ void make(kept_overlay &o)
                 if (v->flags & VERTEX_SELECTED)
                     o.points.vertices.push_back(v);
             }
-            // The whole objects come in the order of this walk.
+            // The whole and mostly selected objects come in the order of
+            // this walk; of the latter only the larger polygons are taken.
             if (next_whole < o.whole.size() && o.whole[next_whole].first == obj) {
                 next_whole++;
                 return;
             }
+            const bool over_mesh = next_mostly < o.mostly.size() && o.mostly[next_mostly].obj == obj;
+            next_mostly += over_mesh;
             for (listitem *l = obj->surfaces; l; l = l->next) {
                 const surface_t *s = static_cast<surface_t *>(l->data);
-                if (!(s->flags & SURF_SELECTED))
+                if (!(s->flags & SURF_SELECTED) || (over_mesh && (s->numvert <= 4 || (s->flags & SURF_TYPE_MASK) != SURFACE_POLYGON)))
                     continue;
                 int type = s->flags & SURF_TYPE_MASK;
                 if (type != SURFACE_POLYGON) {
@@ -170,10 +206,24 @@ void make(kept_overlay &o)
         });
     for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
         upload(*part, part == &o.points);
+    for (kept_overlay::over_mesh &m : o.mostly) {
+        if (!o.spare_buffers.empty()) {
+            m.buffer = o.spare_buffers.back();
+            o.spare_buffers.pop_back();
+        }
+        const std::vector<uint32_t> &indices = m.outlines.indices;
+        gl_buffer_fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffer, indices.empty() ? nullptr : indices.data(),
+                       indices.size() * sizeof(uint32_t));
+        std::vector<uint32_t>().swap(m.outlines.indices);  // GL holds them
+    }
+    if (!o.spare_buffers.empty())
+        glDeleteBuffers((GLsizei)o.spare_buffers.size(), o.spare_buffers.data());
+    o.spare_buffers.clear();
     o.made = true;
     o.selection = model_selection_generation;
     o.mode = selectmode;
     o.buffers = draw_buffers_enabled != 0;
+    o.over_meshes = overlay_outlines_over_meshes != 0;
 }
 
 // The overlay of the view's group, made again when the selection changed;
@@ -189,11 +239,11 @@ kept_overlay *overlay_for(int view)
         return nullptr;
     kept_overlay &o = overlays[group];
     bool current = o.made && o.selection == model_selection_generation && o.mode == selectmode &&
-                   o.buffers == (draw_buffers_enabled != 0);
+                   o.buffers == (draw_buffers_enabled != 0) && o.over_meshes == (overlay_outlines_over_meshes != 0);
     if (!current && manipulation)
         return nullptr;
     if (!current)
-        make(o);
+        make(o, view);
     return &o;
 }
 
@@ -256,6 +306,9 @@ bool overlay_draw_selected_surfaces(int view)
         if (manipulation && object_from_id(w.second) == w.first &&
             !gl_mesh_show_drawn_places(w.first, view, draw_cache_current_drag_step()))
             return false;
+    for (const kept_overlay::over_mesh &m : o->mostly)
+        if (object_from_id(m.id) == m.obj && !gl_mesh_elements_drawable(m.obj, view, m.outlines.vertices))
+            return false;
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
@@ -264,6 +317,15 @@ bool overlay_draw_selected_surfaces(int view)
         if (object_from_id(w.second) == w.first)
             gl_mesh_draw_highlight(w.first, view);
     glLineWidth((float)prefs.surface_selected_line_width);
+    for (const kept_overlay::over_mesh &m : o->mostly) {
+        if (object_from_id(m.id) != m.obj)
+            continue;
+        const selected_outlines &t = m.outlines;
+        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_TRIANGLES, 0, t.triangles);
+        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_QUADS, t.triangles, t.quads);
+        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_LINES, t.triangles + t.quads, t.segments);
+        overlay_outlines_drawn_over_meshes++;
+    }
     draw_part(o->triangles, GL_TRIANGLES);
     draw_part(o->quads, GL_QUADS);
     draw_part(o->segments, GL_LINES);
@@ -305,6 +367,10 @@ void overlay_clear()
             platform_make_window_current(group);
             GLuint names[4] = {o.triangles.buffer, o.quads.buffer, o.segments.buffer, o.points.buffer};
             glDeleteBuffers(4, names);
+            for (const kept_overlay::over_mesh &m : o.mostly)
+                glDeleteBuffers(1, &m.buffer);
+            if (!o.spare_buffers.empty())
+                glDeleteBuffers((GLsizei)o.spare_buffers.size(), o.spare_buffers.data());
         }
         o = kept_overlay();
     }

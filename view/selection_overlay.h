@@ -15,3 +15,12 @@ bool overlay_draw_selected_vertices(int view);
 
 // Forgets what is kept (the buffers are deleted in their contexts).
 void overlay_clear();
+
+// 1 (the default): the highlight of an object with at least half of its
+// surfaces selected is drawn over the places its mesh holds, as that mesh
+// numbers its vertices, instead of from corners gathered one by one (whose
+// drawn places a live drag takes at each step); 0 gathers them (for
+// comparing the two).
+extern int overlay_outlines_over_meshes;
+// Counter for tests: objects whose selected outlines a frame drew that way.
+extern unsigned long overlay_outlines_drawn_over_meshes;

@@ -811,6 +811,57 @@ TEST_F(DrawCacheTest, faces_under_a_highlight_that_fills_them_are_left_out_with_
     prefs.realtime_mirror = 0;
 }
 
+// An object whose every surface is selected, with its edges shown over its
+// faces: the highlight, drawn before it, draws the very lines of its edges
+// (or fills the same dense chunks), so the edges are left out; the views show
+// the pixels of frames that draw them, zoomed out (chunks drawn as areas),
+// zoomed in (every edge a line), with the vertex marks over the edges, with
+// the world mirrored, and in a live drag. Wider highlight lines than edges
+// keep the edges drawn.
+TEST_F(DrawCacheTest, edges_under_a_highlight_of_the_same_lines_are_left_out_with_no_pixel_changed)
+{
+    object_t *grid = add_bumpy_grid(120, point3_t{0.1f, -0.6f, 0.1f}, 1.0f);
+    select_in_mode(SELECT_MODE_SURFACE, [&] { zv_selection_select_surfacelist(grid->surfaces); });
+    prefs.show_surfaces = 1;
+    const float scale = winview[0]->scale;
+    const struct {
+        const char *what;
+        float zoom;
+        int marks, mirror;
+    } cases[] = {
+        {"dense chunks as areas", 1, 0, 0},
+        {"every edge a line", 8, 0, 0},
+        {"vertex marks over the edges", 1, 1, 0},
+        {"a mirrored world", 1, 0, 1},
+    };
+    for (const auto &c : cases) {
+        for (int view = 0; view < 3; view++)
+            winview[view]->scale = scale * c.zoom;
+        prefs.show_vertices = c.marks;
+        prefs.realtime_mirror = c.mirror;
+        const unsigned long before = gl_mesh_edges_under_highlight;
+        expect_same_pictures(&edges_under_highlight_left_out, c.what);
+        EXPECT_GT(gl_mesh_edges_under_highlight, before) << c.what << ": edges were left out";
+        std::vector<view_pixels> dragged[2];
+        for (int left_out : {0, 1}) {
+            edges_under_highlight_left_out = left_out;
+            dragged[left_out] = live_frames(1);
+        }
+        for (int view = 0; view < 4; view++)
+            EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0) << c.what << ", a live drag, view " << view;
+    }
+    prefs.show_vertices = 0;
+    prefs.realtime_mirror = 0;
+    for (int view = 0; view < 3; view++)
+        winview[view]->scale = scale;
+    prefs.surface_selected_line_width = 3;
+    const unsigned long before = gl_mesh_edges_under_highlight;
+    expect_same_pictures(&edges_under_highlight_left_out, "wider highlight lines");
+    EXPECT_EQ(gl_mesh_edges_under_highlight, before) << "edges thinner than the highlight are drawn";
+    prefs.surface_selected_line_width = 1;
+    prefs.show_surfaces = 0;
+}
+
 // A grid's marks denser than the pixels of the flat views, its every vertex
 // selected (marked over everything, without a depth test) or the objects'
 // own marks (behind nearer geometry) in group mode, the grid selected or

@@ -1,7 +1,8 @@
 // The highlight of the selected surfaces in the flat views: exactly the
 // selected surfaces show it, whether an object has some or all of them
 // selected (an object whose every surface is selected is drawn from its own
-// mesh, the others from gathered corners), and a live move shows it moved.
+// mesh, one with most of them selected over its mesh's places, the others
+// from gathered corners), and a live move shows it moved.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "view/draw_cache.h"
 #include "view/gl_mesh.h"
 #include "view/renderer.h"
+#include "view/selection_overlay.h"
 
 namespace {
 
@@ -185,4 +187,83 @@ TEST_F(SelectionHighlightTest, a_drag_keeps_drawing_as_areas_the_dense_chunks_it
     prefs.show_surfaces = shown;
     EXPECT_GT(as_areas[1], 0u) << "the chunk the drag of one quad leaves alone";
     EXPECT_LT(as_areas[1], as_areas[0]) << "the chunk of the dragged quad is drawn as it is";
+}
+
+// An object of quads, triangles, lines, a closed line and a pentagon, with
+// most of its surfaces selected (all but one, or every other one) has its
+// highlight drawn over its mesh's places: every view shows the pixels of the
+// highlight gathered corner by corner, filled or in wireframe, at rest and
+// in a live drag. A quarter of them selected are gathered as before.
+TEST_F(SelectionHighlightTest, most_of_an_object_selected_is_highlighted_over_its_mesh_as_corner_by_corner)
+{
+    prefs.col_selvert = 0xff00ff;
+    prefs.triangulate_quads = 0;
+    object_t *obj = new_object(OBJECT_POLY);
+    std::vector<surface_t *> surfaces;
+    const int side = 6;
+    const float step = 0.2f;
+    for (int j = 0; j < side; j++)
+        for (int i = 0; i < side; i++) {
+            const float x = -0.6f + i * step, y = -0.6f + j * step, z = 0.05f * (float)((i * 3 + j) % 4);
+            const point3_t a = {x, y, z}, b = {x + step, y, z}, c = {x + step, y + step, z + 0.02f},
+                           d = {x, y + step, z};
+            if ((i + j) % 3 == 0) {
+                surfaces.push_back(add_surface(obj, {a, b, c}, mats.red));
+                surfaces.push_back(add_surface(obj, {a, c, d}, mats.green));
+            } else {
+                surfaces.push_back(add_surface(obj, {a, b, c, d}, mats.blue));
+            }
+        }
+    surfaces.push_back(add_surface(obj, {{-0.7f, 0.7f, 0}, {0, 0.8f, 0.1f}, {0.7f, 0.7f, 0}}, mats.red, SURFACE_LINE));
+    surfaces.push_back(
+        add_surface(obj, {{-0.7f, -0.7f, 0}, {0, -0.8f, 0.1f}, {0.7f, -0.7f, 0}}, mats.red, SURFACE_CLOSED_LINE));
+    surfaces.push_back(add_surface(
+        obj, {{0.7f, -0.3f, 0}, {0.9f, -0.2f, 0}, {0.95f, 0.1f, 0}, {0.8f, 0.3f, 0}, {0.7f, 0.1f, 0}}, mats.green));
+    object_add_child(world, obj);
+    object_calc_normals_force(obj);
+
+    const struct {
+        const char *what;
+        int every;  // one surface in this many taken; 0: all but one
+        bool over_mesh;
+    } cases[] = {
+        {"all but one", 0, true},
+        {"every other one, the first included", 2, true},
+        {"a quarter", 4, false},
+    };
+    for (const auto &c : cases) {
+        select_in_mode(SELECT_MODE_SURFACE, [&] {
+            listitem *list = nullptr;
+            for (size_t k = 0; k < surfaces.size(); k++) {
+                const bool taken = c.every == 0 ? k != 5 : k % (size_t)c.every == 0;
+                if (taken)
+                    list_add_item(&list, surfaces[k]);
+            }
+            zv_selection_select_surfacelist(list);
+            list_free(&list);
+        });
+        object_mark_vertices_of_selected_surfaces(world);
+        for (int filled : {1, 0}) {
+            prefs.filled_orth = filled;
+            const std::string what = std::string(c.what) + (filled ? ", filled" : ", wireframe");
+            std::vector<view_pixels> pictures[2], dragged[2];
+            const unsigned long before = overlay_outlines_drawn_over_meshes;
+            for (int over_mesh : {0, 1}) {
+                overlay_outlines_over_meshes = over_mesh;
+                for (int view = 0; view < 4; view++)
+                    pictures[over_mesh].push_back(draw(view));
+                const point3_t amount = {0.1f, -0.05f, 0.02f};
+                redraw_with_move(0, &amount);
+                for (int view = 0; view < 4; view++)
+                    dragged[over_mesh].push_back(read_view(view));
+            }
+            EXPECT_EQ(overlay_outlines_drawn_over_meshes > before, c.over_mesh) << what;
+            for (int view = 0; view < 4; view++) {
+                EXPECT_EQ(pictures[1][view].differences(pictures[0][view]), 0) << what << ", view " << view;
+                EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0) << what << ", a live drag, view " << view;
+            }
+            EXPECT_TRUE(shows(pictures[1][0], rgb_of(prefs.col_selvert))) << what;
+        }
+    }
+    overlay_outlines_over_meshes = 1;
 }
