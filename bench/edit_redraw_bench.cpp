@@ -256,11 +256,17 @@ void BM_resident_memory(benchmark::State &state)
         object_add_child(world, make_shaded_grid(n, material));
         grid_size = n;
         double open = resident_mb();
-        view_redraw_all();
-        frames();
-        double drawn = resident_mb();
         const double triangles = the_grid()->numsurf;
         std::string a = "/" + std::to_string(n);
+        double before = open;
+        for (int view : {3, 0, 1, 2}) {
+            view_redraw(view);
+            frames();
+            double after = resident_mb();
+            memory["view " + std::to_string(view) + " B/tri" + a] = (after - before) * 1048576 / triangles;
+            before = after;
+        }
+        double drawn = resident_mb();
         memory["model B/tri" + a] = (open - empty) * 1048576 / triangles;
         memory["drawn B/tri" + a] = (drawn - empty) * 1048576 / triangles;
         selectmode = SELECT_MODE_SURFACE;
@@ -293,14 +299,12 @@ class ratio_reporter : public fastest_reporter {
         for (int n : sizes) {
             std::string a = "/" + std::to_string(n);
             double four = ms["BM_four_views_redraw" + a];
-            if (four <= 0)
-                continue;
             printf("  %d triangles: four views %.1f\n", 2 * n * n, four);
             const char *names[][2] = {{"BM_extrude_one_surface", "extrude"}, {"BM_undo_extrude", "undo of it"},
                                       {"BM_redo_extrude", "redo of it"}, {"BM_move_one_surface", "move"},
                                       {"BM_undo_move", "undo of it"}};
             for (auto &name : names)
-                if (ms.count(name[0] + a))
+                if (ms.count(name[0] + a) && four > 0)
                     printf("    %-12s %8.1f  %.2f\n", name[1], ms[name[0] + a], ms[name[0] + a] / four);
             if (memory.count("drawn B/tri" + a))
                 printf("    resident: model %.0f B/triangle, drawn in four views %.0f B/triangle (goal at most "
@@ -308,6 +312,10 @@ class ratio_reporter : public fastest_reporter {
                        "(goal at most 1.1)\n",
                        memory["model B/tri" + a], memory["drawn B/tri" + a], memory["tenth cycle MB" + a],
                        memory["tenth cycle MB" + a] / memory["first cycle MB" + a], memory["first cycle MB" + a]);
+            if (memory.count("drawn B/tri" + a))
+                printf("    B/triangle each view's first frame adds: 3D %.0f, front %.0f, side %.0f, top %.0f\n",
+                       memory["view 3 B/tri" + a], memory["view 0 B/tri" + a], memory["view 1 B/tri" + a],
+                       memory["view 2 B/tri" + a]);
         }
     }
 };
