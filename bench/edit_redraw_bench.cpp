@@ -22,6 +22,7 @@
 #include "core/changes.h"
 #include "core/hooks.h"
 #include "core/list.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -282,6 +283,17 @@ void BM_resident_memory(benchmark::State &state)
             last = resident_mb();
             if (cycle == 0)
                 first = last;
+            if (cycle == 0 || cycle == 9) {
+                // What the kinds of memory hold: the model's pools (chunks
+                // of 2 MiB holding records, and those kept empty) and the
+                // system allocator's blocks in use (the views' arrays, the
+                // GL driver's buffers and its own).
+                struct mallinfo2 mi = mallinfo2();
+                const std::string at = cycle == 0 ? " first" + a : " tenth" + a;
+                memory["pools MB" + at] = 2.0 * memory_pool_chunks();
+                memory["pools kept MB" + at] = 2.0 * memory_pool_kept_chunks();
+                memory["malloc MB" + at] = mi.uordblks / 1048576.0;
+            }
         }
         memory["first cycle MB" + a] = first;
         memory["tenth cycle MB" + a] = last;
@@ -312,6 +324,12 @@ class ratio_reporter : public fastest_reporter {
                        "(goal at most 1.1)\n",
                        memory["model B/tri" + a], memory["drawn B/tri" + a], memory["tenth cycle MB" + a],
                        memory["tenth cycle MB" + a] / memory["first cycle MB" + a], memory["first cycle MB" + a]);
+            for (const char *at : {" first", " tenth"})
+                if (memory.count("pools MB" + (at + a)))
+                    printf("    after the%s cycle: pools %.0f MB holding records, %.0f MB kept empty; system allocator "
+                           "%.0f MB in use\n",
+                           at, memory["pools MB" + (at + a)], memory["pools kept MB" + (at + a)],
+                           memory["malloc MB" + (at + a)]);
             if (memory.count("drawn B/tri" + a))
                 printf("    B/triangle each view's first frame adds: 3D %.0f, front %.0f, side %.0f, top %.0f\n",
                        memory["view 3 B/tri" + a], memory["view 0 B/tri" + a], memory["view 1 B/tri" + a],

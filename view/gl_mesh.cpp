@@ -206,6 +206,28 @@ void release_spare(void *)
     spare = mesh_arrays();
 }
 
+// A part of the spare arrays is kept only while it is not much bigger than
+// what the build just made needed: after an undo of an edit that made the
+// object much bigger, the storage of the bigger object goes back.
+template <typename Array> void keep_if_near(Array &part, size_t used)
+{
+    if (part.capacity() > 2 * used + 65536)
+        Array().swap(part);
+}
+
+void trim_spare(const kept_mesh &m)
+{
+    mesh_arrays &a = spare;
+    keep_if_near(a.corners, a.corners.size());
+    keep_if_near(a.triangles, a.triangles.size());
+    keep_if_near(a.position_indices, a.position_indices.size());
+    keep_if_near(a.edges.indices, a.edges.indices.size());
+    keep_if_near(a.edges.border, a.edges.border.size());
+    keep_if_near(a.positions, m.places.size());
+    keep_if_near(a.corner_vertex, m.corner_vertex.size());
+    keep_if_near(a.rings, m.rings.size());
+}
+
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     forget_arrays(m);
@@ -234,6 +256,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.places_measured = true;
     m.built = true;
     gl_mesh_uploads++;
+    trim_spare(m);
     mesh_arrays_clear(&a);
     tcl_delete_timer(spare_timer);
     spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
