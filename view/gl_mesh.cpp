@@ -20,6 +20,7 @@
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/world.h"
+#include "tk/tcl_bridge.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
@@ -194,10 +195,47 @@ template <typename Array> void fill(GLenum target, GLuint *name, const Array &da
     gl_buffer_fill(target, name, data.empty() ? nullptr : data.data(), data.size() * sizeof(data[0]));
 }
 
+// The arrays of the last build, emptied, with their storage kept for the
+// next: the rebuild after an edit, and the one after its undo, write into
+// pages touched before instead of fresh ones that the system clears first
+// (huge pages, for a big model). Given back a few seconds after the last
+// build, once the edits have settled.
+mesh_arrays spare;
+void *spare_timer = nullptr;
+const int spare_kept_ms = 3000;
+
+void release_spare(void *)
+{
+    spare_timer = nullptr;
+    spare = mesh_arrays();
+}
+
+// A part of the spare arrays is kept only while it is not much bigger than
+// what the build just made needed: after an undo of an edit that made the
+// object much bigger, the storage of the bigger object goes back.
+template <typename Array> void keep_if_near(Array &part, size_t used)
+{
+    if (part.capacity() > 2 * used + 65536)
+        Array().swap(part);
+}
+
+void trim_spare(const kept_mesh &m)
+{
+    mesh_arrays &a = spare;
+    keep_if_near(a.corners, a.corners.size());
+    keep_if_near(a.triangles, a.triangles.size());
+    keep_if_near(a.position_indices, a.position_indices.size());
+    keep_if_near(a.edges.indices, a.edges.indices.size());
+    keep_if_near(a.edges.border, a.edges.border.size());
+    keep_if_near(a.positions, m.places.size());
+    keep_if_near(a.corner_vertex, m.corner_vertex.size());
+    keep_if_near(a.rings, m.rings.size());
+}
+
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     forget_arrays(m);
-    mesh_arrays a;
+    mesh_arrays &a = spare;
     mesh_build_arrays(obj, prefs.triangulate_quads != 0, &a);
     fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
     fill(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
@@ -222,6 +260,10 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.places_measured = true;
     m.built = true;
     gl_mesh_uploads++;
+    trim_spare(m);
+    mesh_arrays_clear(&a);
+    tcl_delete_timer(spare_timer);
+    spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
 }
 
 // The vertices' places, stored or drawn, into the buffers GL draws from. A
@@ -1115,6 +1157,8 @@ void gl_mesh_clear()
             delete_buffers(it.second);
         }
     meshes.clear();
+    tcl_delete_timer(spare_timer);
+    release_spare(nullptr);
     for (int &g : group_of_view)
         g = -1;
 }

@@ -644,9 +644,28 @@ void measure_chunks(object_t *obj, const std::vector<float> &positions, const sc
 // The triangles and GL vertices, the surfaces' centres with the chunks'
 // measures, and the edges are three walks over the surfaces that share
 // nothing they write: on a big object they run side by side.
+void mesh_arrays_clear(mesh_arrays *a)
+{
+    a->positions.clear();
+    a->corners.clear();
+    a->triangles.clear();
+    a->position_indices.clear();
+    a->steps.clear();
+    a->chunks.clear();
+    a->edges.indices.clear();
+    a->edges.runs.clear();
+    a->edges.chunk_first.clear();
+    a->edges.border.clear();
+    a->edges.border_chunk_first.clear();
+    a->corner_vertex.clear();
+    a->rings.clear();
+    a->textured = false;
+    a->tessellated = false;
+}
+
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
 {
-    *out = mesh_arrays();
+    mesh_arrays_clear(out);
     out->textured = obj->has_texture != 0;
     {
         vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));

@@ -113,9 +113,11 @@ struct mesh_arrays {
     bool tessellated = false;  // some polygon went through the tessellator
 };
 
+// Empties every array, keeping its storage for the next build.
+void mesh_arrays_clear(mesh_arrays *a);
 // Makes the arrays of obj's filled drawing and its edges, and sets each
 // surface's centre as drawing it does. triangulate_quads: quads go through
-// the tessellator.
+// the tessellator. What *out held goes; its storage is used again.
 void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 // From this many surfaces up (never where negative), mesh_build_arrays makes
 // the triangles, the measures and the edges on threads side by side; the

@@ -69,6 +69,51 @@ std::vector<std::array<uint32_t, 3>> triangles_of(const mesh_arrays &a)
     return out;
 }
 
+// Every array of a build equal to another's, bit for bit.
+void expect_same_arrays(const mesh_arrays &one, const mesh_arrays &other)
+{
+    auto bits = [](const auto &v) {
+        const char *p = reinterpret_cast<const char *>(v.data());
+        return std::string(p, p + v.size() * sizeof(v[0]));
+    };
+    auto steps = [](const mesh_arrays &a) {
+        std::vector<std::array<uint32_t, 6>> out;
+        for (const mesh_step &t : a.steps)
+            out.push_back({t.kind, t.smooth, t.twosided, t.material, t.first, t.count});
+        return out;
+    };
+    auto runs = [](const mesh_arrays &a) {
+        std::vector<std::array<uint32_t, 3>> out;
+        for (const edge_run &r : a.edges.runs)
+            out.push_back({r.material, r.first, r.count});
+        return out;
+    };
+    auto chunks = [&bits](const mesh_arrays &a) {
+        std::vector<std::string> out;
+        for (const mesh_chunk &c : a.chunks)
+            out.push_back(std::to_string(c.triangles_first) + " " + std::to_string(c.triangles_end) + " " +
+                          std::to_string(c.rings_first) + " " + std::to_string(c.most_corners) + " " +
+                          std::to_string(c.refused) + " " +
+                          bits(std::vector<float>(c.longest_edge, c.longest_edge + 4)));
+        return out;
+    };
+    EXPECT_EQ(bits(one.positions), bits(other.positions));
+    EXPECT_EQ(bits(one.corners), bits(other.corners));
+    EXPECT_EQ(one.triangles, other.triangles);
+    EXPECT_EQ(one.position_indices, other.position_indices);
+    EXPECT_EQ(steps(one), steps(other));
+    EXPECT_EQ(chunks(one), chunks(other));
+    EXPECT_EQ(one.edges.indices, other.edges.indices);
+    EXPECT_EQ(runs(one), runs(other));
+    EXPECT_EQ(one.edges.chunk_first, other.edges.chunk_first);
+    EXPECT_EQ(one.edges.border, other.edges.border);
+    EXPECT_EQ(one.edges.border_chunk_first, other.edges.border_chunk_first);
+    EXPECT_EQ(one.corner_vertex, other.corner_vertex);
+    EXPECT_EQ(one.rings, other.rings);
+    EXPECT_EQ(one.textured, other.textured);
+    EXPECT_EQ(one.tessellated, other.tessellated);
+}
+
 using Tri = std::array<uint32_t, 3>;
 
 // Every case runs with the arrays made on one thread and on threads side
@@ -536,34 +581,44 @@ TEST_P(MeshArrays, ArraysMadeOnThreadsAreThoseOneThreadMakes)
     ASSERT_GE(one.chunks.size(), 3u);
     ASSERT_GT(one.edges.runs.size(), 2u);
     ASSERT_TRUE(one.tessellated);
-    auto bits = [](const auto &v) {
+    expect_same_arrays(one, threaded);
+    auto bits = [](const std::vector<point3_t> &v) {
         const char *p = reinterpret_cast<const char *>(v.data());
         return std::string(p, p + v.size() * sizeof(v[0]));
     };
-    EXPECT_EQ(bits(one.positions), bits(threaded.positions));
-    EXPECT_EQ(bits(one.corners), bits(threaded.corners));
-    EXPECT_EQ(one.triangles, threaded.triangles);
-    EXPECT_EQ(one.position_indices, threaded.position_indices);
-    auto steps = [](const mesh_arrays &a) {
-        std::vector<std::array<uint32_t, 6>> out;
-        for (const mesh_step &t : a.steps)
-            out.push_back({t.kind, t.smooth, t.twosided, t.material, t.first, t.count});
-        return out;
-    };
-    auto runs = [](const mesh_arrays &a) {
-        std::vector<std::array<uint32_t, 3>> out;
-        for (const edge_run &r : a.edges.runs)
-            out.push_back({r.material, r.first, r.count});
-        return out;
-    };
-    EXPECT_EQ(steps(one), steps(threaded));
-    EXPECT_EQ(bits(one.chunks), bits(threaded.chunks));
-    EXPECT_EQ(one.edges.indices, threaded.edges.indices);
-    EXPECT_EQ(runs(one), runs(threaded));
-    EXPECT_EQ(one.edges.chunk_first, threaded.edges.chunk_first);
-    EXPECT_EQ(one.edges.border, threaded.edges.border);
-    EXPECT_EQ(one.edges.border_chunk_first, threaded.edges.border_chunk_first);
-    EXPECT_EQ(one.corner_vertex, threaded.corner_vertex);
-    EXPECT_EQ(one.rings, threaded.rings);
     EXPECT_EQ(bits(one_centres), bits(threaded_centres));
+}
+
+// A build into arrays that held another object's keeps their storage and
+// nothing else: bigger arrays with lines, points and a tessellated polygon
+// first, then a small strip, then the bigger object again.
+TEST_P(MeshArrays, ArraysMadeOverOlderOnesAreThoseMadeAfresh)
+{
+    object_t *strip = strip_of(5);
+    std::vector<point3_t> points;
+    for (int i = 0; i < 2 * (int)MESH_CHUNK_SURFACES + 8; i++)
+        points.push_back({(float)i, (float)(i % 3), (float)(i % 5)});
+    object_t *big = made_of(points);
+    for (int i = 0; i + 4 < (int)points.size(); i += 2) {
+        add(big, {i, i + 1, i + 3, i + 2}, (i / 500) % 3, SURFACE_POLYGON, i % 7 < 3 ? SURF_SHADED : 0);
+        if (i % 301 == 0)
+            add(big, {i, i + 1, i + 3, i + 4, i + 2});
+        if (i % 97 == 0)
+            add(big, {i, i + 2}, 1, SURFACE_LINE);
+        if (i % 101 == 0)
+            add(big, {i});
+    }
+    object_calc_normals(strip);
+    object_calc_normals(big);
+    mesh_arrays fresh_strip, fresh_big, reused;
+    mesh_build_arrays(strip, false, &fresh_strip);
+    mesh_build_arrays(big, false, &fresh_big);
+    mesh_build_arrays(big, false, &reused);
+    mesh_build_arrays(strip, false, &reused);
+    expect_same_arrays(fresh_strip, reused);
+    mesh_build_arrays(big, false, &reused);
+    expect_same_arrays(fresh_big, reused);
+    mesh_arrays_clear(&reused);
+    EXPECT_TRUE(reused.triangles.empty() && reused.corners.empty() && reused.edges.runs.empty() && reused.rings.empty());
+    EXPECT_GT(reused.corners.capacity(), 0u);
 }

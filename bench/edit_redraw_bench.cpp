@@ -1,0 +1,343 @@
+// Small edits of a big model, end to end, on real views under a private Xvfb:
+// an extrude of one surface of a grid of about 10^5 and 10^6 triangles, its
+// undo and its redo, a move of one surface and its undo, each with the four
+// frames it asks for, beside a real redraw of the four views of the same
+// model (the rest pictures off, so that the frames draw) in the same run.
+// Then the resident memory: with the model open and drawn in four views,
+// per triangle, and over ten cycles of an extrude of every surface and its
+// undo. Prints each figure and the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_views.h"
+#include "core/changes.h"
+#include "core/hooks.h"
+#include "core/list.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/prefs.h"
+#include "core/selection.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "display/display_views.h"
+#include "ops/extrude.h"
+#include "ops/transform.h"
+#include "view/drag_image.h"
+#include "view/draw_cache.h"
+#include "view/gl_mesh.h"
+#include "view/redraw.h"
+#include "view/window.h"
+
+namespace {
+
+const int sizes[] = {224, 708};  // 2 x 224^2 = 100,352 and 2 x 708^2 = 1,002,528 triangles
+const int view_w = 480, view_h = 400;
+
+bool views_open = false;
+std::string why_not;
+int material = 1;
+int grid_size = 0;
+
+void open_once()
+{
+    if (views_open || !why_not.empty())
+        return;
+    material = open_bench_views(view_w, view_h, &why_not);
+    if (material < 0)
+        return;
+    views_open = true;
+    // Every frame draws: no picture at rest is put back.
+    rest_pictures_from_surfaces = 1L << 40;
+    static ui_hooks hooks = *get_ui_hooks();
+    hooks.redraw_all = view_redraw_all;
+    hooks.redraw = view_redraw;
+    set_ui_hooks(&hooks);
+}
+
+object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }
+
+void finish_all()
+{
+    for (int view : {0, 1, 2, 3}) {
+        platform_make_window_current(view);
+        glFinish();
+    }
+}
+
+// The frames the program's redraw requests ask for, drawn.
+void frames()
+{
+    update_test_views();
+    finish_all();
+}
+
+void empty_world()
+{
+    selectmode = SELECT_MODE_GROUP;
+    clear_selection();
+    clear_all_undos();
+    clear_all_redos();
+    while (world->kids)
+        object_delete(static_cast<object_t *>(world->kids->data));
+    draw_cache_clear();
+    grid_size = 0;
+}
+
+// The world holds one grid of n x n quads as triangles, drawn once in every
+// view, one surface near its middle selected in surface mode.
+bool ready(benchmark::State &state)
+{
+    open_once();
+    if (!views_open) {
+        state.SkipWithError(why_not.c_str());
+        return false;
+    }
+    int n = (int)state.range(0);
+    if (grid_size != n) {
+        empty_world();
+        object_add_child(world, make_shaded_grid(n, material));
+        grid_size = n;
+        view_redraw_all();
+        frames();
+    }
+    selectmode = SELECT_MODE_SURFACE;
+    clear_selection();
+    clear_all_undos();
+    clear_all_redos();
+    listitem *one = nullptr;
+    list_add_item(&one, list_get_item(the_grid()->surfaces, the_grid()->numsurf / 2 + n));
+    selection_select_surfaces(one);
+    list_free(&one);
+    view_redraw_all();
+    frames();
+    state.counters["triangles"] = the_grid()->numsurf;
+    return true;
+}
+
+void BM_four_views_redraw(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    for (auto _ : state) {
+        view_redraw_all();
+        frames();
+    }
+}
+BENCHMARK(BM_four_views_redraw)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+void extrude_one() { selected_extrude_dist(0, 0, 0.01f); }
+
+void BM_extrude_one_surface(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    for (auto _ : state) {
+        extrude_one();
+        frames();
+        state.PauseTiming();
+        UNDO();
+        frames();
+        clear_all_redos();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_extrude_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+void BM_undo_extrude(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        extrude_one();
+        frames();
+        state.ResumeTiming();
+        UNDO();
+        frames();
+        state.PauseTiming();
+        clear_all_redos();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_undo_extrude)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+void BM_redo_extrude(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    extrude_one();
+    frames();
+    for (auto _ : state) {
+        state.PauseTiming();
+        UNDO();
+        frames();
+        state.ResumeTiming();
+        REDO();
+        frames();
+    }
+    UNDO();
+    frames();
+}
+BENCHMARK(BM_redo_extrude)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+void BM_move_one_surface(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    point3_t d = {0.001f, 0, 0.002f};
+    for (auto _ : state) {
+        selected_translate(&d);
+        frames();
+        state.PauseTiming();
+        clear_all_undos();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_move_one_surface)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+void BM_undo_move(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    point3_t d = {0.001f, 0, 0.002f};
+    for (auto _ : state) {
+        state.PauseTiming();
+        selected_translate(&d);
+        frames();
+        state.ResumeTiming();
+        UNDO();
+        frames();
+        state.PauseTiming();
+        clear_all_redos();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_undo_move)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+// ---- resident memory ----
+
+double resident_mb()
+{
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+std::map<std::string, double> memory;
+
+// The resident size the model adds once open, and once drawn in four views,
+// per triangle; then ten cycles of an extrude of every surface, its frames,
+// its undo and its frames, each cycle's resident size against the first's.
+void BM_resident_memory(benchmark::State &state)
+{
+    open_once();
+    if (!views_open) {
+        state.SkipWithError(why_not.c_str());
+        return;
+    }
+    int n = (int)state.range(0);
+    for (auto _ : state) {
+        empty_world();
+        frames();
+        double empty = resident_mb();
+        object_add_child(world, make_shaded_grid(n, material));
+        grid_size = n;
+        double open = resident_mb();
+        const double triangles = the_grid()->numsurf;
+        std::string a = "/" + std::to_string(n);
+        double before = open;
+        for (int view : {3, 0, 1, 2}) {
+            view_redraw(view);
+            frames();
+            double after = resident_mb();
+            memory["view " + std::to_string(view) + " B/tri" + a] = (after - before) * 1048576 / triangles;
+            before = after;
+        }
+        double drawn = resident_mb();
+        memory["model B/tri" + a] = (open - empty) * 1048576 / triangles;
+        memory["drawn B/tri" + a] = (drawn - empty) * 1048576 / triangles;
+        selectmode = SELECT_MODE_SURFACE;
+        prefs.undo_levels2 = 1;
+        double first = 0, last = 0;
+        for (int cycle = 0; cycle < 10; cycle++) {
+            select_all();
+            selected_extrude_dist(0, 0, 0.01f);
+            frames();
+            UNDO();
+            frames();
+            clear_all_redos();
+            last = resident_mb();
+            if (cycle == 0)
+                first = last;
+            if (cycle == 0 || cycle == 9) {
+                // What the kinds of memory hold: the model's pools (chunks
+                // of 2 MiB holding records, and those kept empty) and the
+                // system allocator's blocks in use (the views' arrays, the
+                // GL driver's buffers and its own).
+                struct mallinfo2 mi = mallinfo2();
+                const std::string at = cycle == 0 ? " first" + a : " tenth" + a;
+                memory["pools MB" + at] = 2.0 * memory_pool_chunks();
+                memory["pools kept MB" + at] = 2.0 * memory_pool_kept_chunks();
+                memory["malloc MB" + at] = mi.uordblks / 1048576.0;
+            }
+        }
+        memory["first cycle MB" + a] = first;
+        memory["tenth cycle MB" + a] = last;
+        empty_world();
+    }
+}
+BENCHMARK(BM_resident_memory)->Arg(sizes[0])->Arg(sizes[1])->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+class ratio_reporter : public fastest_reporter {
+  public:
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        printf("\nfastest of each, in ms, and the ratios to a four-view redraw (goal at most 1.3):\n");
+        for (int n : sizes) {
+            std::string a = "/" + std::to_string(n);
+            double four = ms["BM_four_views_redraw" + a];
+            printf("  %d triangles: four views %.1f\n", 2 * n * n, four);
+            const char *names[][2] = {{"BM_extrude_one_surface", "extrude"}, {"BM_undo_extrude", "undo of it"},
+                                      {"BM_redo_extrude", "redo of it"}, {"BM_move_one_surface", "move"},
+                                      {"BM_undo_move", "undo of it"}};
+            for (auto &name : names)
+                if (ms.count(name[0] + a) && four > 0)
+                    printf("    %-12s %8.1f  %.2f\n", name[1], ms[name[0] + a], ms[name[0] + a] / four);
+            if (memory.count("drawn B/tri" + a))
+                printf("    resident: model %.0f B/triangle, drawn in four views %.0f B/triangle (goal at most "
+                       "400); after ten cycles of extrude-all + undo %.0f MB, %.2fx the first cycle's %.0f MB "
+                       "(goal at most 1.1)\n",
+                       memory["model B/tri" + a], memory["drawn B/tri" + a], memory["tenth cycle MB" + a],
+                       memory["tenth cycle MB" + a] / memory["first cycle MB" + a], memory["first cycle MB" + a]);
+            for (const char *at : {" first", " tenth"})
+                if (memory.count("pools MB" + (at + a)))
+                    printf("    after the%s cycle: pools %.0f MB holding records, %.0f MB kept empty; system allocator "
+                           "%.0f MB in use\n",
+                           at, memory["pools MB" + (at + a)], memory["pools kept MB" + (at + a)],
+                           memory["malloc MB" + (at + a)]);
+            if (memory.count("drawn B/tri" + a))
+                printf("    B/triangle each view's first frame adds: 3D %.0f, front %.0f, side %.0f, top %.0f\n",
+                       memory["view 3 B/tri" + a], memory["view 0 B/tri" + a], memory["view 1 B/tri" + a],
+                       memory["view 2 B/tri" + a]);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) { return run_benchmarks<ratio_reporter>(argc, argv); }
