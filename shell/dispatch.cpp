@@ -2,6 +2,7 @@
 // words into typed slots by the argument template and makes the one call
 // whose signature that template spells.
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,15 @@ const typed_call *find_typed_call(const char *arg_template)
     return nullptr;
 }
 
+// A word as an int the way strtol reads it, a number past the int range
+// taken as the nearest end of it rather than wrapped round (2147483648 is a
+// big positive number, not INT_MIN).
+int int_of_word(const char *word)
+{
+    long n = strtol(word, nullptr, 10);
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
+}
+
 bool convert_words(const command_t *cmd, char **argv, command_param *params)
 {
     size_t length = strlen(cmd->arg_template);
@@ -102,7 +112,7 @@ bool convert_words(const command_t *cmd, char **argv, command_param *params)
         char *word = argv[i + 1];
         char type = (size_t)i < length ? cmd->arg_template[i] : '\0';
         if (type == 'd') {
-            params[i].i = (int)strtol(word, nullptr, 10);
+            params[i].i = int_of_word(word);
         } else if (type == 'f') {
             params[i].f = (float)strtod(word, nullptr);
         } else if (type == 's') {

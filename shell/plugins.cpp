@@ -111,27 +111,61 @@ bool plugin_file_name(const char *name)
 
 namespace {
 
-// Why someone besides the user and root could change the file or folder
-// `real` names, or "". A group may hold other users, so group write counts
-// as others'; the sticky bit keeps others from replacing entries but not
-// from adding their own, so a world-writable folder is never trusted.
-std::string changeable_by_others(const std::string &real, const struct stat &st)
+// The two ways a file or folder can be someone else's to change: it belongs
+// to another user than the user and root, or others may write to it (a
+// group may hold other users, so group write counts as others').
+std::string owned_by_others(const std::string &what, const struct stat &st)
 {
-    std::string what = std::string(S_ISDIR(st.st_mode) ? "the folder " : "the file ") + real;
     if (st.st_uid != geteuid() && st.st_uid != 0)
         return what + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    return "";
+}
+
+std::string writable_by_others(const std::string &what, const struct stat &st)
+{
     if (st.st_mode & S_IWOTH)
-        return what + " can be changed by any user of this machine" +
-               (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) ? " (its sticky bit does not stop them adding files)" : "");
+        return what + " can be changed by any user of this machine";
     if (st.st_mode & S_IWGRP)
         return what + " can be changed by the users of its group";
     return "";
 }
 
+std::string named(const std::string &real, const struct stat &st)
+{
+    return std::string(S_ISDIR(st.st_mode) ? "the folder " : "the file ") + real;
+}
+
+// Why someone besides the user and root could change the plug-in file, or
+// the folder whose every file is loaded, or "": owned by the user or root
+// and writable by nobody else. A sticky bit on that folder would still let
+// others add files of their own, so it does not count there.
+std::string changeable_by_others(const std::string &real, const struct stat &st)
+{
+    std::string what = named(real, st), why = owned_by_others(what, st);
+    if (why.empty())
+        why = writable_by_others(what, st);
+    if (!why.empty() && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) && (st.st_mode & (S_IWOTH | S_IWGRP)))
+        why += " (its sticky bit does not stop them adding files)";
+    return why;
+}
+
+// The same for a folder on the way up to `/`, whose entry below has already
+// passed. Others who can write to it could rename or remove that entry and
+// put their own in its place, unless the folder is sticky: then only the
+// entry's owner, the folder's owner or root may, and both of those have
+// been checked to be the user or root (as /tmp is).
+std::string folder_above_changeable(const std::string &real, const struct stat &st)
+{
+    std::string what = named(real, st), why = owned_by_others(what, st);
+    if (why.empty() && !(st.st_mode & S_ISVTX))
+        why = writable_by_others(what, st);
+    return why;
+}
+
 // Why the plug-in file (or the folder of plug-ins) `path` must not be
 // trusted, or "" with *real set to it with every symlink resolved: the file
-// is a regular file, and it and every folder above its real place up to /
-// can be changed by no one but the user and root.
+// is a regular file, it can be changed by no one but the user and root, and
+// neither can the entry of any folder on its real path up to /.
 std::string untrusted(const char *path, bool folder, std::string *real)
 {
     char *resolved = path ? realpath(path, nullptr) : nullptr;
@@ -150,7 +184,7 @@ std::string untrusted(const char *path, bool folder, std::string *real)
         up = slash == 0 ? "/" : up.substr(0, slash);
         if (stat(up.c_str(), &st) != 0)
             return "the folder " + up + " can't be read: " + strerror(errno);
-        why = changeable_by_others(up, st);
+        why = folder_above_changeable(up, st);
     }
     if (why.empty() && real)
         *real = at;
@@ -284,9 +318,9 @@ char *zv_get_plugin_info_all(void)
     for (listitem *p = pluginlist; p; p = p->next) {
         plugin_t *plugin = static_cast<plugin_t *>(p->data);
         text += filename_get_file(plugin->path) + "\t\t";
-        if (plugin->about) {
-            const char *about = plugin->about();
-            text += about ? about : "";
+        if (char *about = plugin_text(plugin->about)) {
+            text += about;
+            myfree(about);
         }
         text += "\n";
     }

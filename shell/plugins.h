@@ -78,11 +78,13 @@ int plugin_load(const char *path, plugin_load_info_t *info);
 bool plugin_file_name(const char *name);
 // Why the plug-in file at path must not be loaded, or "" when it may, with
 // *real set to the path with every symlink resolved (what is loaded). It
-// must be a regular file owned by the user or root, and neither it nor any
-// folder above its real place up to / may be owned by another user or be
-// writable by its group or by everyone (sticky bit or not).
+// must be a regular file owned by the user or root and writable by no one
+// else, and every folder above its real place up to / must belong to the
+// user or root and be writable by no one else, unless it is sticky (as /tmp
+// is: there only an entry's owner may rename or remove it).
 std::string plugin_file_unsafe(const char *path, std::string *real);
-// The same for the folder the plug-ins are loaded from.
+// The same for the folder the plug-ins are loaded from, which itself must be
+// writable by no one else, sticky or not: others could add files to it.
 std::string plugin_folder_unsafe(const char *path);
 
 // Empties the list and frees its records; the shared objects stay mapped. A

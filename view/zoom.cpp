@@ -4,7 +4,6 @@
 #include "view/zoom.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/hooks.h"
 #include "core/selection.h"
@@ -88,7 +87,8 @@ void zoom_view(int view, int n)
         display_message("zoomview: there is no view %d (views are 0 to 3)", view);
         return;
     }
-    int steps = std::abs(n) > ZOOM_STEPS_MAX ? ZOOM_STEPS_MAX : std::abs(n);
+    // Not std::abs: INT_MIN has no positive int.
+    int steps = n > ZOOM_STEPS_MAX || n < -ZOOM_STEPS_MAX ? ZOOM_STEPS_MAX : n < 0 ? -n : n;
     float f = (float)prefs.zoom_accelerated_factor;
     for (int i = 0; i < steps; i++) {
         if (view != 3) {

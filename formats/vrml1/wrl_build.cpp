@@ -16,6 +16,7 @@
 #include "core/matrix.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/strformat.h"
 #include "core/surface.h"
 #include "core/vertex.h"
 #include "core/vertex_map.h"
@@ -563,6 +564,20 @@ void wrl_build_node(wrl_node *node, object_t *parent, int material_offset)
     build_with(&ctx, node, parent, material_offset);
 }
 
+namespace {
+
+// A file that gives no model: its reason on the status line, and in a
+// dialog as the other readers' refusals are shown, unless the import budget
+// has already shown its own.
+void refuse_file(const std::string &why)
+{
+    display_message("%s", why.c_str());
+    if (!import_budget_refused())
+        message_dialog("%s", why.c_str());
+}
+
+}  // namespace
+
 object_t *zv_import_vrml(char *file)
 {
     import_budget_scope budget(file);
@@ -576,29 +591,29 @@ object_t *zv_import_vrml(char *file)
     if (!root) {
         switch (wrl_last_failure()) {
         case WRL_FAIL_REFUSED:
-            display_message("Importing VRML1 file FAILED - the file nests too deep or repeats its parts too often (%s)",
-                            file);
+            refuse_file(strprintf(
+                "Importing VRML1 file FAILED - the file nests too deep or repeats its parts too often (%s)", file));
             break;
         default:
             if (*wrl_last_problem())
-                display_message("Importing VRML1 file FAILED - %s (%s)", wrl_last_problem(), file);
+                refuse_file(strprintf("Importing VRML1 file FAILED - %s (%s)", wrl_last_problem(), file));
             else
-                display_message("Importing VRML1 file FAILED");
+                refuse_file("Importing VRML1 file FAILED");
         }
         return nullptr;
     }
     if (!wrl_node_types(root, ROOT_TYPES)) {
         printf("wrl_parse: Top node is not of an allowed type!");
-        display_message("Importing VRML1 file FAILED - the file's top node is a %s, not a Separator, WWWAnchor or "
-                        "Group (%s)",
-                        root->type_name.c_str(), file);
+        refuse_file(strprintf("Importing VRML1 file FAILED - the file's top node is a %s, not a Separator, "
+                              "WWWAnchor or Group (%s)",
+                              root->type_name.c_str(), file));
         wrl_node_free(root, 1);
         return nullptr;
     }
     printf("VRML Objectification in %s", file);
     if (!wrl_objectify(root)) {
         wrl_node_free(root, 1);
-        display_message("Importing VRML1 file FAILED - the file nests too deep (%s)", file);
+        refuse_file(strprintf("Importing VRML1 file FAILED - the file nests too deep (%s)", file));
         return nullptr;
     }
     display_message("Assembling ZORV structure...");
@@ -612,7 +627,7 @@ object_t *zv_import_vrml(char *file)
     material_list.clear();
     if (import_budget_refused()) {
         object_free(container);
-        display_message("Importing VRML1 file FAILED - it asks for more than an import may use (%s)", file);
+        refuse_file(strprintf("Importing VRML1 file FAILED - it asks for more than an import may use (%s)", file));
         return nullptr;
     }
     display_message("Calculating normals...");

@@ -242,6 +242,16 @@ TEST_F(Dispatch, NumbersAreConvertedWithoutChecks)
     EXPECT_EQ(received, (strings{"d12", "f10"}));
     EXPECT_EQ(run({"t_df", "abc", "x"}), 1);
     EXPECT_EQ(received, (strings{"d0", "f0"}));
+    // A number past the int range is its nearest end, never wrapped round.
+    const std::pair<const char *, const char *> ends[] = {
+        {"2147483647", "d2147483647"},  {"2147483648", "d2147483647"},        {"4294967297", "d2147483647"},
+        {"-2147483648", "d-2147483648"}, {"-2147483649", "d-2147483648"},
+        {"99999999999999999999999", "d2147483647"}, {"-99999999999999999999999", "d-2147483648"},
+    };
+    for (const auto &e : ends) {
+        EXPECT_EQ(run({"t_df", e.first, "0"}), 1);
+        EXPECT_EQ(received, (strings{e.second, "f0"})) << e.first;
+    }
 }
 
 TEST_F(Dispatch, BadTemplateCharactersRefuseTheCall)

@@ -48,10 +48,10 @@ protected:
     void SetUp() override
     {
         ModelCommandsTest::SetUp();
-        // No plug-in below a folder others can write is loaded, the shared
-        // temporary folder included: the scratch folder is made in the home
-        // folder, or in the build tree where that is not private, and what
-        // the test makes there gets the usual modes whatever the umask.
+        // No plug-in below a folder others can write (and that is not
+        // sticky) is loaded: the scratch folder is made in the home folder,
+        // or in the build tree where the home is not trusted, and what the
+        // test makes there gets the usual modes whatever the umask.
         const char *home = getenv("HOME");
         std::string parent = home && *home && plugin_folder_unsafe(home).empty()
                                  ? std::string(home)
@@ -117,6 +117,22 @@ protected:
         ASSERT_NE(spec, nullptr);
         list_remove_item(&pref_list, spec);
         num_prefspecs--;
+    }
+
+    // The home as the user keeps it: mode 0700, the user's, its plugins
+    // folder (0755) holding tools.p (0755); `other`, a folder a case made
+    // beside them, is gone. Nothing is loaded.
+    void trusted_home_with_tools(const std::string &other)
+    {
+        plugins_forget_all();
+        if (chown(dir.c_str(), geteuid(), getegid()) != 0)
+            ADD_FAILURE() << "can't take back " << dir;
+        chmod(dir.c_str(), 0700);
+        fs::remove_all(other);
+        fs::remove_all(path("plugins"));
+        fs::create_directory(path("plugins"));
+        chmod(path("plugins").c_str(), 0755);
+        chmod(install(probe("ok1"), "tools.p").c_str(), 0755);
     }
 
     // Each test loads its own copy of a sample, so that no state of an
@@ -217,23 +233,13 @@ TEST_F(PluginsTest, AnInitThatThrowsAtStartUpLeavesTheOthersLoading)
 
 // A plug-in runs with the user's rights, so one that anybody but the user
 // and root could have written or replaced is not run: each case starts
-// from a home of mode 0700 whose plugins folder (0755) holds tools.p (0755),
-// all the user's, and changes one thing.
+// from the trusted home and changes one thing.
 TEST_F(PluginsTest, PluginsOthersCouldChangeAreRefusedWithTheReason)
 {
     const std::string folder = path("plugins"), tools = path("plugins/tools.p"), open = path("open");
     const std::string anyone = " can be changed by any user of this machine";
     const uid_t nobody = 65534;
-    auto fresh = [&] {
-        plugins_forget_all();
-        chmod(dir.c_str(), 0700);
-        fs::remove_all(open);
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-        chmod(folder.c_str(), 0755);
-        install(probe("ok1"), "tools.p");
-        chmod(tools.c_str(), 0755);
-    };
+    auto fresh = [&] { trusted_home_with_tools(open); };
     fresh();
     ASSERT_EQ(load(tools), 1) << "the untouched home is trusted";
 
@@ -242,13 +248,25 @@ TEST_F(PluginsTest, PluginsOthersCouldChangeAreRefusedWithTheReason)
         std::function<bool()> make;  // false: it cannot be made by this user
         std::string reason;
         bool whole_folder;  // the folder loader skips the folder
+        // Loaded by name all the same: only the folder's owner and root may
+        // rename or remove the entries of a sticky folder.
+        bool loads_by_name = false;
     } cases[] = {
         {"a plugins folder of mode 1777", [&] { return chmod(folder.c_str(), 01777) == 0; },
-         "the folder " + folder + anyone + " (its sticky bit does not stop them adding files)", true},
+         "the folder " + folder + anyone + " (its sticky bit does not stop them adding files)", true, true},
         {"a plugins folder its group can write", [&] { return chmod(folder.c_str(), 0775) == 0; },
          "the folder " + folder + " can be changed by the users of its group", true},
+        {"a plugins folder of mode 1770", [&] { return chmod(folder.c_str(), 01770) == 0; },
+         "the folder " + folder + " can be changed by the users of its group (its sticky bit does not stop them adding files)",
+         true, true},
         {"a home folder anyone can write", [&] { return chmod(dir.c_str(), 0777) == 0; }, "the folder " + dir + anyone,
          true},
+        {"a home folder its group can write", [&] { return chmod(dir.c_str(), 0770) == 0; },
+         "the folder " + dir + " can be changed by the users of its group", true},
+        // Its owner may remove what others put in a sticky folder.
+        {"a sticky home folder owned by another user",
+         [&] { return chmod(dir.c_str(), 01777) == 0 && chown(dir.c_str(), nobody, nobody) == 0; },
+         "the folder " + dir + " belongs to another user (uid 65534)", true},
         {"a plug-in of mode 1666", [&] { return chmod(tools.c_str(), 01666) == 0; }, "the file " + tools + anyone, false},
         {"a plug-in its group can write", [&] { return chmod(tools.c_str(), 0775) == 0; },
          "the file " + tools + " can be changed by the users of its group", false},
@@ -279,9 +297,46 @@ TEST_F(PluginsTest, PluginsOthersCouldChangeAreRefusedWithTheReason)
                                           : "not loading plugin '" + tools + "': " + c.reason + "\n";
         EXPECT_NE(out.find(told), std::string::npos) << out;
         // Loaded by name, the file is refused for the same reason.
-        EXPECT_EQ(load(tools, &out), 0);
-        EXPECT_NE(out.find("not loading plugin '" + tools + "': " + c.reason + "\n"), std::string::npos) << out;
-        EXPECT_TRUE(loaded_paths().empty());
+        EXPECT_EQ(load(tools, &out), c.loads_by_name ? 1 : 0) << out;
+        if (!c.loads_by_name) {
+            EXPECT_NE(out.find("not loading plugin '" + tools + "': " + c.reason + "\n"), std::string::npos) << out;
+        }
+        EXPECT_EQ(loaded_paths().size(), c.loads_by_name ? 1u : 0u);
+    }
+}
+
+// In a sticky folder such as /tmp only an entry's owner (or the folder's, or
+// root) may rename or remove it, so a path through one is as safe as the
+// entry below it: each case starts from the trusted home and loads tools.p
+// through a sticky folder, by the folder loader and by name.
+TEST_F(PluginsTest, PluginsUnderAStickyFolderAreLoaded)
+{
+    const std::string tools = path("plugins/tools.p"), shared = path("shared");
+    auto fresh = [&] { trusted_home_with_tools(shared); };
+    struct accepted {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a home folder of mode 1777", [&] { chmod(dir.c_str(), 01777); }},
+        {"a home folder of mode 1770", [&] { chmod(dir.c_str(), 01770); }},
+        {"a symlink to a plug-in in a folder of mode 1777",
+         [&] {
+             fs::create_directory(shared);
+             chmod(shared.c_str(), 01777);
+             fs::rename(tools, shared + "/tools.p");
+             fs::create_symlink(shared + "/tools.p", tools);
+         }},
+    };
+    for (const accepted &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        c.make();
+        int result = 0;
+        std::string out = load_folder(&result);
+        EXPECT_EQ(result, 1) << out;
+        EXPECT_EQ(loaded_paths(), std::vector<std::string>{tools}) << out;
+        plugins_forget_all();
+        EXPECT_EQ(load(tools, &out), 1) << out;
     }
 }
 
@@ -327,6 +382,13 @@ TEST_F(PluginsTest, TheScriptsTextsAboutThePlugins)
     ASSERT_EQ(load(b), 1);
     EXPECT_EQ(run({"get_plugin_list"}), "\"" + a + "\" \"" + b + "\" \n");
     EXPECT_EQ(run({"get_plugin_info_all"}), "\"a.p\t\tabout ok1\nb.p\t\t\n");
+    // One whose texts throw costs the summary (Help > About) its line's
+    // text, not the program.
+    std::string c = install(probe("texts_throw"), "c.p");
+    ASSERT_EQ(load(c), 1);
+    EXPECT_EQ(run({"get_plugin_info_all"}), "\"a.p\t\tabout ok1\nb.p\t\t\nc.p\t\t\n");
+    EXPECT_EQ(run({"get_plugin_about", c}), "");
+    EXPECT_EQ(run({"get_plugin_info", c}), "");
     EXPECT_EQ(run({"get_plugin_about", a}), "about ok1");
     EXPECT_EQ(run({"get_plugin_info", a}), "info ok1");
     EXPECT_EQ(run({"get_plugin_about", b}), "");  // it has no such entry

@@ -101,6 +101,24 @@ fs::path make_run_folder()
     return pattern;
 }
 
+// Text as one Tcl word whatever it holds (a source folder with spaces,
+// brackets or dollars in its path): each character Tcl gives a meaning to
+// is escaped.
+std::string tcl_word(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (strchr(" \t;$[]{}\"\\", c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 // ZORV_HOME holds the scripts, the font model and the test script; HOME the
 // preferences file.
 void assemble_home(const fs::path &folder, const std::string &script, const ui_options &options)
@@ -111,7 +129,7 @@ void assemble_home(const fs::path &folder, const std::string &script, const ui_o
         fs::copy_file(entry.path(), folder / "zorv" / "tcl" / entry.path().filename());
     // The font model add_text reads by default comes with the installation.
     fs::copy_file(fs::path(ZORV_SOURCE_DIR) / "fontwire.zv", folder / "zorv" / "fontwire.zv");
-    std::string test = "source " + (fs::path(ZORV_SOURCE_DIR) / "tests/ui/harness.tcl").string() + "\n";
+    std::string test = "source " + tcl_word((fs::path(ZORV_SOURCE_DIR) / "tests/ui/harness.tcl").string()) + "\n";
     test += read_file(fs::path(ZORV_SOURCE_DIR) / "tests/ui/scripts" / script);
     write_file(folder / "zorv" / "test.tcl", test);
     std::string prefs = "ZVPR 12\n";

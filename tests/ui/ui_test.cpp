@@ -342,6 +342,8 @@ TEST(ui, plugins_window_lists_the_plugins_and_loads_one_whose_command_runs)
     ui_options options;
     options.copies["zorv/plugins/nudge.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/nudge.p";
     options.copies["mesh_stats.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/mesh_stats.p";
+    // Its About and Info texts throw.
+    options.copies["speechless.p"] = std::string(ZORV_PROBE_PLUGIN_DIR) + "/probe_texts_throw.p";
     options.prefs.push_back("nudge_distance 0.5");
     ui_run run = run_ui_script("plugins_window.tcl", options);
     EXPECT_TRUE(run.passed()) << describe(run);

@@ -1,6 +1,7 @@
 // Zooming, panning, centring and fitting the views.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "core/bounds.h"
@@ -94,8 +95,12 @@ TEST_F(ViewTest, no_zoom_makes_a_scale_that_is_not_a_finite_positive_number)
 TEST_F(ViewTest, zoomview_caps_its_repeat_count)
 {
     prefs.zoom_accelerated_factor = 1.000001;
-    zoom_view(0, 2000000000);
-    EXPECT_NEAR(v(0).scale, 100 * std::pow(1.000001, ZOOM_STEPS_MAX), 1e-2);
+    // The ends of the int range too: INT_MIN has no positive int.
+    for (int n : {2000000000, INT_MAX, -2000000000, INT_MIN, -ZOOM_STEPS_MAX - 1}) {
+        v(0).scale = 100;
+        zoom_view(0, n);
+        EXPECT_NEAR(v(0).scale, 100 * std::pow(1.000001, n > 0 ? ZOOM_STEPS_MAX : -ZOOM_STEPS_MAX), 1e-2) << n;
+    }
 }
 
 TEST_F(ViewTest, zoom_keys_act_on_one_view_or_all_three)

@@ -475,6 +475,8 @@ TEST_F(Vrml1Test, files_that_give_no_model_say_why)
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back()[1].rfind(r.status, 0), 0u) << messages.back()[1];
         EXPECT_NE(got.printed.find(r.printed), std::string::npos) << got.printed;
+        // And in one dialog, as the other readers' refusals are.
+        EXPECT_EQ(dialogs(), std::vector<std::string>{messages.back()[1]});
     }
 }
 
@@ -486,6 +488,7 @@ TEST_F(Vrml1Test, a_file_of_nested_uses_is_refused_before_it_grows)
     std::vector<hook_call> messages = headless_calls_named("display_message");
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back()[1].find("repeats its parts too often"), std::string::npos) << messages.back()[1];
+    EXPECT_EQ(dialogs(), std::vector<std::string>{messages.back()[1]});
 }
 
 }  // namespace

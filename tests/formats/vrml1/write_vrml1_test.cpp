@@ -40,7 +40,7 @@ TEST_F(Vrml1Writer, CoinReadsBothFormatsWithTheModelsShapesAndCoordinates)
         EXPECT_EQ(out.text.rfind(r.header, 0), 0u) << r.name;
         EXPECT_TRUE(balanced(out.text, "#")) << r.name;
         EXPECT_EQ(out.printed.find("Generating VRML (no normals, with texture support)\n"), 0u);
-        program_result read = run_program(std::string(ZORV_COIN_COUNT) + " " + quoted(path(r.name)) + " 2>/dev/null");
+        program_result read = run_program(quoted(ZORV_COIN_COUNT) + " " + quoted(path(r.name)) + " 2>/dev/null");
         ASSERT_EQ(read.status, 0) << r.name << "\n" << out.text;
         auto n = counts_of(read.output);
         EXPECT_EQ(read.output.find(std::string("version ") + r.version), 0u) << read.output;

@@ -35,7 +35,7 @@ TEST_F(Vrml2Writer, CoinReadsThePlainFileAndTheLibraryWithItsInstances)
     std::string instances = write_text("instances.wrl", library.text + "Group" + group + "\n");
     for (const std::string &file : {path("plain.wrl"), instances}) {
         EXPECT_TRUE(balanced(read_file(file), "#")) << file;
-        program_result read = run_program(std::string(ZORV_COIN_COUNT) + " " + quoted(file) + " 2>/dev/null");
+        program_result read = run_program(quoted(ZORV_COIN_COUNT) + " " + quoted(file) + " 2>/dev/null");
         ASSERT_EQ(read.status, 0) << read_file(file);
         auto n = counts_of(read.output);
         EXPECT_EQ(n["version"], 2);
@@ -56,7 +56,7 @@ TEST_F(Vrml2Writer, ThreeJsReadsThePlainFileWithItsMeshesAndLines)
     for (listitem *p = sc.lines->surfaces; p; p = p->next)
         static_cast<surface_t *>(p->data)->material = 2;
     ASSERT_EQ(run_writer(write_vrml2, "plain.wrl").result, 1);
-    program_result read = run_program(std::string(ZORV_NODE) + " " + quoted(ZORV_THREE_COUNT) + " " +
+    program_result read = run_program(quoted(ZORV_NODE) + " " + quoted(ZORV_THREE_COUNT) + " " +
                                       quoted(path("plain.wrl")));
     ASSERT_EQ(read.status, 0) << read.output;
     auto n = counts_of(read.output);

@@ -39,11 +39,13 @@ check_equal $undo_count 2 "the VRML import is one more undo step"
 check_equal [zorv get_selected_objects] "$scene " "the imported objects are selected"
 
 # A VRML 2.0 file of nodes VRML 1.0 lacks fails as any VRML file that does
-# not parse, and the model stays as it was.
+# not parse, and the model stays as it was; the reason comes in a dialog, as
+# other readers' refusals do, and stays on the status line.
 set fsBox(answers) [list [file join $folder later.wrl]]
-.mbar.file.menu invoke "Import..."
+set told [answering ok {.mbar.file.menu invoke "Import..."} "importing a VRML file that does not parse"]
 settle
 check_equal [llength [world_kids]] 2 "a VRML 2.0 Shape adds nothing"
+check {[string match "*FAILED*'Shape' is not a standard node*" $told]} "the dialog says why: $told"
 check {[string match "*FAILED*'Shape' is not a standard node*" $UI(message)]} "the status line says why: $UI(message)"
 
 # Fitted and without a selection (so that its box counts for nothing), the

@@ -67,4 +67,20 @@ settle
 check_equal [.about.plugins cget -text] \
     "Plug-ins:\nnudge.p - Nudge 1.0 - moves the selection by a set distance\nmesh_stats.p - Mesh statistics 1.0 - counts the surfaces of the model by kind" \
     "the About window names the plug-ins"
+.about.close invoke
+
+# A plug-in whose About and Info texts throw is listed without them, in the
+# Plug-ins window and in the About window, and the program goes on.
+.mbar.tools.menu invoke "Plug-ins..."
+settle
+set fsBox(answers) [list [file join $folder speechless.p]]
+.plugins.buttons.load invoke
+settle
+check_equal [.plugins.list get 2] "speechless.p" "the window lists it without an about text"
+.plugins.buttons.close invoke
+.mbar.help.menu invoke "About ZORV..."
+settle
+check {[string match "*\nspeechless.p - " [.about.plugins cget -text]]} \
+    "the About window names it too: [.about.plugins cget -text]"
+check_equal [zorv mesh_stats] "objects 1 vertices 8 triangles 0 quads 6 polygons 0 lines 0" "the program goes on"
 test_done
