@@ -473,28 +473,25 @@ surface_t *zv_object_add_triangle_uv(object_t *obj, vertex_t *a, vertex_t *b, ve
 namespace {
 list_order_keeper *active_keeper = nullptr;
 
-// Makes *head hold `order` (with obj as owner of each item) and the count
-// its length. The cells it lacks are had first, so that out of memory
-// nothing has changed.
-template <class Item>
-bool put_in_order(object_t *obj, listitem *object_t::*items, int object_t::*count, const std::vector<void *> &order)
+size_t cells_of(listitem *list)
 {
-    size_t cells = 0;
-    for (listitem *p = obj->*items; p; p = p->next)
-        cells++;
-    listitem *spare = nullptr;
-    try {
-        for (; cells < order.size(); cells++)
-            list_add_item_head(&spare, nullptr);
-    } catch (...) {
-        list_free(&spare);
-        return false;
-    }
+    size_t n = 0;
+    for (; list; list = list->next)
+        n++;
+    return n;
+}
+
+// Makes obj's list hold `order` (with obj as owner of each item) and the
+// count its length, taking the cells it lacks from *spare.
+template <class Item>
+void put_in_order(object_t *obj, listitem *object_t::*items, int object_t::*count, const std::vector<void *> &order,
+                  listitem **spare)
+{
     listitem **link = &(obj->*items);
     for (void *data : order) {
         if (!*link) {
-            *link = spare;
-            spare = spare->next;
+            *link = *spare;
+            *spare = (*spare)->next;
             (*link)->next = nullptr;
         }
         (*link)->data = data;
@@ -505,7 +502,6 @@ bool put_in_order(object_t *obj, listitem *object_t::*items, int object_t::*coun
     *link = nullptr;
     list_free(&rest);
     obj->*count = (int)order.size();
-    return true;
 }
 }  // namespace
 
@@ -542,13 +538,24 @@ bool list_order_keeper::restore()
 {
     if (active_keeper == this)
         active_keeper = outer;
-    for (const kept_list &l : kept) {
-        const bool done = l.items == &object_t::vertices
-                              ? put_in_order<vertex_t>(l.obj, l.items, &object_t::numvert, l.order)
-                              : put_in_order<surface_t>(l.obj, l.items, &object_t::numsurf, l.order);
-        if (!done)
-            return false;
+    // Every cell the lists lack is had first: out of memory, no list has
+    // changed.
+    listitem *spare = nullptr;
+    try {
+        for (const kept_list &l : kept)
+            for (size_t n = cells_of(l.obj->*l.items); n < l.order.size(); n++)
+                list_add_item_head(&spare, nullptr);
+    } catch (...) {
+        list_free(&spare);
+        return false;
     }
+    for (const kept_list &l : kept) {
+        if (l.items == &object_t::vertices)
+            put_in_order<vertex_t>(l.obj, l.items, &object_t::numvert, l.order, &spare);
+        else
+            put_in_order<surface_t>(l.obj, l.items, &object_t::numsurf, l.order, &spare);
+    }
+    list_free(&spare);
     return true;
 }
 

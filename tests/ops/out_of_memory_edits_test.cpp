@@ -54,14 +54,19 @@ protected:
         OpsTest::TearDown();
     }
 
-    // A grid of 3 x 2 quads and a cube, each moved once (two records).
-    void fresh_model()
+    static void empty_world()
     {
         clear_all_undos();
         clear_all_redos();
         clear_selection();
         object_delete(world);
         world = new_world();
+    }
+
+    // A grid of 3 x 2 quads and a cube, each moved once (two records).
+    void fresh_model()
+    {
+        empty_world();
         object_t *grid = make_quad_grid(world, "grid", 3, 2);
         object_t *cube = make_unit_cube(world);
         object_calc_normals_only(world);
@@ -170,6 +175,46 @@ protected:
         clear_all_redos();
     }
 
+    // With every allocation failing from the n-th on, nothing is left for
+    // giving the model back either: the tree stays whole, and the model is
+    // as it was with its history, or the history is gone.
+    void expect_whole_with_nothing_left(const edit_case &c)
+    {
+        SCOPED_TRACE(std::string(c.name) + ", nothing left");
+        bool finished = false;
+        for (long n = 1; !finished && n < 5000; n++) {
+            empty_world();
+            const int blocks_before = get_total_allocations();
+            fresh_model();
+            c.select();
+            const std::string before = saved();
+            const std::vector<std::string> history_before = history();
+            std::string printed = stdout_of([&] {
+                memory_fail_from(n, 1L << 40);
+                try {
+                    c.run();
+                } catch (const std::bad_alloc &) {
+                }
+                finished = memory_failures() == 0;
+                memory_fail_from(0);
+            });
+            if (finished)
+                break;
+            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
+            if (history() == history_before)
+                ASSERT_EQ(saved(), before) << "allocation " << n;
+            else
+                ASSERT_EQ(history(), std::vector<std::string>{"|"}) << "allocation " << n;
+            // A record that could not give the model back is let go, not
+            // freed: the model may hold what it made.
+            empty_world();
+            allocations_at_start += get_total_allocations() - blocks_before;
+        }
+        EXPECT_TRUE(finished);
+        clear_all_undos();
+        clear_all_redos();
+    }
+
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
 };
@@ -191,6 +236,8 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
         {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
     };
-    for (const edit_case &c : cases)
+    for (const edit_case &c : cases) {
         expect_taken_back(c);
+        expect_whole_with_nothing_left(c);
+    }
 }
