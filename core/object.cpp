@@ -280,6 +280,7 @@ static int link_item(object_t *obj, Item *item, listitem *object_t::*list, int o
         fputs(null_msg, stdout);
         return 0;
     }
+    list_order_keeper::about_to_change(obj, list);
     switch (where) {
     case link_at::tail:
         list_add_item(&(obj->*list), item);
@@ -467,8 +468,100 @@ surface_t *zv_object_add_triangle_uv(object_t *obj, vertex_t *a, vertex_t *b, ve
 
 // ---- removing without releasing ----
 
+// ---- keeping lists as they were before a change ----
+
+namespace {
+list_order_keeper *active_keeper = nullptr;
+
+size_t cells_of(listitem *list)
+{
+    size_t n = 0;
+    for (; list; list = list->next)
+        n++;
+    return n;
+}
+
+// Makes obj's list hold `order` (with obj as owner of each item) and the
+// count its length, taking the cells it lacks from *spare.
+template <class Item>
+void put_in_order(object_t *obj, listitem *object_t::*items, int object_t::*count, const std::vector<void *> &order,
+                  listitem **spare)
+{
+    listitem **link = &(obj->*items);
+    for (void *data : order) {
+        if (!*link) {
+            *link = *spare;
+            *spare = (*spare)->next;
+            (*link)->next = nullptr;
+        }
+        (*link)->data = data;
+        static_cast<Item *>(data)->owner = obj;
+        link = &(*link)->next;
+    }
+    listitem *rest = *link;
+    *link = nullptr;
+    list_free(&rest);
+    obj->*count = (int)order.size();
+}
+}  // namespace
+
+list_order_keeper::list_order_keeper() : outer(active_keeper) { active_keeper = this; }
+
+list_order_keeper::~list_order_keeper()
+{
+    if (active_keeper == this)
+        active_keeper = outer;
+}
+
+void list_order_keeper::about_to_change(object_t *obj, listitem *object_t::*items)
+{
+    list_order_keeper *k = active_keeper;
+    if (!k || !obj)
+        return;
+    if (k->last && k->last->obj == obj && k->last->items == items)
+        return;
+    for (kept_list &l : k->kept)
+        if (l.obj == obj && l.items == items) {
+            k->last = &l;
+            return;
+        }
+    // The copy is made whole before it is kept: out of memory, nothing is
+    // kept and nothing has changed yet.
+    std::vector<void *> order;
+    for (listitem *p = obj->*items; p; p = p->next)
+        order.push_back(p->data);
+    k->kept.push_back(kept_list{obj, items, std::move(order)});
+    k->last = nullptr;
+}
+
+bool list_order_keeper::restore()
+{
+    if (active_keeper == this)
+        active_keeper = outer;
+    // Every cell the lists lack is had first: out of memory, no list has
+    // changed.
+    listitem *spare = nullptr;
+    try {
+        for (const kept_list &l : kept)
+            for (size_t n = cells_of(l.obj->*l.items); n < l.order.size(); n++)
+                list_add_item_head(&spare, nullptr);
+    } catch (...) {
+        list_free(&spare);
+        return false;
+    }
+    for (const kept_list &l : kept) {
+        if (l.items == &object_t::vertices)
+            put_in_order<vertex_t>(l.obj, l.items, &object_t::numvert, l.order, &spare);
+        else
+            put_in_order<surface_t>(l.obj, l.items, &object_t::numsurf, l.order, &spare);
+    }
+    list_free(&spare);
+    return true;
+}
+
 int object_remove_vertex(object_t *obj, vertex_t *v)
 {
+    list_order_keeper::about_to_change(obj, &object_t::vertices);
     if (!list_remove_item(&obj->vertices, v))
         return 0;
     obj->numvert--;
@@ -477,6 +570,7 @@ int object_remove_vertex(object_t *obj, vertex_t *v)
 
 int object_remove_surface(object_t *obj, surface_t *s)
 {
+    list_order_keeper::about_to_change(obj, &object_t::surfaces);
     if (!list_remove_item(&obj->surfaces, s))
         return 0;
     obj->numsurf--;
@@ -498,12 +592,20 @@ template <class Item, uint8_t Bit> struct going_marks {
     going_marks(listitem *l, Seen seen) : list(l)
     {
         list_lookahead lookahead(list);
-        for (listitem *p = list; p; p = p->next, lookahead.step())
-            if (Item *item = static_cast<Item *>(p->data)) {
-                item->flags = (uint8_t)(item->flags | Bit);
-                marked++;
-                seen(item);
-            }
+        try {
+            for (listitem *p = list; p; p = p->next, lookahead.step())
+                if (Item *item = static_cast<Item *>(p->data)) {
+                    item->flags = (uint8_t)(item->flags | Bit);
+                    marked++;
+                    seen(item);
+                }
+        } catch (...) {
+            // `seen` ran out of memory: no item keeps its bit.
+            for (listitem *p = list; p; p = p->next)
+                if (Item *item = static_cast<Item *>(p->data))
+                    item->flags = (uint8_t)(item->flags & ~Bit);
+            throw;
+        }
     }
     explicit going_marks(listitem *l) : going_marks(l, [](Item *) {}) {}
     ~going_marks()
@@ -537,6 +639,7 @@ using going_surfaces = going_marks<surface_t, SURF_GOING>;
 
 int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 {
+    list_order_keeper::about_to_change(obj, &object_t::vertices);
     going_vertices gone(list);
     int n = gone.sweep(&obj->vertices);
     obj->numvert -= n;
@@ -545,6 +648,7 @@ int zv_object_remove_vertexlist(object_t *obj, listitem *list)
 
 int object_remove_surfacelist(object_t *obj, listitem *list)
 {
+    list_order_keeper::about_to_change(obj, &object_t::surfaces);
     going_surfaces gone(list);
     int n = gone.sweep(&obj->surfaces);
     obj->numsurf -= n;
@@ -576,6 +680,8 @@ static void remove_from_owners(listitem *list, listitem *object_t::*items, int o
         }
         owners[last_place].second++;
     });
+    for (const auto &owner : owners)
+        list_order_keeper::about_to_change(owner.first, items);
     // An item named twice counts twice but goes once: its owner's sweep
     // then runs to the end of the list.
     for (const auto &owner : owners)

@@ -3,6 +3,8 @@
 // attribute setters, lookups, unique names and the debug printers.
 #pragma once
 
+#include <vector>
+
 #include "core/hierarchy.h"
 #include "core/list.h"
 #include "core/types.h"
@@ -90,6 +92,39 @@ void vertexlist_remove(listitem *list);
 // Each item goes to the head of its recorded owner's list.
 void surfacelist_put_back(listitem *list);
 void vertexlist_put_back(listitem *list);
+
+// The vertex and surface lists of objects that change while a keeper is
+// active, each kept as it was before its first change, so that a change that
+// fails halfway can be given back with every list as it was. Keepers nest;
+// only the innermost one keeps. Taking a copy of a list costs a walk of it,
+// once per list and keeper.
+class list_order_keeper {
+public:
+    list_order_keeper();
+    ~list_order_keeper();
+    list_order_keeper(const list_order_keeper &) = delete;
+    list_order_keeper &operator=(const list_order_keeper &) = delete;
+
+    // Stops keeping and puts each kept list back as it was (its items owned
+    // by its object again). An item that was added since is out of the
+    // model, and is freed by whoever made it; one that was removed is back,
+    // so nothing kept may have been freed. Answers false when the cells
+    // for that could not be had, with that list (and those after it) as
+    // the change left them.
+    bool restore();
+    // Called before an item joins or leaves one of obj's lists.
+    static void about_to_change(object_t *obj, listitem *object_t::*items);
+
+private:
+    struct kept_list {
+        object_t *obj;
+        listitem *object_t::*items;
+        std::vector<void *> order;
+    };
+    std::vector<kept_list> kept;
+    const kept_list *last = nullptr;
+    list_order_keeper *outer;
+};
 
 // ---- deleting ----
 

@@ -3,10 +3,12 @@
 #include "core/undo.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/changes.h"
 #include "core/hooks.h"
 #include "core/memory.h"
+#include "core/object.h"
 #include "core/prefs.h"
 
 int undo_count = 0;
@@ -78,6 +80,45 @@ void run_step(Undoable *u, void (Undoable::*step)(), listitem **list)
     } catch (...) {
         if (list && *list && (*list)->data == u)
             pop_head(list);
+        model_geometry_changing();
+        clear_all_undos();
+        clear_all_redos();
+        throw;
+    }
+}
+
+// Runs a record's execute(). Out of memory partway, the record gives the
+// model back as it was, the order of its lists included, and the history
+// stands; the record is destroyed and the failure goes on to the command.
+// A record that cannot give it back (or runs out again doing so) ends the
+// history as run_step does.
+void execute_or_roll_back(Undoable *u)
+{
+    list_order_keeper order;
+    try {
+        u->execute();
+        return;
+    } catch (const std::bad_alloc &) {
+        bool restored = false;
+        if (u->rolls_back()) {
+            try {
+                restored = order.restore();
+                if (restored)
+                    u->roll_back();
+            } catch (...) {
+                restored = false;
+            }
+        }
+        model_geometry_changing();
+        if (!restored) {
+            clear_all_undos();
+            clear_all_redos();
+            throw;
+        }
+        delete u;
+        update_labels();
+        throw;
+    } catch (...) {
         model_geometry_changing();
         clear_all_undos();
         clear_all_redos();
@@ -190,7 +231,7 @@ void add_undoable(const char *name, Undoable *u)
     }
     note_change(u);
     if (undo_is_off()) {
-        run_step(u, &Undoable::execute, nullptr);
+        execute_or_roll_back(u);
         bool changed = !u->was_aborted();
         delete u;
         if (changed)
@@ -198,7 +239,7 @@ void add_undoable(const char *name, Undoable *u)
         return;
     }
     try {
-        run_step(u, &Undoable::execute, nullptr);
+        execute_or_roll_back(u);
     } catch (...) {
         list_free(&cell);
         throw;

@@ -19,6 +19,17 @@ public:
     virtual void undo();
     virtual void redo();  // runs execute() again unless a record knows better
     virtual void repeat();
+    // True for a record whose execute() can be taken back when it runs out
+    // of memory partway: it changes the model only by adding vertices and
+    // surfaces to objects and taking them out (never freeing them), which
+    // the framework puts back as they were, and by what roll_back() gives
+    // back; a record that says false ends the history instead.
+    virtual bool rolls_back() const { return false; }
+    // After the framework has put the objects' lists back: gives back the
+    // rest of what execute() changed. It may run out of memory itself, and
+    // the history then goes. The record is destroyed afterwards and frees
+    // what its execute() made.
+    virtual void roll_back() {}
     // True for a record that changes nothing but the selection: the views
     // then keep what they hold of the geometry.
     virtual bool changes_selection_only() const { return false; }

@@ -39,6 +39,31 @@ void move_by(vertex_t *v, const point3_t &d)
     v->z += d.z;
 }
 
+// A new surface or vertex, in the record's list from the moment it is made.
+surface_t *recorded_surface(listitem **added)
+{
+    surface_t *s = new_surface();
+    try {
+        list_add_item_head(added, s);
+    } catch (...) {
+        surface_free(s);
+        throw;
+    }
+    return s;
+}
+
+vertex_t *recorded_vertex(listitem **added, const vertex_t *at)
+{
+    vertex_t *v = new_vertex_set(at->x, at->y, at->z);
+    try {
+        list_add_item_head(added, v);
+    } catch (...) {
+        vertex_free(v);
+        throw;
+    }
+    return v;
+}
+
 // What surface_bevel does, except that s stays in its object: the record
 // takes every bevelled surface out in one sweep.
 surface_t *bevel_one(object_t *obj, surface_t *s, float inset, float out, listitem **added_vertices,
@@ -48,47 +73,53 @@ surface_t *bevel_one(object_t *obj, surface_t *s, float inset, float out, listit
     const size_t n = corners.size();
     const point3_t rise = {s->normal.x * out, s->normal.y * out, s->normal.z * out};
     float reference = 0;
-    surface_t *inner = new_surface();
+    // Each new vertex and surface is in the record from the moment it is
+    // made: an edit that runs out of memory partway frees what it made.
+    surface_t *inner = recorded_surface(added_surfaces);
     surface_copy_look(s, inner);
 
     _vlist *first = nullptr, *node = nullptr;
     std::vector<vertex_t *> inner_vertices;
-    for (size_t i = 0; i < n; i++) {
-        const vertex_t *p = corners[i]->vertex;
-        const vertex_t *q = corners[(i + 1) % n]->vertex;
-        const vertex_t *r = corners[(i + n - 1) % n]->vertex;
-        point3_t e1 = unit_from(p, q), e2 = unit_from(p, r);
-        point3_t b = {e1.x + e2.x, e1.y + e2.y, e1.z + e2.z};
-        normalize_point(&b);
-        point3_t offset = {b.x * inset, b.y * inset, b.z * inset};
-        node = vlistnew(node);
-        if (!first)
-            first = node;
-        // The turn measured against the surface's own normal: its sign
-        // tells convex corners from reflex ones whatever way the plane lies.
-        point3_t turn = cross(e1, e2);
-        float u = turn.x * s->normal.x + turn.y * s->normal.y + turn.z * s->normal.z;
-        if (std::fabs(u) > 0.0001f) {
-            if (reference == 0)
-                reference = u;
-            else if (u * reference < 0)
-                offset = point3_t{-offset.x, -offset.y, -offset.z};
-            node->has_offset = 1;
+    inner_vertices.reserve(n);
+    try {
+        for (size_t i = 0; i < n; i++) {
+            const vertex_t *p = corners[i]->vertex;
+            const vertex_t *q = corners[(i + 1) % n]->vertex;
+            const vertex_t *r = corners[(i + n - 1) % n]->vertex;
+            point3_t e1 = unit_from(p, q), e2 = unit_from(p, r);
+            point3_t b = {e1.x + e2.x, e1.y + e2.y, e1.z + e2.z};
+            normalize_point(&b);
+            point3_t offset = {b.x * inset, b.y * inset, b.z * inset};
+            node = vlistnew(node);
+            if (!first)
+                first = node;
+            // The turn measured against the surface's own normal: its sign
+            // tells convex corners from reflex ones whatever way the plane lies.
+            point3_t turn = cross(e1, e2);
+            float u = turn.x * s->normal.x + turn.y * s->normal.y + turn.z * s->normal.z;
+            if (std::fabs(u) > 0.0001f) {
+                if (reference == 0)
+                    reference = u;
+                else if (u * reference < 0)
+                    offset = point3_t{-offset.x, -offset.y, -offset.z};
+                node->has_offset = 1;
+            }
+            vertex_t *w = recorded_vertex(added_vertices, p);
+            if (node->has_offset) {
+                offset = point3_t{offset.x + rise.x, offset.y + rise.y, offset.z + rise.z};
+                move_by(w, offset);
+                node->offset = offset;
+            }
+            node->vertex = w;
+            surface_add_vertex(inner, w, 0, 0);
+            object_add_vertex_head(obj, w);
+            inner_vertices.push_back(w);
         }
-        vertex_t *w = new_vertex_set(p->x, p->y, p->z);
-        if (node->has_offset) {
-            offset = point3_t{offset.x + rise.x, offset.y + rise.y, offset.z + rise.z};
-            move_by(w, offset);
-            node->offset = offset;
-        }
-        node->vertex = w;
-        surface_add_vertex(inner, w, 0, 0);
-        object_add_vertex_head(obj, w);
-        list_add_item_head(added_vertices, w);
-        inner_vertices.push_back(w);
+    } catch (...) {
+        vlistfree(first);
+        throw;
     }
     object_add_surface_head(obj, inner);
-    list_add_item_head(added_surfaces, inner);
 
     if (first && !vlistcalc(first))
         printf("Surface bevel error: need a surface with non-zero area\n");
@@ -96,14 +127,13 @@ surface_t *bevel_one(object_t *obj, surface_t *s, float inset, float out, listit
 
     for (size_t i = 0; i < n; i++) {
         size_t j = (i + 1) % n;
-        surface_t *wall = new_surface();
+        surface_t *wall = recorded_surface(added_surfaces);
         surface_copy_look(s, wall);
         surface_add_vertex(wall, corners[i]->vertex, corners[i]->u, corners[i]->v);
         surface_add_vertex(wall, corners[j]->vertex, corners[j]->u, corners[j]->v);
         surface_add_vertex(wall, inner_vertices[j], 0, 0);
         surface_add_vertex(wall, inner_vertices[i], 0, 0);
         object_add_surface_head(obj, wall);
-        list_add_item_head(added_surfaces, wall);
     }
     list_add_item_head(removed_surfaces, s);
     return inner;
@@ -198,9 +228,23 @@ surface_t *surface_bevel(object_t *obj, surface_t *s, float inset, float out, li
     return inner;
 }
 
+namespace {
+// The cells of lists an edit holds while it runs, freed however it ends.
+struct held_lists {
+    std::vector<listitem **> lists;
+    ~held_lists()
+    {
+        for (listitem **l : lists)
+            list_free(l);
+    }
+};
+}  // namespace
+
 void UndoableBevel::execute()
 {
     listitem *whole = zv_selection_get_whole_surfaces_all();
+    listitem *inner = nullptr, *objects = nullptr, *objects_tail = nullptr;
+    held_lists held{{&whole, &inner, &objects}};
     if (!whole) {
         display_message(indent ? "surface indent: no surfaces selected" : "surface bevel: no surfaces selected");
         abort();
@@ -212,7 +256,6 @@ void UndoableBevel::execute()
     const float inset = (float)(indent ? prefs.indent_distance : prefs.bevel_indent);
     const float out = indent ? 0.0f : (float)prefs.bevel_out;
 
-    listitem *inner = nullptr, *objects = nullptr, *objects_tail = nullptr;
     std::unordered_set<object_t *> listed;
     int done = 0;
     for (listitem *p = whole; p; p = p->next) {
@@ -227,9 +270,6 @@ void UndoableBevel::execute()
             objects_tail = list_add_item_fast(&objects, objects_tail, obj);
         if (user_break()) {
             surfacelist_remove(removed_surfaces);
-            list_free(&inner);
-            list_free(&objects);
-            list_free(&whole);
             display_message("operation cancelled.");
             set_progress_bar(0);
             undo();
@@ -247,9 +287,6 @@ void UndoableBevel::execute()
     redraw_all();
     display_message(indent ? "surfaces indented: %d" : "surfaces beveled: %d", done);
     display_status();
-    list_free(&inner);
-    list_free(&objects);
-    list_free(&whole);
 }
 
 void selected_surfaces_bevel() { add_undoable("bevel", new UndoableBevel(0)); }

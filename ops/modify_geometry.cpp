@@ -126,6 +126,16 @@ void UndoableModifyGeometry::undo()
     done = 0;
 }
 
+void UndoableModifyGeometry::roll_back()
+{
+    if (svlist_backups)
+        swap_svlists();
+    done = 0;
+    if (selection_before)
+        zv_selection_restore_from_snapshot(selection_before, true);
+    refresh_normals();
+}
+
 void UndoableModifyGeometry::redo()
 {
     if (svlist_backups)

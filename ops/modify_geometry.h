@@ -29,6 +29,10 @@ struct svlist_backup {
 //     added_surfaces; take what it deletes out of its object (never freeing
 //     it) and append it to removed_vertices or removed_surfaces;
 //  5. leave behind the selection it wants: redo restores it.
+// Steps 3 and 4 hold at every allocation (a backup before its rewrite, an
+// item made put in added_vertices or added_surfaces before it joins the
+// model), so that an edit that runs out of memory partway can be taken back
+// without leaving anything behind.
 // Positions, texture coordinates and attributes changed in place are not
 // restored, so an edit changes them only on geometry it created or on corner
 // lists it backed up.
@@ -38,6 +42,11 @@ public:
     ~UndoableModifyGeometry() override;
     void undo() override;
     void redo() override;
+    // Out of memory partway through execute, once the objects' lists are
+    // back: the backed-up corner lists go back, the selection is the one
+    // recorded, and what was made is the record's to free.
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     void record_selection();
     // One backup per surface of the list, each with a copy of its corners.

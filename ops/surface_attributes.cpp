@@ -211,6 +211,7 @@ void UndoableRemoveSurfaces::execute()
 {
     record_selection();
     surfacelist_remove(removed_surfaces);
+    done = 1;
     listitem *owners = owners_of(removed_surfaces);
     zv_objectlist_refresh_subdivisions(owners);
     list_free(&owners);
@@ -229,6 +230,9 @@ void selected_remove_surfaces()
     }
     UndoableRemoveSurfaces *u = new UndoableRemoveSurfaces();
     u->removed_surfaces = surfaces;
+    // Until execute takes them out, the surfaces are the model's: a record
+    // that goes before then must not free them.
+    u->done = 0;
     add_undoable("remove surfaces", u);
 }
 

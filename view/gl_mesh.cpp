@@ -12,10 +12,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "core/changes.h"
+#include "core/hooks.h"
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -45,6 +50,9 @@ struct kept_mesh {
     int group = 0;
     unsigned checked = 0;  // model_geometry_generation when last looked at
     bool built = false;
+    // The buffers did not fit at this model_geometry_generation (0: they
+    // did): the object is not drawn until the model changes.
+    unsigned refused = 0;
     bool triangulate_quads = false;
     bool textured = false;
     mesh_hashes hashes = {0, 0, 0};
@@ -145,6 +153,39 @@ int gl_context_group(int view)
 // for a big model costs more than copying the data in. Storage outgrown
 // (an edit that adds surfaces) is replaced by storage an eighth larger than
 // the data, so that the edits after it that add a few more fit in it too.
+//
+// GL keeps a buffer's storage in the program's memory (the software GL all of
+// it, with copies on the way), and a driver that runs out there may end the
+// program. So before big storage is asked for, room for twice its size is had
+// from the system and given back at once (a mapping never touched, which
+// costs no pages); where there is none, or GL answers GL_OUT_OF_MEMORY, the
+// failure is std::bad_alloc, the caller's to report.
+namespace {
+constexpr size_t ROOM_CHECKED_FROM = (size_t)1 << 20;
+
+void make_sure_storage_fits(size_t bytes)
+{
+    if (bytes < ROOM_CHECKED_FROM)
+        return;
+    if (bytes > PTRDIFF_MAX / 2)
+        throw std::bad_alloc();
+    void *room = malloc(2 * bytes);
+    if (!room)
+        throw std::bad_alloc();
+    free(room);
+}
+
+void storage_made()
+{
+    GLenum e;
+    bool out = false;
+    while ((e = glGetError()) != GL_NO_ERROR)
+        out = out || e == GL_OUT_OF_MEMORY;
+    if (out)
+        throw std::bad_alloc();
+}
+}  // namespace
+
 void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t bytes)
 {
     if (!*name)
@@ -155,10 +196,15 @@ void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t by
     if (bytes > 0 && data && (size_t)room >= bytes && (size_t)room / 2 <= bytes) {
         glBufferSubData(target, 0, (GLsizeiptr)bytes, data);
     } else if (bytes > 0 && data && room > 0 && (size_t)room < bytes) {
-        glBufferData(target, (GLsizeiptr)(bytes + bytes / 8), nullptr, GL_STATIC_DRAW);
+        const size_t storage = bytes + bytes / 8;
+        make_sure_storage_fits(storage);
+        glBufferData(target, (GLsizeiptr)storage, nullptr, GL_STATIC_DRAW);
+        storage_made();
         glBufferSubData(target, 0, (GLsizeiptr)bytes, data);
     } else {
+        make_sure_storage_fits(bytes);
         glBufferData(target, (GLsizeiptr)bytes, data, GL_STATIC_DRAW);
+        storage_made();
     }
     glBindBuffer(target, 0);
 }
@@ -454,12 +500,30 @@ kept_mesh &mesh_for(object_t *obj, int view)
         m.hashes.places = ~m.hashes.places;
     }
     bool quads_changed = m.built && m.triangulate_quads != (prefs.triangulate_quads != 0);
+    if (!m.built && m.refused == model_geometry_generation)
+        return m;
     if (!m.built || m.checked != model_geometry_generation || quads_changed) {
-        mesh_hashes hashes = mesh_geometry_hashes(obj);
-        if (!m.built || hashes.shape != m.hashes.shape || quads_changed || (hashes != m.hashes && m.tessellated))
-            build(m, obj, hashes);
-        else if (hashes != m.hashes && !move_vertices(m, obj, hashes))
-            build(m, obj, hashes);
+        try {
+            mesh_hashes hashes = mesh_geometry_hashes(obj);
+            if (!m.built || hashes.shape != m.hashes.shape || quads_changed || (hashes != m.hashes && m.tessellated))
+                build(m, obj, hashes);
+            else if (hashes != m.hashes && !move_vertices(m, obj, hashes))
+                build(m, obj, hashes);
+            m.refused = 0;
+        } catch (const std::bad_alloc &) {
+            // The object is left undrawn, with what it had in GL let go,
+            // rather than tried again each frame.
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            delete_buffers(m);
+            m.steps.clear();
+            m.triangle_count = 0;
+            m.vertices = 0;
+            m.built = false;
+            m.refused = model_geometry_generation ? model_geometry_generation : 1;
+            printf("the view could not hold object %d: out of memory\n", obj->serial);
+            display_message("out of memory");
+        }
         m.checked = model_geometry_generation;
     }
     return m;

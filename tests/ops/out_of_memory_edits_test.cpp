@@ -1,0 +1,243 @@
+// Edits that run out of memory partway: each edit of the table is run from
+// the same model with its first, second, third ... allocation failing, until
+// it runs to its end. After each failure the model saves to the very bytes
+// it saved to before, the undo history is the one it was, and the tree is
+// whole; the edit that then runs with memory enough is recorded and undone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/normals.h"
+#include "core/object.h"
+#include "core/selection.h"
+#include "core/undo.h"
+#include "core/world.h"
+#include "formats/native/native.h"
+#include "ops/bevel.h"
+#include "ops/delete.h"
+#include "ops/divide.h"
+#include "ops/extrude.h"
+#include "ops/hole_spike.h"
+#include "ops/object_mirror.h"
+#include "ops/subdivide.h"
+#include "ops/surface_attributes.h"
+#include "ops/transform.h"
+#include "ops/triangulate.h"
+#include "ops/vertex_edits.h"
+#include "ops_fixture.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+struct edit_case {
+    const char *name;
+    std::function<void()> select;  // on the fresh model
+    std::function<void()> run;
+};
+
+class OutOfMemoryEdits : public OpsTest {
+protected:
+    void SetUp() override
+    {
+        OpsTest::SetUp();
+        ASSERT_TRUE(folder.make_scratch("zorv-oom-edits"));
+        prefs.undo_levels2 = 500;
+    }
+    void TearDown() override
+    {
+        memory_fail_from(0);
+        folder.remove_scratch();
+        OpsTest::TearDown();
+    }
+
+    static void empty_world()
+    {
+        clear_all_undos();
+        clear_all_redos();
+        clear_selection();
+        object_delete(world);
+        world = new_world();
+    }
+
+    // A grid of 3 x 2 quads and a cube, each moved once (two records).
+    void fresh_model()
+    {
+        empty_world();
+        object_t *grid = make_quad_grid(world, "grid", 3, 2);
+        object_t *cube = make_unit_cube(world);
+        object_calc_normals_only(world);
+        const point3_t a = {0.5f, 0, 0}, b = {0, 0, 0.25f};
+        select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(grid); });
+        selected_translate(&a);
+        select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(cube); });
+        selected_translate(&b);
+    }
+
+    std::string saved()
+    {
+        const std::string file = folder.path("model.zv");
+        std::string printed = stdout_of([&] { EXPECT_EQ(write_zv_object(file.c_str(), world), 1); });
+        return scratch_folder::read_file(file);
+    }
+
+    static std::vector<std::string> history()
+    {
+        std::vector<std::string> names;
+        for (listitem *p = undo_records(); p; p = p->next)
+            names.push_back(static_cast<Undoable *>(p->data)->get_name());
+        names.push_back("|");
+        for (listitem *p = redo_records(); p; p = p->next)
+            names.push_back(static_cast<Undoable *>(p->data)->get_name());
+        return names;
+    }
+
+    static object_t *grid() { return find_named_object("grid", world); }
+    static object_t *cube() { return find_named_object("cube", world); }
+
+    // Surface mode with the listed surfaces of the grid selected.
+    static std::function<void()> grid_surfaces(std::vector<int> which)
+    {
+        return [which] {
+            select_in_mode(SELECT_MODE_SURFACE, [&] {
+                for (int i : which)
+                    select_surfaces({object_get_surface_at(grid(), i)});
+            });
+        };
+    }
+    // Vertex mode with the listed vertices of the grid selected.
+    static std::function<void()> grid_vertices(std::vector<int> which)
+    {
+        return [which] {
+            select_in_mode(SELECT_MODE_VERTEX, [&] {
+                for (int i : which)
+                    select_vertex(object_get_vertex_at(grid(), i));
+            });
+        };
+    }
+    static std::function<void()> objects(bool with_cube)
+    {
+        return [with_cube] {
+            select_in_mode(SELECT_MODE_OBJECT, [&] {
+                zv_select_object(grid());
+                if (with_cube)
+                    zv_select_object(cube());
+            });
+        };
+    }
+
+    void expect_taken_back(const edit_case &c)
+    {
+        SCOPED_TRACE(c.name);
+        bool finished = false;
+        for (long n = 1; !finished && n < 5000; n++) {
+            fresh_model();
+            c.select();
+            const std::string before = saved();
+            const std::vector<std::string> history_before = history();
+            const int records_before = undo_count;
+            bool threw = false;
+            const int blocks_before = get_total_allocations();
+            std::string printed = stdout_of([&] {
+                memory_fail_from(n);
+                try {
+                    c.run();
+                } catch (const std::bad_alloc &) {
+                    threw = true;
+                }
+                finished = memory_failures() == 0;
+                memory_fail_from(0);
+            });
+            if (finished) {
+                EXPECT_FALSE(threw);
+                EXPECT_EQ(history().size(), history_before.size() + 1) << "the edit was not recorded";
+                UNDO();
+                EXPECT_EQ(undo_count, records_before);
+                EXPECT_TRUE(tree_is_valid(world));
+                break;
+            }
+            ASSERT_TRUE(threw) << "allocation " << n << " failed and the edit said nothing";
+            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
+            ASSERT_EQ(history(), history_before) << "allocation " << n;
+            ASSERT_EQ(saved(), before) << "allocation " << n;
+            // What the edit was building when it ran out, not yet in its
+            // record, is lost: a few blocks, never the edit's whole work.
+            const int lost = get_total_allocations() - blocks_before;
+            EXPECT_LE(lost, max_lost_blocks) << "allocation " << n;
+            allocations_at_start += lost;
+        }
+        EXPECT_TRUE(finished);
+        // The history left is whole: both earlier moves undo.
+        clear_all_undos();
+        clear_all_redos();
+    }
+
+    // With every allocation failing from the n-th on, nothing is left for
+    // giving the model back either: the tree stays whole, and the model is
+    // as it was with its history, or the history is gone.
+    void expect_whole_with_nothing_left(const edit_case &c)
+    {
+        SCOPED_TRACE(std::string(c.name) + ", nothing left");
+        bool finished = false;
+        for (long n = 1; !finished && n < 5000; n++) {
+            empty_world();
+            const int blocks_before = get_total_allocations();
+            fresh_model();
+            c.select();
+            const std::string before = saved();
+            const std::vector<std::string> history_before = history();
+            std::string printed = stdout_of([&] {
+                memory_fail_from(n, 1L << 40);
+                try {
+                    c.run();
+                } catch (const std::bad_alloc &) {
+                }
+                finished = memory_failures() == 0;
+                memory_fail_from(0);
+            });
+            if (finished)
+                break;
+            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
+            if (history() == history_before)
+                ASSERT_EQ(saved(), before) << "allocation " << n;
+            else
+                ASSERT_EQ(history(), std::vector<std::string>{"|"}) << "allocation " << n;
+            // A record that could not give the model back is let go, not
+            // freed: the model may hold what it made.
+            empty_world();
+            allocations_at_start += get_total_allocations() - blocks_before;
+        }
+        EXPECT_TRUE(finished);
+        clear_all_undos();
+        clear_all_redos();
+    }
+
+    scratch_folder folder;
+    static constexpr int max_lost_blocks = 64;
+};
+
+}  // namespace
+
+TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
+{
+    const edit_case cases[] = {
+        {"bevel", grid_surfaces({0, 4}), [] { selected_surfaces_bevel(); }},
+        {"indent", grid_surfaces({2}), [] { selected_surfaces_indent(); }},
+        {"extrude", grid_surfaces({1, 2}), [] { selected_extrude_dist(0, 0, 1); }},
+        {"divide surfaces", grid_surfaces({0, 3}), [] { selected_subdivide_surfaces(); }},
+        {"combine surfaces", grid_surfaces({0, 1}), [] { selected_combine_surfaces(); }},
+        {"triangulate", grid_surfaces({1, 5}), [] { selected_surface_triangulate(); }},
+        {"make hole", grid_surfaces({4}), [] { selected_surfaces_make_hole(); }},
+        {"spike", grid_surfaces({0, 5}), [] { selected_spike_surfaces(); }},
+        {"remove surfaces", grid_surfaces({2, 3}), [] { selected_remove_surfaces(); }},
+        {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
+        {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
+    };
+    for (const edit_case &c : cases) {
+        expect_taken_back(c);
+        expect_whole_with_nothing_left(c);
+    }
+}
