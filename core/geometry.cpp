@@ -267,6 +267,10 @@ struct tess_state {
     surface_t *current;
     int counter;  // corners delivered; not reset by begin
     bool error;
+    // Out of memory in a callback: nothing more is made, and the
+    // triangulation fails once the tessellator is done (an exception must
+    // not unwind through the tessellator, which would keep its memory).
+    bool out_of_memory;
 };
 
 tess_state tess;
@@ -285,17 +289,38 @@ void finish_triangle()
 {
     if (!tess.current)
         return;
-    if (tess.current->corners)
-        list_add_item_head(&tess.triangles, tess.current);
-    else
-        surface_free(tess.current);
+    surface_t *t = tess.current;
     tess.current = nullptr;
+    if (!t->corners) {
+        surface_free(t);
+        return;
+    }
+    try {
+        list_add_item_head(&tess.triangles, t);
+    } catch (const std::bad_alloc &) {
+        surface_free(t);
+        throw;
+    }
+}
+
+// Runs one callback's work; out of memory, it stops the making.
+template <class F> void in_callback(F work)
+{
+    if (tess.out_of_memory)
+        return;
+    try {
+        work();
+    } catch (const std::bad_alloc &) {
+        tess.out_of_memory = true;
+    }
 }
 
 void CALLBACK tess_begin(GLenum)
 {
-    finish_triangle();
-    start_triangle();
+    in_callback([] {
+        finish_triangle();
+        start_triangle();
+    });
 }
 
 void CALLBACK tess_vertex(void *data)
@@ -305,19 +330,29 @@ void CALLBACK tess_vertex(void *data)
         tess.error = true;
         return;
     }
-    if (++tess.counter > 3) {
-        finish_triangle();
-        start_triangle();
-        tess.counter = 1;
-    }
-    if (!tess.current)
-        start_triangle();
-    svertex_t *sv = new_svertex(corner->vertex, corner->u, corner->v);
-    sv->normal = corner->normal;
-    surface_add_svertex(tess.current, sv);
+    in_callback([corner] {
+        if (++tess.counter > 3) {
+            finish_triangle();
+            start_triangle();
+            tess.counter = 1;
+        }
+        if (!tess.current)
+            start_triangle();
+        svertex_t *sv = new_svertex(corner->vertex, corner->u, corner->v);
+        sv->normal = corner->normal;
+        try {
+            surface_add_svertex(tess.current, sv);
+        } catch (const std::bad_alloc &) {
+            svertex_free(sv);
+            throw;
+        }
+    });
 }
 
-void CALLBACK tess_end() { finish_triangle(); }
+void CALLBACK tess_end()
+{
+    in_callback([] { finish_triangle(); });
+}
 
 void CALLBACK tess_error(GLenum) { tess.error = true; }
 
@@ -341,7 +376,7 @@ listitem *surface_get_triangulations(surface_t *s)
 {
     if (s->numvert < 3)
         return nullptr;
-    tess = tess_state{s, nullptr, nullptr, 0, false};
+    tess = tess_state{s, nullptr, nullptr, 0, false, false};
 
     GLUtesselator *tobj = gluNewTess();
     if (tobj) {
@@ -368,7 +403,14 @@ listitem *surface_get_triangulations(surface_t *s)
     } else {
         tess.error = true;
     }
-    finish_triangle();
+    in_callback([] { finish_triangle(); });
+    if (tess.out_of_memory) {
+        if (tess.current)
+            surface_free(tess.current);
+        zv_surfacelist_free(&tess.triangles);
+        tess = tess_state{};
+        throw std::bad_alloc();
+    }
 
     listitem *result = tess.triangles;
     bool error = tess.error;

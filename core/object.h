@@ -108,9 +108,9 @@ public:
     // Stops keeping and puts each kept list back as it was (its items owned
     // by its object again). An item that was added since is out of the
     // model, and is freed by whoever made it; one that was removed is back,
-    // so nothing kept may have been freed. Answers false when the cells
-    // for that could not be had, with that list (and those after it) as
-    // the change left them.
+    // so nothing kept may have been freed. The cells every list needs are
+    // had before any list changes: answers false, with every list as the
+    // change left them, when they could not be.
     bool restore();
     // Called before an item joins or leaves one of obj's lists.
     static void about_to_change(object_t *obj, listitem *object_t::*items);

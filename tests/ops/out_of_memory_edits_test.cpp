@@ -31,7 +31,27 @@
 #include "ops_fixture.h"
 #include "support/scratch_folder.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ZORV_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ZORV_LEAK_CHECKER 1
+#endif
+#endif
+
 namespace {
+
+// What an edit that ran out had made and not yet recorded is not taken back
+// (the tests bound it in blocks of the program's allocator); the leak
+// checker is not told of it.
+struct losses_allowed {
+#ifdef ZORV_LEAK_CHECKER
+    losses_allowed() { __lsan_disable(); }
+    ~losses_allowed() { __lsan_enable(); }
+#endif
+};
 
 struct edit_case {
     const char *name;
@@ -143,6 +163,7 @@ protected:
             const int blocks_before = get_total_allocations();
             std::string printed = stdout_of([&] {
                 memory_fail_from(n);
+                [[maybe_unused]] losses_allowed allowed;
                 try {
                     c.run();
                 } catch (const std::bad_alloc &) {
@@ -191,6 +212,7 @@ protected:
             const std::vector<std::string> history_before = history();
             std::string printed = stdout_of([&] {
                 memory_fail_from(n, 1L << 40);
+                [[maybe_unused]] losses_allowed allowed;
                 try {
                     c.run();
                 } catch (const std::bad_alloc &) {
