@@ -518,20 +518,18 @@ void list_order_keeper::about_to_change(object_t *obj, listitem *object_t::*item
     list_order_keeper *k = active_keeper;
     if (!k || !obj)
         return;
-    if (k->last && k->last->obj == obj && k->last->items == items)
+    bool added = false;
+    kept_places *at = k->places.insert(pointer_key{obj}, kept_places{0, 0}, &added);
+    size_t &place = items == &object_t::vertices ? at->vertices : at->surfaces;
+    if (place)
         return;
-    for (kept_list &l : k->kept)
-        if (l.obj == obj && l.items == items) {
-            k->last = &l;
-            return;
-        }
     // The copy is made whole before it is kept: out of memory, nothing is
     // kept and nothing has changed yet.
     std::vector<void *> order;
     for (listitem *p = obj->*items; p; p = p->next)
         order.push_back(p->data);
     k->kept.push_back(kept_list{obj, items, std::move(order)});
-    k->last = nullptr;
+    place = k->kept.size();
 }
 
 bool list_order_keeper::restore()

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/hierarchy.h"
 #include "core/list.h"
 #include "core/types.h"
@@ -121,8 +122,13 @@ private:
         listitem *object_t::*items;
         std::vector<void *> order;
     };
+    // Where each object's lists are in `kept` (index + 1; 0: not kept), so
+    // that an edit over many objects finds each in constant time.
+    struct kept_places {
+        size_t vertices, surfaces;
+    };
     std::vector<kept_list> kept;
-    const kept_list *last = nullptr;
+    flat_hash<pointer_key, kept_places> places;
     list_order_keeper *outer;
 };
 
