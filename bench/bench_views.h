@@ -23,6 +23,7 @@
 #include "core/vertex_map.h"
 #include "core/world.h"
 #include "display/display_views.h"
+#include "shell/startup.h"
 #include "view/renderer.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
@@ -160,8 +161,14 @@ class fastest_reporter : public benchmark::ConsoleReporter {
 
 // Runs the program's benchmarks with five repetitions unless asked
 // otherwise, reporting through the given reporter.
+// The frames are timed with the program's allocator settings: without them
+// the software GL's big blocks for each frame come fresh from the system
+// until some larger block is freed, so that whichever benchmark runs first
+// (the bare loop, the yardstick) drew several times slower than it does in
+// the program.
 template <typename Reporter> int run_benchmarks(int argc, char **argv)
 {
+    keep_freed_memory();
     std::vector<char *> args = with_repetitions(argc, argv);
     argc = (int)args.size();
     argv = args.data();
