@@ -170,6 +170,24 @@ long surfaces_in(const object_t *obj)
     return n;
 }
 
+// Whether a drag leaves some of the tree's geometry in place (`moved`: obj
+// lies inside an object the drag moves whole). A drag of objects that
+// moves every one of them leaves only what a clear and the grids draw,
+// which a step draws again sooner than it puts a picture back. A drag of
+// surfaces or vertices is taken to leave some in place.
+bool drag_leaves_in_place(const object_t *obj, bool moved)
+{
+    if (selectmode != SELECT_MODE_GROUP && selectmode != SELECT_MODE_OBJECT)
+        return true;
+    moved = moved || (obj->flags & OBJECT_SELECTED);
+    if (!moved && obj != world && obj->type != OBJECT_LIGHT && (obj->numsurf > 0 || obj->numvert > 0))
+        return true;
+    for (const listitem *k = obj->kids; k; k = k->next)
+        if (drag_leaves_in_place(static_cast<const object_t *>(k->data), moved))
+            return true;
+    return false;
+}
+
 // Pixel transfers of whole rows, with nothing of the frame's state applied
 // to the fragments they make; the frame's state comes back after.
 struct plain_pixels {
@@ -203,7 +221,9 @@ bool drag_image_usable(int view)
         return false;
     if (view != 3 && !(prefs.filled_orth && prefs.doublebuffer_orth))
         return false;
-    return manipulation || (world && surfaces_in(world) >= rest_pictures_from_surfaces);
+    if (manipulation)
+        return world && drag_leaves_in_place(world, false);
+    return world && surfaces_in(world) >= rest_pictures_from_surfaces;
 }
 
 bool drag_image_restore(int view)

@@ -27,8 +27,9 @@ extern int drag_images_enabled;
 // reading back costs a few milliseconds a frame).
 extern long rest_pictures_from_surfaces;
 
-// Whether this frame of the view (a step of a live drag, or any frame of a
-// big model; a flat view filled and drawn in the back buffer) is drawn as
+// Whether this frame of the view (a step of a live drag that leaves some of
+// the model in place, or any frame of a big model at rest; a flat view
+// filled and drawn in the back buffer) is drawn as
 // the still picture and what moves over it. What a drag moves: the chunks
 // with a moved vertex of the objects whose own surfaces or vertices it
 // moves, and the objects it moves whole (selected objects and groups, with

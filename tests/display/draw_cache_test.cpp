@@ -576,6 +576,34 @@ TEST_F(DrawCacheTest, drag_steps_over_the_kept_still_picture_show_what_whole_fra
     drag_images_enabled = 1;
 }
 
+// A drag of objects that moves every object leaves nothing of the model in
+// place: its steps keep no still picture, draw whole and show what the
+// frames of a drag drawn whole show; once one object stays, the steps put
+// their pictures back again.
+TEST_F(DrawCacheTest, a_drag_of_every_object_keeps_no_still_picture)
+{
+    object_t *grid = add_bumpy_grid(50, point3_t{-0.6f, -0.6f, 0.15f}, 1.2f);
+    select_in_mode(SELECT_MODE_OBJECT, [&] {
+        for (listitem *k = world->kids; k; k = k->next)
+            zv_select_object(static_cast<object_t *>(k->data));
+    });
+    std::vector<view_pixels> pictures[2];
+    for (int kept : {0, 1}) {
+        drag_images_enabled = kept;
+        const unsigned long held = drag_images_kept, restored = drag_images_restored;
+        pictures[kept] = live_frames(1);
+        EXPECT_EQ(drag_images_kept, held);
+        EXPECT_EQ(drag_images_restored, restored);
+    }
+    drag_images_enabled = 1;
+    for (int view = 0; view < 4; view++)
+        EXPECT_EQ(pictures[1][view].differences(pictures[0][view]), 0) << "view " << view;
+    select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(grid); });
+    const unsigned long restored = drag_images_restored;
+    live_frames(1);
+    EXPECT_EQ(drag_images_restored - restored, 4u) << "the second step of each view, the grid left in place";
+}
+
 // A big model keeps each view's picture at rest, once a frame draws the
 // model as one of the two frames before it did. A frame after a change of what is
 // selected within objects (surfaces, vertices) puts it back and draws only
