@@ -99,17 +99,27 @@ void BM_bare_frame(benchmark::State &state)
 }
 BENCHMARK(BM_bare_frame)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
+// The four views drawn again for real, as a turn of each view would have
+// them: no picture kept at rest is put back.
+void time_four_views_drawn(benchmark::State &state)
+{
+    const long rest_from = rest_pictures_from_surfaces;
+    rest_pictures_from_surfaces = LONG_MAX;
+    for (auto _ : state) {
+        for (int view : {3, 0, 1, 2})
+            redraw_view(view);
+        finish_all();
+    }
+    rest_pictures_from_surfaces = rest_from;
+}
+
 // The four views drawn at once with nothing moving: what a live step draws,
 // for scale.
 void BM_four_views_frame(benchmark::State &state)
 {
     if (!ready(state, (int)state.range(0)))
         return;
-    for (auto _ : state) {
-        for (int view : {3, 0, 1, 2})
-            redraw_view(view);
-        finish_all();
-    }
+    time_four_views_drawn(state);
 }
 BENCHMARK(BM_four_views_frame)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
@@ -166,21 +176,13 @@ void BM_live_move_step_part(benchmark::State &state)
 }
 BENCHMARK(BM_live_move_step_part)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
-// The four views drawn again for real with nothing selected, as a turn of
-// each view would have them: no picture kept at rest is put back.
+// The four views drawn again for real with nothing selected.
 void BM_four_views_redraw(benchmark::State &state)
 {
     if (!ready(state, (int)state.range(0)))
         return;
     clear_selection();
-    const long rest_from = rest_pictures_from_surfaces;
-    rest_pictures_from_surfaces = LONG_MAX;
-    for (auto _ : state) {
-        for (int view : {3, 0, 1, 2})
-            redraw_view(view);
-        finish_all();
-    }
-    rest_pictures_from_surfaces = rest_from;
+    time_four_views_drawn(state);
     state.counters["triangles"] = the_grid()->numsurf;
 }
 BENCHMARK(BM_four_views_redraw)->Arg(big_sizes[0])->Arg(big_sizes[1])->Unit(benchmark::kMillisecond);
