@@ -137,4 +137,38 @@ void BM_shared_vertices_load_and_arrays(benchmark::State &state)
 }
 BENCHMARK(BM_shared_vertices_load_and_arrays)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// An object of n triangles on three vertices, every corner with a texture
+// coordinate of its own (a GL vertex each, all on three model vertices),
+// made into arrays: time per triangle level from 10^5 to 10^6 triangles.
+void BM_shared_vertices_own_texture_arrays(benchmark::State &state)
+{
+    const int n = (int)state.range(0);
+    object_t *obj = new_object(OBJECT_POLY);
+    obj->has_texture = 1;
+    listitem *tail = nullptr;
+    vertex_t *vs[3];
+    for (int i = 0; i < 3; i++) {
+        point3_t p = {(float)(i == 1), (float)(i == 2), 0};
+        vs[i] = object_add_new_vertex_tail(obj, &p, &tail);
+    }
+    tail = nullptr;
+    for (int i = 0; i < n; i++) {
+        surface_t *s = new_surface();
+        for (int c = 0; c < 3; c++)
+            surface_add_vertex(s, vs[c], (float)i, (float)c);
+        s->flags = SURFACE_POLYGON;
+        object_add_surface_tail(obj, s, &tail);
+    }
+    object_calc_normals_force(obj);
+    mesh_arrays a;
+    for (auto _ : state) {
+        mesh_build_arrays(obj, true, &a);
+        benchmark::DoNotOptimize(a.corners.data());
+    }
+    object_delete(obj);
+    state.counters["triangles"] = n;
+    state.counters["triangles/s"] = benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_shared_vertices_own_texture_arrays)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -148,21 +148,6 @@ bool text_input::read_line(std::string &line)
     return any;
 }
 
-int text_input::get()
-{
-    if (!fill())
-        return -1;
-    consumed++;
-    return (unsigned char)buffer[next++];
-}
-
-int text_input::peek()
-{
-    if (!fill())
-        return -1;
-    return (unsigned char)buffer[next];
-}
-
 void text_input::unget()
 {
     if (next > 0) {

@@ -39,11 +39,34 @@ public:
     // refusal (which has told the user already).
     std::string line_refusal() const;
     // The next byte, or -1 at the end of the file (or on a read error).
-    int get();
+    int get()
+    {
+        if (next >= have && !fill())
+            return -1;
+        consumed++;
+        return (unsigned char)buffer[next++];
+    }
     // The next byte without taking it, or -1.
-    int peek();
+    int peek() { return next < have || fill() ? (unsigned char)buffer[next] : -1; }
     // Gives the byte just read back; only one byte can be given back.
     void unget();
+    // The bytes read ahead and not handed out yet, for a reader that scans
+    // them in runs rather than a call per byte: where they start, with their
+    // count (at least one) in *count; null at the end of the file. The
+    // buffer is filled first when none are left. take(n) hands out n of
+    // them; the last of them can then be given back with unget().
+    const char *ahead(long *count)
+    {
+        if (next >= have && !fill())
+            return nullptr;
+        *count = have - next;
+        return buffer + next;
+    }
+    void take(long n)
+    {
+        next += n;
+        consumed += n;
+    }
 
     long long position() const { return consumed; }
     long long size() const { return file_size; }

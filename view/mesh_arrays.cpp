@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/flat_hash.h"
 #include "view/draw_objects.h"
 
 namespace {
@@ -84,17 +85,24 @@ class vertex_numbers {
 };
 
 // The GL vertices of the triangles: one per distinct (vertex, normal,
-// texture coordinate), chained per model vertex.
+// texture coordinate), chained per model vertex, newest first. A vertex
+// with more than a few of them (a file may give the same vertex a texture
+// coordinate of its own at every corner) is looked up through hashes
+// instead, which find what the walk of its chain would: the GL vertex with
+// that normal and place in the texture, or the newest with that place.
 class corner_table {
   public:
     corner_table(mesh_arrays *out, size_t vertices, const object_t *obj)
-        : out_(out), first_(vertices, none), textured_(obj->has_texture != 0)
+        : out_(out), first_(vertices, none), held_(vertices, 0), textured_(obj->has_texture != 0)
     {
         if (textured_) {
             repeat_x_ = obj->texture_repeat_x, repeat_y_ = obj->texture_repeat_y;
             offset_x_ = obj->texture_offset_x, offset_y_ = obj->texture_offset_y;
         }
     }
+    ~corner_table() { mesh_corner_steps += steps_; }
+    corner_table(const corner_table &) = delete;
+    corner_table &operator=(const corner_table &) = delete;
 
     // Room for this many GL vertices.
     void reserve(size_t gl_vertices)
@@ -115,14 +123,23 @@ class corner_table {
             u = sv->u * repeat_x_ + offset_x_;
             v = sv->v * repeat_y_ + offset_y_;
         }
-        const uint32_t nb[3] = {float_bits(normal.x), float_bits(normal.y), float_bits(normal.z)};
-        const uint32_t ub = float_bits(u), vb = float_bits(v);
-        for (uint32_t k = first_[number]; k != none; k = next_[k]) {
-            const float *c = &out_->corners[8 * (size_t)k];
-            if (float_bits(c[6]) != ub || float_bits(c[7]) != vb)
-                continue;
-            if (any_normal || (float_bits(c[3]) == nb[0] && float_bits(c[4]) == nb[1] && float_bits(c[5]) == nb[2]))
-                return k;
+        const exact_key key = {number + 1, float_bits(normal.x), float_bits(normal.y), float_bits(normal.z),
+                               float_bits(u), float_bits(v)};
+        steps_++;
+        if (held_[number] > chain_most) {
+            const uint32_t *k = any_normal ? newest_.find(place_key{key.number, key.u, key.v}) : exact_.find(key);
+            if (k)
+                return *k;
+        } else {
+            for (uint32_t k = first_[number]; k != none; k = next_[k]) {
+                steps_++;
+                const float *c = &out_->corners[8 * (size_t)k];
+                if (float_bits(c[6]) != key.u || float_bits(c[7]) != key.v)
+                    continue;
+                if (any_normal ||
+                    (float_bits(c[3]) == key.nx && float_bits(c[4]) == key.ny && float_bits(c[5]) == key.nz))
+                    return k;
+            }
         }
         uint32_t k = (uint32_t)next_.size();
         next_.push_back(first_[number]);
@@ -131,13 +148,74 @@ class corner_table {
         const float *p = &out_->positions[3 * (size_t)number];
         const float c[8] = {p[0], p[1], p[2], normal.x, normal.y, normal.z, u, v};
         out_->corners.insert(out_->corners.end(), c, c + 8);
+        if (held_[number] > chain_most) {
+            hold(key, k);
+        } else if (++held_[number] > chain_most) {
+            // Oldest first, so that the newest of a place is the one kept.
+            uint32_t chain[chain_most + 1];
+            int n = 0;
+            for (uint32_t j = first_[number]; j != none; j = next_[j])
+                chain[n++] = j;
+            while (n-- > 0) {
+                steps_++;
+                const float *h = &out_->corners[8 * (size_t)chain[n]];
+                hold(exact_key{key.number, float_bits(h[3]), float_bits(h[4]), float_bits(h[5]), float_bits(h[6]),
+                               float_bits(h[7])},
+                     chain[n]);
+            }
+        }
         return k;
     }
 
   private:
     static constexpr uint32_t none = 0xffffffffu;
+    // A vertex with more GL vertices than this has them hashed.
+    static constexpr uint8_t chain_most = 8;
+
+    static size_t mix(uint64_t h)
+    {
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return (size_t)(h ^ (h >> 32));
+    }
+    // Keys hold the vertex's number plus one, so that none is all zeros.
+    struct exact_key {
+        uint32_t number, nx, ny, nz, u, v;
+        bool empty() const { return number == 0; }
+        bool operator==(const exact_key &o) const
+        {
+            return number == o.number && nx == o.nx && ny == o.ny && nz == o.nz && u == o.u && v == o.v;
+        }
+        size_t hash() const
+        {
+            return mix(((uint64_t)number << 32 | u) * 0x9E3779B97F4A7C15ull ^ ((uint64_t)v << 32 | nx) *
+                       0xC2B2AE3D27D4EB4Full ^ ((uint64_t)ny << 32 | nz) * 0x165667B19E3779F9ull);
+        }
+    };
+    struct place_key {
+        uint32_t number, u, v;
+        bool empty() const { return number == 0; }
+        bool operator==(const place_key &o) const { return number == o.number && u == o.u && v == o.v; }
+        size_t hash() const
+        {
+            return mix(((uint64_t)number << 32 | u) * 0x9E3779B97F4A7C15ull ^ (uint64_t)v * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+
+    // GL vertex k, newer than every one held so far at its vertex.
+    void hold(const exact_key &key, uint32_t k)
+    {
+        bool added;
+        exact_.insert(key, k, &added);
+        *newest_.insert(place_key{key.number, key.u, key.v}, k, &added) = k;
+    }
+
     mesh_arrays *out_;
     scratch_vector<uint32_t> first_, next_;
+    scratch_vector<uint8_t> held_;  // GL vertices per model vertex, up to one past chain_most
+    flat_hash<exact_key, uint32_t> exact_;
+    flat_hash<place_key, uint32_t> newest_;
+    unsigned long steps_ = 0;
     bool textured_;
     float repeat_x_ = 1, repeat_y_ = 1, offset_x_ = 0, offset_y_ = 0;
 };
@@ -560,6 +638,7 @@ void number_and_place(const object_t *obj, vertex_numbers *numbers, std::vector<
 
 int mesh_threads_from = 8192;
 unsigned long mesh_edge_steps = 0;
+unsigned long mesh_corner_steps = 0;
 
 namespace {
 

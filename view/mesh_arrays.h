@@ -129,6 +129,9 @@ void mesh_build_edges(const object_t *obj, mesh_edges *out);
 // a corner or a vertex): tests read it to see the work follow the corners,
 // however often the surfaces repeat a pair of vertices.
 extern unsigned long mesh_edge_steps;
+// The same for the GL vertices of the triangles: a look at a GL vertex kept
+// for a model vertex, or a lookup of one.
+extern unsigned long mesh_corner_steps;
 // The outline primitives of obj's surfaces, over the corners' vertex numbers
 // its arrays were made with (mesh_arrays::rings).
 void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &rings, mesh_outlines *out);

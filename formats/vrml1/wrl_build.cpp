@@ -3,6 +3,7 @@
 // objects, surfaces and materials.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -271,8 +272,21 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
             known.remember((size_t)i, v);
         return v;
     };
+    // Material indices apply to the set's faces only under this binding;
+    // the faces are kept for them then alone.
+    const wrl_field *mi = wrl_node_find_field(node, "materialIndex");
+    bool present = mi && !mi->longs.empty() && !(mi->longs.size() == 1 && mi->longs[0] == -1);
+    std::string binding = "DEFAULT";
+    if (scope.binding) {
+        const wrl_field *v = wrl_node_find_field(scope.binding, "value");
+        if (v && !v->words.empty())
+            binding = v->words[0];
+    }
+    const bool per_face = present && binding == "PER_FACE_INDEXED";
     // Surfaces of the set in face order; null for a face that was left out.
     std::vector<surface_t *> faces;
+    if (per_face)
+        faces.reserve((size_t)std::count(indices->longs.begin(), indices->longs.end(), -1) + 1);
     std::vector<int> face, kept;
     int out_of_range = 0, degenerate = 0;
     auto finish_face = [&]() {
@@ -281,7 +295,8 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
         for (int i : face)
             if (i < 0 || i >= npoints) {
                 out_of_range++;
-                faces.push_back(nullptr);
+                if (per_face)
+                    faces.push_back(nullptr);
                 face.clear();
                 return;
             }
@@ -296,7 +311,8 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
         face.clear();
         if (kept.size() < (type == SURFACE_POLYGON ? 3u : 2u)) {
             degenerate++;
-            faces.push_back(nullptr);
+            if (per_face)
+                faces.push_back(nullptr);
             return;
         }
         surface_t *s = new_surface();
@@ -304,7 +320,8 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
             surface_add_vertex(s, vertex_of(i), 0.0f, 0.0f);
         surface_set_type(s, type);
         object_add_surface_tail(obj, s, &st.surface_tail);
-        faces.push_back(s);
+        if (per_face)
+            faces.push_back(s);
     };
     for (int i : indices->longs) {
         if (i == -1)
@@ -322,17 +339,9 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     if (degenerate)
         printf("VRML import: %d faces have too few distinct corners - left out\n", degenerate);
 
-    const wrl_field *mi = wrl_node_find_field(node, "materialIndex");
-    bool present = mi && !mi->longs.empty() && !(mi->longs.size() == 1 && mi->longs[0] == -1);
-    std::string binding = "DEFAULT";
-    if (scope.binding) {
-        const wrl_field *v = wrl_node_find_field(scope.binding, "value");
-        if (v && !v->words.empty())
-            binding = v->words[0];
-    }
     if (binding == "PER_VERTEX_INDEXED")
         printf("can't handle PER_VERTEX_INDEXED material binding\n");
-    if (!present || binding != "PER_FACE_INDEXED")
+    if (!per_face)
         return;
     int unknown = 0;
     size_t n = mi->longs.size() < faces.size() ? mi->longs.size() : faces.size();

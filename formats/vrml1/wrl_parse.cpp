@@ -68,7 +68,7 @@ struct wrl_parse_ctx {
     const char *filename = nullptr;
     text_input *file = nullptr;
     const char *text = nullptr;  // string source
-    size_t text_pos = 0;
+    size_t text_pos = 0, text_len = 0;
     std::string word;
     long line = 0;
     int last = -2;
@@ -86,6 +86,28 @@ struct wrl_parse_ctx {
 namespace {
 
 // ---- characters and words ----
+
+// The bytes not read yet, in a run (at least one, *count of them); null at
+// the end of the input. wrl_take(n) reads n of them.
+const char *wrl_ahead(wrl_parse_ctx *ctx, long *count)
+{
+    if (!ctx->stopped.empty())
+        return nullptr;
+    if (ctx->file)
+        return ctx->file->ahead(count);
+    if (!ctx->text || ctx->text_pos >= ctx->text_len)
+        return nullptr;
+    *count = (long)(ctx->text_len - ctx->text_pos);
+    return ctx->text + ctx->text_pos;
+}
+
+void wrl_take(wrl_parse_ctx *ctx, long n)
+{
+    if (ctx->file)
+        ctx->file->take(n);
+    else
+        ctx->text_pos += (size_t)n;
+}
 
 int wrl_getc(wrl_parse_ctx *ctx)
 {
@@ -118,38 +140,54 @@ void wrl_ungetc(wrl_parse_ctx *ctx)
     ctx->last = -2;
 }
 
-// The separator sets are a few characters: a plain loop, without a library
-// call for every character of the file.
-bool is_sep(int c, const char *separators)
-{
-    if (c <= 0)
-        return false;
-    for (const char *p = separators; *p; p++)
-        if (*p == c)
-            return true;
-    return false;
-}
+// A set of separators, looked up by a bit per byte value. The byte 0 is
+// never one.
+struct sep_set {
+    uint64_t bits[4] = {0, 0, 0, 0};
+    explicit sep_set(const char *separators)
+    {
+        for (const char *p = separators; *p; p++)
+            bits[(unsigned char)*p >> 6] |= 1ull << ((unsigned char)*p & 63);
+    }
+    bool has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
+};
 
+bool is_sep(int c, const char *separators) { return c > 0 && sep_set(separators).has((unsigned char)c); }
+
+// Skips separators and comments (from '#' to the end of the line, its end
+// taken with it) and reads the byte after them, which may be given back;
+// -1 at the end of the input. The input is scanned run by run.
 int wrl_skip_blanks(wrl_parse_ctx *ctx, const char *separators)
 {
+    const sep_set seps(separators);
+    bool in_comment = false;
     for (;;) {
-        int c = wrl_getc(ctx);
-        if (c == -1)
+        long n = 0;
+        const char *p = wrl_ahead(ctx, &n);
+        if (!p) {
+            ctx->last = -1;
             return -1;
-        if (c == '#') {
-            do {
-                c = wrl_getc(ctx);
-            } while (c != -1 && c != '\n' && c != '\r');
-            if (c == -1)
-                return -1;
-            continue;
         }
-        if (!is_sep(c, separators))
-            return c;
+        for (long i = 0; i < n; i++) {
+            const unsigned char c = (unsigned char)p[i];
+            if (c == '\n')
+                ctx->line++;
+            if (in_comment) {
+                in_comment = c != '\n' && c != '\r';
+            } else if (c == '#') {
+                in_comment = true;
+            } else if (!seps.has(c)) {
+                wrl_take(ctx, i + 1);
+                ctx->last = c;
+                return c;
+            }
+        }
+        wrl_take(ctx, n);
     }
 }
 
-// The next word into ctx->word; *end is set when the input ended first.
+// The next word into ctx->word; *end is set when the input ended first. The
+// separator after the word is left unread.
 const std::string &wrl_read_word(wrl_parse_ctx *ctx, const char *separators, bool *end)
 {
     *end = false;
@@ -159,22 +197,32 @@ const std::string &wrl_read_word(wrl_parse_ctx *ctx, const char *separators, boo
         *end = true;
         return ctx->word;
     }
+    wrl_ungetc(ctx);  // the word is scanned from its first byte
+    const sep_set seps(separators);
     for (;;) {
-        if (ctx->word.size() >= WORD_MAX) {
+        long n = 0;
+        const char *p = wrl_ahead(ctx, &n);
+        if (!p) {
+            ctx->last = -1;
+            *end = true;
+            break;
+        }
+        long i = 0;
+        while (i < n && !seps.has((unsigned char)p[i]))
+            i++;
+        if (ctx->word.size() + (size_t)i > WORD_MAX) {
             ctx->stopped = "a word is longer than " + std::to_string(WORD_MAX) + " bytes (line " +
                            std::to_string(ctx->line) + "), which no VRML file holds";
             *end = true;
             ctx->word.clear();
             break;
         }
-        ctx->word += (char)c;
-        c = wrl_getc(ctx);
-        if (c == -1) {
-            *end = true;
-            break;
-        }
-        if (is_sep(c, separators)) {
-            wrl_ungetc(ctx);
+        ctx->word.append(p, (size_t)i);
+        for (long k = 0; k < i; k++)
+            ctx->line += p[k] == '\n';
+        wrl_take(ctx, i);
+        if (i < n) {
+            ctx->last = -2;
             break;
         }
     }
@@ -460,7 +508,7 @@ int parse_image(wrl_field *f, wrl_parse_ctx *ctx)
     // Each pixel is a word of its own: a size the rest of the input cannot
     // hold is refused before anything is allocated for it.
     long long left = ctx->file ? ctx->file->size() - ctx->file->position()
-                               : (long long)strlen(ctx->text + ctx->text_pos);
+                               : (long long)(ctx->text_len - ctx->text_pos);
     if (size[0] < 0 || size[1] < 0 || pixels > left / 2 + 1) {
         problem("Image of %d x %d pixels does not fit in the rest of the file (line %ld)", size[0], size[1],
                ctx->line);
@@ -993,6 +1041,7 @@ wrl_parse_ctx *wrl_ctx_new_string(const char *text)
 {
     wrl_parse_ctx *ctx = new wrl_parse_ctx;
     ctx->text = text;
+    ctx->text_len = strlen(text);
     ctx->line = 0;
     ctx->db = wrl_standard_db();
     return ctx;

@@ -1,9 +1,11 @@
 // The shared input of the text formats: lines of any length with any of
-// the three line ends, bytes with one given back, and numbers read the same
-// whatever the process locale.
+// the three line ends, bytes with one given back or in runs, and numbers
+// read the same whatever the process locale.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -141,6 +143,32 @@ TEST_F(TextInputTest, bytes_come_one_by_one_and_one_can_be_given_back)
     EXPECT_EQ(in.position(), 0);
     EXPECT_EQ(in.get(), 'a');
     EXPECT_EQ(in.get(), 'b');
+    EXPECT_EQ(in.get(), -1);
+}
+
+// A reader that scans runs of bytes sees the whole file, in order, across
+// the ends of the buffer, with the position kept; the last byte of a run
+// taken can be given back.
+TEST_F(TextInputTest, runs_of_bytes_read_ahead_cover_the_file_in_order)
+{
+    std::string text;
+    for (int i = 0; i < 150000; i++)
+        text += (char)('a' + i * 7 % 26);
+    text_input in;
+    ASSERT_TRUE(in.open(write(text).c_str()));
+    std::string seen;
+    long n = 0, want = 1;
+    while (const char *p = in.ahead(&n)) {
+        ASSERT_GT(n, 0);
+        const long take = std::min(n, want);
+        seen.append(p, (size_t)take);
+        in.take(take);
+        EXPECT_EQ(in.position(), (long long)seen.size());
+        in.unget();
+        EXPECT_EQ(in.get(), (unsigned char)seen.back());
+        want = want * 3 % 70001 + 1;  // runs short and long, some past the buffer's end
+    }
+    EXPECT_EQ(seen, text);
     EXPECT_EQ(in.get(), -1);
 }
 

@@ -395,4 +395,22 @@ TEST_F(WrlParseTest, comments_run_to_the_end_of_their_line)
     EXPECT_FLOAT_EQ(field(root->children[0], "width")->floats[0], 7.0f);
 }
 
+// The file is read a buffer at a time: a word and a comment run on across
+// its end, and the lines are counted through them.
+TEST_F(WrlParseTest, words_comments_and_line_numbers_run_on_across_the_read_buffer)
+{
+    const std::string longest(65536, 'n');
+    wrl_node *root = root_of(HEAD + "DEF " + longest + " Separator { }\n");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->def_name, longest);
+
+    parsed over = parse(HEAD + "DEF " + longest + "n Separator { }\n");
+    EXPECT_EQ(over.root, nullptr);
+    EXPECT_NE(over.printed.find("a word is longer than 65536 bytes (line 2)"), std::string::npos) << over.printed;
+
+    parsed late = parse(HEAD + "# " + std::string(70000, 'c') + "\n\r\n\n\n\nSeparator { Cube { width big } }\n");
+    EXPECT_NE(late.printed.find("Could not understand big as float, keeping default (line 7)"), std::string::npos)
+        << late.printed;
+}
+
 }  // namespace
