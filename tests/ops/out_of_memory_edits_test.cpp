@@ -18,6 +18,7 @@
 #include "core/world.h"
 #include "formats/native/native.h"
 #include "ops/bevel.h"
+#include "ops/clipboard.h"
 #include "ops/delete.h"
 #include "ops/divide.h"
 #include "ops/extrude.h"
@@ -237,6 +238,26 @@ protected:
         clear_all_redos();
     }
 
+    // Triangles of the grid on both sides of the edge between two of its
+    // vertices (the divided edge must be a triangle's), those two selected.
+    static std::function<void()> triangles_around_edge(int a, int b)
+    {
+        return [a, b] {
+            grid_surfaces({1, 4})();
+            std::string printed = stdout_of([] { selected_surface_triangulate(); });
+            grid_vertices({a, b})();
+        };
+    }
+    // The selection chosen by `select`, copied to the clipboard.
+    static std::function<void()> copied(std::function<void()> select)
+    {
+        return [select] {
+            select();
+            clipboard_copy();
+        };
+    }
+    static constexpr point3_t duplicate_shift = {0.25f, 0, 0.5f};
+
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
 };
@@ -257,9 +278,29 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"remove surfaces", grid_surfaces({2, 3}), [] { selected_remove_surfaces(); }},
         {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
         {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
+        // Corner order, attributes, deleting, vertex moves, edge division,
+        // duplicates and the clipboard.
+        {"flip normals", grid_surfaces({0, 4}), [] { selected_flip_surface_normals(); }},
+        {"change vertex order", grid_surfaces({1, 5}), [] { selected_surface_change_vertex_order(); }},
+        {"set shading", grid_surfaces({0, 2}), [] { selected_set_surface_shading(0); }},
+        {"set sides", grid_surfaces({3}), [] { selected_set_surface_twosided(1); }},
+        {"set surface type", grid_surfaces({5}), [] { selected_set_surface_type(SURFACE_LINE); }},
+        {"delete surfaces", grid_surfaces({1, 4}), [] { delete_all_selected(); }},
+        {"delete vertices", grid_vertices({0, 5, 6}), [] { delete_all_selected(); }},
+        {"delete objects", objects(false), [] { delete_all_selected(); }},
+        {"smooth vertices", grid_vertices({5, 6}), [] { selected_smooth_vertices(); }},
+        {"snap to grid", grid_vertices({1, 5, 6}), [] { selected_snap_to_grid(); }},
+        {"snap together", grid_vertices({5, 6, 9}), [] { selected_snap_together(); }},
+        {"snap together by distance", grid_vertices({0, 1, 5, 6}),
+         [] { selected_snap_together_distance(1.2f); }},
+        {"divide edge", triangles_around_edge(5, 6), [] { selected_divide_edges(); }},
+        {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
+        {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
+        {"paste", copied(objects(true)), [] { clipboard_paste(); }},
     };
     for (const edit_case &c : cases) {
         expect_taken_back(c);
         expect_whole_with_nothing_left(c);
     }
+    clipboard_clear();
 }
