@@ -243,9 +243,17 @@ protected:
     static std::function<void()> triangles_around_edge(int a, int b)
     {
         return [a, b] {
-            grid_surfaces({1, 4})();
-            std::string printed = stdout_of([] { selected_surface_triangulate(); });
+            triangulated({1, 4})();
             grid_vertices({a, b})();
+        };
+    }
+    // Surface mode with the listed surfaces of the grid triangulated, their
+    // triangles selected.
+    static std::function<void()> triangulated(std::vector<int> which)
+    {
+        return [which] {
+            grid_surfaces(which)();
+            std::string printed = stdout_of([] { selected_surface_triangulate(); });
         };
     }
     // The selection chosen by `select`, copied to the clipboard.
@@ -294,6 +302,8 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"snap together by distance", grid_vertices({0, 1, 5, 6}),
          [] { selected_snap_together_distance(1.2f); }},
         {"divide edge", triangles_around_edge(5, 6), [] { selected_divide_edges(); }},
+        {"flip edge", triangulated({2}), [] { selected_flip_edge(); }},
+        {"quadrangulate", triangulated({3}), [] { selected_quad_from_triangle_pair(); }},
         {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
         {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
         {"paste", copied(objects(true)), [] { clipboard_paste(); }},
@@ -303,4 +313,47 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         expect_whole_with_nothing_left(c);
     }
     clipboard_clear();
+}
+
+// A paste that runs out of memory leaves the clipboard holding the very
+// objects it held, still outside the world, for the next paste.
+TEST_F(OutOfMemoryEdits, APasteThatRunsOutKeepsTheClipboard)
+{
+    std::vector<object_t *> held;
+    bool finished = false;
+    for (long n = 1; !finished && n < 5000; n++) {
+        fresh_model();
+        objects(true)();
+        clipboard_copy();
+        held = list_items<object_t>(clipboard);
+        const int blocks_before = get_total_allocations();
+        bool threw = false;
+        std::string printed = stdout_of([&] {
+            memory_fail_from(n);
+            [[maybe_unused]] losses_allowed allowed;
+            try {
+                clipboard_paste();
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            }
+            finished = memory_failures() == 0;
+            memory_fail_from(0);
+        });
+        if (finished)
+            break;
+        ASSERT_TRUE(threw) << "allocation " << n;
+        ASSERT_EQ(list_items<object_t>(clipboard), held) << "allocation " << n;
+        for (object_t *o : held)
+            ASSERT_EQ(o->parent, nullptr) << "allocation " << n;
+        allocations_at_start += get_total_allocations() - blocks_before;
+    }
+    EXPECT_TRUE(finished);
+    // Pasted whole: its objects are the world's, the clipboard holds copies.
+    for (object_t *o : held)
+        EXPECT_EQ(o->parent, world);
+    for (object_t *o : list_items<object_t>(clipboard))
+        EXPECT_EQ(o->parent, nullptr);
+    EXPECT_EQ(list_count(clipboard), 2);
+    clipboard_clear();
+    clear_all_undos();
 }
