@@ -7,7 +7,6 @@
 
 #include "core/hooks.h"
 #include "core/lights.h"
-#include "core/list_sweep.h"
 #include "core/memory.h"
 #include "core/normals.h"
 #include "core/object.h"
