@@ -191,28 +191,32 @@ void surface_translate_vertices(surface_t *s, const point3_t *offset)
 
 void surface_reverse_normal(surface_t *s) { list_reverse(&s->corners); }
 
+// Both turn the ring by moving one cell of the corner list from one end to
+// the other: nothing is allocated, so a turn cannot stop halfway with a
+// corner gone.
 void surface_change_vertex_order(surface_t *s)
 {
     if (s->numvert < 2 || !s->corners || !s->corners->next)
         return;
-    void *first = s->corners->data;
-    list_remove_item(&s->corners, first);
-    list_add_item(&s->corners, first);
+    listitem *first = s->corners;
+    s->corners = first->next;
+    first->next = nullptr;
+    list_end(s->corners)->next = first;
+    list_prepare_fast(nullptr, 0);
 }
 
 void surface_change_vertex_order2(surface_t *s)
 {
     if (s->numvert < 2 || !s->corners || !s->corners->next)
         return;
-    void *last = list_last_item(s->corners);
-    // The last cell is the one to go, even when the same corner appears twice.
     listitem *p = s->corners;
     while (p->next->next)
         p = p->next;
-    myfree(p->next);
+    listitem *last = p->next;
     p->next = nullptr;
+    last->next = s->corners;
+    s->corners = last;
     list_prepare_fast(nullptr, 0);
-    list_add_item_head(&s->corners, last);
 }
 
 int object_surface_change_vertex_order(object_t *obj)

@@ -1,19 +1,65 @@
 // Duplicate and the clipboard, on top of the copies of clone_selected.
 #include "ops/clipboard.h"
 
-
 #include "core/grid_snap.h"
 #include "core/hooks.h"
+#include "core/list_sweep.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
+#include "core/undo_records.h"
 #include "ops/clone_selected.h"
 #include "ops/delete.h"
 #include "ops/transform.h"
 
 listitem *clipboard = nullptr;
 point3_t shift = {0.0f, 0.0f, 0.0f};
+
+namespace {
+
+// Drops from the list the objects that are in a tree; answers how many.
+int drop_objects_in_a_tree(listitem **objects)
+{
+    return list_sweep(objects, [](void *data) { return static_cast<object_t *>(data)->parent != nullptr; });
+}
+
+// The clipboard's objects go to the world, and the clipboard takes fresh
+// copies of them (as the selection they then are) for the next paste. The
+// copies are made inside the step, so a paste that runs out of memory leaves
+// the world and the clipboard as they were.
+class UndoablePaste : public UndoableAddObjectlistWorld {
+public:
+    using UndoableAddObjectlistWorld::UndoableAddObjectlistWorld;
+    void execute() override
+    {
+        UndoableAddObjectlistWorld::execute();
+        listitem *fresh = clone_selected(0);
+        list_free(&clipboard);
+        clipboard = fresh;
+    }
+    // Redo puts the same objects back and leaves the clipboard alone.
+    void redo() override
+    {
+        UndoableAddObjectlistWorld::execute();
+        redraw_all();
+    }
+};
+
+}  // namespace
+
+void add_copies_undoably(const char *name, listitem **copies)
+{
+    try {
+        add_undoable_world_add_objectlist(name, *copies);
+    } catch (...) {
+        // What did not join the world is still the caller's.
+        drop_objects_in_a_tree(copies);
+        objectlist_free(copies);
+        throw;
+    }
+    list_free(copies);
+}
 
 point3_t duplicate_offset(int view, float scale)
 {
@@ -42,8 +88,7 @@ void duplicate_selection(const point3_t *offset)
     shift = *offset;
     if (prefs.shift_duplicated)
         translate_objectlist(copies, &shift);
-    add_undoable_world_add_objectlist("duplicate", copies);
-    list_free(&copies);
+    add_copies_undoably("duplicate", &copies);
     redraw_all();
     display_status();
     display_message("duplicate done");
@@ -87,12 +132,15 @@ void clipboard_paste()
     }
     // The objects themselves go to the world; the clipboard is refilled with
     // fresh copies of them, so the next paste adds another copy.
-    listitem *pasted = clipboard;
-    clipboard = nullptr;
-    add_undoable_world_add_objectlist("paste", pasted);
-    list_free(&pasted);
+    try {
+        add_undoable("paste", new UndoablePaste(clipboard));
+    } catch (...) {
+        // A paste that could not be taken back leaves its objects in the
+        // world: the clipboard keeps the others.
+        drop_objects_in_a_tree(&clipboard);
+        throw;
+    }
     redraw_all();
-    clipboard = clone_selected(0);
     display_message("Clipboard pasted");
     display_status();
 }

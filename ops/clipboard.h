@@ -21,6 +21,11 @@ point3_t duplicate_offset(int view, float scale);
 // step "duplicate", selected.
 void duplicate_selection(const point3_t *offset);
 
+// Adds new objects (not in any tree) to the world as one undo step and
+// empties the list. Out of memory, the step is not recorded and the objects
+// that it left outside the world are freed with the list.
+void add_copies_undoably(const char *name, listitem **copies);
+
 // Commands clipboard_copy, clipboard_cut and clipboard_paste.
 void clipboard_copy();
 void clipboard_cut();

@@ -31,10 +31,12 @@ struct part_rule {
 
 bool is_selected(const object_t *obj) { return (obj->flags & OBJECT_SELECTED) != 0; }
 
-// The copy of obj's tree by the rule, or null when it would be empty.
-object_t *copy_part(object_t *obj, const part_rule &rule)
+object_t *copy_part(object_t *obj, const part_rule &rule);
+
+// Fills `copy` with what the rule takes of obj and its tree. Out of memory,
+// what is not yet in the copy is freed here, and the copy by the caller.
+void fill_part(object_t *obj, object_t *copy, const part_rule &rule)
 {
-    object_t *copy = new_object(obj->type);
     object_copy_data(obj, copy);
     light_copy_settings(obj, copy);
 
@@ -49,7 +51,12 @@ object_t *copy_part(object_t *obj, const part_rule &rule)
             continue;
         vertex_t *c = vertex_clone(v);
         c->index = 0;
-        object_add_vertex_tail(copy, c, &vertex_tail);
+        try {
+            object_add_vertex_tail(copy, c, &vertex_tail);
+        } catch (...) {
+            vertex_free(c);
+            throw;
+        }
         clone_of[(size_t)i] = c;
     }
 
@@ -61,36 +68,62 @@ object_t *copy_part(object_t *obj, const part_rule &rule)
         if (how == copy_surface::skip)
             continue;
         surface_t *ns = new_surface();
-        surface_copy_properties(s, ns);
-        ns->source = nullptr;
-        ns->centre = s->centre;
-        bool complete = true;
-        for (listitem *c = s->corners; c; c = c->next) {
-            const svertex_t *sv = static_cast<svertex_t *>(c->data);
-            const vertex_t *v = sv->vertex;
-            vertex_t *target = v->owner == obj && v->index >= 0 && v->index < n && clone_of[(size_t)v->index]
-                                   ? clone_of[(size_t)v->index]
-                                   : nullptr;
-            if (!target) {
-                complete = false;
+        try {
+            surface_copy_properties(s, ns);
+            ns->source = nullptr;
+            ns->centre = s->centre;
+            bool complete = true;
+            for (listitem *c = s->corners; c; c = c->next) {
+                const svertex_t *sv = static_cast<svertex_t *>(c->data);
+                const vertex_t *v = sv->vertex;
+                vertex_t *target = v->owner == obj && v->index >= 0 && v->index < n && clone_of[(size_t)v->index]
+                                       ? clone_of[(size_t)v->index]
+                                       : nullptr;
+                if (!target) {
+                    complete = false;
+                    continue;
+                }
+                svertex_t *nsv = surface_add_vertex(ns, target, sv->u, sv->v);
+                if (nsv)
+                    nsv->normal = sv->normal;
+            }
+            if (!ns->corners || (how == copy_surface::whole && !complete)) {
+                surface_free(ns);
                 continue;
             }
-            svertex_t *nsv = surface_add_vertex(ns, target, sv->u, sv->v);
-            if (nsv)
-                nsv->normal = sv->normal;
-        }
-        if (!ns->corners || (how == copy_surface::whole && !complete)) {
+            object_add_surface_tail(copy, ns, &surface_tail);
+        } catch (...) {
             surface_free(ns);
-            continue;
+            throw;
         }
-        object_add_surface_tail(copy, ns, &surface_tail);
     }
 
     listitem *kid_tail = nullptr;
     for (listitem *k = obj->kids; k; k = k->next)
-        if (object_t *kid = copy_part(static_cast<object_t *>(k->data), rule))
-            object_add_child_tail(copy, kid, &kid_tail);
+        if (object_t *kid = copy_part(static_cast<object_t *>(k->data), rule)) {
+            try {
+                object_add_child_tail(copy, kid, &kid_tail);
+            } catch (...) {
+                object_free(kid);
+                throw;
+            }
+        }
+}
 
+// The copy of obj's tree by the rule, or null when it would be empty; out of
+// memory, nothing of it is left.
+object_t *copy_part(object_t *obj, const part_rule &rule)
+{
+    // The copy is in no tree of the model: an edit that keeps the lists of
+    // what it changes (to give them back) must not keep the copy's.
+    list_order_keeper outside_the_model;
+    object_t *copy = new_object(obj->type);
+    try {
+        fill_part(obj, copy, rule);
+    } catch (...) {
+        object_free(copy);
+        throw;
+    }
     if (!copy->vertices && !copy->kids && !rule.keep_empty(obj)) {
         object_free(copy);
         return nullptr;
@@ -209,9 +242,20 @@ listitem *clone_selected(int ignored)
     if (selectmode == SELECT_MODE_SURFACE)
         object_mark_vertices_of_selected_surfaces(world);
     listitem *copies = nullptr, *tail = nullptr;
-    for (listitem *k = world->kids; k; k = k->next)
-        if (object_t *copy = object_clone_selected_part(static_cast<object_t *>(k->data)))
-            tail = list_add_item_fast(&copies, tail, copy);
-    objectlist_calc_normals(copies);
+    try {
+        for (listitem *k = world->kids; k; k = k->next)
+            if (object_t *copy = object_clone_selected_part(static_cast<object_t *>(k->data))) {
+                try {
+                    tail = list_add_item_fast(&copies, tail, copy);
+                } catch (...) {
+                    object_free(copy);
+                    throw;
+                }
+            }
+        objectlist_calc_normals(copies);
+    } catch (...) {
+        objectlist_free(&copies);
+        throw;
+    }
     return copies;
 }

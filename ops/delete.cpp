@@ -7,7 +7,6 @@
 
 #include "core/hooks.h"
 #include "core/lights.h"
-#include "core/list_sweep.h"
 #include "core/memory.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -25,24 +24,32 @@ UndoableDelete::~UndoableDelete()
     list_free(&replaced_objects);
     list_free(&deleted_groups);
     list_free(&remaining_copies);
+    list_free(&spare_cells);
     zv_selection_free(selection);
 }
 
-// Each original's cell among the world's children takes its copy, or goes.
+// Each original's cell among the world's children takes its copy, or goes
+// to the spare cells.
 void UndoableDelete::take_out()
 {
     std::unordered_map<const void *, object_t *> copy_of;
     for (const replacement &r : replacements)
         copy_of[r.original] = r.copy;
-    world->numkids -= list_sweep(&world->kids, [&](void *data) {
-        auto it = copy_of.find(data);
-        return it != copy_of.end() && !it->second;
-    });
-    for (listitem *k = world->kids; k; k = k->next) {
-        auto it = copy_of.find(k->data);
+    listitem **link = &world->kids;
+    while (listitem *cell = *link) {
+        auto it = copy_of.find(cell->data);
+        if (it != copy_of.end() && !it->second) {
+            *link = cell->next;
+            cell->next = spare_cells;
+            spare_cells = cell;
+            world->numkids--;
+            continue;
+        }
         if (it != copy_of.end())
-            k->data = it->second;
+            cell->data = it->second;
+        link = &cell->next;
     }
+    list_prepare_fast(nullptr, 0);
     for (const replacement &r : replacements) {
         r.original->parent = nullptr;
         if (r.copy)
@@ -51,24 +58,24 @@ void UndoableDelete::take_out()
 }
 
 // The reverse: copies give their cells back, and the originals that left
-// without a copy go back to their places, lowest first.
+// without a copy go back to their places, lowest first, in the spare cells.
 void UndoableDelete::put_back()
 {
     std::unordered_map<const void *, object_t *> original_of;
     for (const replacement &r : replacements)
         if (r.copy)
             original_of[r.copy] = r.original;
-    for (listitem *k = world->kids; k; k = k->next) {
-        auto it = original_of.find(k->data);
-        if (it != original_of.end())
-            k->data = it->second;
-    }
     std::vector<const replacement *> returning;
     for (const replacement &r : replacements)
         if (!r.copy)
             returning.push_back(&r);
     std::sort(returning.begin(), returning.end(),
               [](const replacement *a, const replacement *b) { return a->place < b->place; });
+    for (listitem *k = world->kids; k; k = k->next) {
+        auto it = original_of.find(k->data);
+        if (it != original_of.end())
+            k->data = it->second;
+    }
     listitem **link = &world->kids;
     int place = 0;
     for (const replacement *r : returning) {
@@ -76,7 +83,8 @@ void UndoableDelete::put_back()
             link = &(*link)->next;
             place++;
         }
-        listitem *cell = static_cast<listitem *>(myalloc(sizeof(listitem)));
+        listitem *cell = spare_cells;
+        spare_cells = cell->next;
         cell->data = r->original;
         cell->next = *link;
         *link = cell;
@@ -119,29 +127,47 @@ void UndoableDelete::execute()
         targets = zv_selection_get_part_selected_toplevel_objects();
     }
     listitem *copies_tail = nullptr, *replaced_tail = nullptr, *groups_tail = nullptr;
-    for (listitem *p = targets; p; p = p->next) {
-        object_t *obj = static_cast<object_t *>(p->data);
-        auto it = place_of.find(obj);
-        if (it == place_of.end())
-            continue;
-        object_t *copy = nullptr;
-        if (mode != SELECT_MODE_GROUP) {
-            copy = object_copy_unselected_part(obj);
-            if (copy) {
-                object_calc_normals(copy);
-                copies_tail = list_add_item_fast(&remaining_copies, copies_tail, copy);
+    try {
+        for (listitem *p = targets; p; p = p->next) {
+            object_t *obj = static_cast<object_t *>(p->data);
+            auto it = place_of.find(obj);
+            if (it == place_of.end())
+                continue;
+            object_t *copy = nullptr;
+            if (mode != SELECT_MODE_GROUP) {
+                copy = object_copy_unselected_part(obj);
+                if (copy) {
+                    try {
+                        copies_tail = list_add_item_fast(&remaining_copies, copies_tail, copy);
+                    } catch (...) {
+                        object_free(copy);
+                        throw;
+                    }
+                    object_calc_normals(copy);
+                }
+                replaced_tail = list_add_item_fast(&replaced_objects, replaced_tail, obj);
+            } else {
+                groups_tail = list_add_item_fast(&deleted_groups, groups_tail, obj);
             }
-            replaced_tail = list_add_item_fast(&replaced_objects, replaced_tail, obj);
-        } else {
-            groups_tail = list_add_item_fast(&deleted_groups, groups_tail, obj);
+            replacements.push_back({obj, copy, it->second});
         }
-        replacements.push_back({obj, copy, it->second});
+    } catch (...) {
+        list_free(&targets);
+        throw;
     }
     list_free(&targets);
     take_out();
     applied = 1;
     clear_selection();
     finish();
+}
+
+// Out of memory once the trees were exchanged, it is as an undo; before
+// that the model has not changed.
+void UndoableDelete::roll_back()
+{
+    if (applied)
+        undo();
 }
 
 void UndoableDelete::undo()

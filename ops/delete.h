@@ -13,7 +13,10 @@
 // While applied the record owns the replaced objects and the deleted groups;
 // while undone it owns the remaining copies. A copy takes its original's
 // place among the world's children, and undo puts each original back where
-// it was.
+// it was. The world's cells of the originals that left without a copy are
+// kept for their return, so neither step allocates a cell; execute makes
+// everything it needs before it takes anything out, and gives the model
+// back when what follows runs out of memory.
 class UndoableDelete : public Undoable {
 public:
     UndoableDelete() = default;
@@ -21,6 +24,8 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     listitem *deleted_groups = nullptr;    // object_t (group mode)
     listitem *remaining_copies = nullptr;  // object_t, the copies that stayed
@@ -38,6 +43,7 @@ private:
     };
     std::vector<replacement> replacements;
     int mode = 0;  // the select mode at execute
+    listitem *spare_cells = nullptr;  // the world's, while the record is applied
 
     void take_out();
     void put_back();

@@ -78,16 +78,28 @@ void UndoableSurfacesSetAttribute::execute()
     display_status();
 }
 
-void UndoableSurfacesSetAttribute::undo()
+int UndoableSurfacesSetAttribute::put_back_old_values()
 {
-    display_message("%s", undoing());
     size_t i = 0;
     for (listitem *p = surfaces; p && i < old_values.size(); p = p->next, i++)
         set(static_cast<surface_t *>(p->data), old_values[i]);
+    return (int)i;
+}
+
+void UndoableSurfacesSetAttribute::undo()
+{
+    display_message("%s", undoing());
+    const int n = put_back_old_values();
     refresh();
     display_status();
     if (undone())
-        display_message(undone(), (int)i);
+        display_message(undone(), n);
+}
+
+void UndoableSurfacesSetAttribute::roll_back()
+{
+    put_back_old_values();
+    refresh();
 }
 
 void UndoableSurfacesSetAttribute::redo()
@@ -151,18 +163,30 @@ int UndoableSurfaceList::capture(const char *refusal)
     return 0;
 }
 
-void UndoableSurfaceList::apply(void (*change)(surface_t *))
+void UndoableSurfaceList::apply(void (*change)(surface_t *), void (*inverse)(surface_t *))
 {
     for (listitem *p = surfaces; p; p = p->next)
         change(static_cast<surface_t *>(p->data));
+    applied_inverse = inverse;
     recalc_normals_of(surfaces);
+    applied_inverse = nullptr;
     redraw_all();
 }
 
-void UndoableChangeVertexOrder::run(void (*change)(surface_t *))
+void UndoableSurfaceList::roll_back()
+{
+    if (!applied_inverse)
+        return;
+    for (listitem *p = surfaces; p; p = p->next)
+        applied_inverse(static_cast<surface_t *>(p->data));
+    applied_inverse = nullptr;
+    recalc_normals_of(surfaces);
+}
+
+void UndoableChangeVertexOrder::run(void (*change)(surface_t *), void (*inverse)(surface_t *))
 {
     display_message("changing vertex order...");
-    apply(change);
+    apply(change, inverse);
     display_message("vertex order changed in surfaces: %d", list_count(surfaces));
     display_status();
 }
@@ -170,16 +194,16 @@ void UndoableChangeVertexOrder::run(void (*change)(surface_t *))
 void UndoableChangeVertexOrder::execute()
 {
     if (capture("change vertex order: no whole surfaces selected"))
-        run(surface_change_vertex_order);
+        run(surface_change_vertex_order, surface_change_vertex_order2);
 }
 
-void UndoableChangeVertexOrder::undo() { run(surface_change_vertex_order2); }
+void UndoableChangeVertexOrder::undo() { run(surface_change_vertex_order2, surface_change_vertex_order); }
 
-void UndoableChangeVertexOrder::redo() { run(surface_change_vertex_order); }
+void UndoableChangeVertexOrder::redo() { run(surface_change_vertex_order, surface_change_vertex_order2); }
 
 void UndoableFlipNormals::run()
 {
-    apply(surface_reverse_normal);
+    apply(surface_reverse_normal, surface_reverse_normal);
     display_message("flip normals done");
     display_status();
 }

@@ -24,6 +24,10 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    // Out of memory while the previews follow: the surfaces set so far get
+    // their values back.
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     listitem *surfaces = nullptr;  // surface_t; the record's own cells
     std::vector<int> old_values;   // in the order of surfaces; empty until execute
@@ -40,6 +44,8 @@ protected:
     virtual const char *undone() const = 0;
 
 private:
+    // The values kept by execute back on their surfaces; answers how many.
+    int put_back_old_values();
     void refresh();
 };
 
@@ -99,16 +105,26 @@ protected:
 
 // Both take the whole selected surfaces when they first execute (refusing
 // when there are none) and work on that same list on undo and redo.
+// Each change of the corner lists moves cells and allocates nothing; what
+// can run out of memory after it (the normals) is taken back by undoing
+// the change.
 class UndoableSurfaceList : public Undoable {
 public:
     ~UndoableSurfaceList() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     listitem *surfaces = nullptr;  // surface_t; the record's own cells
 
 protected:
     // Takes the whole selected surfaces; 0 (with the message) when none.
     int capture(const char *refusal);
-    void apply(void (*change)(surface_t *));
+    // `change` on every surface, then their normals; `inverse` undoes
+    // `change` should the normals run out of memory.
+    void apply(void (*change)(surface_t *), void (*inverse)(surface_t *));
+
+private:
+    void (*applied_inverse)(surface_t *) = nullptr;  // while the normals follow
 };
 
 // The first corner of each surface moves to the end; undo moves the last to
@@ -120,7 +136,7 @@ public:
     void redo() override;
 
 private:
-    void run(void (*change)(surface_t *));
+    void run(void (*change)(surface_t *), void (*inverse)(surface_t *));
 };
 
 // The corner order of each surface is reversed; undo and redo reverse again.

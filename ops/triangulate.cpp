@@ -3,12 +3,14 @@
 // surfaces through UndoableReplaceSurfaces.
 #include "ops/triangulate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/hooks.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/vertex.h"
@@ -101,6 +103,7 @@ UndoableReplaceSurfaces::UndoableReplaceSurfaces(listitem *old_list, listitem *n
 
 UndoableReplaceSurfaces::~UndoableReplaceSurfaces()
 {
+    zv_selection_free(selection_before);
     listitem *out = applied ? old_surfaces : new_surfaces;
     for (listitem *p = out; p; p = p->next)
         surface_free(as_surface(p));
@@ -112,6 +115,7 @@ UndoableReplaceSurfaces::~UndoableReplaceSurfaces()
 // the head of the object of the same position (an old surface's owner).
 void UndoableReplaceSurfaces::exchange(listitem *out, listitem *in)
 {
+    clear_selection();
     size_t i = 0;
     for (listitem *p = out; p; p = p->next, i++)
         if (i < owners.size() && owners[i])
@@ -120,7 +124,6 @@ void UndoableReplaceSurfaces::exchange(listitem *out, listitem *in)
     for (listitem *p = in; p; p = p->next, i++)
         if (i < owners.size() && owners[i])
             object_add_surface_head(owners[i], as_surface(p));
-    clear_selection();
     zv_selection_select_by_surfaces(in);
     selected_calc_normals();
     redraw_all();
@@ -129,8 +132,25 @@ void UndoableReplaceSurfaces::exchange(listitem *out, listitem *in)
 
 void UndoableReplaceSurfaces::execute()
 {
+    zv_selection_free(selection_before);
+    selection_before = nullptr;
+    selection_before = zv_selection_get_snapshot();
     exchange(old_surfaces, new_surfaces);
     applied = 1;
+}
+
+void UndoableReplaceSurfaces::roll_back()
+{
+    if (selection_before)
+        zv_selection_restore_from_snapshot(selection_before);
+    if (!prefs.recalc_normals)
+        return;
+    std::vector<object_t *> done;
+    for (object_t *o : owners)
+        if (o && std::find(done.begin(), done.end(), o) == done.end()) {
+            object_calc_normals(o);
+            done.push_back(o);
+        }
 }
 
 void UndoableReplaceSurfaces::undo()
@@ -205,13 +225,49 @@ triangle_pair find_triangle_pair(const char *words, bool quiet_count)
     return pair;
 }
 
+// A new surface over the corners with look's look; out of memory, nothing
+// of it is left.
 surface_t *surface_over(const surface_t *look, std::initializer_list<const svertex_t *> corners)
 {
     surface_t *s = new_surface();
-    surface_copy_look(look, s);
-    for (const svertex_t *c : corners)
-        surface_add_vertex(s, c->vertex, c->u, c->v);
+    try {
+        surface_copy_look(look, s);
+        for (const svertex_t *c : corners)
+            surface_add_vertex(s, c->vertex, c->u, c->v);
+    } catch (...) {
+        surface_free(s);
+        throw;
+    }
     return s;
+}
+
+// Records the replacement of the pair by the surfaces over each list of
+// corners; out of memory before the record has them, what was made is freed.
+void replace_pair(const char *name, const triangle_pair &p,
+                  std::initializer_list<std::initializer_list<const svertex_t *>> shapes)
+{
+    std::vector<surface_t *> made;
+    listitem *olds = nullptr, *news = nullptr;
+    UndoableReplaceSurfaces *u = nullptr;
+    try {
+        // The i-th new surface looks as the i-th of the pair (two at most).
+        const surface_t *looks[] = {p.t1, p.t2};
+        for (const auto &corners : shapes)
+            made.push_back(surface_over(looks[made.size()], corners));
+        olds = list_of({p.t1, p.t2});
+        listitem *tail = nullptr;
+        for (surface_t *s : made)
+            tail = list_add_item_fast(&news, tail, s);
+        u = new UndoableReplaceSurfaces(olds, news);
+    } catch (...) {
+        list_free(&olds);
+        list_free(&news);
+        for (surface_t *s : made)
+            surface_free(s);
+        throw;
+    }
+    // The record has them now, and frees them when it goes unapplied.
+    add_undoable(name, u);
 }
 
 }  // namespace
@@ -221,10 +277,7 @@ void selected_flip_edge()
     triangle_pair p = find_triangle_pair("Flip edge", false);
     if (!p.t1)
         return;
-    surface_t *n1 = surface_over(p.t1, {p.a, p.x, p.b});
-    surface_t *n2 = surface_over(p.t2, {p.b, p.y, p.a});
-    clear_selection();
-    add_undoable("flip edge", new UndoableReplaceSurfaces(list_of({p.t1, p.t2}), list_of({n1, n2})));
+    replace_pair("flip edge", p, {{p.a, p.x, p.b}, {p.b, p.y, p.a}});
     display_message("edge flipped");
 }
 
@@ -233,9 +286,7 @@ void selected_quad_from_triangle_pair()
     triangle_pair p = find_triangle_pair("Quadrangulate", true);
     if (!p.t1)
         return;
-    surface_t *quad = surface_over(p.t1, {p.a, p.x, p.b, p.y});
-    clear_selection();
-    add_undoable("quadrangulate", new UndoableReplaceSurfaces(list_of({p.t1, p.t2}), list_of({quad})));
+    replace_pair("quadrangulate", p, {{p.a, p.x, p.b, p.y}});
     display_message("Quad created");
     display_status();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/list.h"
+#include "core/selection.h"
 #include "core/types.h"
 #include "core/undo.h"
 #include "ops/modify_geometry.h"
@@ -19,13 +20,16 @@ public:
 // The i-th new surface takes the place of the i-th old one in its object (an
 // old surface without a new one is only taken out). The record owns the
 // surfaces out of the model: the new ones while undone, the old ones while
-// applied. Redo runs execute again.
+// applied. Redo runs execute again. Out of memory partway through execute,
+// the objects' lists come back, and with them the selection and the normals.
 class UndoableReplaceSurfaces : public Undoable {
 public:
     UndoableReplaceSurfaces(listitem *old_surfaces, listitem *new_surfaces);
     ~UndoableReplaceSurfaces() override;
     void execute() override;
     void undo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     listitem *old_surfaces;  // surface_t
     listitem *new_surfaces;  // surface_t, each with the owner it will have
@@ -34,6 +38,7 @@ private:
     void exchange(listitem *out, listitem *in);
     std::vector<object_t *> owners;  // of the old surfaces, in order
     int applied = 0;
+    ZVSelection *selection_before = nullptr;  // the last execute's
 };
 
 // The counters of the last triangulation.

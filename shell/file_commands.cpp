@@ -10,6 +10,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "formats/native/native.h"
+#include "ops/clipboard.h"
 #include "ops/clone_selected.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
@@ -106,8 +107,7 @@ void cmd_clone_selection()
 {
     listitem *copies = clone_selected(0);
     if (copies)
-        add_undoable_world_add_objectlist("duplicate selection", copies);
-    list_free(&copies);
+        add_copies_undoably("duplicate selection", &copies);
     redraw_all();
 }
 

@@ -18,6 +18,7 @@
 #include "core/world.h"
 #include "formats/native/native.h"
 #include "ops/bevel.h"
+#include "ops/clipboard.h"
 #include "ops/delete.h"
 #include "ops/divide.h"
 #include "ops/extrude.h"
@@ -237,6 +238,34 @@ protected:
         clear_all_redos();
     }
 
+    // Triangles of the grid on both sides of the edge between two of its
+    // vertices (the divided edge must be a triangle's), those two selected.
+    static std::function<void()> triangles_around_edge(int a, int b)
+    {
+        return [a, b] {
+            triangulated({1, 4})();
+            grid_vertices({a, b})();
+        };
+    }
+    // Surface mode with the listed surfaces of the grid triangulated, their
+    // triangles selected.
+    static std::function<void()> triangulated(std::vector<int> which)
+    {
+        return [which] {
+            grid_surfaces(which)();
+            std::string printed = stdout_of([] { selected_surface_triangulate(); });
+        };
+    }
+    // The selection chosen by `select`, copied to the clipboard.
+    static std::function<void()> copied(std::function<void()> select)
+    {
+        return [select] {
+            select();
+            clipboard_copy();
+        };
+    }
+    static constexpr point3_t duplicate_shift = {0.25f, 0, 0.5f};
+
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
 };
@@ -257,9 +286,74 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"remove surfaces", grid_surfaces({2, 3}), [] { selected_remove_surfaces(); }},
         {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
         {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
+        // Corner order, attributes, deleting, vertex moves, edge division,
+        // duplicates and the clipboard.
+        {"flip normals", grid_surfaces({0, 4}), [] { selected_flip_surface_normals(); }},
+        {"change vertex order", grid_surfaces({1, 5}), [] { selected_surface_change_vertex_order(); }},
+        {"set shading", grid_surfaces({0, 2}), [] { selected_set_surface_shading(0); }},
+        {"set sides", grid_surfaces({3}), [] { selected_set_surface_twosided(1); }},
+        {"set surface type", grid_surfaces({5}), [] { selected_set_surface_type(SURFACE_LINE); }},
+        {"delete surfaces", grid_surfaces({1, 4}), [] { delete_all_selected(); }},
+        {"delete vertices", grid_vertices({0, 5, 6}), [] { delete_all_selected(); }},
+        {"delete objects", objects(false), [] { delete_all_selected(); }},
+        {"smooth vertices", grid_vertices({5, 6}), [] { selected_smooth_vertices(); }},
+        {"snap to grid", grid_vertices({1, 5, 6}), [] { selected_snap_to_grid(); }},
+        {"snap together", grid_vertices({5, 6, 9}), [] { selected_snap_together(); }},
+        {"snap together by distance", grid_vertices({0, 1, 5, 6}),
+         [] { selected_snap_together_distance(1.2f); }},
+        {"divide edge", triangles_around_edge(5, 6), [] { selected_divide_edges(); }},
+        {"flip edge", triangulated({2}), [] { selected_flip_edge(); }},
+        {"quadrangulate", triangulated({3}), [] { selected_quad_from_triangle_pair(); }},
+        {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
+        {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
+        {"paste", copied(objects(true)), [] { clipboard_paste(); }},
     };
     for (const edit_case &c : cases) {
         expect_taken_back(c);
         expect_whole_with_nothing_left(c);
     }
+    clipboard_clear();
+}
+
+// A paste that runs out of memory leaves the clipboard holding the very
+// objects it held, still outside the world, for the next paste.
+TEST_F(OutOfMemoryEdits, APasteThatRunsOutKeepsTheClipboard)
+{
+    std::vector<object_t *> held;
+    bool finished = false;
+    for (long n = 1; !finished && n < 5000; n++) {
+        fresh_model();
+        objects(true)();
+        clipboard_copy();
+        held = list_items<object_t>(clipboard);
+        const int blocks_before = get_total_allocations();
+        bool threw = false;
+        std::string printed = stdout_of([&] {
+            memory_fail_from(n);
+            [[maybe_unused]] losses_allowed allowed;
+            try {
+                clipboard_paste();
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            }
+            finished = memory_failures() == 0;
+            memory_fail_from(0);
+        });
+        if (finished)
+            break;
+        ASSERT_TRUE(threw) << "allocation " << n;
+        ASSERT_EQ(list_items<object_t>(clipboard), held) << "allocation " << n;
+        for (object_t *o : held)
+            ASSERT_EQ(o->parent, nullptr) << "allocation " << n;
+        allocations_at_start += get_total_allocations() - blocks_before;
+    }
+    EXPECT_TRUE(finished);
+    // Pasted whole: its objects are the world's, the clipboard holds copies.
+    for (object_t *o : held)
+        EXPECT_EQ(o->parent, world);
+    for (object_t *o : list_items<object_t>(clipboard))
+        EXPECT_EQ(o->parent, nullptr);
+    EXPECT_EQ(list_count(clipboard), 2);
+    clipboard_clear();
+    clear_all_undos();
 }
