@@ -370,6 +370,33 @@ surface_t *fallback_triangle(surface_t *s, svertex_t *a, svertex_t *b, svertex_t
     return t;
 }
 
+// One tessellator serves every surface of a run, and the next: a fresh one
+// per surface costs an allocation of its vertex cache, a large block, for
+// each polygon of a million.
+GLUtesselator *kept = nullptr;
+
+GLUtesselator *kept_tessellator()
+{
+    if (kept)
+        return kept;
+    kept = gluNewTess();
+    if (kept) {
+        gluTessCallback(kept, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(tess_begin));
+        gluTessCallback(kept, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(tess_vertex));
+        gluTessCallback(kept, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tess_end));
+        gluTessCallback(kept, GLU_TESS_ERROR, reinterpret_cast<_GLUfuncptr>(tess_error));
+        gluTessCallback(kept, GLU_TESS_EDGE_FLAG, reinterpret_cast<_GLUfuncptr>(tess_edge_flag));
+    }
+    return kept;
+}
+
+void drop_kept_tessellator()
+{
+    if (kept)
+        gluDeleteTess(kept);
+    kept = nullptr;
+}
+
 }  // namespace
 
 listitem *surface_get_triangulations(surface_t *s)
@@ -378,13 +405,8 @@ listitem *surface_get_triangulations(surface_t *s)
         return nullptr;
     tess = tess_state{s, nullptr, nullptr, 0, false, false};
 
-    GLUtesselator *tobj = gluNewTess();
+    GLUtesselator *tobj = kept_tessellator();
     if (tobj) {
-        gluTessCallback(tobj, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(tess_begin));
-        gluTessCallback(tobj, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(tess_vertex));
-        gluTessCallback(tobj, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tess_end));
-        gluTessCallback(tobj, GLU_TESS_ERROR, reinterpret_cast<_GLUfuncptr>(tess_error));
-        gluTessCallback(tobj, GLU_TESS_EDGE_FLAG, reinterpret_cast<_GLUfuncptr>(tess_edge_flag));
         // The tessellator keeps pointers to the coordinates until the end.
         std::vector<GLdouble> coords(3 * (size_t)s->numvert);
         gluTessBeginPolygon(tobj, nullptr);
@@ -399,7 +421,10 @@ listitem *surface_get_triangulations(surface_t *s)
         }
         gluTessEndContour(tobj);
         gluTessEndPolygon(tobj);
-        gluDeleteTess(tobj);
+        // After a failure the tessellator is not trusted again: the next
+        // surface gets a fresh one.
+        if (tess.error || tess.out_of_memory)
+            drop_kept_tessellator();
     } else {
         tess.error = true;
     }

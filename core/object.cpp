@@ -525,7 +525,12 @@ void list_order_keeper::about_to_change(object_t *obj, listitem *object_t::*item
         return;
     // The copy is made whole before it is kept: out of memory, nothing is
     // kept and nothing has changed yet.
+    // Sized once from the count: growing by doubling would copy the list
+    // and take fresh pages again at each step.
     std::vector<void *> order;
+    const int count = items == &object_t::vertices ? obj->numvert : obj->numsurf;
+    if (count > 0)
+        order.reserve((size_t)count);
     for (listitem *p = obj->*items; p; p = p->next)
         order.push_back(p->data);
     k->kept.push_back(kept_list{obj, items, std::move(order)});

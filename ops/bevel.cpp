@@ -64,12 +64,22 @@ vertex_t *recorded_vertex(listitem **added, const vertex_t *at)
     return v;
 }
 
+// The arrays one surface's bevel fills, kept from one surface to the next
+// so that a bevel of many surfaces allocates them once.
+struct bevel_scratch {
+    std::vector<svertex_t *> corners;
+    std::vector<vertex_t *> inner_vertices;
+};
+
 // What surface_bevel does, except that s stays in its object: the record
 // takes every bevelled surface out in one sweep.
 surface_t *bevel_one(object_t *obj, surface_t *s, float inset, float out, listitem **added_vertices,
-                     listitem **added_surfaces, listitem **removed_surfaces)
+                     listitem **added_surfaces, listitem **removed_surfaces, bevel_scratch &scratch)
 {
-    std::vector<svertex_t *> corners = surface_corner_array(s);
+    std::vector<svertex_t *> &corners = scratch.corners;
+    corners.clear();
+    for (listitem *p = s->corners; p; p = p->next)
+        corners.push_back(static_cast<svertex_t *>(p->data));
     const size_t n = corners.size();
     const point3_t rise = {s->normal.x * out, s->normal.y * out, s->normal.z * out};
     float reference = 0;
@@ -79,8 +89,8 @@ surface_t *bevel_one(object_t *obj, surface_t *s, float inset, float out, listit
     surface_copy_look(s, inner);
 
     _vlist *first = nullptr, *node = nullptr;
-    std::vector<vertex_t *> inner_vertices;
-    inner_vertices.reserve(n);
+    std::vector<vertex_t *> &inner_vertices = scratch.inner_vertices;
+    inner_vertices.clear();
     try {
         for (size_t i = 0; i < n; i++) {
             const vertex_t *p = corners[i]->vertex;
@@ -223,7 +233,8 @@ surface_t *surface_bevel(object_t *obj, surface_t *s, float inset, float out, li
                          listitem **added_surfaces, listitem **removed_vertices,
                          listitem **removed_surfaces)
 {
-    surface_t *inner = bevel_one(obj, s, inset, out, added_vertices, added_surfaces, removed_surfaces);
+    bevel_scratch scratch;
+    surface_t *inner = bevel_one(obj, s, inset, out, added_vertices, added_surfaces, removed_surfaces, scratch);
     object_remove_surface(obj, s);
     return inner;
 }
@@ -257,6 +268,7 @@ void UndoableBevel::execute()
     const float out = indent ? 0.0f : (float)prefs.bevel_out;
 
     std::unordered_set<object_t *> listed;
+    bevel_scratch scratch;
     int done = 0;
     for (listitem *p = whole; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
@@ -264,7 +276,7 @@ void UndoableBevel::execute()
         if (!obj)
             continue;
         list_add_item_head(&inner, bevel_one(obj, s, inset, out, &added_vertices, &added_surfaces,
-                                             &removed_surfaces));
+                                             &removed_surfaces, scratch));
         done++;
         if (listed.insert(obj).second)
             objects_tail = list_add_item_fast(&objects, objects_tail, obj);

@@ -340,6 +340,30 @@ TEST_F(GeometryTest, SelfCrossingPolygonsBeyondFourCornersGiveNothing)
     EXPECT_EQ(zv_surface_calculate_area(p.s), 0);
 }
 
+// One tessellator serves call after call: a polygon's triangles are the same
+// before and after a polygon the tessellator refused.
+TEST_F(GeometryTest, TriangulationAfterARefusedPolygonIsUnchanged)
+{
+    polygon comb(comb_ngon(2));
+    auto triangles_of = [](surface_t *s) {
+        listitem *tris = surface_get_triangulations(s);
+        std::vector<std::vector<vertex_t *>> out;
+        for (surface_t *t : list_items<surface_t>(tris))
+            out.push_back(corner_vertices(t));
+        zv_surfacelist_free(&tris);
+        return out;
+    };
+    const std::vector<std::vector<vertex_t *>> before = triangles_of(comb.s);
+    ASSERT_EQ(before.size(), comb.m.v.size() - 2);
+    polygon star({{0, 3, 0}, {2, -3, 0}, {-3, 1, 0}, {3, 1, 0}, {-2, -3, 0}});
+    polygon bow_tie({{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}});
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(surface_get_triangulations(star.s), nullptr);
+        EXPECT_EQ(triangles_of(bow_tie.s).size(), 2u);
+        EXPECT_EQ(triangles_of(comb.s), before) << "round " << round;
+    }
+}
+
 TEST_F(GeometryTest, AreaOfSmallAndFlatSurfaces)
 {
     polygon square({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
