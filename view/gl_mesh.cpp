@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <new>
+#include <system_error>
 #include <unordered_map>
 
 #include "core/changes.h"
@@ -432,10 +434,20 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     std::vector<uint32_t> from;
     if (!match_surfaces(m.keys, keys, keys.key.size() / 4, &from))
         return false;
+    // The edges are made whole, beside the rest (half of the work on a
+    // big object): they read the surfaces and the rings alone.
+    const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
+    mesh_edges edges;
+    std::future<void> edges_made;
+    auto make_edges = [obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); };
+    try {
+        edges_made = std::async(mesh_threads_from >= 0 ? std::launch::async : std::launch::deferred, make_edges);
+    } catch (const std::system_error &) {
+        edges_made = std::async(std::launch::deferred, make_edges);
+    }
     // The old vertex numbers of the kept surfaces' corners, and the new: the
     // same vertex, at the place its GL vertices hold. A kept surface that drew
     // nothing is made again: its corners may now all be in the list.
-    const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
     std::vector<uint32_t> renumber(m.vertices, NONE);
     std::vector<char> make(keys.key.size(), 0);
     for (size_t i = 0; i < from.size(); i++) {
@@ -524,13 +536,6 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     }
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, triangles);
     fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
-    mesh_edges edges;
-    mesh_edges_of(obj, a.rings, vertices, &edges);
-    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
-    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
-    m.edge_runs.swap(edges.runs);
-    m.edge_chunk_first.swap(edges.chunk_first);
-    m.border_chunk_first.swap(edges.border_chunk_first);
     // A GL vertex of no kept surface is unused from now on: it keeps a
     // vertex that exists, for the moves that write every GL vertex's place.
     for (uint32_t &v : m.corner_vertex)
@@ -546,6 +551,12 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     }
     mesh_remeasure(obj, a.positions, a.rings, &m.chunks);
     mesh_steps_of(obj, keys.triangles_first, &m.steps);
+    edges_made.get();
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
+    m.edge_runs.swap(edges.runs);
+    m.edge_chunk_first.swap(edges.chunk_first);
+    m.border_chunk_first.swap(edges.border_chunk_first);
     m.outlines_made = false;
     m.outline_steps.clear();
     m.polygon_first.clear();
