@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <new>
 #include <system_error>
@@ -427,6 +428,23 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         return false;
     mesh_arrays &a = spare;
     mesh_number_vertices(obj, &a);
+    // The chunks are measured afresh and the edges made whole, each beside
+    // the rest (on a big object, most of the work): they read the surfaces,
+    // the places and the rings alone, and the measures set the surfaces'
+    // centres as any build does.
+    const bool threaded = mesh_threads_from >= 0;
+    auto beside = [threaded](std::function<void()> work) {
+        try {
+            return std::async(threaded ? std::launch::async : std::launch::deferred, work);
+        } catch (const std::system_error &) {
+            return std::async(std::launch::deferred, work);
+        }
+    };
+    size_t listed = 0;  // the count the list has, whatever numsurf says
+    for (const listitem *l = obj->surfaces; l; l = l->next)
+        listed++;
+    std::vector<mesh_chunk> chunks((listed + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    std::future<void> measured = beside([obj, &a, &chunks] { mesh_remeasure(obj, a.positions, a.rings, &chunks); });
     mesh_surface_keys keys;
     mesh_key_surfaces(obj, m.triangulate_quads, a.rings, &keys);
     if (!keys.simple)
@@ -434,17 +452,9 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     std::vector<uint32_t> from;
     if (!match_surfaces(m.keys, keys, keys.key.size() / 4, &from))
         return false;
-    // The edges are made whole, beside the rest (half of the work on a
-    // big object): they read the surfaces and the rings alone.
     const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
     mesh_edges edges;
-    std::future<void> edges_made;
-    auto make_edges = [obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); };
-    try {
-        edges_made = std::async(mesh_threads_from >= 0 ? std::launch::async : std::launch::deferred, make_edges);
-    } catch (const std::system_error &) {
-        edges_made = std::async(std::launch::deferred, make_edges);
-    }
+    std::future<void> edges_made = beside([obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); });
     // The old vertex numbers of the kept surfaces' corners, and the new: the
     // same vertex, at the place its GL vertices hold. A kept surface that drew
     // nothing is made again: its corners may now all be in the list.
@@ -542,14 +552,15 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
     m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
     const size_t surfaces = keys.key.size();
-    m.chunks.assign((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES, mesh_chunk());
-    for (size_t c = 0; c < m.chunks.size(); c++) {
+    measured.get();
+    chunks.resize((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    for (size_t c = 0; c < chunks.size(); c++) {
         const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
-        m.chunks[c].triangles_first = keys.triangles_first[first];
-        m.chunks[c].triangles_end = keys.triangles_first[end];
-        m.chunks[c].rings_first = keys.rings_first[first];
+        chunks[c].triangles_first = keys.triangles_first[first];
+        chunks[c].triangles_end = keys.triangles_first[end];
+        chunks[c].rings_first = keys.rings_first[first];
     }
-    mesh_remeasure(obj, a.positions, a.rings, &m.chunks);
+    m.chunks.swap(chunks);
     mesh_steps_of(obj, keys.triangles_first, &m.steps);
     edges_made.get();
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
