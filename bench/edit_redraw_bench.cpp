@@ -136,10 +136,25 @@ BENCHMARK(BM_four_views_redraw)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::k
 
 void extrude_one() { selected_extrude_dist(0, 0, 0.01f); }
 
+// Per iteration, how many times the mesh was made again whole and how many
+// times only the part an edit changed went to GL (untimed steps included).
+struct mesh_sends {
+    benchmark::State &state;
+    unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates;
+    explicit mesh_sends(benchmark::State &s) : state(s) {}
+    ~mesh_sends()
+    {
+        const double n = state.iterations() > 0 ? (double)state.iterations() : 1.0;
+        state.counters["rebuilds"] = (double)(gl_mesh_rebuilds - rebuilds) / n;
+        state.counters["part_updates"] = (double)(gl_mesh_part_updates - parts) / n;
+    }
+};
+
 void BM_extrude_one_surface(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    mesh_sends sends(state);
     for (auto _ : state) {
         extrude_one();
         frames();
@@ -156,6 +171,7 @@ void BM_undo_extrude(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    mesh_sends sends(state);
     for (auto _ : state) {
         state.PauseTiming();
         extrude_one();
@@ -174,6 +190,7 @@ void BM_redo_extrude(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    mesh_sends sends(state);
     extrude_one();
     frames();
     for (auto _ : state) {
@@ -193,6 +210,7 @@ void BM_move_one_surface(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    mesh_sends sends(state);
     point3_t d = {0.001f, 0, 0.002f};
     for (auto _ : state) {
         selected_translate(&d);
@@ -208,6 +226,7 @@ void BM_undo_move(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    mesh_sends sends(state);
     point3_t d = {0.001f, 0, 0.002f};
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,7 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <new>
+#include <system_error>
 #include <unordered_map>
 
 #include "core/changes.h"
@@ -35,6 +38,10 @@
 #include "view/window.h"
 
 unsigned long gl_mesh_uploads = 0;
+unsigned long gl_mesh_rebuilds = 0;
+unsigned long gl_mesh_part_updates = 0;
+unsigned long gl_mesh_bytes_sent = 0;
+int gl_mesh_part_from = 8192;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
 unsigned long gl_mesh_chunks_under_highlight = 0;
@@ -90,6 +97,10 @@ struct kept_mesh {
     bool outlines_made = false;
     std::vector<outline_step> outline_steps;
     std::vector<uint32_t> polygon_first, polygon_count;
+    // What each surface's triangles were made from and where they are, for
+    // an edit that changes a few of them (see update_part); empty where the
+    // next change makes the mesh again whole.
+    mesh_surface_keys keys;
     gl_buffers buffers;
     unsigned last_frame = 0;
 };
@@ -188,6 +199,7 @@ void storage_made()
 
 void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t bytes)
 {
+    gl_mesh_bytes_sent += data ? bytes : 0;
     if (!*name)
         glGenBuffers(1, name);
     glBindBuffer(target, *name);
@@ -225,6 +237,7 @@ void forget_arrays(kept_mesh &m)
     m.polygon_first.clear();
     m.polygon_count.clear();
     m.edge_runs.clear();
+    m.keys = mesh_surface_keys();
 }
 
 void delete_buffers(kept_mesh &m)
@@ -278,14 +291,53 @@ void trim_spare(const kept_mesh &m)
     keep_if_near(a.rings, m.rings.size());
 }
 
+// Storage for the data with some room to spare, so that the GL vertices
+// and triangles a small edit adds go where the others are (see update_part):
+// kept where it holds the data with a little room and is not more than twice
+// its size, else made anew.
+template <typename Array> void fill_with_room(GLenum target, GLuint *name, const Array &data)
+{
+    const size_t bytes = data.size() * sizeof(data[0]);
+    if (!*name)
+        glGenBuffers(1, name);
+    glBindBuffer(target, *name);
+    GLint held = 0;
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &held);
+    const size_t room = (size_t)held;
+    if (room < bytes + bytes / 64 || room / 2 > bytes || room == 0) {
+        const size_t storage = bytes + bytes / 32 + 256 * 1024;
+        make_sure_storage_fits(storage);
+        glBufferData(target, (GLsizeiptr)storage, nullptr, GL_STATIC_DRAW);
+        storage_made();
+    }
+    if (bytes > 0)
+        glBufferSubData(target, 0, (GLsizeiptr)bytes, data.data());
+    gl_mesh_bytes_sent += bytes;
+    glBindBuffer(target, 0);
+}
+
+bool partly_updatable(const object_t *obj) { return gl_mesh_part_from >= 0 && obj->numsurf >= gl_mesh_part_from; }
+
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     forget_arrays(m);
     mesh_arrays &a = spare;
     mesh_build_arrays(obj, prefs.triangulate_quads != 0, &a);
+    bool keyed = partly_updatable(obj) && !a.textured;
+    for (const mesh_step &s : a.steps)
+        keyed = keyed && s.kind == STEP_TRIANGLES;
     fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
-    fill(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
-    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, a.triangles);
+    if (keyed) {
+        fill_with_room(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
+        fill_with_room(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, a.triangles);
+        mesh_key_surfaces(obj, prefs.triangulate_quads != 0, a.rings, &m.keys);
+        m.keys.triangles_first.swap(a.surface_triangles);
+        if (!m.keys.simple || m.keys.triangles_first.size() != m.keys.key.size() + 1)
+            m.keys = mesh_surface_keys();
+    } else {
+        fill(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
+        fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, a.triangles);
+    }
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.position_indices, a.position_indices);
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, a.edges.indices);
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, a.edges.border);
@@ -306,10 +358,234 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.places_measured = true;
     m.built = true;
     gl_mesh_uploads++;
+    gl_mesh_rebuilds++;
     trim_spare(m);
     mesh_arrays_clear(&a);
     tcl_delete_timer(spare_timer);
     spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
+}
+
+// Which of the old surfaces (by number) each surface of the list now is,
+// NONE for one that is new or changed: the two lists walked side by side,
+// where they part a few surfaces looked at ahead in each for where they meet
+// again. False where more than `most` surfaces are new or changed.
+const uint32_t NONE = 0xffffffffu;
+const uint32_t LOOK_AHEAD = 64;
+
+bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, size_t most,
+                    std::vector<uint32_t> *from)
+{
+    const uint32_t old_count = (uint32_t)was.key.size(), count = (uint32_t)now.key.size();
+    auto same = [&](uint32_t i, uint32_t j) { return now.key[i] == was.key[j]; };
+    from->assign(count, NONE);
+    size_t changed = 0;
+    uint32_t i = 0, j = 0;
+    while (i < count) {
+        if (j < old_count && same(i, j)) {
+            (*from)[i++] = j++;
+            continue;
+        }
+        // Surfaces gone from the old list, or come into the new one.
+        uint32_t gone = 0, come = 0;
+        for (uint32_t k = 1; k <= LOOK_AHEAD && !gone && !come; k++) {
+            if (j + k < old_count && same(i, j + k))
+                gone = k;
+            else if (j < old_count && i + k < count && same(i + k, j))
+                come = k;
+        }
+        if (gone) {
+            j += gone;
+            continue;
+        }
+        const uint32_t made = come ? come : 1;
+        changed += made;
+        if (changed > most)
+            return false;
+        i += made;
+        if (!come && j < old_count)
+            j++;  // one surface changed in place
+    }
+    return true;
+}
+
+// An edit that changed a few surfaces of a big object (an extrude, a delete,
+// the undo and redo of either): the surfaces it left as they were keep their
+// triangles, over the GL vertices they had; the triangles of the others are
+// made alone, over GL vertices of their own added after the others in the
+// storage's spare room. The triangles are put together in list order and
+// sent again (a small part of the whole), with the places, the edges and
+// the chunks, which are made again whole: each distinct edge stays drawn
+// once, in the direction and material run a whole build gives it. The GL
+// vertices of the surfaces that went stay unused until the next whole build.
+// False, with nothing sent, where the mesh must be made again whole: the
+// object is small, textured, has polygons the tessellator splits, lines or
+// points; more than a quarter of its surfaces changed; a vertex a kept
+// surface is on moved; or the spare room is used up.
+bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
+{
+    if (!m.built || m.keys.key.empty() || !m.keys.simple || m.textured || obj->has_texture ||
+        !partly_updatable(obj) || m.triangle_count != m.keys.triangles_first.back())
+        return false;
+    mesh_arrays &a = spare;
+    mesh_number_vertices(obj, &a);
+    // The chunks are measured afresh and the edges made whole, each beside
+    // the rest (on a big object, most of the work): they read the surfaces,
+    // the places and the rings alone, and the measures set the surfaces'
+    // centres as any build does.
+    const bool threaded = mesh_threads_from >= 0;
+    auto beside = [threaded](std::function<void()> work) {
+        try {
+            return std::async(threaded ? std::launch::async : std::launch::deferred, work);
+        } catch (const std::system_error &) {
+            return std::async(std::launch::deferred, work);
+        }
+    };
+    size_t listed = 0;  // the count the list has, whatever numsurf says
+    for (const listitem *l = obj->surfaces; l; l = l->next)
+        listed++;
+    std::vector<mesh_chunk> chunks((listed + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    std::future<void> measured = beside([obj, &a, &chunks] { mesh_remeasure(obj, a.positions, a.rings, &chunks); });
+    mesh_surface_keys keys;
+    mesh_key_surfaces(obj, m.triangulate_quads, a.rings, &keys);
+    if (!keys.simple)
+        return false;
+    std::vector<uint32_t> from;
+    if (!match_surfaces(m.keys, keys, keys.key.size() / 4, &from))
+        return false;
+    const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
+    mesh_edges edges;
+    std::future<void> edges_made = beside([obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); });
+    // The old vertex numbers of the kept surfaces' corners, and the new: the
+    // same vertex, at the place its GL vertices hold. A kept surface that drew
+    // nothing is made again: its corners may now all be in the list.
+    std::vector<uint32_t> renumber(m.vertices, NONE);
+    std::vector<char> make(keys.key.size(), 0);
+    for (size_t i = 0; i < from.size(); i++) {
+        const uint32_t j = from[i];
+        if (j == NONE || m.keys.triangles_first[j + 1] == m.keys.triangles_first[j]) {
+            make[i] = 1;
+            continue;
+        }
+        const uint32_t *was = &m.rings[m.keys.rings_first[j]], *now = &a.rings[keys.rings_first[i]];
+        const uint32_t n = keys.rings_first[i + 1] - keys.rings_first[i];
+        if (m.keys.rings_first[j + 1] - m.keys.rings_first[j] != n)
+            return false;
+        for (uint32_t k = 0; k < n; k++) {
+            if (was[k] >= m.vertices || now[k] >= vertices)
+                return false;
+            uint32_t &to = renumber[was[k]];
+            if (to == NONE) {
+                if (memcmp(&m.places[3 * (size_t)was[k]], &a.positions[3 * (size_t)now[k]], 3 * sizeof(float)) != 0)
+                    return false;
+                to = now[k];
+            } else if (to != now[k]) {
+                return false;
+            }
+        }
+    }
+    const uint32_t base = (uint32_t)m.corner_vertex.size();
+    if (!mesh_build_surfaces(obj, m.triangulate_quads, make, base, &a) || a.surface_triangles.size() != from.size() + 1)
+        return false;
+    const size_t corner_bytes = a.corners.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    GLint room = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &room);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if ((size_t)base * 8 * sizeof(float) + corner_bytes > (size_t)room)
+        return false;
+    // The triangles in list order: runs of kept ones copied from those GL
+    // holds, the made ones between them.
+    keys.triangles_first.clear();
+    keys.triangles_first.reserve(from.size() + 1);
+    scratch_vector<uint32_t> triangles;
+    triangles.reserve(m.triangle_count + a.triangles.size());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+    const uint32_t *held = m.triangle_count == 0 ? nullptr
+                                                 : static_cast<const uint32_t *>(glMapBufferRange(
+                                                       GL_ELEMENT_ARRAY_BUFFER, 0,
+                                                       (GLsizeiptr)(m.triangle_count * sizeof(uint32_t)),
+                                                       GL_MAP_READ_BIT));
+    const bool read = held != nullptr || m.triangle_count == 0;
+    uint32_t run_first = 0, run_end = 0;
+    auto flush = [&]() {
+        if (run_end > run_first)
+            triangles.insert(triangles.end(), held + run_first, held + run_end);
+        run_first = run_end = 0;
+    };
+    for (size_t i = 0; read && i < from.size(); i++) {
+        keys.triangles_first.push_back((uint32_t)(triangles.size() + (run_end - run_first)));
+        if (!make[i]) {
+            const uint32_t first = m.keys.triangles_first[from[i]], end = m.keys.triangles_first[from[i] + 1];
+            if (first != run_end)
+                flush();
+            if (run_end == run_first)
+                run_first = first;
+            run_end = end;
+            continue;
+        }
+        flush();
+        triangles.insert(triangles.end(), a.triangles.begin() + a.surface_triangles[i],
+                         a.triangles.begin() + a.surface_triangles[i + 1]);
+    }
+    if (read)
+        flush();
+    keys.triangles_first.push_back((uint32_t)triangles.size());
+    if (held)
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (!read)
+        return false;
+
+    // From here on the mesh takes the new arrays.
+    if (corner_bytes > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)((size_t)base * 8 * sizeof(float)), (GLsizeiptr)corner_bytes,
+                        a.corners.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_mesh_bytes_sent += corner_bytes;
+    }
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, triangles);
+    fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
+    // A GL vertex of no kept surface is unused from now on: it keeps a
+    // vertex that exists, for the moves that write every GL vertex's place.
+    for (uint32_t &v : m.corner_vertex)
+        v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
+    m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
+    const size_t surfaces = keys.key.size();
+    measured.get();
+    chunks.resize((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    for (size_t c = 0; c < chunks.size(); c++) {
+        const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
+        chunks[c].triangles_first = keys.triangles_first[first];
+        chunks[c].triangles_end = keys.triangles_first[end];
+        chunks[c].rings_first = keys.rings_first[first];
+    }
+    m.chunks.swap(chunks);
+    mesh_steps_of(obj, keys.triangles_first, &m.steps);
+    edges_made.get();
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
+    m.edge_runs.swap(edges.runs);
+    m.edge_chunk_first.swap(edges.chunk_first);
+    m.border_chunk_first.swap(edges.border_chunk_first);
+    m.outlines_made = false;
+    m.outline_steps.clear();
+    m.polygon_first.clear();
+    m.polygon_count.clear();
+    m.vertices = vertices;
+    m.places.swap(a.positions);
+    m.rings.swap(a.rings);
+    m.triangle_count = triangles.size();
+    m.tessellated = keys.tessellated;
+    m.keys = std::move(keys);
+    m.hashes = hashes;
+    m.places_measured = true;
+    gl_mesh_uploads++;
+    gl_mesh_part_updates++;
+    mesh_arrays_clear(&a);
+    tcl_delete_timer(spare_timer);
+    spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
+    return true;
 }
 
 // The vertices' places, stored or drawn, into the buffers GL draws from. A
@@ -454,6 +730,9 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     if (told)
         mesh_moving_chunks(m.chunks, m.rings, moves, &chunks);
     mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
+    // The keys speak of the normals before the move: the next change of the
+    // surfaces makes the mesh again whole.
+    m.keys = mesh_surface_keys();
     m.places_measured = true;
     m.places.swap(positions);
     m.hashes = hashes;
@@ -505,9 +784,12 @@ kept_mesh &mesh_for(object_t *obj, int view)
     if (!m.built || m.checked != model_geometry_generation || quads_changed) {
         try {
             mesh_hashes hashes = mesh_geometry_hashes(obj);
-            if (!m.built || hashes.shape != m.hashes.shape || quads_changed || (hashes != m.hashes && m.tessellated))
+            if (!m.built || quads_changed)
                 build(m, obj, hashes);
-            else if (hashes != m.hashes && !move_vertices(m, obj, hashes))
+            else if (hashes.shape != m.hashes.shape) {
+                if (!update_part(m, obj, hashes))
+                    build(m, obj, hashes);
+            } else if (hashes != m.hashes && (m.tessellated || !move_vertices(m, obj, hashes)))
                 build(m, obj, hashes);
             m.refused = 0;
         } catch (const std::bad_alloc &) {

@@ -107,6 +107,15 @@ void gl_mesh_clear();
 // sent to GL, how many chunks a frame's body or edges drew as an area (of
 // their marks or of their edges), and how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
+// Of those: the meshes made again whole, and the small edits sent as the
+// part of the buffers they changed (see update_part in gl_mesh.cpp); the
+// bytes sent to GL buffers for meshes so far.
+extern unsigned long gl_mesh_rebuilds;
+extern unsigned long gl_mesh_part_updates;
+extern unsigned long gl_mesh_bytes_sent;
+// From this many surfaces up (never where negative), an edit of a few of an
+// object's surfaces sends the part of its buffers it changed.
+extern int gl_mesh_part_from;
 extern unsigned long gl_mesh_chunks_as_areas;
 // Chunks whose faces a frame left out under a highlight that covers them.
 extern unsigned long gl_mesh_chunks_under_highlight;

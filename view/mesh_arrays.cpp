@@ -41,6 +41,25 @@ struct hasher {
     void add_pair(float a, float b) { add((uint64_t)float_bits(a) << 32 | float_bits(b)); }
 };
 
+// Everything a surface's drawing is made from but its vertices' places: the
+// surface, its look and its corners into *shape, its normals into *normals
+// (which may be the same).
+void hash_surface(const surface_t *s, hasher *shape, hasher *normals)
+{
+    const uint8_t shown_flags = SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED;
+    shape->add((uintptr_t)s);
+    shape->add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | (uint32_t)s->numvert);
+    normals->add_pair(s->normal.x, s->normal.y);
+    normals->add(float_bits(s->normal.z));
+    for (listitem *c = s->corners; c; c = c->next) {
+        const svertex_t *sv = corner_of(c);
+        shape->add((uintptr_t)sv->vertex);
+        shape->add_pair(sv->u, sv->v);
+        normals->add_pair(sv->normal.x, sv->normal.y);
+        normals->add(float_bits(sv->normal.z));
+    }
+}
+
 // ---- the filled drawing's arrays ----
 
 const uint32_t unknown = 0xffffffffu;  // a corner whose vertex is not in the object's list
@@ -738,6 +757,7 @@ void mesh_arrays_clear(mesh_arrays *a)
     a->edges.border_chunk_first.clear();
     a->corner_vertex.clear();
     a->rings.clear();
+    a->surface_triangles.clear();
     a->textured = false;
     a->tessellated = false;
 }
@@ -775,6 +795,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
             out->chunks[index / MESH_CHUNK_SURFACES].triangles_first = (uint32_t)out->triangles.size();
             out->chunks[index / MESH_CHUNK_SURFACES].rings_first = at;
         }
+        out->surface_triangles.push_back((uint32_t)out->triangles.size());
         b.ring = &ring_numbers[at];
         b.chunk = &out->chunks[index / MESH_CHUNK_SURFACES];
         at += s->numvert;
@@ -782,6 +803,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out)
             continue;
         b.surface(s, triangulate_quads);
     }
+    out->surface_triangles.push_back((uint32_t)out->triangles.size());
     if (!out->chunks.empty())
         out->chunks.back().triangles_end = (uint32_t)out->triangles.size();
     measures.finish();
@@ -852,6 +874,109 @@ void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &ri
     }
 }
 
+void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
+                       mesh_surface_keys *out)
+{
+    out->key.clear();
+    out->rings_first.clear();
+    out->triangles_first.clear();
+    out->simple = true;
+    out->tessellated = false;
+    const size_t surfaces = obj->numsurf > 0 ? (size_t)obj->numsurf : 0;
+    out->key.reserve(surfaces);
+    out->rings_first.reserve(surfaces + 1);
+    size_t at = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const int n = s->numvert > 0 ? s->numvert : 0;
+        if (at + (size_t)n > rings.size()) {
+            out->simple = false;
+            return;
+        }
+        hasher h;
+        hash_surface(s, &h, &h);
+        out->key.push_back(h.h);
+        out->rings_first.push_back((uint32_t)at);
+        const uint32_t *ring = &rings[at];
+        at += (size_t)n;
+        if (n == 0 || polygon_too_long(s) || !all_known(ring, n))
+            continue;
+        if (surface_type(s) != SURFACE_POLYGON || n < 3)
+            out->simple = false;
+        else if (n > 4 || (n == 4 && triangulate_quads))
+            out->tessellated = true;
+    }
+    out->rings_first.push_back((uint32_t)at);
+}
+
+void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangles_first, std::vector<mesh_step> *out)
+{
+    mesh_arrays steps;  // add_step's list
+    size_t index = 0;
+    for (listitem *l = obj->surfaces; l && index + 1 < triangles_first.size(); l = l->next, index++) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const uint32_t first = triangles_first[index], count = triangles_first[index + 1] - first;
+        if (count)
+            add_step(&steps, mesh_step{STEP_TRIANGLES, (uint8_t)((s->flags & SURF_SHADED) != 0),
+                                       (uint8_t)((s->flags & SURF_TWOSIDED) != 0), s->material, first, count});
+    }
+    out->swap(steps.steps);
+}
+
+void mesh_number_vertices(const object_t *obj, mesh_arrays *out)
+{
+    mesh_arrays_clear(out);
+    vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
+    number_and_place(obj, &numbers, &out->positions);
+    number_corners(obj, numbers, &out->rings);
+}
+
+bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,
+                         mesh_arrays *out)
+{
+    out->triangles.clear();
+    out->corners.clear();
+    out->corner_vertex.clear();
+    out->surface_triangles.clear();
+    out->steps.clear();
+    out->position_indices.clear();
+    size_t triangles = 0, index = 0;
+    for (listitem *l = obj->surfaces; l && index < make.size(); l = l->next, index++) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        if (make[index])
+            triangles += s->numvert > 2 ? (size_t)(s->numvert - 2) : 0;
+    }
+    arrays_builder b(obj, out, triangles);
+    mesh_chunk unused;
+    b.chunk = &unused;
+    size_t at = 0;
+    index = 0;
+    for (listitem *l = obj->surfaces; l && index < make.size(); l = l->next, index++) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        out->surface_triangles.push_back((uint32_t)out->triangles.size());
+        b.ring = &out->rings[at];
+        at += s->numvert;
+        if (!make[index] || s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
+            continue;
+        if (surface_type(s) != SURFACE_POLYGON || s->numvert < 3)
+            return false;
+        b.surface(s, triangulate_quads);
+    }
+    out->surface_triangles.push_back((uint32_t)out->triangles.size());
+    for (const mesh_step &step : out->steps)
+        if (step.kind != STEP_TRIANGLES)
+            return false;  // a polygon the tessellator refused
+    out->steps.clear();
+    for (uint32_t &k : out->triangles)
+        k += base;
+    return true;
+}
+
+void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, uint32_t vertices, mesh_edges *out)
+{
+    edges_from_corners(obj, rings, vertices, out);
+}
+
 mesh_hashes mesh_geometry_hashes(const object_t *obj)
 {
     hasher shape, normals, places;
@@ -865,21 +990,8 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
         places.add_pair(v->x, v->y);
         places.add(float_bits(v->z));
     }
-    const uint8_t shown_flags = SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED;
-    for (listitem *l = obj->surfaces; l; l = l->next) {
-        const surface_t *s = static_cast<surface_t *>(l->data);
-        shape.add((uintptr_t)s);
-        shape.add((uint64_t)(s->flags & shown_flags) << 32 | (uint64_t)s->material << 16 | s->numvert);
-        normals.add_pair(s->normal.x, s->normal.y);
-        normals.add(float_bits(s->normal.z));
-        for (listitem *c = s->corners; c; c = c->next) {
-            const svertex_t *sv = corner_of(c);
-            shape.add((uintptr_t)sv->vertex);
-            shape.add_pair(sv->u, sv->v);
-            normals.add_pair(sv->normal.x, sv->normal.y);
-            normals.add(float_bits(sv->normal.z));
-        }
-    }
+    for (listitem *l = obj->surfaces; l; l = l->next)
+        hash_surface(static_cast<surface_t *>(l->data), &shape, &normals);
     return mesh_hashes{shape.h, normals.h, places.h};
 }
 

@@ -109,6 +109,9 @@ struct mesh_arrays {
     // surface's corners, surface after surface: what moving the vertices
     // alone needs.
     scratch_vector<uint32_t> corner_vertex, rings;
+    // Where each surface's triangles begin in the triangle indices, one
+    // entry more than the surfaces: where the last ends.
+    scratch_vector<uint32_t> surface_triangles;
     bool textured = false;     // corners carry texture coordinates
     bool tessellated = false;  // some polygon went through the tessellator
 };
@@ -148,6 +151,45 @@ struct mesh_hashes {
     bool operator!=(const mesh_hashes &o) const { return !(*this == o); }
 };
 mesh_hashes mesh_geometry_hashes(const object_t *obj);
+
+// ---- what a small edit changes ----
+
+// Per surface, in list order: one key of everything its triangles are made
+// from but its vertices' places (the surface, its look, its corners'
+// vertices, normals and texture coordinates), and where its corners'
+// numbers begin in the rings (one entry more than the surfaces: where the
+// last ends); triangles_first is the caller's, as mesh_arrays'
+// surface_triangles. `simple`: every surface is a polygon of three corners
+// or more or draws nothing, so that its triangles depend on it alone and on
+// its corners' places. `tessellated`: one of them goes through the
+// tessellator.
+struct mesh_surface_keys {
+    scratch_vector<uint64_t> key;
+    scratch_vector<uint32_t> rings_first, triangles_first;
+    bool simple = false, tessellated = false;
+};
+void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
+                       mesh_surface_keys *out);
+// The steps of the filled drawing of a simple object (see mesh_surface_keys)
+// whose surfaces' triangles begin where triangles_first says.
+void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangles_first, std::vector<mesh_step> *out);
+
+// The vertices' places (out->positions) and every surface's corner numbers
+// (out->rings), as mesh_build_arrays makes them; the rest of *out emptied.
+void mesh_number_vertices(const object_t *obj, mesh_arrays *out);
+
+// The triangles of the surfaces `make` sets (an entry a surface), one after
+// another, over GL vertices of their own numbered from `base`: into
+// out->triangles, out->corners and out->corner_vertex, with where each
+// surface's begin in out->surface_triangles (those not made: none), and
+// out->positions and out->rings as mesh_number_vertices made them. False
+// where one of them is not a polygon or the tessellator refused it.
+bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,
+                         mesh_arrays *out);
+
+// The edges of obj's surfaces over their corner numbers (rings) and this
+// many vertices.
+void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, uint32_t vertices, mesh_edges *out);
 
 // After only the vertices moved (positions: their places in list order),
 // each surface's centre and each chunk's longest edges, taken again; rings

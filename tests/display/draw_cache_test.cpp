@@ -10,7 +10,12 @@
 
 #include "core/lights.h"
 #include "core/vertex_map.h"
+#include "core/selection.h"
+#include "core/undo.h"
+#include "ops/delete.h"
+#include "ops/extrude.h"
 #include "ops/subdivide.h"
+#include "ops/transform.h"
 #include "display_fixture.h"
 #include "view/draw2d.h"
 #include "view/drag_image.h"
@@ -405,6 +410,180 @@ TEST_F(DrawCacheTest, a_drawing_made_again_in_the_buffers_before_shows_what_a_ne
         draw(view);
     add_row(2);
     every_view_as_afresh("more surfaces, in the room the last ones left");
+}
+
+// Small edits of a big object, their undo and redo, drawn from the mesh each
+// one leaves in the buffers for the next (the part an edit changed sent
+// alone, after the parts earlier edits sent), show what meshes made whole
+// after every edit show. How each went to GL is counted: a few surfaces
+// extruded or taken out, and their undo and redo, send their part; a move
+// sends the places (a mesh through the tessellator is made again whole); an
+// extrude of every surface makes the mesh again whole, and so does its undo,
+// which takes out more surfaces than a look ahead finds.
+class PartUpdateTest : public DrawCacheTest {
+  protected:
+    enum sent { PART, PLACES, WHOLE };
+    struct step {
+        std::string what;
+        sent expected;
+        view_pixels pictures[4];
+        unsigned long rebuilds, parts, bytes;
+    };
+
+    object_t *grid = nullptr;
+    bool grid_of_quads = false;
+    std::vector<surface_t *> taken;
+
+    void select_some()
+    {
+        selectmode = SELECT_MODE_SURFACE;
+        clear_selection();
+        listitem *some = nullptr;
+        for (int k = 0; k < 5; k++)
+            list_add_item(&some, list_get_item(grid->surfaces, grid->numsurf / 2 + 7 * k));
+        selection_select_surfaces(some);
+        list_free(&some);
+    }
+
+    void select_every()
+    {
+        selectmode = SELECT_MODE_SURFACE;
+        clear_selection();
+        zv_selection_select_surfacelist(grid->surfaces);
+    }
+
+    // A few surfaces from the middle of the list out of the object, and
+    // back at its end.
+    void take_some_out()
+    {
+        clear_selection();
+        for (int k = 0; k < 5; k++) {
+            surface_t *s = static_cast<surface_t *>(list_get_item(grid->surfaces, grid->numsurf / 2 + 5 * k));
+            object_remove_surface(grid, s);
+            taken.push_back(s);
+        }
+    }
+    void put_back()
+    {
+        for (surface_t *s : taken)
+            object_add_surface(grid, s);
+        taken.clear();
+    }
+
+    // Each edit, then its undo, redo and undo again, drawn in every view.
+    std::vector<step> edit_and_draw()
+    {
+        std::vector<step> steps;
+        auto drawn = [&](const std::string &what, sent expected) {
+            step s;
+            s.what = what;
+            s.expected = expected;
+            const unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates, bytes = gl_mesh_bytes_sent;
+            for (int view = 0; view < 4; view++)
+                s.pictures[view] = draw(view);
+            s.rebuilds = gl_mesh_rebuilds - rebuilds;
+            s.parts = gl_mesh_part_updates - parts;
+            s.bytes = gl_mesh_bytes_sent - bytes;
+            steps.push_back(s);
+        };
+        const point3_t by = {0.05f, -0.1f, 0.2f};
+        const bool tessellated = prefs.triangulate_quads && grid_of_quads;
+        struct edit {
+            const char *what;
+            std::function<void()> select, run, undo, redo;
+            sent expected;
+        };
+        const edit edits[] = {
+            {"an extrude of some surfaces", [&] { select_some(); }, [] { selected_extrude_dist(0, 0, 0.3f); }, UNDO,
+             REDO, PART},
+            {"some surfaces taken out", [] {}, [&] { take_some_out(); }, [&] { put_back(); }, [&] { take_some_out(); },
+             PART},
+            {"a move of some surfaces", [&] { select_some(); }, [&] { selected_translate(&by); }, UNDO, REDO,
+             tessellated ? WHOLE : PLACES},
+            {"an extrude of every surface", [&] { select_every(); }, [] { selected_extrude_dist(0, 0, 0.3f); }, UNDO,
+             REDO, WHOLE},
+        };
+        for (const edit &e : edits) {
+            e.select();
+            e.run();
+            drawn(e.what, e.expected);
+            e.undo();
+            drawn(std::string("the undo of ") + e.what, e.expected);
+            e.redo();
+            drawn(std::string("the redo of ") + e.what, e.expected);
+            e.undo();
+            drawn(std::string("the undo after the redo of ") + e.what, e.expected);
+        }
+        return steps;
+    }
+};
+
+TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_show)
+{
+    prefs.show_vertices = 1;
+    const int part_from = gl_mesh_part_from;
+    struct kind {
+        const char *what;
+        bool quads;
+        int triangulate_quads;
+    } kinds[] = {
+        {"triangles", false, 1},
+        {"quads", true, 0},
+        {"quads through the tessellator", true, 1},
+    };
+    for (const kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        prefs.triangulate_quads = k.triangulate_quads;
+        grid_of_quads = k.quads;
+        // The same grid for each run: the surfaces taken out come back at
+        // the end of the list.
+        auto new_grid = [&] {
+            clear_all_undos();
+            clear_all_redos();
+            if (grid)
+                object_delete(grid);
+            grid = ::add_bumpy_grid(k.quads ? 48 : 34, point3_t{-0.9f, -0.9f, 0.1f}, 1.8f, mats.yellow, k.quads);
+            draw_cache_clear();
+        };
+        new_grid();
+        ASSERT_GT(grid->numsurf, 2000);  // more than a chunk
+        // Meshes made whole after every edit.
+        gl_mesh_part_from = -1;
+        const std::vector<step> whole = edit_and_draw();
+        // The same edits over the mesh each one leaves.
+        gl_mesh_part_from = 1000;
+        new_grid();
+        for (int view = 0; view < 4; view++)
+            draw(view);
+        const std::vector<step> parts = edit_and_draw();
+        gl_mesh_part_from = part_from;
+        ASSERT_EQ(parts.size(), whole.size());
+        for (size_t i = 0; i < parts.size(); i++) {
+            const step &p = parts[i], &w = whole[i];
+            for (int view = 0; view < 4; view++) {
+                EXPECT_EQ(p.pictures[view].differences(w.pictures[view]), 0) << p.what << ", view " << view;
+            }
+            switch (p.expected) {
+            case PART:
+                EXPECT_EQ(p.rebuilds, 0u) << p.what;
+                EXPECT_GE(p.parts, 1u) << p.what;
+                // The GL vertices of the surfaces it kept are not sent again.
+                EXPECT_LT(p.bytes, w.bytes * 3 / 4) << p.what;
+                break;
+            case PLACES:
+                EXPECT_EQ(p.rebuilds, 0u) << p.what;
+                EXPECT_EQ(p.parts, 0u) << p.what;
+                break;
+            case WHOLE:
+                EXPECT_GE(p.rebuilds, 1u) << p.what;
+                break;
+            }
+        }
+        clear_all_undos();
+        clear_all_redos();
+        object_delete(grid);
+        grid = nullptr;
+    }
 }
 
 // An object of lines alone has no corners of triangles to send again: its
