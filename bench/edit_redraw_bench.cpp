@@ -316,6 +316,8 @@ void BM_resident_memory(benchmark::State &state)
             UNDO();
             frames();
             clear_all_redos();
+            // As the end of the command that clears them does.
+            model_changes_settle();
             last = resident_mb();
             if (cycle == 0)
                 first = last;
