@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "view/drag_image.h"
 #include "view/draw_cache.h"
 #include "view/gl_mesh.h"
+#include "view/mesh_arrays.h"
 #include "view/redraw.h"
 #include "view/window.h"
 
@@ -258,6 +260,24 @@ double resident_mb()
 
 std::map<std::string, double> memory;
 
+// What the kinds of memory hold at a moment, in MB: the model's pools
+// (chunks of 2 MiB holding records, those kept empty for the next records,
+// and those made ready ahead), the scratch blocks that are mappings of their
+// own, and the system allocator's blocks in use (the arrays the meshes keep,
+// the spare drawing arrays, the GL driver's buffer storage and its own) and
+// what it holds free.
+void record_kinds(const std::string &at)
+{
+    struct mallinfo2 mi = mallinfo2();
+    memory["resident MB" + at] = resident_mb();
+    memory["pools MB" + at] = 2.0 * memory_pool_chunks();
+    memory["pools kept MB" + at] = 2.0 * memory_pool_kept_chunks();
+    memory["pools ready MB" + at] = 2.0 * memory_pool_ready_chunks();
+    memory["scratch MB" + at] = memory_scratch_mapped_bytes() / 1048576.0;
+    memory["malloc MB" + at] = (mi.uordblks + mi.hblkhd) / 1048576.0;
+    memory["malloc free MB" + at] = mi.fordblks / 1048576.0;
+}
+
 // The resident size the model adds once open, and once drawn in four views,
 // per triangle; then ten cycles of an extrude of every surface, its frames,
 // its undo and its frames, each cycle's resident size against the first's.
@@ -270,14 +290,23 @@ void BM_resident_memory(benchmark::State &state)
     }
     int n = (int)state.range(0);
     for (auto _ : state) {
+        // A small model drawn first: what the driver makes once per view
+        // (its compiled shaders, its tiles) is not the model's.
+        empty_world();
+        object_add_child(world, make_shaded_grid(8, material));
+        view_redraw_all();
+        frames();
         empty_world();
         frames();
+        const std::string a = "/" + std::to_string(n);
+        record_kinds(" empty" + a);
         double empty = resident_mb();
         object_add_child(world, make_shaded_grid(n, material));
         grid_size = n;
+        // As the end of a file's import does.
+        memory_pools_release_tails();
         double open = resident_mb();
         const double triangles = the_grid()->numsurf;
-        std::string a = "/" + std::to_string(n);
         double before = open;
         for (int view : {3, 0, 1, 2}) {
             view_redraw(view);
@@ -287,8 +316,15 @@ void BM_resident_memory(benchmark::State &state)
             before = after;
         }
         double drawn = resident_mb();
+        record_kinds(" drawn" + a);
         memory["model B/tri" + a] = (open - empty) * 1048576 / triangles;
         memory["drawn B/tri" + a] = (drawn - empty) * 1048576 / triangles;
+        // Settled: the spare drawing arrays kept for an edit's rebuild go a
+        // few seconds after the last build.
+        usleep(3200 * 1000);
+        frames();
+        record_kinds(" settled" + a);
+        memory["settled B/tri" + a] = (resident_mb() - empty) * 1048576 / triangles;
         selectmode = SELECT_MODE_SURFACE;
         prefs.undo_levels2 = 1;
         double first = 0, last = 0;
@@ -299,23 +335,30 @@ void BM_resident_memory(benchmark::State &state)
             UNDO();
             frames();
             clear_all_redos();
+            // As the end of the command that clears them does.
+            model_changes_settle();
             last = resident_mb();
             if (cycle == 0)
                 first = last;
-            if (cycle == 0 || cycle == 9) {
-                // What the kinds of memory hold: the model's pools (chunks
-                // of 2 MiB holding records, and those kept empty) and the
-                // system allocator's blocks in use (the views' arrays, the
-                // GL driver's buffers and its own).
-                struct mallinfo2 mi = mallinfo2();
-                const std::string at = cycle == 0 ? " first" + a : " tenth" + a;
-                memory["pools MB" + at] = 2.0 * memory_pool_chunks();
-                memory["pools kept MB" + at] = 2.0 * memory_pool_kept_chunks();
-                memory["malloc MB" + at] = mi.uordblks / 1048576.0;
-            }
+            if (cycle == 0 || cycle == 9)
+                record_kinds(cycle == 0 ? " first" + a : " tenth" + a);
         }
         memory["first cycle MB" + a] = first;
         memory["tenth cycle MB" + a] = last;
+        // What the GL buffers and the arrays a mesh keeps beside them take,
+        // by the sizes of the arrays they are made from.
+        {
+            mesh_arrays made;
+            mesh_build_arrays(the_grid(), prefs.triangulate_quads != 0, &made);
+            auto bytes = [](const auto &v) { return (double)v.size() * sizeof(v[0]); };
+            memory["gl B/tri" + a] = (bytes(made.positions) + bytes(made.corners) + bytes(made.triangles) +
+                                      bytes(made.position_indices) + bytes(made.edges.indices) +
+                                      bytes(made.edges.border)) / triangles;
+            memory["mesh kept B/tri" + a] = (bytes(made.positions) + bytes(made.corner_vertex) + bytes(made.rings) +
+                                             bytes(made.chunks) + bytes(made.steps) + bytes(made.edges.runs) +
+                                             bytes(made.edges.chunk_first) + bytes(made.edges.border_chunk_first)) /
+                                            triangles;
+        }
         empty_world();
     }
 }
@@ -338,17 +381,34 @@ class ratio_reporter : public fastest_reporter {
                 if (ms.count(name[0] + a) && four > 0)
                     printf("    %-12s %8.1f  %.2f\n", name[1], ms[name[0] + a], ms[name[0] + a] / four);
             if (memory.count("drawn B/tri" + a))
-                printf("    resident: model %.0f B/triangle, drawn in four views %.0f B/triangle (goal at most "
-                       "400); after ten cycles of extrude-all + undo %.0f MB, %.2fx the first cycle's %.0f MB "
+                printf("    resident: model %.0f B/triangle, drawn in four views %.0f B/triangle, settled %.0f (goal at "
+                       "most 400); after ten cycles of extrude-all + undo %.0f MB, %.2fx the first cycle's %.0f MB "
                        "(goal at most 1.1)\n",
-                       memory["model B/tri" + a], memory["drawn B/tri" + a], memory["tenth cycle MB" + a],
+                       memory["model B/tri" + a], memory["drawn B/tri" + a], memory["settled B/tri" + a],
+                       memory["tenth cycle MB" + a],
                        memory["tenth cycle MB" + a] / memory["first cycle MB" + a], memory["first cycle MB" + a]);
-            for (const char *at : {" first", " tenth"})
-                if (memory.count("pools MB" + (at + a)))
-                    printf("    after the%s cycle: pools %.0f MB holding records, %.0f MB kept empty; system allocator "
-                           "%.0f MB in use\n",
-                           at, memory["pools MB" + (at + a)], memory["pools kept MB" + (at + a)],
-                           memory["malloc MB" + (at + a)]);
+            const double triangles = 2.0 * n * n;
+            for (const char *at : {" drawn", " settled", " first", " tenth"}) {
+                const std::string k = at + a;
+                if (!memory.count("pools MB" + k))
+                    continue;
+                // Above what the same kind held with the world empty.
+                auto per = [&](const char *kind) {
+                    return (memory[kind + k] - memory[kind + (" empty" + a)]) * 1048576 / triangles;
+                };
+                printf("    %s: resident %.0f MB; B/triangle above the empty world's: pools' records %.0f, kept empty %.0f, ready ahead %.0f; "
+                       "scratch mappings %.0f; system allocator in use %.0f, free held %.0f\n",
+                       strcmp(at, " drawn") == 0     ? "drawn in four views"
+                       : strcmp(at, " settled") == 0 ? "settled"
+                       : strcmp(at, " first") == 0   ? "after the first cycle"
+                                                     : "after the tenth cycle",
+                       memory["resident MB" + k], per("pools MB"), per("pools kept MB"), per("pools ready MB"),
+                       per("scratch MB"), per("malloc MB"), per("malloc free MB"));
+            }
+            if (memory.count("gl B/tri" + a))
+                printf("    by the sizes of the arrays, B/triangle: GL buffers %.0f, arrays a mesh keeps beside them "
+                       "%.0f\n",
+                       memory["gl B/tri" + a], memory["mesh kept B/tri" + a]);
             if (memory.count("drawn B/tri" + a))
                 printf("    B/triangle each view's first frame adds: 3D %.0f, front %.0f, side %.0f, top %.0f\n",
                        memory["view 3 B/tri" + a], memory["view 0 B/tri" + a], memory["view 1 B/tri" + a],

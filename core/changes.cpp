@@ -2,6 +2,8 @@
 // model again.
 #include "core/changes.h"
 
+#include "core/memory.h"
+
 unsigned model_geometry_generation = 1;
 unsigned model_selection_generation = 1;
 
@@ -25,6 +27,9 @@ void model_geometry_changing()
 
 void model_changes_settle()
 {
+    // An edit is done here: what it freed in the pools goes back to the
+    // system, past a small reserve.
+    memory_pools_settle();
     if (!pending)
         return;
     pending = false;

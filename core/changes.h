@@ -21,5 +21,6 @@ void model_selection_changed();
 // event loop) does not keep what it saw.
 void model_geometry_changing();
 // The settling points: the end of a command, of a mouse or key event, and
-// every redraw request from the model's layers.
+// every redraw request from the model's layers. The record pools give back
+// there what an edit freed (memory_pools_settle).
 void model_changes_settle();

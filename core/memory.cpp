@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -178,10 +179,12 @@ void out_of_memory_report(const char *where)
 // needs, as long as the chunks kept are no more than those in use (or 16
 // MiB, whichever is more); past that it goes back to the system. Fresh
 // pages cost the kernel's zeroing (and on a virtual machine the host's
-// fault), so an edit after one that freed much, or a model read after the
-// last one was replaced, reuses what was freed. The price: after a large
-// edit the process may hold up to twice what the model needs until new
-// records fill it; freeing the whole model lets all but the 16 MiB go.
+// fault), so an operation that frees much and then makes as much again
+// (the read of a model that replaces the last one, an edit that drops its
+// records for new ones) reuses what it freed. Once the operation is done
+// (memory_pools_settle) the kept chunks fall to a reserve of a sixteenth
+// of those in use, or the 16 MiB: the undo of a large edit does not leave
+// the process holding twice what the model needs.
 //
 // Under AddressSanitizer the pools are off unless ZORV_POOLS=1: every record
 // is then its own block, so leaks and use after free are found per record.
@@ -609,15 +612,21 @@ void chunk_unmap(pool_chunk *c)
 
 long keep_limit() { return chunks_in_use > keep_floor ? chunks_in_use : keep_floor; }
 
-void trim_kept()
+// What stays kept once an operation is done.
+constexpr long RESERVE_FRACTION = 16;
+long reserve_limit() { return chunks_in_use / RESERVE_FRACTION > keep_floor ? chunks_in_use / RESERVE_FRACTION : keep_floor; }
+
+void trim_kept_to(long limit)
 {
-    while (kept_count > keep_limit()) {
+    while (kept_count > limit) {
         pool_chunk *k = kept_chunks;
         kept_chunks = k->next;
         kept_count--;
         chunk_unmap(k);
     }
 }
+
+void trim_kept() { trim_kept_to(keep_limit()); }
 
 // An emptied chunk leaves its class: kept while the kept ones are within
 // the limit, else unmapped. The limit falls as the model is freed, so
@@ -731,6 +740,8 @@ void memory_pools_release_tails()
         }
 }
 
+void memory_pools_settle() { trim_kept_to(reserve_limit()); }
+
 void memory_pools_set(bool on) { pools_state = on; }
 
 bool memory_pools_on() { return pools_on(); }
@@ -775,6 +786,10 @@ size_t mapped_size(size_t bytes) { return (bytes + CHUNK_SIZE - 1) & ~(size_t)(C
 // that reads past a table's end are caught.
 bool maps_own(size_t bytes) { return !ZV_ASAN && bytes >= OWN_MAPPING_FROM && bytes <= SIZE_MAX - 2 * CHUNK_SIZE; }
 
+// Bytes of the live blocks that are mappings of their own; threads side by
+// side make scratch.
+std::atomic<long long> scratch_mapped{0};
+
 }  // namespace
 
 void *scratch_block_new(size_t bytes, bool zeroed)
@@ -789,6 +804,7 @@ void *scratch_block_new(size_t bytes, bool zeroed)
     if (!p)
         throw std::bad_alloc();
     madvise(p, mapped_size(bytes), MADV_HUGEPAGE);
+    scratch_mapped.fetch_add((long long)mapped_size(bytes));
     return p;
 }
 
@@ -796,11 +812,14 @@ void scratch_block_free(void *block, size_t bytes)
 {
     if (!block)
         return;
-    if (maps_own(bytes))
+    if (maps_own(bytes)) {
         munmap(block, mapped_size(bytes));
-    else
+        scratch_mapped.fetch_sub((long long)mapped_size(bytes));
+    } else
         free(block);
 }
+
+long long memory_scratch_mapped_bytes() { return scratch_mapped.load(); }
 
 // ---- the allocator ----
 

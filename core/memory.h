@@ -61,6 +61,10 @@ long memory_failures();
 // On by default (off under AddressSanitizer unless ZORV_POOLS=1;
 // ZORV_POOLS=0 turns them off). Blocks are freed where they came from
 // whatever the setting is when they go.
+// memory_pools_settle, once an operation is done (the model's settling
+// points call it), gives back the kept chunks past a reserve of a sixteenth
+// of those in use, or the floor, whichever is more.
+void memory_pools_settle();
 void memory_pools_set(bool on);
 bool memory_pools_on();
 // Gives back the pages of the pools' partly filled chunks that no block has
@@ -93,6 +97,9 @@ long long memory_block_bytes(long long size);
 // memory; a block goes back through scratch_block_free with its size.
 void *scratch_block_new(size_t bytes, bool zeroed);
 void scratch_block_free(void *block, size_t bytes);
+// Bytes of the scratch blocks live now that are mappings of their own (for
+// benchmarks: the rest is in the system allocator's count).
+long long memory_scratch_mapped_bytes();
 
 char *string_set_value(char **slot, const char *value);
 char *string_append_string(char **slot, const char *tail);

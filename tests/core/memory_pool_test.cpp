@@ -1,7 +1,8 @@
 // The pools behind the counting allocator: record-sized blocks are usable
 // and distinct, emptied chunks are kept for reuse within a cap and go back
-// to the system past it, switching the pools off or on never strands a live
-// block, and under AddressSanitizer a freed slot stays poisoned.
+// to the system past it (and, once an operation is done, past a reserve),
+// switching the pools off or on never strands a live block, and under
+// AddressSanitizer a freed slot stays poisoned.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -147,6 +148,48 @@ bool marked(const std::vector<void *> &blocks)
             if (static_cast<unsigned char *>(blocks[i])[k] != (unsigned char)(i & 0xff))
                 return false;
     return true;
+}
+
+// Once an operation is done, what it freed goes back but for a reserve: a
+// sixteenth of the chunks in use, or the floor, whichever is more. The
+// chunks given back are unmapped, not just counted out: the next records
+// take fresh ones and every live block keeps its bytes.
+TEST(MemoryPool, SettlingGivesBackAllButABoundedReserve)
+{
+    pools_on on;
+    struct {
+        long floor;
+        int live, freed;
+        long reserve;  // at most this many kept once settled
+    } cases[] = {
+        {0, 0, 6, 0},    // nothing in use: nothing kept
+        {0, 2, 8, 0},    // a small model after a large edit's undo
+        {3, 2, 8, 3},    // the floor stays
+        {0, 40, 12, 2},  // a large model keeps a sixteenth of it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "floor " << c.floor << ", live " << c.live << ", freed " << c.freed);
+        keep_floor nothing_from_before(0);
+        memory_pool_set_keep_floor(c.floor);
+        std::vector<void *> live = fill_chunks(c.live);
+        mark(live);
+        std::vector<void *> freed = fill_chunks(c.freed);
+        free_blocks(freed);
+        const long kept_before = memory_pool_kept_chunks();
+        memory_pools_settle();
+        EXPECT_LE(memory_pool_kept_chunks(), c.reserve);
+        EXPECT_GE(memory_pool_kept_chunks(), std::min(kept_before, c.reserve));
+        // Settling again with nothing freed changes nothing.
+        const long kept = memory_pool_kept_chunks();
+        memory_pools_settle();
+        EXPECT_EQ(memory_pool_kept_chunks(), kept);
+        std::vector<void *> again = fill_chunks(c.freed);
+        mark(again);
+        EXPECT_TRUE(marked(live));
+        free_blocks(again);
+        free_blocks(live);
+    }
+    memory_pools_settle();
 }
 
 // Records filling chunk after chunk get the next chunks made ready ahead;
