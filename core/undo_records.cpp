@@ -233,7 +233,12 @@ void add_undoable_world_add_object(const char *name, object_t *obj)
 UndoableAddObjectlistWorld::UndoableAddObjectlistWorld(listitem *list)
 {
     objects = list_clone(list);
-    selection = zv_selection_get_snapshot();
+    try {
+        selection = zv_selection_get_snapshot();
+    } catch (...) {
+        list_free(&objects);
+        throw;
+    }
 }
 
 UndoableAddObjectlistWorld::~UndoableAddObjectlistWorld()
@@ -252,6 +257,18 @@ void UndoableAddObjectlistWorld::execute()
     zv_selection_select_objectlist(objects);
     scan_lights();
     removed = 0;
+}
+
+void UndoableAddObjectlistWorld::roll_back()
+{
+    clear_selection();
+    std::vector<object_t *> joined;
+    for (listitem *p = objects; p; p = p->next)
+        if (static_cast<object_t *>(p->data)->parent)
+            joined.push_back(static_cast<object_t *>(p->data));
+    objects_detach_from_parents(joined);
+    zv_selection_restore_from_snapshot(selection);
+    scan_lights();
 }
 
 void UndoableAddObjectlistWorld::undo()

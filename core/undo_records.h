@@ -75,7 +75,9 @@ public:
     int removed = 0;
 };
 
-// New objects appended to the world, in order, and selected.
+// New objects appended to the world, in order, and selected. They are the
+// world's once execute has run; out of memory during it, those that joined
+// the world leave it again, and all are the caller's as before.
 class UndoableAddObjectlistWorld : public Undoable {
 public:
     explicit UndoableAddObjectlistWorld(listitem *objects);
@@ -83,6 +85,8 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     ZVSelection *selection = nullptr;
     listitem *objects = nullptr;  // the record's own cells

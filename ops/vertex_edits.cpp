@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/selection_bounds.h"
 #include "core/surface.h"
 #include "core/undo.h"
+#include "core/undo_records.h"
 #include "core/vertex.h"
 #include "ops/surface_centre.h"
 
@@ -69,6 +71,51 @@ void refresh_after_move()
     display_status();
 }
 
+// A move of the listed vertices as one undo step: the record keeps every
+// position before `move` runs inside it, followed by `refresh`, so that
+// running out of memory in either gives every position back.
+class UndoableMoveVertices : public UndoableVertexPositions {
+public:
+    UndoableMoveVertices(listitem *vertices, std::function<void()> move, void (*refresh)())
+        : UndoableVertexPositions(vertices), move(std::move(move)), refresh(refresh)
+    {
+    }
+    // The move runs once: undo and redo set the recorded positions.
+    void execute() override
+    {
+        move();
+        move = nullptr;
+        refresh();
+    }
+    bool rolls_back() const override { return true; }
+    void roll_back() override
+    {
+        for (const position &p : before) {
+            p.vertex->x = p.x;
+            p.vertex->y = p.y;
+            p.vertex->z = p.z;
+        }
+        refresh();
+    }
+
+private:
+    std::function<void()> move;
+    void (*refresh)();
+};
+
+// Records and runs the move; the list of vertices is freed either way.
+void move_vertices(const char *name, listitem *vertices, std::function<void()> move,
+                   void (*refresh)() = refresh_after_move)
+{
+    try {
+        add_undoable(name, new UndoableMoveVertices(vertices, std::move(move), refresh));
+    } catch (...) {
+        list_free(&vertices);
+        throw;
+    }
+    list_free(&vertices);
+}
+
 }  // namespace
 
 // ---- smoothing ----
@@ -111,10 +158,7 @@ void selected_smooth_vertices()
         if (measured.insert(s).second)
             zv_surface_calc_centre(s);
     });
-    add_undoable_vertex_positions("smooth vertices", vertices);
-    smooth_vertices(vertices);
-    list_free(&vertices);
-    refresh_after_move();
+    move_vertices("smooth vertices", vertices, [vertices] { smooth_vertices(vertices); });
 }
 
 // ---- unsharing ----
@@ -201,22 +245,26 @@ void selected_unshare_vertices()
 void selected_vertices_align_to_axis(int axis)
 {
     listitem *vertices = zv_selection_get_vertices_all();
-    add_undoable_vertex_positions("align vertices", vertices);
-    int n = 0;
-    for (listitem *p = vertices; p; p = p->next, n++) {
-        vertex_t *v = as_vertex(p);
-        if (axis == 0)
-            v->x = 0.0f;
-        else if (axis == 1)
-            v->y = 0.0f;
-        else if (axis == 2)
-            v->z = 0.0f;
-    }
-    list_free(&vertices);
-    selected_calc_normals();
-    find_bounding_box();
+    const int n = list_count(vertices);
+    move_vertices(
+        "align vertices", vertices,
+        [vertices, axis] {
+            for (listitem *p = vertices; p; p = p->next) {
+                vertex_t *v = as_vertex(p);
+                if (axis == 0)
+                    v->x = 0.0f;
+                else if (axis == 1)
+                    v->y = 0.0f;
+                else if (axis == 2)
+                    v->z = 0.0f;
+            }
+        },
+        [] {
+            selected_calc_normals();
+            find_bounding_box();
+            redraw_all();
+        });
     display_message("%d vertices aligned to axis", n);
-    redraw_all();
 }
 
 // ---- snapping ----
@@ -229,15 +277,14 @@ void selected_snap_to_grid()
         return;
     }
     listitem *vertices = zv_selection_get_vertices_all();
-    add_undoable_vertex_positions("snap to grid", vertices);
-    for (listitem *p = vertices; p; p = p->next) {
-        vertex_t *v = as_vertex(p);
-        point3_t at = {v->x, v->y, v->z};
-        snap_to_grid_float(&at, grid, grid, grid);
-        vertex_set_point(v, &at);
-    }
-    list_free(&vertices);
-    refresh_after_move();
+    move_vertices("snap to grid", vertices, [vertices, grid] {
+        for (listitem *p = vertices; p; p = p->next) {
+            vertex_t *v = as_vertex(p);
+            point3_t at = {v->x, v->y, v->z};
+            snap_to_grid_float(&at, grid, grid, grid);
+            vertex_set_point(v, &at);
+        }
+    });
 }
 
 void selected_snap_together()
@@ -248,19 +295,18 @@ void selected_snap_together()
                        "selected");
         return;
     }
-    add_undoable_vertex_positions("snap vertices together", vertices);
-    point3_t sum = {0.0f, 0.0f, 0.0f};
-    int n = 0;
-    for (listitem *p = vertices; p; p = p->next, n++) {
-        sum.x += as_vertex(p)->x;
-        sum.y += as_vertex(p)->y;
-        sum.z += as_vertex(p)->z;
-    }
-    const point3_t mean = {sum.x / n, sum.y / n, sum.z / n};
-    for (listitem *p = vertices; p; p = p->next)
-        vertex_set_point(as_vertex(p), &mean);
-    list_free(&vertices);
-    refresh_after_move();
+    move_vertices("snap vertices together", vertices, [vertices] {
+        point3_t sum = {0.0f, 0.0f, 0.0f};
+        int n = 0;
+        for (listitem *p = vertices; p; p = p->next, n++) {
+            sum.x += as_vertex(p)->x;
+            sum.y += as_vertex(p)->y;
+            sum.z += as_vertex(p)->z;
+        }
+        const point3_t mean = {sum.x / n, sum.y / n, sum.z / n};
+        for (listitem *p = vertices; p; p = p->next)
+            vertex_set_point(as_vertex(p), &mean);
+    });
 }
 
 listitem *vertexlist_get_closest(listitem *vertices, const point3_t *point, float distance, point3_t *centroid)
@@ -396,12 +442,14 @@ int snap_together_clusters(listitem *vertices, float distance, int *moved)
 void selected_snap_together_distance(float distance)
 {
     listitem *vertices = zv_selection_get_vertices();
-    add_undoable_vertex_positions("snap together by distance", vertices);
     display_message("snapping together...");
-    int moved = 0;
-    const int clusters = snap_together_clusters(vertices, distance, &moved);
-    list_free(&vertices);
-    redraw_all();
+    int moved = 0, clusters = 0;
+    move_vertices(
+        "snap together by distance", vertices,
+        [vertices, distance, &moved, &clusters] { clusters = snap_together_clusters(vertices, distance, &moved); },
+        [] {
+            redraw_all();
+            display_status();
+        });
     display_message("vertices moved: %d (%d clusters)", moved, clusters);
-    display_status();
 }

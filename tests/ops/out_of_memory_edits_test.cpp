@@ -12,6 +12,7 @@
 
 #include "core/memory.h"
 #include "core/normals.h"
+#include "core/object_ids.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/undo.h"
@@ -237,6 +238,15 @@ protected:
         clear_all_redos();
     }
 
+    // The grid with a preview level, then `select`.
+    static std::function<void()> grid_with_preview(std::function<void()> select)
+    {
+        return [select] {
+            zv_object_set_subdivision_level(grid(), 1);
+            select();
+        };
+    }
+
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
 };
@@ -257,6 +267,12 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"remove surfaces", grid_surfaces({2, 3}), [] { selected_remove_surfaces(); }},
         {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
         {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
+
+        // Whole objects rebuilt aside and swapped in.
+        {"subdivide", objects(true), [] { selected_subdivide_objects(); }},
+        {"subdivide with a preview", grid_with_preview(objects(true)), [] { selected_subdivide_objects(); }},
+        {"commit subdivisions", grid_with_preview(objects(true)), [] { selected_commit_subdivisions(); }},
+        {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }},
     };
     for (const edit_case &c : cases) {
         expect_taken_back(c);
