@@ -43,3 +43,20 @@ extern "C" {
 listitem *zv_object_get_childrenlist(object_t *obj);
 int zv_object_has_children(object_t *obj);
 }
+
+// Calls visit(obj) for every object of the tree under root (root first),
+// through the kids lists, without recursion.
+template <class Visit>
+void visit_tree(object_t *root, Visit visit)
+{
+    std::vector<object_t *> stack;
+    if (root)
+        stack.push_back(root);
+    while (!stack.empty()) {
+        object_t *obj = stack.back();
+        stack.pop_back();
+        visit(obj);
+        for (listitem *k = obj->kids; k; k = k->next)
+            stack.push_back(static_cast<object_t *>(k->data));
+    }
+}

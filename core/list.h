@@ -73,6 +73,12 @@ listitem *list_clone(listitem *list);
 listitem *list_clone_reverse(listitem *list);
 listitem *list_clone_all(listitem *list, int size);
 void list_free(listitem **head);
+// Frees the cells of a list held in a variable (never its items) when it
+// leaves its scope, thrown through or not.
+struct list_cells_freed {
+    listitem *&head;
+    ~list_cells_freed() { list_free(&head); }
+};
 void list_free_all(listitem **head);
 // Frees the cells, each item handed to `release` (unless null) first, in
 // one walk that reads ahead of the cells it frees.

@@ -537,6 +537,10 @@ void list_order_keeper::about_to_change(object_t *obj, listitem *object_t::*item
     place = k->kept.size();
 }
 
+lists_unkept::lists_unkept() : paused(active_keeper) { active_keeper = nullptr; }
+
+lists_unkept::~lists_unkept() { active_keeper = paused; }
+
 bool list_order_keeper::restore()
 {
     if (active_keeper == this)

@@ -132,6 +132,20 @@ private:
     list_order_keeper *outer;
 };
 
+// While one is alive no keeper keeps anything: for a change that gives the
+// model back by other means (a copy of it), and may free the objects whose
+// lists it changes.
+class lists_unkept {
+public:
+    lists_unkept();
+    ~lists_unkept();
+    lists_unkept(const lists_unkept &) = delete;
+    lists_unkept &operator=(const lists_unkept &) = delete;
+
+private:
+    list_order_keeper *paused;
+};
+
 // ---- deleting ----
 
 // Removes and releases v and every corner that uses it; a surface left

@@ -37,6 +37,7 @@ void copy_record(const object_t *src, object_t *dst)
     dst->parent = nullptr;
     dst->subdivision = nullptr;
     dst->name = dst->data = dst->url = nullptr;
+    dst->properties = nullptr;  // src's, until its own copy is made
     string_set_value(&dst->name, src->name);
     string_set_value(&dst->data, src->data);
     string_set_value(&dst->url, src->url);
@@ -71,77 +72,118 @@ void copy_geometry(object_t *src, object_t *dst, const numbered_surfaces *source
     // while it grows.
     old_vertices.reserve((size_t)std::max(src->numvert, 0));
     new_vertices.reserve((size_t)std::max(src->numvert, 0));
-    listitem *tail = nullptr;
-    for (listitem *p = src->vertices; p; p = p->next) {
-        vertex_t *v = static_cast<vertex_t *>(p->data);
-        vertex_t *copy = vertex_clone(v);  // keeps v's index value for later
-        copy->owner = dst;
-        tail = list_add_item_fast(&dst->vertices, tail, copy);
-        dst->numvert++;
-        v->index = (int)old_vertices.size();
-        old_vertices.push_back(v);
-        new_vertices.push_back(copy);
-    }
-
     numbered_surfaces surfaces;
     surfaces.originals.reserve((size_t)std::max(src->numsurf, 0));
     surfaces.copies.reserve((size_t)std::max(src->numsurf, 0));
-    tail = nullptr;
-    for (listitem *p = src->surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        surface_t *copy = new_surface();
-        const uint64_t serial = copy->serial;
-        *copy = *s;
-        copy->serial = serial;
-        copy->corners = nullptr;
-        copy->numvert = 0;
-        copy->owner = dst;
-        if (sources)
-            copy->source = sources->copy_of(s->source);
-        listitem *corner_tail = nullptr;
-        for (listitem *c = s->corners; c; c = c->next) {
-            const svertex_t *sv = static_cast<svertex_t *>(c->data);
-            int i = sv->vertex ? sv->vertex->index : -1;
-            // A corner on a vertex of another object (a broken model) cannot
-            // be mapped; it is left out rather than shared across trees.
-            if (i < 0 || (size_t)i >= old_vertices.size() || old_vertices[i] != sv->vertex)
-                continue;
-            svertex_t *corner = svertex_clone(sv);
-            corner->vertex = new_vertices[i];
-            corner_tail = list_add_item_fast(&copy->corners, corner_tail, corner);
-            copy->numvert++;
+    // The index fields of src go back as they were, out of memory or not
+    // (each copy keeps its original's value); what was copied is dst's.
+    const auto give_back_indices = [&] {
+        for (size_t i = 0; i < old_vertices.size(); i++)
+            old_vertices[i]->index = new_vertices[i]->index;
+        for (size_t i = 0; i < surfaces.originals.size(); i++)
+            surfaces.originals[i]->index = surfaces.copies[i]->index;
+    };
+    surface_t *loose = nullptr;  // a surface copy not yet in dst
+    try {
+        listitem *tail = nullptr;
+        for (listitem *p = src->vertices; p; p = p->next) {
+            vertex_t *v = static_cast<vertex_t *>(p->data);
+            vertex_t *copy = vertex_clone(v);  // keeps v's index value for later
+            copy->owner = dst;
+            try {
+                tail = list_add_item_fast(&dst->vertices, tail, copy);
+            } catch (...) {
+                vertex_free(copy);
+                throw;
+            }
+            dst->numvert++;
+            v->index = (int)old_vertices.size();
+            old_vertices.push_back(v);
+            new_vertices.push_back(copy);
         }
-        tail = list_add_item_fast(&dst->surfaces, tail, copy);
-        dst->numsurf++;
-        s->index = (int)surfaces.originals.size();
-        surfaces.originals.push_back(s);
-        surfaces.copies.push_back(copy);
+
+        tail = nullptr;
+        for (listitem *p = src->surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            surface_t *copy = new_surface();
+            loose = copy;
+            const uint64_t serial = copy->serial;
+            *copy = *s;
+            copy->serial = serial;
+            copy->corners = nullptr;
+            copy->numvert = 0;
+            copy->owner = dst;
+            if (sources)
+                copy->source = sources->copy_of(s->source);
+            listitem *corner_tail = nullptr;
+            for (listitem *c = s->corners; c; c = c->next) {
+                const svertex_t *sv = static_cast<svertex_t *>(c->data);
+                int i = sv->vertex ? sv->vertex->index : -1;
+                // A corner on a vertex of another object (a broken model) cannot
+                // be mapped; it is left out rather than shared across trees.
+                if (i < 0 || (size_t)i >= old_vertices.size() || old_vertices[i] != sv->vertex)
+                    continue;
+                svertex_t *corner = svertex_clone(sv);
+                corner->vertex = new_vertices[i];
+                try {
+                    corner_tail = list_add_item_fast(&copy->corners, corner_tail, corner);
+                } catch (...) {
+                    svertex_free(corner);
+                    throw;
+                }
+                copy->numvert++;
+            }
+            tail = list_add_item_fast(&dst->surfaces, tail, copy);
+            loose = nullptr;
+            dst->numsurf++;
+            s->index = (int)surfaces.originals.size();
+            surfaces.originals.push_back(s);
+            surfaces.copies.push_back(copy);
+        }
+
+        make_preview(surfaces);
+    } catch (...) {
+        if (loose)
+            surface_free(loose);
+        give_back_indices();
+        throw;
     }
-
-    make_preview(surfaces);
-
-    for (size_t i = 0; i < old_vertices.size(); i++)
-        old_vertices[i]->index = new_vertices[i]->index;
-    for (size_t i = 0; i < surfaces.originals.size(); i++)
-        surfaces.originals[i]->index = surfaces.copies[i]->index;
+    give_back_indices();
 }
 
 object_t *copy_tree(object_t *src, std::vector<object_copy_pair> *pairs, const numbered_surfaces *sources)
 {
     object_t *dst = new_object(src->type);
-    copy_record(src, dst);
-    if (pairs)
-        pairs->push_back({src, src->serial, dst});
-    copy_geometry(src, dst, sources, [&](const numbered_surfaces &numbered) {
-        if (!src->subdivision)
-            return;
-        dst->subdivision = copy_tree(src->subdivision, nullptr, &numbered);
-        if (src->subdivision->parent == src)
-            dst->subdivision->parent = dst;
-    });
-    listitem *tail = nullptr;
-    for (listitem *k = src->kids; k; k = k->next)
-        object_add_child_tail(dst, copy_tree(static_cast<object_t *>(k->data), pairs, nullptr), &tail);
+    // Out of memory, the part of the copy made so far goes, and so do the
+    // pairs that name it.
+    const size_t paired = pairs ? pairs->size() : 0;
+    try {
+        copy_record(src, dst);
+        if (pairs)
+            pairs->push_back({src, src->serial, dst});
+        copy_geometry(src, dst, sources, [&](const numbered_surfaces &numbered) {
+            if (!src->subdivision)
+                return;
+            dst->subdivision = copy_tree(src->subdivision, nullptr, &numbered);
+            if (src->subdivision->parent == src)
+                dst->subdivision->parent = dst;
+        });
+        listitem *tail = nullptr;
+        for (listitem *k = src->kids; k; k = k->next) {
+            object_t *kid = copy_tree(static_cast<object_t *>(k->data), pairs, nullptr);
+            try {
+                object_add_child_tail(dst, kid, &tail);
+            } catch (...) {
+                object_free(kid);
+                throw;
+            }
+        }
+    } catch (...) {
+        object_free(dst);
+        if (pairs)
+            pairs->resize(paired);
+        throw;
+    }
     return dst;
 }
 
@@ -175,12 +217,16 @@ void set_owners(object_t *obj)
 }
 
 // Walks the tree under root without recursion, pointing kids cells at the
-// records where their contents went and every child at its parent.
-void relink(object_t *root, const std::unordered_map<object_t *, object_t *> &partner)
+// records where their contents went and every child at its parent. The
+// stack comes from the caller, with room for every object of the tree, so
+// that the walk allocates nothing.
+void relink(object_t *root, const std::unordered_map<object_t *, object_t *> &partner,
+            std::vector<object_t *> &stack)
 {
     if (!root)
         return;
-    std::vector<object_t *> stack{root};
+    stack.clear();
+    stack.push_back(root);
     while (!stack.empty()) {
         object_t *obj = stack.back();
         stack.pop_back();
@@ -197,6 +243,15 @@ void relink(object_t *root, const std::unordered_map<object_t *, object_t *> &pa
     }
 }
 
+// The number of objects in the tree under root, counted through the kids
+// lists as they stand.
+size_t tree_size(object_t *root)
+{
+    size_t n = 0;
+    visit_tree(root, [&](object_t *) { n++; });
+    return n;
+}
+
 }  // namespace
 
 object_t *object_copy_faithful(object_t *root, std::vector<object_copy_pair> *pairs)
@@ -209,17 +264,27 @@ object_t *object_copy_faithful(object_t *root, std::vector<object_copy_pair> *pa
 void object_exchange_contents(const std::vector<std::pair<object_t *, object_t *>> &pairs,
                               object_t *root_a, object_t *root_b)
 {
+    // Everything the exchange needs is had before the first record changes:
+    // out of memory, both trees are as they were.
     std::unordered_map<object_t *, object_t *> partner;
     partner.reserve(pairs.size() * 2);
+    std::vector<std::pair<object_t *, object_t *>> swapped;
+    swapped.reserve(pairs.size());
     for (const auto &p : pairs) {
         if (!p.first || !p.second || p.first == p.second || p.first->type != p.second->type)
             continue;
         if (partner.count(p.first) || partner.count(p.second))
             continue;
-        swap_records(p.first, p.second);
         partner[p.first] = p.second;
         partner[p.second] = p.first;
+        swapped.push_back(p);
     }
-    relink(root_a, partner);
-    relink(root_b, partner);
+    // A walk's stack never holds more than the objects of its tree, and the
+    // exchange only moves objects between the two trees.
+    std::vector<object_t *> stack;
+    stack.reserve(tree_size(root_a) + tree_size(root_b));
+    for (const auto &p : swapped)
+        swap_records(p.first, p.second);
+    relink(root_a, partner, stack);
+    relink(root_b, partner, stack);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/flat_hash.h"
@@ -264,46 +265,57 @@ object_t *subdivide(object_t *src, bool scan_list)
     // given back after the step), so that a corner finds the clone without
     // a search.
     std::vector<int> saved_index;
-    const size_t numvert = src->numvert > 0 ? (size_t)src->numvert : 0;
-    // A quad adds its centre and, on a closed mesh, two midpoints of its own.
-    const size_t estimate = numvert + 3 * (size_t)(src->numsurf > 0 ? src->numsurf : 0);
-    saved_index.reserve(numvert);
-    st.originals.reserve(numvert);
-    st.vertices.reserve(estimate);
-    st.positions.reserve(estimate);
-    for (listitem *p = src->vertices; p; p = p->next) {
-        vertex_t *v = static_cast<vertex_t *>(p->data);
-        saved_index.push_back(v->index);
-        vertex_t *clone = vertex_clone(v);
-        clone->flags &= (uint8_t)~(VERTEX_SELECTED | VERTEX_MARK);
-        object_add_vertex_head(st.out, clone);
-        v->index = (int)number_vertex(st, clone);
-        st.originals.push_back(v);
-    }
-    if (!scan_list) {
-        // The clones stand in reverse order in out's list: the last one
-        // numbered is the first a scan meets.
-        st.table.reserve(estimate);
-        for (size_t id = st.vertices.size(); id-- > 0;)
-            st.table.add((uint32_t)id, st.positions[id], false);
-    }
+    // Gives the source vertices their index fields back, as many as were
+    // numbered.
+    const auto give_back_indices = [&] {
+        size_t i = 0;
+        for (listitem *p = src->vertices; p && i < saved_index.size(); p = p->next)
+            static_cast<vertex_t *>(p->data)->index = saved_index[i++];
+    };
+    try {
+        const size_t numvert = src->numvert > 0 ? (size_t)src->numvert : 0;
+        // A quad adds its centre and, on a closed mesh, two midpoints of its own.
+        const size_t estimate = numvert + 3 * (size_t)(src->numsurf > 0 ? src->numsurf : 0);
+        saved_index.reserve(numvert);
+        st.originals.reserve(numvert);
+        st.vertices.reserve(estimate);
+        st.positions.reserve(estimate);
+        for (listitem *p = src->vertices; p; p = p->next) {
+            vertex_t *v = static_cast<vertex_t *>(p->data);
+            saved_index.push_back(v->index);
+            vertex_t *clone = vertex_clone(v);
+            clone->flags &= (uint8_t)~(VERTEX_SELECTED | VERTEX_MARK);
+            object_add_vertex_head(st.out, clone);
+            v->index = (int)number_vertex(st, clone);
+            st.originals.push_back(v);
+        }
+        if (!scan_list) {
+            // The clones stand in reverse order in out's list: the last one
+            // numbered is the first a scan meets.
+            st.table.reserve(estimate);
+            for (size_t id = st.vertices.size(); id-- > 0;)
+                st.table.add((uint32_t)id, st.positions[id], false);
+        }
 
-    for (listitem *p = src->surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        if (surface_get_type(s) != SURFACE_POLYGON || !gather_ring(st, s) || st.ring.empty())
-            continue;
-        surface_t *source = s->source ? s->source : s;
-        if (st.ring.size() == 4)
-            divide_quad(st, s, source, st.ring.data());
-        else if (st.ring.size() == 3)
-            divide_triangle(st, s, source, st.ring.data());
-        else
-            divide_poly(st, s, source);
+        for (listitem *p = src->surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            if (surface_get_type(s) != SURFACE_POLYGON || !gather_ring(st, s) || st.ring.empty())
+                continue;
+            surface_t *source = s->source ? s->source : s;
+            if (st.ring.size() == 4)
+                divide_quad(st, s, source, st.ring.data());
+            else if (st.ring.size() == 3)
+                divide_triangle(st, s, source, st.ring.data());
+            else
+                divide_poly(st, s, source);
+        }
+    } catch (...) {
+        // Out of memory: the source is as it was, and the unfinished step goes.
+        give_back_indices();
+        object_free(st.out);
+        throw;
     }
-
-    size_t i = 0;
-    for (listitem *p = src->vertices; p; p = p->next)
-        static_cast<vertex_t *>(p->data)->index = saved_index[i++];
+    give_back_indices();
 
     object_t *out = st.out;
     if (!out->surfaces) {
@@ -311,14 +323,19 @@ object_t *subdivide(object_t *src, bool scan_list)
         printf("no new object created\n");
         return nullptr;
     }
-    if (scan_list) {
-        for (listitem *p = out->surfaces; p; p = p->next)
-            zv_surface_calc_centre(static_cast<surface_t *>(p->data));
-        smooth_vertices_new(out);
-    } else {
-        relax(st);
+    try {
+        if (scan_list) {
+            for (listitem *p = out->surfaces; p; p = p->next)
+                zv_surface_calc_centre(static_cast<surface_t *>(p->data));
+            smooth_vertices_new(out);
+        } else {
+            relax(st);
+        }
+        object_calc_normals_only(out);
+    } catch (...) {
+        object_free(out);
+        throw;
     }
-    object_calc_normals_only(out);
     return out;
 }
 
@@ -352,7 +369,13 @@ object_t *zv_object_subdivide_to_level(object_t *obj, int level)
         return nullptr;
     object_t *result = zv_object_subdivide(obj);
     for (int i = 1; result && i < level; i++) {
-        object_t *finer = zv_object_subdivide(result);
+        object_t *finer = nullptr;
+        try {
+            finer = zv_object_subdivide(result);
+        } catch (...) {
+            object_free(result);
+            throw;
+        }
         object_free(result);
         result = finer;
     }
@@ -477,7 +500,10 @@ void UndoableObjectChangeSubdivision::execute()
         abort();
         return;
     }
+    // The preview is made aside and freed on failure: no list is kept.
+    lists_unkept unkept;
     const int previous = zv_object_set_subdivision_level(obj, new_level);
+    changed = true;
     if (previous == -1) {
         display_message("subdivision failed");
         abort();
@@ -503,23 +529,87 @@ UndoableSubdivide::~UndoableSubdivide()
     list_free(&objects);
 }
 
+// An object and its holder exchange their vertex and surface lists (and
+// the owners of what is in them), allocating nothing.
+static void exchange_lists(object_t *a, object_t *b)
+{
+    std::swap(a->vertices, b->vertices);
+    std::swap(a->surfaces, b->surfaces);
+    std::swap(a->numvert, b->numvert);
+    std::swap(a->numsurf, b->numsurf);
+    zv_object_vertices_set_owner(a);
+    zv_object_surfaces_set_owner(a);
+    zv_object_vertices_set_owner(b);
+    zv_object_surfaces_set_owner(b);
+}
+
 // Each object and its holder exchange their geometry; the object's surfaces
 // are its own now, so they stem from nothing, and its preview follows.
 void UndoableSubdivide::exchange()
 {
     for (listitem *o = objects, *h = holders; o && h; o = o->next, h = h->next) {
         object_t *obj = static_cast<object_t *>(o->data);
-        zv_object_swap_geometry(obj, static_cast<object_t *>(h->data));
+        exchange_lists(obj, static_cast<object_t *>(h->data));
         for (listitem *p = obj->surfaces; p; p = p->next)
             static_cast<surface_t *>(p->data)->source = nullptr;
         zv_object_refresh_subdivision(obj);
     }
 }
 
+// Both cells are had before either list grows, so the lists stay in step.
 void UndoableSubdivide::add_pair(object_t *obj, object_t *holder)
 {
-    objects_tail = list_add_item_fast(&objects, objects_tail, obj);
-    holders_tail = list_add_item_fast(&holders, holders_tail, holder);
+    listitem *o = nullptr, *h = nullptr;
+    list_add_item_head(&o, obj);
+    try {
+        list_add_item_head(&h, holder);
+    } catch (...) {
+        list_free(&o);
+        throw;
+    }
+    (objects_tail ? objects_tail->next : objects) = o;
+    objects_tail = o;
+    (holders_tail ? holders_tail->next : holders) = h;
+    holders_tail = h;
+}
+
+void UndoableSubdivide::add_result(object_t *obj, object_t *result)
+{
+    try {
+        add_pair(obj, result);
+    } catch (...) {
+        object_free(result);
+        throw;
+    }
+}
+
+// Each holder's preview is made at its object's level before anything
+// changes; then the objects take their new geometry and previews, which
+// allocates nothing, and the old previews go.
+void UndoableSubdivide::swap_in_new_geometry()
+{
+    for (listitem *o = objects, *h = holders; o && h; o = o->next, h = h->next) {
+        object_t *obj = static_cast<object_t *>(o->data);
+        object_t *holder = static_cast<object_t *>(h->data);
+        if (obj->subdivision_level > 0)
+            holder->subdivision = zv_object_subdivide_to_level(holder, obj->subdivision_level);
+    }
+    swapped = true;
+    for (listitem *o = objects, *h = holders; o && h; o = o->next, h = h->next) {
+        object_t *obj = static_cast<object_t *>(o->data);
+        object_t *holder = static_cast<object_t *>(h->data);
+        exchange_lists(obj, holder);
+        std::swap(obj->subdivision, holder->subdivision);
+        for (listitem *p = obj->surfaces; p; p = p->next)
+            static_cast<surface_t *>(p->data)->source = nullptr;
+    }
+    for (listitem *h = holders; h; h = h->next) {
+        object_t *holder = static_cast<object_t *>(h->data);
+        if (holder->subdivision) {
+            object_free(holder->subdivision);
+            holder->subdivision = nullptr;
+        }
+    }
 }
 
 // The selected polygon objects; none refuses the record with `refusal`.
@@ -535,23 +625,26 @@ static listitem *poly_objects_or_refuse(Undoable *u, const char *refusal)
 
 void UndoableSubdivide::execute()
 {
+    // The new objects are made aside, and freed when the record goes: no
+    // list of the model changes before the swap, so none is kept.
+    lists_unkept unkept;
     listitem *polys = poly_objects_or_refuse(this, "Subdivide: no polygon objects selected.");
     if (!polys)
         return;
+    list_cells_freed freed{polys};
     for (listitem *p = polys; p; p = p->next) {
         object_t *obj = static_cast<object_t *>(p->data);
         display_message("subdividing '%s'...", obj->name ? obj->name : "");
         if (object_t *result = zv_object_subdivide(obj))
-            add_pair(obj, result);
+            add_result(obj, result);
     }
-    list_free(&polys);
     // Nothing changed: recording it would only throw away the redo list.
     if (!objects) {
         display_message("Subdivide: the selected objects have no polygons to subdivide.");
         abort();
         return;
     }
-    exchange();
+    swap_in_new_geometry();
     refresh_views();
     display_message("subdivision done");
 }
@@ -566,9 +659,11 @@ void UndoableSubdivide::redo() { undo(); }
 
 void UndoableCommitSubdivisions::execute()
 {
+    lists_unkept unkept;  // as for subdivide
     listitem *polys = poly_objects_or_refuse(this, "Commit subdivision: No polygon objects selected.");
     if (!polys)
         return;
+    list_cells_freed freed{polys};
     display_message("committing subdivisions...");
     int with_level = 0;
     for (listitem *p = polys; p; p = p->next) {
@@ -581,11 +676,10 @@ void UndoableCommitSubdivisions::execute()
         object_t *result = zv_object_subdivide_to_level(obj, obj->subdivision_level);
         if (!result)
             continue;
-        add_pair(obj, result);
+        old_levels.reserve(old_levels.size() + 1);
+        add_result(obj, result);
         old_levels.push_back(obj->subdivision_level);
-        obj->subdivision_level = 0;
     }
-    list_free(&polys);
     if (with_level == 0) {
         message_dialog("Commit subdivision: No objects have subdivision preview levels set.\n"
                        "Subdivision preview levels are set from Tools->object properties.");
@@ -597,7 +691,12 @@ void UndoableCommitSubdivisions::execute()
         abort();
         return;
     }
-    exchange();
+    // Nothing changes before every result is made; at level 0 the objects
+    // take no preview, so the swap that follows allocates nothing.
+    swapped = true;
+    for (listitem *o = objects; o; o = o->next)
+        static_cast<object_t *>(o->data)->subdivision_level = 0;
+    swap_in_new_geometry();
     refresh_views();
     display_message("commit done.");
 }

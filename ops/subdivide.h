@@ -59,6 +59,9 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    // Until the objects take their new geometry nothing in the model has
+    // changed; what was made is the record's and goes with it.
+    bool rolls_back() const override { return !swapped; }
 
     listitem *objects = nullptr;  // object_t: the objects changed
     // object_t, one per changed object, outside the world: the geometry that
@@ -68,6 +71,10 @@ public:
 protected:
     void exchange();
     void add_pair(object_t *obj, object_t *holder);
+    // add_pair, freeing the result when there is no room to keep it.
+    void add_result(object_t *obj, object_t *result);
+    void swap_in_new_geometry();
+    bool swapped = false;
 
 private:
     listitem *objects_tail = nullptr, *holders_tail = nullptr;
@@ -92,9 +99,12 @@ public:
     UndoableObjectChangeSubdivision(object_t *obj, int level) : obj(obj), new_level(level) {}
     void execute() override;
     void undo() override;
+    // The new preview is made whole before it replaces the old one.
+    bool rolls_back() const override { return !changed; }
 
     object_t *obj;
     int new_level;
+    bool changed = false;
     int old_level = 0;
 };
 

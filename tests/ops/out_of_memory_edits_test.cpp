@@ -12,6 +12,7 @@
 
 #include "core/memory.h"
 #include "core/normals.h"
+#include "core/object_ids.h"
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/undo.h"
@@ -265,6 +266,14 @@ protected:
         };
     }
     static constexpr point3_t duplicate_shift = {0.25f, 0, 0.5f};
+    // The grid with a preview level, then `select`.
+    static std::function<void()> grid_with_preview(std::function<void()> select)
+    {
+        return [select] {
+            zv_object_set_subdivision_level(grid(), 1);
+            select();
+        };
+    }
 
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
@@ -307,6 +316,12 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
         {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
         {"paste", copied(objects(true)), [] { clipboard_paste(); }},
+
+        // Whole objects rebuilt aside and swapped in.
+        {"subdivide", objects(true), [] { selected_subdivide_objects(); }},
+        {"subdivide with a preview", grid_with_preview(objects(true)), [] { selected_subdivide_objects(); }},
+        {"commit subdivisions", grid_with_preview(objects(true)), [] { selected_commit_subdivisions(); }},
+        {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }},
     };
     for (const edit_case &c : cases) {
         expect_taken_back(c);
