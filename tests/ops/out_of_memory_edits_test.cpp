@@ -19,11 +19,16 @@
 #include "formats/native/native.h"
 #include "ops/bevel.h"
 #include "ops/clipboard.h"
+#include "ops/convex_hull.h"
+#include "ops/create_surface.h"
+#include "ops/delaunay.h"
 #include "ops/delete.h"
 #include "ops/divide.h"
 #include "ops/extrude.h"
 #include "ops/hole_spike.h"
 #include "ops/object_mirror.h"
+#include "ops/primitives.h"
+#include "ops/scale.h"
 #include "ops/subdivide.h"
 #include "ops/surface_attributes.h"
 #include "ops/transform.h"
@@ -136,6 +141,18 @@ protected:
             select_in_mode(SELECT_MODE_VERTEX, [&] {
                 for (int i : which)
                     select_vertex(object_get_vertex_at(grid(), i));
+            });
+        };
+    }
+    // Vertex mode with the listed vertices of the grid, then of the cube.
+    static std::function<void()> vertices_of_both(std::vector<int> of_grid, std::vector<int> of_cube)
+    {
+        return [of_grid, of_cube] {
+            select_in_mode(SELECT_MODE_VERTEX, [&] {
+                for (int i : of_grid)
+                    select_vertex(object_get_vertex_at(grid(), i));
+                for (int i : of_cube)
+                    select_vertex(object_get_vertex_at(cube(), i));
             });
         };
     }
@@ -307,6 +324,28 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
         {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
         {"paste", copied(objects(true)), [] { clipboard_paste(); }},
+        // Moves, turns, scales and centres: positions are put back as they
+        // were, not recomputed by the inverse transform.
+        {"move objects", objects(true), [] { selected_translate(&duplicate_shift); }},
+        {"move vertices", grid_vertices({5, 6}), [] { selected_translate(&duplicate_shift); }},
+        {"snap object by vertices", vertices_of_both({0}, {3}), [] { allign_objects_using_2_vert(); }},
+        {"rotate objects", objects(true), [] { rotate_selection_f(10, 20, 30); }},
+        {"rotate about", grid_surfaces({1, 4}), [] { rotate_selection_about_f(0, 0, 45, 1, 0, 0); }},
+        {"rotate by axis and angle", grid_vertices({0, 5, 6}), [] { selection_rotate_axis_angle(2, 30); }},
+        {"scale", objects(true), [] { selected_scale(2, 0.5f, 1.5f); }},
+        {"scale flat", grid_vertices({1, 5, 6}), [] { selected_scale(0, 1, 1); }},
+        {"size to", grid_surfaces({0, 3}), [] { selection_size_to_f(2, 2, 2); }},
+        {"mirror", grid_surfaces({0, 1}), [] { selected_mirror(1); }},
+        {"object recentre", objects(true), [] { selected_recentre(); }},
+        {"object mincentre", objects(false), [] { selected_mincentre(); }},
+        // New objects leave the world and are freed; new surfaces leave their
+        // object and its normals are as they were.
+        {"convex hull", vertices_of_both({}, {0, 1, 2, 3, 4, 5, 6, 7}), [] { selected_make_convex_hull(); }},
+        {"convex hull 2D", grid_vertices({0, 1, 2, 5, 6}), [] { selected_make_convex_hull(); }},
+        {"create surface-object", vertices_of_both({0, 5}, {3}), [] { selected_create_surface(); }},
+        {"create surface", grid_vertices({0, 5, 6}), [] { selected_create_surface(); }},
+        {"create mesh", grid_vertices({0, 1, 2, 5, 8}), [] { selected_delaunay(0); }},
+        {"create mesh object", vertices_of_both({0, 1, 5}, {4, 7}), [] { selected_delaunay(0); }},
     };
     for (const edit_case &c : cases) {
         expect_taken_back(c);
