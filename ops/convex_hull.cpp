@@ -204,17 +204,16 @@ object_t *hull2d_make_object(const int *P, int m, listitem *vertices)
     object_t *obj = new_object(0);
     surface_t *s = nullptr;
     try {
+        // The one surface is the object's at once, and goes with it.
         s = new_surface();
+        object_add_surface(obj, s);
         vertex_map map;
         for (int i = 0; i < m; i++) {
             const vertex_t *v = at[(size_t)P[i]];
             const point3_t pos{v->x, v->y, v->z};
             surface_add_vertex(s, object_add_new_vertex_reuse_map(obj, &pos, &map), 0, 0);
         }
-        object_add_surface(obj, s);
     } catch (...) {
-        if (s && !s->owner)
-            surface_free(s);
         object_free(obj);
         throw;
     }

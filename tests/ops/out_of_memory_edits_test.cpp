@@ -340,6 +340,10 @@ TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
         {"object mincentre", objects(false), [] { selected_mincentre(); }},
         // New objects leave the world and are freed; new surfaces leave their
         // object and its normals are as they were.
+        {"add box", objects(false), [] { cmd_create_box(); }},
+        {"add icosahedron", objects(true), [] { cmd_create_icosahedron(); }},
+        {"add cylinder", objects(false), [] { cmd_create_cylinder(0); }},
+        {"add grid", objects(false), [] { cmd_create_grid(2); }},
         {"convex hull", vertices_of_both({}, {0, 1, 2, 3, 4, 5, 6, 7}), [] { selected_make_convex_hull(); }},
         {"convex hull 2D", grid_vertices({0, 1, 2, 5, 6}), [] { selected_make_convex_hull(); }},
         {"create surface-object", vertices_of_both({0, 5}, {3}), [] { selected_create_surface(); }},
