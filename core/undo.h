@@ -88,7 +88,8 @@ listitem *redo_records();
 void add_undoable_all(const char *name);
 // The positions of the listed vertices.
 void add_undoable_vertex_positions(const char *name, listitem *vertices);
-// A new object (a new list of objects) added to the world as one step.
+// A new object (a new list of objects) added to the world as one step. The
+// object is the record's from the call on: out of memory, it is freed.
 void add_undoable_world_add_object(const char *name, object_t *obj);
 void add_undoable_world_add_objectlist(const char *name, listitem *objects);
 

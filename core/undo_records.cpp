@@ -186,7 +186,9 @@ void add_undoable_vertex_positions(const char *name, listitem *vertices)
 
 // ---- one new object ----
 
-UndoableAddObjectWorld::UndoableAddObjectWorld(object_t *obj) : obj(obj)
+// The record owns the object whenever it is out of the world: before its
+// execute has added it, after a roll-back, and once undone.
+UndoableAddObjectWorld::UndoableAddObjectWorld(object_t *obj) : obj(obj), removed(obj != nullptr)
 {
     if (!obj)
         abort();
@@ -202,10 +204,20 @@ void UndoableAddObjectWorld::execute()
 {
     UndoableSelection::execute();
     object_add_child(world, obj);
+    removed = 0;
     clear_selection();
     zv_select_object(obj);
     scan_lights();
-    removed = 0;
+}
+
+void UndoableAddObjectWorld::roll_back()
+{
+    if (obj->parent)
+        object_remove_child_nocleanup(obj->parent, obj);
+    removed = 1;
+    if (selection_before)
+        currentselection->restore_from_snapshot(selection_before);
+    scan_lights();
 }
 
 void UndoableAddObjectWorld::undo()
@@ -225,7 +237,15 @@ void UndoableAddObjectWorld::redo()
 
 void add_undoable_world_add_object(const char *name, object_t *obj)
 {
-    add_undoable(name, new UndoableAddObjectWorld(obj));
+    Undoable *u;
+    try {
+        u = new UndoableAddObjectWorld(obj);
+    } catch (...) {
+        if (obj)
+            object_free(obj);
+        throw;
+    }
+    add_undoable(name, u);
 }
 
 // ---- a list of new objects ----

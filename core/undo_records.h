@@ -62,7 +62,9 @@ private:
     std::vector<std::pair<object_t *, int>> owners;
 };
 
-// A new object appended to the world and selected.
+// A new object appended to the world and selected. The record owns it: out
+// of memory while it joins, it leaves the world again and is freed with the
+// record, the selection as it was.
 class UndoableAddObjectWorld : public UndoableSelection {
 public:
     explicit UndoableAddObjectWorld(object_t *obj);
@@ -70,9 +72,11 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     object_t *obj;
-    int removed = 0;
+    int removed = 0;  // out of the world: freed with the record
 };
 
 // New objects appended to the world, in order, and selected. They are the

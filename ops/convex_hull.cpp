@@ -90,16 +90,22 @@ void make_hull_3d(listitem *vertices)
 void selected_make_convex_hull()
 {
     listitem *vertices = zv_selection_get_vertices();
-    if (list_count(vertices) <= 2) {
-        message_dialog("Select 3 or more points to make a surface from");
-    } else if (!all_finite(vertices)) {
-        message_dialog("%s", HULL_FAILED);
-    } else if (points_are_coplanar(vertices)) {
-        debugf("Points are coplanar - using 2d Convex hull\n");
-        convex_hull_2d(vertices);
-    } else {
-        debugf("Points are not coplanar - using 3d Convex hull\n");
-        make_hull_3d(vertices);
+    try {
+        if (list_count(vertices) <= 2) {
+            message_dialog("Select 3 or more points to make a surface from");
+        } else if (!all_finite(vertices)) {
+            message_dialog("%s", HULL_FAILED);
+        } else if (points_are_coplanar(vertices)) {
+            debugf("Points are coplanar - using 2d Convex hull\n");
+            convex_hull_2d(vertices);
+        } else {
+            debugf("Points are not coplanar - using 3d Convex hull\n");
+            make_hull_3d(vertices);
+        }
+    } catch (...) {
+        set_progress_bar(0);
+        list_free(&vertices);
+        throw;
     }
     list_free(&vertices);
 }
@@ -130,19 +136,22 @@ object_t *hull_make_object(const std::vector<hull_point> &points, const std::vec
     // two more: room for those, in a table kept from call to call.
     static vertex_map map;
     map.clear();
-    map.reserve(faces.size() / 2 + 2);
-    for (const hull_face &f : faces) {
-        vertex_t *corner[3];
-        for (int k = 0; k < 3; k++) {
-            const hull_point &h = points[(size_t)f.v[k]];
-            const point3_t at{(float)(h.x / 100000.0), (float)(h.y / 100000.0), (float)(h.z / 100000.0)};
-            corner[k] = object_add_new_vertex_reuse_map(obj, &at, &map);
+    try {
+        map.reserve(faces.size() / 2 + 2);
+        for (const hull_face &f : faces) {
+            vertex_t *corner[3];
+            for (int k = 0; k < 3; k++) {
+                const hull_point &h = points[(size_t)f.v[k]];
+                const point3_t at{(float)(h.x / 100000.0), (float)(h.y / 100000.0), (float)(h.z / 100000.0)};
+                corner[k] = object_add_new_vertex_reuse_map(obj, &at, &map);
+            }
+            zv_object_add_triangle(obj, corner[0], corner[1], corner[2]);
         }
-        surface_t *s = new_surface();
-        surface_add_tri_refs(s, corner[0], corner[1], corner[2]);
-        object_add_surface_head(obj, s);
+        object_calc_normals_force(obj);
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    object_calc_normals_force(obj);
     return obj;
 }
 
@@ -193,14 +202,21 @@ object_t *hull2d_make_object(const int *P, int m, listitem *vertices)
     for (listitem *p = vertices; p; p = p->next)
         at.push_back(as_vertex(p));
     object_t *obj = new_object(0);
-    surface_t *s = new_surface();
-    vertex_map map;
-    for (int i = 0; i < m; i++) {
-        const vertex_t *v = at[(size_t)P[i]];
-        const point3_t pos{v->x, v->y, v->z};
-        surface_add_vertex(s, object_add_new_vertex_reuse_map(obj, &pos, &map), 0, 0);
+    surface_t *s = nullptr;
+    try {
+        // The one surface is the object's at once, and goes with it.
+        s = new_surface();
+        object_add_surface(obj, s);
+        vertex_map map;
+        for (int i = 0; i < m; i++) {
+            const vertex_t *v = at[(size_t)P[i]];
+            const point3_t pos{v->x, v->y, v->z};
+            surface_add_vertex(s, object_add_new_vertex_reuse_map(obj, &pos, &map), 0, 0);
+        }
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    object_add_surface(obj, s);
     surface_calc_normal(s);
     return obj;
 }

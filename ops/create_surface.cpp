@@ -11,35 +11,7 @@
 #include "core/surface.h"
 #include "core/undo.h"
 #include "core/vertex.h"
-
-UndoableCreateSurface::~UndoableCreateSurface()
-{
-    if (out_of_model)
-        surface_free(surface);
-}
-
-void UndoableCreateSurface::execute()
-{
-    UndoableSelection::execute();
-    clear_selection();
-    zv_selection_select_by_surface(surface);
-}
-
-void UndoableCreateSurface::undo()
-{
-    object_remove_surface(surface->owner, surface);
-    out_of_model = 1;
-    UndoableSelection::undo();
-    redraw_all();
-}
-
-void UndoableCreateSurface::redo()
-{
-    object_add_surface_head(surface->owner, surface);
-    out_of_model = 0;
-    UndoableSelection::redo();
-    redraw_all();
-}
+#include "ops/delaunay.h"
 
 int zv_vertexlist_in_same_object(listitem *vertices)
 {
@@ -74,12 +46,18 @@ surface_t *create_surface_from_vertices(listitem *vertices)
                 it->second = {sv->u, sv->v};
         }
     surface_t *s = new_surface();
-    for (listitem *p = vertices; p; p = p->next) {
-        vertex_t *v = static_cast<vertex_t *>(p->data);
-        const uv &t = first_uv[v];
-        surface_add_vertex(s, v, t.u, t.v);
+    try {
+        for (listitem *p = vertices; p; p = p->next) {
+            vertex_t *v = static_cast<vertex_t *>(p->data);
+            const uv &t = first_uv[v];
+            surface_add_vertex(s, v, t.u, t.v);
+        }
+        object_add_surface_head(obj, s);
+    } catch (...) {
+        if (!s->owner)
+            surface_free(s);
+        throw;
     }
-    object_add_surface_head(obj, s);
     object_calc_normals_force(obj);
     return s;
 }
@@ -87,17 +65,25 @@ surface_t *create_surface_from_vertices(listitem *vertices)
 object_t *create_surface_object_from_vertices(listitem *vertices)
 {
     object_t *obj = new_object(OBJECT_POLY);
-    surface_t *s = new_surface();
-    listitem *tail = nullptr;
-    for (listitem *p = vertices; p; p = p->next) {
-        vertex_t *v = vertex_clone(static_cast<vertex_t *>(p->data));
-        v->flags = 0;
-        v->selection_order = 0;
-        object_add_vertex_tail(obj, v, &tail);
-        surface_add_vertex(s, v, 0.0f, 0.0f);
+    surface_t *s = nullptr;
+    try {
+        s = new_surface();
+        listitem *tail = nullptr;
+        for (listitem *p = vertices; p; p = p->next) {
+            vertex_t *v = vertex_clone(static_cast<vertex_t *>(p->data));
+            v->flags = 0;
+            v->selection_order = 0;
+            object_add_vertex_tail(obj, v, &tail);
+            surface_add_vertex(s, v, 0.0f, 0.0f);
+        }
+        object_add_surface(obj, s);
+        s = nullptr;
+        object_calc_normals_force(obj);
+    } catch (...) {
+        surface_free(s);
+        object_free(obj);
+        throw;
     }
-    object_add_surface(obj, s);
-    object_calc_normals_force(obj);
     return obj;
 }
 
@@ -108,17 +94,28 @@ void selected_create_surface()
         return;
     }
     listitem *vertices = zv_selection_get_vertices_ordered();
-    if (zv_vertexlist_in_same_object(vertices)) {
-        surface_t *s = create_surface_from_vertices(vertices);
-        add_undoable("create surface", new UndoableCreateSurface(s));
+    const bool same = zv_vertexlist_in_same_object(vertices);
+    try {
+        if (same) {
+            object_t *owner = static_cast<vertex_t *>(vertices->data)->owner;
+            add_undoable("create surface", new UndoableAddSurfaces(owner, [vertices](listitem **made) {
+                             surface_t *s = create_surface_from_vertices(vertices);
+                             list_add_item_head(made, s);
+                         }));
+        } else {
+            add_undoable_world_add_object("Create surface-object", create_surface_object_from_vertices(vertices));
+        }
+    } catch (...) {
+        list_free(&vertices);
+        throw;
+    }
+    list_free(&vertices);
+    if (same) {
         display_message("new surface created");
-        redraw_all();
     } else {
-        add_undoable_world_add_object("Create surface-object", create_surface_object_from_vertices(vertices));
         message_dialog("Create surface: all vertices were not in the same object\nso a new object with a single "
                        "surface was created");
         display_message("new object with one surface created");
-        redraw_all();
     }
-    list_free(&vertices);
+    redraw_all();
 }

@@ -6,21 +6,6 @@
 #include "core/selection_undo.h"
 #include "core/types.h"
 
-// A surface added to its object before the record executes. Execute selects
-// it; undo takes it out (the record owns it then) and redo puts it back at
-// the head of its owner's surfaces.
-class UndoableCreateSurface : public UndoableSelection {
-public:
-    explicit UndoableCreateSurface(surface_t *surface) : surface(surface) {}
-    ~UndoableCreateSurface() override;
-    void execute() override;
-    void undo() override;
-    void redo() override;
-
-    surface_t *surface;
-    int out_of_model = 0;
-};
-
 extern "C" {
 // 1 when every vertex of the list has the same owner; an empty list says so
 // on standard output and answers 1.

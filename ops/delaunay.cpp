@@ -33,11 +33,25 @@ UndoableAddSurfaces::~UndoableAddSurfaces()
 void UndoableAddSurfaces::execute()
 {
     UndoableSelection::execute();
+    if (make) {
+        make(&surfaces);
+        make = nullptr;
+    }
     clear_selection();
     zv_selection_select_by_surfaces(surfaces);
     find_bounding_box();
     selection_changed("create mesh");
     display_status();
+}
+
+void UndoableAddSurfaces::roll_back()
+{
+    // The object's surface list is back as it was: what was made is out.
+    zv_surfacelist_free(&surfaces);
+    if (selection_before)
+        currentselection->restore_from_snapshot(selection_before);
+    object_calc_normals_force(owner);
+    find_bounding_box();
 }
 
 void UndoableAddSurfaces::undo()
@@ -315,37 +329,51 @@ void selected_delaunay(int view)
                 num_used++;
             }
     const int same = vertices_owned_by_same_object(vertices);
-    object_t *target = same ? at[0]->owner : new_object(0);
-    listitem *added = nullptr;
-    if (!same) {
-        map.clear();
-        map.reserve((size_t)num_used);
-    }
-    for (const hull_face &f : faces) {
-        vertex_t *corner[3];
-        // Reversed: counterclockwise in the projection.
-        const int order[3] = {f.v[0], f.v[2], f.v[1]};
-        for (int k = 0; k < 3; k++) {
-            vertex_t *v = at[(size_t)order[k]];
-            if (same) {
-                corner[k] = v;
-            } else {
-                const point3_t pos{v->x, v->y, v->z};
-                corner[k] = object_add_new_vertex_reuse_map(target, &pos, &map);
+    // The triangles go into target, each put on `made` when given.
+    auto add_triangles = [&](object_t *target, listitem **made) {
+        for (const hull_face &f : faces) {
+            vertex_t *corner[3];
+            // Reversed: counterclockwise in the projection.
+            const int order[3] = {f.v[0], f.v[2], f.v[1]};
+            for (int k = 0; k < 3; k++) {
+                vertex_t *v = at[(size_t)order[k]];
+                if (same) {
+                    corner[k] = v;
+                } else {
+                    const point3_t pos{v->x, v->y, v->z};
+                    corner[k] = object_add_new_vertex_reuse_map(target, &pos, &map);
+                }
             }
+            surface_t *s = zv_object_add_triangle(target, corner[0], corner[1], corner[2]);
+            if (made)
+                list_add_item_head(made, s);
         }
-        surface_t *s = zv_object_add_triangle(target, corner[0], corner[1], corner[2]);
-        if (same)
-            list_add_item_head(&added, s);
-    }
-    object_calc_normals_force(target);
+        object_calc_normals_force(target);
+    };
     // Counted before the record runs the hooks, which might start another
     // command over the kept arrays.
     const int triangles = (int)faces.size();
-    if (same)
-        add_undoable("create mesh", new UndoableAddSurfaces(added));
-    else
-        add_undoable_world_add_object("create mesh", target);
+    try {
+        if (same) {
+            object_t *target = at[0]->owner;
+            add_undoable("create mesh",
+                         new UndoableAddSurfaces(target, [&, target](listitem **made) { add_triangles(target, made); }));
+        } else {
+            map.clear();
+            map.reserve((size_t)num_used);
+            object_t *target = new_object(0);
+            try {
+                add_triangles(target, nullptr);
+            } catch (...) {
+                object_free(target);
+                throw;
+            }
+            add_undoable_world_add_object("create mesh", target);
+        }
+    } catch (...) {
+        list_free(&vertices);
+        throw;
+    }
 
     const int left_out = n - num_used;
     if (left_out)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "core/list.h"
@@ -12,19 +13,31 @@
 #include "core/types.h"
 #include "ops/hull3d.h"
 
-// Surfaces already added to their objects: execute selects them; undo takes
-// them out (the record owns them then) and redo puts them back at the head of
-// their owners' lists.
+// Surfaces added to one object as one step: execute has `make` add them,
+// each put on the list it is given, and selects them; undo takes them out
+// (the record owns them then) and redo puts them back at the head of the
+// object's surfaces. Out of memory while they are made, those made leave the
+// object and are freed, and the object's normals and the selection are as
+// they were.
 class UndoableAddSurfaces : public UndoableSelection {
 public:
-    explicit UndoableAddSurfaces(listitem *surfaces) : surfaces(surfaces) {}
+    UndoableAddSurfaces(object_t *owner, std::function<void(listitem **made)> make)
+        : owner(owner), make(std::move(make))
+    {
+    }
     ~UndoableAddSurfaces() override;
     void execute() override;
     void undo() override;
     void redo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
-    listitem *surfaces;  // surface_t; the cells are the record's
+    object_t *owner;              // not owned
+    listitem *surfaces = nullptr;  // surface_t; the cells are the record's
     int removed = 0;
+
+private:
+    std::function<void(listitem **made)> make;  // run once
 };
 
 // Handler of delaunay: view 0 projects on (x, y), 1 on (z, y), 2 on (x, z).

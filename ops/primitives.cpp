@@ -149,30 +149,35 @@ object_t *add_rect(int view, point3_t *p1, point3_t *p2)
     if (same_point(p1, p2))
         make_regular_shape(view, p1, p2, p1, 0);
     object_t *obj = new_named_object("rect");
-    obj->loc = midpoint(p1, p2);
+    try {
+        obj->loc = midpoint(p1, p2);
 
-    debugf("creating 4 vertices\n");
-    float a1 = first_axis(view, *p1), a2 = first_axis(view, *p2);
-    float b1 = second_axis(view, *p1), b2 = second_axis(view, *p2);
-    const point3_t corners[4] = {with_axes(view, *p1, a1, b1), with_axes(view, *p1, a2, b1),
-                                 with_axes(view, *p1, a2, b2), with_axes(view, *p1, a1, b2)};
-    debugf("adding 4 vertices to object\n");
-    vertex_t *r[4];
-    listitem *tail = nullptr;
-    for (int i = 0; i < 4; i++)
-        r[i] = object_add_new_vertex_tail(obj, &corners[i], &tail);
+        debugf("creating 4 vertices\n");
+        float a1 = first_axis(view, *p1), a2 = first_axis(view, *p2);
+        float b1 = second_axis(view, *p1), b2 = second_axis(view, *p2);
+        const point3_t corners[4] = {with_axes(view, *p1, a1, b1), with_axes(view, *p1, a2, b1),
+                                     with_axes(view, *p1, a2, b2), with_axes(view, *p1, a1, b2)};
+        debugf("adding 4 vertices to object\n");
+        vertex_t *r[4];
+        listitem *tail = nullptr;
+        for (int i = 0; i < 4; i++)
+            r[i] = object_add_new_vertex_tail(obj, &corners[i], &tail);
 
-    debugf("adding 4 vertices to surface\n");
-    surface_t *s = new_surface();
-    surface_add_vertex(s, r[3], 0.0f, 0.0f);
-    surface_add_vertex(s, r[2], 1.0f, 0.0f);
-    surface_add_vertex(s, r[1], 1.0f, 1.0f);
-    surface_add_vertex(s, r[0], 0.0f, 1.0f);
-    debugf("adding surface\n");
-    object_add_surface(obj, s);
+        debugf("adding 4 vertices to surface\n");
+        surface_t *s = new_surface();
+        surface_add_vertex(s, r[3], 0.0f, 0.0f);
+        surface_add_vertex(s, r[2], 1.0f, 0.0f);
+        surface_add_vertex(s, r[1], 1.0f, 1.0f);
+        surface_add_vertex(s, r[0], 0.0f, 1.0f);
+        debugf("adding surface\n");
+        object_add_surface(obj, s);
 
-    debugf("calcing normals\n");
-    object_calc_normals_force(obj);
+        debugf("calcing normals\n");
+        object_calc_normals_force(obj);
+    } catch (...) {
+        object_free(obj);
+        throw;
+    }
     return obj;
 }
 
@@ -188,28 +193,33 @@ object_t *add_grid(int view, point3_t *p1, point3_t *p2)
     if (same_point(p1, p2))
         make_regular_shape(view, p1, p2, p1, 0);
     object_t *obj = new_named_object("grid");
-    obj->loc = midpoint(p1, p2);
+    try {
+        obj->loc = midpoint(p1, p2);
 
-    float a1 = first_axis(view, *p1), a2 = first_axis(view, *p2);
-    float b1 = second_axis(view, *p1), b2 = second_axis(view, *p2);
-    float da = a2 - a1, db = b2 - b1;
-    listitem *tail = nullptr;
-    auto add_line = [&](point3_t from, point3_t to) {
-        vertex_t *v1 = object_add_new_vertex_tail(obj, &from, &tail);
-        vertex_t *v2 = object_add_new_vertex_tail(obj, &to, &tail);
-        surface_t *s = new_surface();
-        surface_set_type(s, SURFACE_LINE);
-        surface_add_vertex(s, v1, 0.0f, 0.0f);
-        surface_add_vertex(s, v2, 0.0f, 0.0f);
-        object_add_surface_head(obj, s);
-    };
-    for (int i = 0; i <= nx; i++) {
-        float a = a1 + (da / nx) * i;
-        add_line(with_axes(view, *p1, a, b1), with_axes(view, *p1, a, b2));
-    }
-    for (int j = 0; j <= ny; j++) {
-        float b = b1 + (db / ny) * j;
-        add_line(with_axes(view, *p1, a1, b), with_axes(view, *p1, a2, b));
+        float a1 = first_axis(view, *p1), a2 = first_axis(view, *p2);
+        float b1 = second_axis(view, *p1), b2 = second_axis(view, *p2);
+        float da = a2 - a1, db = b2 - b1;
+        listitem *tail = nullptr;
+        auto add_line = [&](point3_t from, point3_t to) {
+            vertex_t *v1 = object_add_new_vertex_tail(obj, &from, &tail);
+            vertex_t *v2 = object_add_new_vertex_tail(obj, &to, &tail);
+            surface_t *s = new_surface();
+            surface_set_type(s, SURFACE_LINE);
+            surface_add_vertex(s, v1, 0.0f, 0.0f);
+            surface_add_vertex(s, v2, 0.0f, 0.0f);
+            object_add_surface_head(obj, s);
+        };
+        for (int i = 0; i <= nx; i++) {
+            float a = a1 + (da / nx) * i;
+            add_line(with_axes(view, *p1, a, b1), with_axes(view, *p1, a, b2));
+        }
+        for (int j = 0; j <= ny; j++) {
+            float b = b1 + (db / ny) * j;
+            add_line(with_axes(view, *p1, a1, b), with_axes(view, *p1, a2, b));
+        }
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
     return obj;
 }
@@ -224,50 +234,55 @@ object_t *add_mesh(int view, point3_t *p1, point3_t *p2)
                     {((int64_t)nx + 1) * ((int64_t)ny + 1), tri ? 2 * cells : cells, 4}))
         return nullptr;
     object_t *obj = new_named_object("mesh");
-    if (same_point(p1, p2))
-        make_regular_shape(view, p1, p2, p1, 0);
-    obj->loc = midpoint(p1, p2);
+    try {
+        if (same_point(p1, p2))
+            make_regular_shape(view, p1, p2, p1, 0);
+        obj->loc = midpoint(p1, p2);
 
-    float a1 = first_axis(view, *p1), b1 = second_axis(view, *p1);
-    float da = first_axis(view, *p2) - a1, db = second_axis(view, *p2) - b1;
-    size_t cols = (size_t)nx + 1, count = cols * ((size_t)ny + 1);
-    // Prepending reverses the vertex list, so list position i holds the
-    // vertex generated last but i.
-    std::vector<vertex_t *> at(count);
-    for (size_t k = 0; k < count; k++) {
-        size_t r = k / cols, q = k % cols;
-        point3_t p = with_axes(view, *p1, a1 + da / nx * q, b1 + db / ny * r);
-        at[count - 1 - k] = object_add_new_vertex_head(obj, &p);
-    }
-    auto V = [&](int r, int q) { return at[r * cols + q]; };
-    auto add_cell_surface = [&](int material, vertex_t *x, vertex_t *y, vertex_t *z, vertex_t *w) {
-        surface_t *s = new_surface();
-        surface_add_vertex(s, x, 0.0f, 0.0f);
-        surface_add_vertex(s, y, 0.0f, 0.0f);
-        surface_add_vertex(s, z, 0.0f, 0.0f);
-        if (w)
-            surface_add_vertex(s, w, 0.0f, 0.0f);
-        surface_set_col(s, material);
-        object_add_surface_head(obj, s);
-    };
-    for (int r = 0; r < ny; r++) {
-        for (int q = 0; q < nx; q++) {
-            vertex_t *a = V(r, q), *b = V(r + 1, q), *e = V(r + 1, q + 1), *f = V(r, q + 1);
-            int parity = ((r % 2) + q) % 2;
-            if (!tri) {
-                add_cell_surface(parity, a, b, e, f);
-            } else if (parity == 0) {
-                add_cell_surface(parity, a, b, e, nullptr);
-                add_cell_surface(parity, a, e, f, nullptr);
-            } else {
-                add_cell_surface(parity, a, b, f, nullptr);
-                add_cell_surface(parity, f, b, e, nullptr);
+        float a1 = first_axis(view, *p1), b1 = second_axis(view, *p1);
+        float da = first_axis(view, *p2) - a1, db = second_axis(view, *p2) - b1;
+        size_t cols = (size_t)nx + 1, count = cols * ((size_t)ny + 1);
+        // Prepending reverses the vertex list, so list position i holds the
+        // vertex generated last but i.
+        std::vector<vertex_t *> at(count);
+        for (size_t k = 0; k < count; k++) {
+            size_t r = k / cols, q = k % cols;
+            point3_t p = with_axes(view, *p1, a1 + da / nx * q, b1 + db / ny * r);
+            at[count - 1 - k] = object_add_new_vertex_head(obj, &p);
+        }
+        auto V = [&](int r, int q) { return at[r * cols + q]; };
+        auto add_cell_surface = [&](int material, vertex_t *x, vertex_t *y, vertex_t *z, vertex_t *w) {
+            surface_t *s = new_surface();
+            surface_add_vertex(s, x, 0.0f, 0.0f);
+            surface_add_vertex(s, y, 0.0f, 0.0f);
+            surface_add_vertex(s, z, 0.0f, 0.0f);
+            if (w)
+                surface_add_vertex(s, w, 0.0f, 0.0f);
+            surface_set_col(s, material);
+            object_add_surface_head(obj, s);
+        };
+        for (int r = 0; r < ny; r++) {
+            for (int q = 0; q < nx; q++) {
+                vertex_t *a = V(r, q), *b = V(r + 1, q), *e = V(r + 1, q + 1), *f = V(r, q + 1);
+                int parity = ((r % 2) + q) % 2;
+                if (!tri) {
+                    add_cell_surface(parity, a, b, e, f);
+                } else if (parity == 0) {
+                    add_cell_surface(parity, a, b, e, nullptr);
+                    add_cell_surface(parity, a, e, f, nullptr);
+                } else {
+                    add_cell_surface(parity, a, b, f, nullptr);
+                    add_cell_surface(parity, f, b, e, nullptr);
+                }
             }
         }
+        calc_texture_coors(obj, view);
+        object_calc_normals_force(obj);
+        object_set_surface_shading(obj, 1);
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    calc_texture_coors(obj, view);
-    object_calc_normals_force(obj);
-    object_set_surface_shading(obj, 1);
     return obj;
 }
 
@@ -282,35 +297,40 @@ object_t *add_cube(int view, const point3_t *p1, const point3_t *p2)
     float w = hi.x - lo.x, h = hi.y - lo.y, t = hi.z - lo.z;
 
     object_t *obj = new_named_object("box");
-    const float offset[8][3] = {{0, 0, 0}, {0, h, 0}, {w, h, 0}, {w, 0, 0},
-                                {0, 0, t}, {0, h, t}, {w, h, t}, {w, 0, t}};
-    vertex_t *P[8];
-    listitem *tail = nullptr;
-    for (int i = 0; i < 8; i++) {
-        point3_t p = {lo.x + offset[i][0], lo.y + offset[i][1], lo.z + offset[i][2]};
-        P[i] = object_add_new_vertex_tail(obj, &p, &tail);
+    try {
+        const float offset[8][3] = {{0, 0, 0}, {0, h, 0}, {w, h, 0}, {w, 0, 0},
+                                    {0, 0, t}, {0, h, t}, {w, h, t}, {w, 0, t}};
+        vertex_t *P[8];
+        listitem *tail = nullptr;
+        for (int i = 0; i < 8; i++) {
+            point3_t p = {lo.x + offset[i][0], lo.y + offset[i][1], lo.z + offset[i][2]};
+            P[i] = object_add_new_vertex_tail(obj, &p, &tail);
+        }
+        // Counter-clockwise seen from outside: lo.z, hi.x, hi.z, lo.x, hi.y, lo.y.
+        struct corner {
+            int vertex;
+            float u, v;
+        };
+        static const corner faces[6][4] = {
+            {{0, 1, 0}, {1, 1, 1}, {2, 0, 1}, {3, 0, 0}},
+            {{6, 0, 1}, {7, 0, 0}, {3, 1, 0}, {2, 1, 1}},
+            {{7, 1, 0}, {6, 1, 1}, {5, 0, 1}, {4, 0, 0}},
+            {{4, 1, 0}, {5, 1, 1}, {1, 0, 1}, {0, 0, 0}},
+            {{1, 0, 0}, {5, 1, 0}, {6, 1, 1}, {2, 0, 1}},
+            {{4, 0, 0}, {0, 1, 0}, {3, 1, 1}, {7, 0, 1}},
+        };
+        for (const auto &face : faces) {
+            surface_t *s = new_one_sided_surface();
+            for (const corner &c : face)
+                surface_add_vertex(s, P[c.vertex], c.u, c.v);
+            object_add_surface_head(obj, s);
+        }
+        object_calc_normals_force(obj);
+        obj->loc = midpoint(p1, p2);
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    // Counter-clockwise seen from outside: lo.z, hi.x, hi.z, lo.x, hi.y, lo.y.
-    struct corner {
-        int vertex;
-        float u, v;
-    };
-    static const corner faces[6][4] = {
-        {{0, 1, 0}, {1, 1, 1}, {2, 0, 1}, {3, 0, 0}},
-        {{6, 0, 1}, {7, 0, 0}, {3, 1, 0}, {2, 1, 1}},
-        {{7, 1, 0}, {6, 1, 1}, {5, 0, 1}, {4, 0, 0}},
-        {{4, 1, 0}, {5, 1, 1}, {1, 0, 1}, {0, 0, 0}},
-        {{1, 0, 0}, {5, 1, 0}, {6, 1, 1}, {2, 0, 1}},
-        {{4, 0, 0}, {0, 1, 0}, {3, 1, 1}, {7, 0, 1}},
-    };
-    for (const auto &face : faces) {
-        surface_t *s = new_one_sided_surface();
-        for (const corner &c : face)
-            surface_add_vertex(s, P[c.vertex], c.u, c.v);
-        object_add_surface_head(obj, s);
-    }
-    object_calc_normals_force(obj);
-    obj->loc = midpoint(p1, p2);
     return obj;
 }
 
@@ -343,9 +363,14 @@ object_t *object_add_cube_view(object_t *obj, float sx, float sy, float sz)
 object_t *create_regular_cube(const point3_t *centre)
 {
     object_t *obj = new_object(OBJECT_POLY);
-    object_add_cube_view(obj, 1.0f, 1.0f, 1.0f);
-    object_set_name(obj, "box");
-    translate_object(obj, centre);
+    try {
+        object_add_cube_view(obj, 1.0f, 1.0f, 1.0f);
+        object_set_name(obj, "box");
+        translate_object(obj, centre);
+    } catch (...) {
+        object_free(obj);
+        throw;
+    }
     return obj;
 }
 
@@ -363,17 +388,22 @@ object_t *create_ico()
         {0, 1, 6},  {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}};
 
     object_t *obj = new_object(OBJECT_POLY);
-    vertex_t *v[12];
-    listitem *vertex_tail = nullptr, *surface_tail = nullptr;
-    for (int i = 0; i < 12; i++)
-        v[i] = object_add_new_vertex_tail(obj, &table[i], &vertex_tail);
-    for (const auto &t : triangles) {
-        surface_t *s = new_surface();
-        surface_add_tri_refs(s, v[t[0]], v[t[1]], v[t[2]]);
-        object_add_surface_tail(obj, s, &surface_tail);
+    try {
+        vertex_t *v[12];
+        listitem *vertex_tail = nullptr, *surface_tail = nullptr;
+        for (int i = 0; i < 12; i++)
+            v[i] = object_add_new_vertex_tail(obj, &table[i], &vertex_tail);
+        for (const auto &t : triangles) {
+            surface_t *s = new_surface();
+            surface_add_tri_refs(s, v[t[0]], v[t[1]], v[t[2]]);
+            object_add_surface_tail(obj, s, &surface_tail);
+        }
+        calc_texture_coors(obj, 0);
+        object_calc_normals_force(obj);
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    calc_texture_coors(obj, 0);
-    object_calc_normals_force(obj);
     return obj;
 }
 

@@ -79,24 +79,29 @@ object_t *new_arc(int view, float radius, float start_degrees, float end_degrees
         step = std::fabs(e - s);
 
     object_t *obj = new_object(OBJECT_POLY);
-    std::vector<vertex_t *> points;
-    listitem *tail = nullptr;
-    // s only grows, so the arc ends whatever the step; a step too small to
-    // move s any further ends it too.
-    while (s <= e) {
-        point3_t p = plane_point(view, radius * cosf(s), radius * sinf(s));
-        points.push_back(object_add_new_vertex_tail(obj, &p, &tail));
-        float next = s + step;
-        if (!(next > s))
-            break;
-        s = next;
+    try {
+        std::vector<vertex_t *> points;
+        listitem *tail = nullptr;
+        // s only grows, so the arc ends whatever the step; a step too small to
+        // move s any further ends it too.
+        while (s <= e) {
+            point3_t p = plane_point(view, radius * cosf(s), radius * sinf(s));
+            points.push_back(object_add_new_vertex_tail(obj, &p, &tail));
+            float next = s + step;
+            if (!(next > s))
+                break;
+            s = next;
+        }
+        surface_t *surf = new_surface();
+        for (size_t i = points.size(); i-- > 0;)
+            surface_add_vertex_head(surf, points[i], 0.0f, 0.0f);
+        surface_set_type(surf, SURFACE_LINE);
+        object_add_surface(obj, surf);
+        object_set_name(obj, "arc");
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    surface_t *surf = new_surface();
-    for (size_t i = points.size(); i-- > 0;)
-        surface_add_vertex_head(surf, points[i], 0.0f, 0.0f);
-    surface_set_type(surf, SURFACE_LINE);
-    object_add_surface(obj, surf);
-    object_set_name(obj, "arc");
     return obj;
 }
 
@@ -106,16 +111,22 @@ object_t *new_circle(int view, float rx, float ry, int segments)
     if (!shape_fits(setting_text("ellipse_segments", segments), {segments, 1, segments}))
         return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
-    object_set_name(obj, "ellipse");
-    surface_t *s = new_surface();
-    float step = 360.0f / (float)segments;
-    for (int i = segments - 1; i >= 0; i--) {
-        point3_t p = ellipse_point(view, rx, ry, i * step);
-        vertex_t *v = object_add_new_vertex_head(obj, &p);
-        surface_add_vertex_head(s, v, 0.0f, 0.0f);
+    try {
+        object_set_name(obj, "ellipse");
+        // Its one surface is the object's at once, and goes with it.
+        surface_t *s = new_surface();
+        object_add_surface(obj, s);
+        float step = 360.0f / (float)segments;
+        for (int i = segments - 1; i >= 0; i--) {
+            point3_t p = ellipse_point(view, rx, ry, i * step);
+            vertex_t *v = object_add_new_vertex_head(obj, &p);
+            surface_add_vertex_head(s, v, 0.0f, 0.0f);
+        }
+        surface_set_type(s, SURFACE_CLOSED_LINE);
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    surface_set_type(s, SURFACE_CLOSED_LINE);
-    object_add_surface(obj, s);
     return obj;
 }
 
@@ -257,9 +268,14 @@ object_t *add_sphere_size_centre(const point3_t *radii, const point3_t *centre)
     if (!sphere_fits())
         return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
-    add_sphere_geometry(obj, *radii, *centre, true);
-    object_set_name(obj, "sphere");
-    obj->loc = *centre;
+    try {
+        add_sphere_geometry(obj, *radii, *centre, true);
+        object_set_name(obj, "sphere");
+        obj->loc = *centre;
+    } catch (...) {
+        object_free(obj);
+        throw;
+    }
     return obj;
 }
 
@@ -304,15 +320,12 @@ bool cylinder_fits()
     return shape_fits(setting_text("cylinder_segments", prefs.cylinder_segments), {2 * n + 2, 3 * n, 4});
 }
 
-}  // namespace
-
-object_t *object_add_cylinder_view(object_t *obj, int view, float r, float height, int cap_a, int cap_b)
+// The rims, sides and caps of a cylinder of n segments, in obj; the rim
+// vertices are made into A and B before they join it.
+void add_cylinder_geometry(object_t *obj, int view, float r, float height, int cap_a, int cap_b, int n,
+                           std::vector<vertex_t *> &A, std::vector<vertex_t *> &B)
 {
-    if (!obj || !cylinder_fits())
-        return nullptr;
-    const int n = raise_count(prefs.cylinder_segments, 3, "3 is the minimum segments\n");
     const float h = height / 2.0f;
-    std::vector<vertex_t *> A(n), B(n);
     point3_t sum_a = {0, 0, 0}, sum_b = {0, 0, 0};
     float angle = 0.0f, step = (float)(2.0 * M_PI / n);
     for (int i = 0; i < n; i++) {
@@ -375,6 +388,26 @@ object_t *object_add_cylinder_view(object_t *obj, int view, float r, float heigh
     if (cap_b)
         add_cap(sum_b, B, false);
     object_calc_normals_force(obj);
+}
+
+}  // namespace
+
+object_t *object_add_cylinder_view(object_t *obj, int view, float r, float height, int cap_a, int cap_b)
+{
+    if (!obj || !cylinder_fits())
+        return nullptr;
+    const int n = raise_count(prefs.cylinder_segments, 3, "3 is the minimum segments\n");
+    std::vector<vertex_t *> A(n, nullptr), B(n, nullptr);
+    try {
+        add_cylinder_geometry(obj, view, r, height, cap_a, cap_b, n, A, B);
+    } catch (...) {
+        // Rim vertices not yet in the object are the maker's alone.
+        for (const std::vector<vertex_t *> *rim : {&A, &B})
+            for (vertex_t *v : *rim)
+                if (v && !v->owner)
+                    vertex_free(v);
+        throw;
+    }
     return obj;
 }
 
@@ -383,9 +416,14 @@ object_t *new_cylinder(int view)
     if (!cylinder_fits())
         return nullptr;
     object_t *obj = new_object(OBJECT_POLY);
-    object_set_name(obj, "cylinder");
-    int caps = prefs.cylinder_has_ends;
-    return object_add_cylinder_view(obj, view, 0.5f, 1.0f, caps, caps);
+    try {
+        object_set_name(obj, "cylinder");
+        int caps = prefs.cylinder_has_ends;
+        return object_add_cylinder_view(obj, view, 0.5f, 1.0f, caps, caps);
+    } catch (...) {
+        object_free(obj);
+        throw;
+    }
 }
 
 // ---- cone ----
@@ -397,27 +435,34 @@ object_t *new_cone(int view, float rx, float ry, float height, int segments)
     if (!shape_fits(setting_text("num_surface_div", segments), {n + 1, n + 1, n}))
         return nullptr;
     object_t *obj = new_circle(view, rx, ry, segments);
-    surface_t *base = static_cast<surface_t *>(obj->surfaces->data);
-    surface_set_type(base, SURFACE_POLYGON);
-    vertex_t *apex = object_add_new_vertex(obj, &apex_at);
-    object_set_name(obj, "cone");
+    if (!obj)
+        return nullptr;
+    try {
+        surface_t *base = static_cast<surface_t *>(obj->surfaces->data);
+        surface_set_type(base, SURFACE_POLYGON);
+        vertex_t *apex = object_add_new_vertex(obj, &apex_at);
+        object_set_name(obj, "cone");
 
-    // The texture step follows the sphere divisions; create_cone has already
-    // said so when it had to raise them.
-    const float q = (float)(prefs.num_surface_div < 1 ? 3 : prefs.num_surface_div);
-    listitem *tail = nullptr;
-    int k = 0;
-    for (listitem *c = base->corners; c; c = c->next, k++) {
-        listitem *next = c->next ? c->next : base->corners;
-        surface_t *s = new_surface();
-        surface_add_vertex(s, static_cast<svertex_t *>(c->data)->vertex, k / q, 0.0f);
-        surface_add_vertex(s, apex, 0.0f, 1.0f);
-        surface_add_vertex(s, static_cast<svertex_t *>(next->data)->vertex, (k + 1) / q, 0.0f);
-        surface_set_shading(s, 1);
-        object_add_surface_tail(obj, s, &tail);
+        // The texture step follows the sphere divisions; create_cone has already
+        // said so when it had to raise them.
+        const float q = (float)(prefs.num_surface_div < 1 ? 3 : prefs.num_surface_div);
+        listitem *tail = nullptr;
+        int k = 0;
+        for (listitem *c = base->corners; c; c = c->next, k++) {
+            listitem *next = c->next ? c->next : base->corners;
+            surface_t *s = new_surface();
+            surface_add_vertex(s, static_cast<svertex_t *>(c->data)->vertex, k / q, 0.0f);
+            surface_add_vertex(s, apex, 0.0f, 1.0f);
+            surface_add_vertex(s, static_cast<svertex_t *>(next->data)->vertex, (k + 1) / q, 0.0f);
+            surface_set_shading(s, 1);
+            object_add_surface_tail(obj, s, &tail);
+        }
+        point3_t down = depth_point(view, -height / 2.0f);
+        translate_object(obj, &down);
+    } catch (...) {
+        object_free(obj);
+        throw;
     }
-    point3_t down = depth_point(view, -height / 2.0f);
-    translate_object(obj, &down);
     return obj;
 }
 

@@ -70,19 +70,24 @@ listitem *with_descendants(listitem *objects)
     std::unordered_set<object_t *> seen;
     listitem *out = nullptr, *tail = nullptr;
     std::vector<object_t *> stack;
-    for (listitem *p = objects; p; p = p->next) {
-        stack.push_back(kid(p));
-        while (!stack.empty()) {
-            object_t *o = stack.back();
-            stack.pop_back();
-            if (!seen.insert(o).second)
-                continue;
-            tail = list_add_item_fast(&out, tail, o);
-            std::vector<object_t *> kids;
-            for (listitem *k = o->kids; k; k = k->next)
-                kids.push_back(kid(k));
-            stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    try {
+        for (listitem *p = objects; p; p = p->next) {
+            stack.push_back(kid(p));
+            while (!stack.empty()) {
+                object_t *o = stack.back();
+                stack.pop_back();
+                if (!seen.insert(o).second)
+                    continue;
+                tail = list_add_item_fast(&out, tail, o);
+                std::vector<object_t *> kids;
+                for (listitem *k = o->kids; k; k = k->next)
+                    kids.push_back(kid(k));
+                stack.insert(stack.end(), kids.rbegin(), kids.rend());
+            }
         }
+    } catch (...) {
+        list_free(&out);
+        throw;
     }
     return out;
 }
@@ -90,9 +95,16 @@ listitem *with_descendants(listitem *objects)
 void recentre_selected(const char *name, void (*recompute)(object_t *))
 {
     listitem *selected = zv_selection_get_objects();
-    // The recomputation reaches every descendant, so they are recorded too.
-    listitem *changed = with_descendants(selected);
-    add_undoable(name, new UndoableChangeObjectCentre(changed));
+    listitem *changed = nullptr;
+    try {
+        // The recomputation reaches every descendant, so they are recorded too.
+        changed = with_descendants(selected);
+        add_undoable(name, new UndoableChangeObjectCentre(changed));
+    } catch (...) {
+        list_free(&changed);
+        list_free(&selected);
+        throw;
+    }
     list_free(&changed);
     for (listitem *p = selected; p; p = p->next)
         recompute(kid(p));
@@ -146,12 +158,16 @@ void UndoableScale::execute()
         gather_selection_targets(world, TARGETS_OWN, &targets);
         captured = true;
     }
+    kept.keep(targets);
     scale_targets(targets, from, factors, to);
     targets_calc_normals(targets);
     find_bounding_box();
     redraw_all();
+    kept.release();
     display_message("size done");
 }
+
+void UndoableScale::roll_back() { put_back_targets(&kept, targets); }
 
 void UndoableScale::undo()
 {
@@ -322,12 +338,16 @@ void UndoableMirror::execute()
         captured = true;
     }
     const point3_t f = {axis == 0 ? -1.0f : 1.0f, axis == 1 ? -1.0f : 1.0f, axis == 2 ? -1.0f : 1.0f};
+    kept.keep(targets);
     scale_targets(targets, centre, f, centre);
     targets_calc_normals(targets);
     find_bounding_box();
     redraw_all();
+    kept.release();
     display_status();
 }
+
+void UndoableMirror::roll_back() { put_back_targets(&kept, targets); }
 
 void UndoableMirror::undo() { execute(); }
 

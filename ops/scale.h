@@ -58,12 +58,15 @@ public:
     }
     void execute() override;
     void undo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     point3_t from, factors, to;
     selection_targets targets;
 
 private:
     bool captured = false;
+    kept_positions kept;
 };
 
 // The same map for factors that cannot be undone by arithmetic (0, or
@@ -78,6 +81,8 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override { undo(); }
 
     point3_t from, factors, to;
     selection_targets targets;
@@ -114,6 +119,8 @@ public:
     explicit UndoableMirror(int axis) : axis(axis) {}
     void execute() override;
     void undo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     int axis;  // 0 x, 1 y, 2 z
     point3_t centre = {0.0f, 0.0f, 0.0f};
@@ -121,4 +128,5 @@ public:
 
 private:
     bool captured = false;
+    kept_positions kept;
 };

@@ -140,15 +140,18 @@ void rotate_targets(const selection_targets &t, const point3_t &centre)
 }
 
 // The body of both rotation records: the targets (taken from the selection
-// the first time) turn about centre by the global matrix as loaded. Every
-// run redraws, so that the views show the turned selection.
-void turn_selection(selection_targets *targets, bool *captured, const point3_t &centre)
+// the first time) turn about centre by the global matrix as loaded, kept
+// first in `kept` when given. Every run redraws, so that the views show the
+// turned selection.
+void turn_selection(selection_targets *targets, bool *captured, const point3_t &centre, kept_positions *kept)
 {
     display_message("rotating...");
     if (!*captured) {
         gather_selection_targets(world, TARGETS_SUBTREE, targets);
         *captured = true;
     }
+    if (kept)
+        kept->keep(*targets);
     rotate_targets(*targets, centre);
     find_bounding_box();
     display_message("calculating normals");
@@ -324,6 +327,68 @@ void vertex_twist_about(vertex_t *v, float factor, const point3_t *centre, const
     rotate_about(v, *centre);
 }
 
+// ---- positions kept for a record's first run ----
+
+void kept_positions::keep_object(object_t *obj)
+{
+    for (object_t *o = obj; o; o = (o == obj ? obj->subdivision : nullptr)) {
+        centres.emplace_back(o, o->loc);
+        for (listitem *p = o->vertices; p; p = p->next) {
+            vertex_t *v = static_cast<vertex_t *>(p->data);
+            vertices.push_back({v, v->x, v->y, v->z});
+        }
+    }
+}
+
+void kept_positions::keep(const selection_targets &targets)
+{
+    release();
+    vertices.reserve(targets.vertices.size());
+    for (vertex_t *v : targets.vertices)
+        vertices.push_back({v, v->x, v->y, v->z});
+    for (object_t *o : targets.objects)
+        keep_object(o);
+}
+
+void kept_positions::keep_tree(object_t *obj)
+{
+    release();
+    std::vector<object_t *> stack = {obj};
+    while (!stack.empty()) {
+        object_t *o = stack.back();
+        stack.pop_back();
+        keep_object(o);
+        for (listitem *k = o->kids; k; k = k->next)
+            stack.push_back(kid(k));
+    }
+}
+
+void kept_positions::put_back() const
+{
+    for (const position &p : vertices) {
+        p.vertex->x = p.x;
+        p.vertex->y = p.y;
+        p.vertex->z = p.z;
+    }
+    for (const auto &c : centres)
+        c.first->loc = c.second;
+}
+
+void put_back_targets(kept_positions *kept, const selection_targets &targets)
+{
+    kept->put_back();
+    kept->release();
+    targets_calc_normals(targets);
+    find_bounding_box();
+    redraw_all();
+}
+
+void kept_positions::release()
+{
+    std::vector<position>().swap(vertices);
+    std::vector<std::pair<object_t *, point3_t>>().swap(centres);
+}
+
 // ---- moving the selection ----
 
 void UndoableTranslateSelection::move_by(const point3_t &d, const char *message)
@@ -343,8 +408,12 @@ void UndoableTranslateSelection::execute()
         gather_selection_targets(world, TARGETS_OWN, &targets);
         captured = true;
     }
+    kept.keep(targets);
     move_by(delta, "move done");
+    kept.release();
 }
+
+void UndoableTranslateSelection::roll_back() { put_back_targets(&kept, targets); }
 
 void UndoableTranslateSelection::undo() { move_by(negated(delta), "undo move done"); }
 
@@ -374,7 +443,20 @@ void UndoableTranslateObject::move_by(const point3_t &d)
     display_status();
 }
 
-void UndoableTranslateObject::execute() { move_by(delta); }
+void UndoableTranslateObject::execute()
+{
+    kept.keep_tree(object);
+    move_by(delta);
+    kept.release();
+}
+
+void UndoableTranslateObject::roll_back()
+{
+    kept.put_back();
+    kept.release();
+    find_bounding_box();
+    redraw_all();
+}
 
 void UndoableTranslateObject::undo() { move_by(negated(delta)); }
 
@@ -405,14 +487,19 @@ void allign_objects_using_2_vert()
 void UndoableRotateSelected::execute()
 {
     load_view_rotation(view, angle);
-    turn_selection(&targets, &captured, centre);
+    turn_selection(&targets, &captured, centre, &kept);
+    kept.release();
     display_status();
 }
+
+void UndoableRotateSelected::roll_back() { put_back_targets(&kept, targets); }
 
 void UndoableRotateSelected::undo()
 {
     angle = -angle;
-    execute();
+    load_view_rotation(view, angle);
+    turn_selection(&targets, &captured, centre, nullptr);
+    display_status();
     angle = -angle;
 }
 
@@ -448,19 +535,22 @@ UndoableRotateSelected3f::UndoableRotateSelected3f(float rx, float ry, float rz,
 void UndoableRotateSelected3f::execute()
 {
     set_global_matrix_rotate(rx, ry, rz);
-    turn_selection(&targets, &captured, centre);
+    turn_selection(&targets, &captured, centre, &kept);
+    kept.release();
 }
+
+void UndoableRotateSelected3f::roll_back() { put_back_targets(&kept, targets); }
 
 void UndoableRotateSelected3f::undo()
 {
     set_global_matrix_rotate_inv(rx, ry, rz);
-    turn_selection(&targets, &captured, centre);
+    turn_selection(&targets, &captured, centre, nullptr);
 }
 
 void UndoableRotateSelected3f::redo()
 {
     set_global_matrix_rotate(rx, ry, rz);
-    turn_selection(&targets, &captured, centre);
+    turn_selection(&targets, &captured, centre, nullptr);
 }
 
 void rotate_selection_f(float rx, float ry, float rz)

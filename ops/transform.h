@@ -64,6 +64,31 @@ void gather_selection_targets(object_t *root, int object_rule, selection_targets
 // of the objects whose geometry the targets hold, between two status lines.
 void targets_calc_normals(const selection_targets &targets);
 
+// Where the targets of a change are before it: the listed vertices, each
+// listed object's centre and own vertices (and its subdivision preview's),
+// or a whole tree. A record keeps them before its run changes anything, and
+// puts them back when the run runs out of memory partway; positions are
+// given back exactly, which an inverse transform would not do.
+class kept_positions {
+public:
+    void keep(const selection_targets &targets);
+    void keep_tree(object_t *obj);
+    void put_back() const;
+    void release();
+
+private:
+    void keep_object(object_t *obj);
+    struct position {
+        vertex_t *vertex;
+        float x, y, z;
+    };
+    std::vector<position> vertices;
+    std::vector<std::pair<object_t *, point3_t>> centres;
+};
+// After a record's first run ran out of memory: the kept positions put back
+// and let go, the targets' normals and the selection box to match.
+void put_back_targets(kept_positions *kept, const selection_targets &targets);
+
 // ---- undoable operations on the selection ----
 
 // Command move (through move_selection, with the vector of its three floats)
@@ -89,7 +114,8 @@ void allign_objects_using_2_vert();
 // ---- undo records ----
 
 // Each record takes its targets from the selection when it first executes
-// and moves those same items on undo and redo.
+// and moves those same items on undo and redo (by the inverse transform).
+// Out of memory while it first runs, it puts back the positions it kept.
 
 class UndoableTranslateSelection : public Undoable {
 public:
@@ -98,12 +124,16 @@ public:
     void undo() override;
     void redo() override;
 
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
+
     point3_t delta;
     selection_targets targets;
 
 private:
     void move_by(const point3_t &d, const char *message);
     bool captured = false;
+    kept_positions kept;
 };
 
 class UndoableTranslateObject : public Undoable {
@@ -112,11 +142,15 @@ public:
     void execute() override;
     void undo() override;
 
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
+
     point3_t delta;
     object_t *object;  // not owned
 
 private:
     void move_by(const point3_t &d);
+    kept_positions kept;
 };
 
 class UndoableRotateSelected : public Undoable {
@@ -128,6 +162,9 @@ public:
     void execute() override;
     void undo() override;
 
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
+
     float angle;  // radians
     int view;     // 0, 1 or 2
     point3_t centre;
@@ -135,6 +172,7 @@ public:
 
 private:
     bool captured = false;
+    kept_positions kept;
 };
 
 class UndoableRotateSelected3f : public Undoable {
@@ -145,10 +183,14 @@ public:
     void undo() override;
     void redo() override;
 
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
+
     float rx, ry, rz;  // radians
     point3_t centre;
     selection_targets targets;
 
 private:
     bool captured = false;
+    kept_positions kept;
 };

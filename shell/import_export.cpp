@@ -24,6 +24,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "formats/binary_reader.h"
+#include "ops/clipboard.h"
 #include "shell/menus.h"
 #include "shell/registry.h"
 #include "view/fit.h"
@@ -204,11 +205,19 @@ void world_add_imported(object_t *result)
 {
     clear_selection();
     if (result->type == OBJECT_WORLD) {
-        listitem *kids = list_clone(result->kids);
-        objectlist_remove_from_parent(kids);
-        add_undoable_world_add_objectlist("load file", kids);
-        list_free(&kids);
+        // The file's objects leave the world it was read into; out of
+        // memory, those that are in no tree are freed with it.
+        listitem *kids = nullptr;
+        try {
+            kids = list_clone(result->kids);
+            objectlist_remove_from_parent(kids);
+        } catch (...) {
+            list_free(&kids);
+            object_free(result);
+            throw;
+        }
         object_free(result);
+        add_copies_undoably("load file", &kids);
     } else {
         add_undoable_world_add_object("load file", result);
     }

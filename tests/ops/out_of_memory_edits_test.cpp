@@ -5,6 +5,7 @@
 // whole; the edit that then runs with memory enough is recorded and undone.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <new>
 #include <string>
@@ -20,11 +21,16 @@
 #include "formats/native/native.h"
 #include "ops/bevel.h"
 #include "ops/clipboard.h"
+#include "ops/convex_hull.h"
+#include "ops/create_surface.h"
+#include "ops/delaunay.h"
 #include "ops/delete.h"
 #include "ops/divide.h"
 #include "ops/extrude.h"
 #include "ops/hole_spike.h"
 #include "ops/object_mirror.h"
+#include "ops/primitives.h"
+#include "ops/scale.h"
 #include "ops/subdivide.h"
 #include "ops/surface_attributes.h"
 #include "ops/transform.h"
@@ -137,6 +143,18 @@ protected:
             select_in_mode(SELECT_MODE_VERTEX, [&] {
                 for (int i : which)
                     select_vertex(object_get_vertex_at(grid(), i));
+            });
+        };
+    }
+    // Vertex mode with the listed vertices of the grid, then of the cube.
+    static std::function<void()> vertices_of_both(std::vector<int> of_grid, std::vector<int> of_cube)
+    {
+        return [of_grid, of_cube] {
+            select_in_mode(SELECT_MODE_VERTEX, [&] {
+                for (int i : of_grid)
+                    select_vertex(object_get_vertex_at(grid(), i));
+                for (int i : of_cube)
+                    select_vertex(object_get_vertex_at(cube(), i));
             });
         };
     }
@@ -281,54 +299,108 @@ protected:
 
 }  // namespace
 
-TEST_F(OutOfMemoryEdits, AnEditThatRunsOutGivesBackTheModelAndItsHistory)
-{
-    const edit_case cases[] = {
-        {"bevel", grid_surfaces({0, 4}), [] { selected_surfaces_bevel(); }},
-        {"indent", grid_surfaces({2}), [] { selected_surfaces_indent(); }},
-        {"extrude", grid_surfaces({1, 2}), [] { selected_extrude_dist(0, 0, 1); }},
-        {"divide surfaces", grid_surfaces({0, 3}), [] { selected_subdivide_surfaces(); }},
-        {"combine surfaces", grid_surfaces({0, 1}), [] { selected_combine_surfaces(); }},
-        {"triangulate", grid_surfaces({1, 5}), [] { selected_surface_triangulate(); }},
-        {"make hole", grid_surfaces({4}), [] { selected_surfaces_make_hole(); }},
-        {"spike", grid_surfaces({0, 5}), [] { selected_spike_surfaces(); }},
-        {"remove surfaces", grid_surfaces({2, 3}), [] { selected_remove_surfaces(); }},
-        {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
-        {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
-        // Corner order, attributes, deleting, vertex moves, edge division,
-        // duplicates and the clipboard.
-        {"flip normals", grid_surfaces({0, 4}), [] { selected_flip_surface_normals(); }},
-        {"change vertex order", grid_surfaces({1, 5}), [] { selected_surface_change_vertex_order(); }},
-        {"set shading", grid_surfaces({0, 2}), [] { selected_set_surface_shading(0); }},
-        {"set sides", grid_surfaces({3}), [] { selected_set_surface_twosided(1); }},
-        {"set surface type", grid_surfaces({5}), [] { selected_set_surface_type(SURFACE_LINE); }},
-        {"delete surfaces", grid_surfaces({1, 4}), [] { delete_all_selected(); }},
-        {"delete vertices", grid_vertices({0, 5, 6}), [] { delete_all_selected(); }},
-        {"delete objects", objects(false), [] { delete_all_selected(); }},
-        {"smooth vertices", grid_vertices({5, 6}), [] { selected_smooth_vertices(); }},
-        {"snap to grid", grid_vertices({1, 5, 6}), [] { selected_snap_to_grid(); }},
-        {"snap together", grid_vertices({5, 6, 9}), [] { selected_snap_together(); }},
-        {"snap together by distance", grid_vertices({0, 1, 5, 6}),
-         [] { selected_snap_together_distance(1.2f); }},
-        {"divide edge", triangles_around_edge(5, 6), [] { selected_divide_edges(); }},
-        {"flip edge", triangulated({2}), [] { selected_flip_edge(); }},
-        {"quadrangulate", triangulated({3}), [] { selected_quad_from_triangle_pair(); }},
-        {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
-        {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
-        {"paste", copied(objects(true)), [] { clipboard_paste(); }},
+// One test an edit, so that each stays well within the time a test may take.
+class OutOfMemoryEdit : public OutOfMemoryEdits, public testing::WithParamInterface<std::string> {
+public:
+    static std::vector<edit_case> cases()
+    {
+        return {
+            {"bevel", grid_surfaces({0, 4}), [] { selected_surfaces_bevel(); }},
+            {"indent", grid_surfaces({2}), [] { selected_surfaces_indent(); }},
+            {"extrude", grid_surfaces({1, 2}), [] { selected_extrude_dist(0, 0, 1); }},
+            {"divide surfaces", grid_surfaces({0, 3}), [] { selected_subdivide_surfaces(); }},
+            {"combine surfaces", grid_surfaces({0, 1}), [] { selected_combine_surfaces(); }},
+            {"triangulate", grid_surfaces({1, 5}), [] { selected_surface_triangulate(); }},
+            {"make hole", grid_surfaces({4}), [] { selected_surfaces_make_hole(); }},
+            {"spike", grid_surfaces({0, 5}), [] { selected_spike_surfaces(); }},
+            {"remove surfaces", grid_surfaces({2, 3}), [] { selected_remove_surfaces(); }},
+            {"insert vertex", grid_vertices({5, 6}), [] { selected_insert_vertex(); }},
+            {"mirror geometry", objects(false), [] { selected_object_mirror(0); }},
+            // Corner order, attributes, deleting, vertex moves, edge division,
+            // duplicates and the clipboard.
+            {"flip normals", grid_surfaces({0, 4}), [] { selected_flip_surface_normals(); }},
+            {"change vertex order", grid_surfaces({1, 5}), [] { selected_surface_change_vertex_order(); }},
+            {"set shading", grid_surfaces({0, 2}), [] { selected_set_surface_shading(0); }},
+            {"set sides", grid_surfaces({3}), [] { selected_set_surface_twosided(1); }},
+            {"set surface type", grid_surfaces({5}), [] { selected_set_surface_type(SURFACE_LINE); }},
+            {"delete surfaces", grid_surfaces({1, 4}), [] { delete_all_selected(); }},
+            {"delete vertices", grid_vertices({0, 5, 6}), [] { delete_all_selected(); }},
+            {"delete objects", objects(false), [] { delete_all_selected(); }},
+            {"smooth vertices", grid_vertices({5, 6}), [] { selected_smooth_vertices(); }},
+            {"snap to grid", grid_vertices({1, 5, 6}), [] { selected_snap_to_grid(); }},
+            {"snap together", grid_vertices({5, 6, 9}), [] { selected_snap_together(); }},
+            {"snap together by distance", grid_vertices({0, 1, 5, 6}),
+             [] { selected_snap_together_distance(1.2f); }},
+            {"divide edge", triangles_around_edge(5, 6), [] { selected_divide_edges(); }},
+            {"flip edge", triangulated({2}), [] { selected_flip_edge(); }},
+            {"quadrangulate", triangulated({3}), [] { selected_quad_from_triangle_pair(); }},
+            {"duplicate objects", objects(true), [] { duplicate_selection(&duplicate_shift); }},
+            {"duplicate surfaces", grid_surfaces({0, 4}), [] { duplicate_selection(&duplicate_shift); }},
+            {"paste", copied(objects(true)), [] { clipboard_paste(); }},
 
-        // Whole objects rebuilt aside and swapped in.
-        {"subdivide", objects(true), [] { selected_subdivide_objects(); }},
-        {"subdivide with a preview", grid_with_preview(objects(true)), [] { selected_subdivide_objects(); }},
-        {"commit subdivisions", grid_with_preview(objects(true)), [] { selected_commit_subdivisions(); }},
-        {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }},
-    };
-    for (const edit_case &c : cases) {
+            // Whole objects rebuilt aside and swapped in.
+            {"subdivide", objects(true), [] { selected_subdivide_objects(); }},
+            {"subdivide with a preview", grid_with_preview(objects(true)), [] { selected_subdivide_objects(); }},
+            {"commit subdivisions", grid_with_preview(objects(true)), [] { selected_commit_subdivisions(); }},
+            {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }},
+            // Moves, turns, scales and centres: positions are put back as they
+            // were, not recomputed by the inverse transform.
+            {"move objects", objects(true), [] { selected_translate(&duplicate_shift); }},
+            {"move vertices", grid_vertices({5, 6}), [] { selected_translate(&duplicate_shift); }},
+            {"snap object by vertices", vertices_of_both({0}, {3}), [] { allign_objects_using_2_vert(); }},
+            {"rotate objects", objects(true), [] { rotate_selection_f(10, 20, 30); }},
+            {"rotate about", grid_surfaces({1, 4}), [] { rotate_selection_about_f(0, 0, 45, 1, 0, 0); }},
+            {"rotate by axis and angle", grid_vertices({0, 5, 6}), [] { selection_rotate_axis_angle(2, 30); }},
+            {"scale", objects(true), [] { selected_scale(2, 0.5f, 1.5f); }},
+            {"scale flat", grid_vertices({1, 5, 6}), [] { selected_scale(0, 1, 1); }},
+            {"size to", grid_surfaces({0, 3}), [] { selection_size_to_f(2, 2, 2); }},
+            {"mirror", grid_surfaces({0, 1}), [] { selected_mirror(1); }},
+            {"object recentre", objects(true), [] { selected_recentre(); }},
+            {"object mincentre", objects(false), [] { selected_mincentre(); }},
+            // New objects leave the world and are freed; new surfaces leave their
+            // object and its normals are as they were.
+            {"add box", objects(false), [] { cmd_create_box(); }},
+            {"add icosahedron", objects(true), [] { cmd_create_icosahedron(); }},
+            {"add cylinder", objects(false), [] { cmd_create_cylinder(0); }},
+            {"add grid", objects(false), [] { cmd_create_grid(2); }},
+            {"convex hull", vertices_of_both({}, {0, 1, 2, 3, 4, 5, 6, 7}), [] { selected_make_convex_hull(); }},
+            {"convex hull 2D", grid_vertices({0, 1, 2, 5, 6}), [] { selected_make_convex_hull(); }},
+            {"create surface-object", vertices_of_both({0, 5}, {3}), [] { selected_create_surface(); }},
+            {"create surface", grid_vertices({0, 5, 6}), [] { selected_create_surface(); }},
+            {"create mesh", grid_vertices({0, 1, 2, 5, 8}), [] { selected_delaunay(0); }},
+            {"create mesh object", vertices_of_both({0, 1, 5}, {4, 7}), [] { selected_delaunay(0); }},
+        };
+    }
+    static std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (const edit_case &c : cases())
+            out.push_back(c.name);
+        return out;
+    }
+};
+
+TEST_P(OutOfMemoryEdit, RunningOutGivesBackTheModelAndItsHistory)
+{
+    for (const edit_case &c : cases()) {
+        if (GetParam() != c.name)
+            continue;
         expect_taken_back(c);
         expect_whole_with_nothing_left(c);
+        clipboard_clear();
+        return;
     }
-    clipboard_clear();
+    FAIL() << "no edit named " << GetParam();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEdit, OutOfMemoryEdit, testing::ValuesIn(OutOfMemoryEdit::names()),
+                         [](const testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param;
+                             for (char &ch : name)
+                                 if (!isalnum((unsigned char)ch))
+                                     ch = '_';
+                             return name;
+                         });
 
 // A paste that runs out of memory leaves the clipboard holding the very
 // objects it held, still outside the world, for the next paste.

@@ -26,10 +26,12 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
+#include "shell/registry.h"
 #include "shell/startup.h"
 #include "shell/tcl_setup.h"
 #include "tk/tcl_interp.h"
 #include "support/child_process.h"
+#include "support/model_fixtures.h"
 
 namespace {
 
@@ -367,4 +369,38 @@ TEST(OutOfMemory, TheZorvWordAnswersOutOfMemoryWithNoMemoryLeft)
     });
     ASSERT_TRUE(run.finished) << run.problem;
     EXPECT_EQ(run.report, "0 'out of memory' 0; 0 '' 1");
+}
+
+// A file's objects that run out of memory while they join the world are
+// freed with the world they were read into: only what the step was making
+// when it ran out is left behind, never the file's objects.
+TEST_F(OutOfMemoryCommands, AnImportThatRunsOutFreesTheObjectsItRead)
+{
+    const int kids_before = list_count(world->kids);
+    bool finished = false;
+    for (long n = 1; !finished && n < 500; n++) {
+        clear_all_undos();
+        clear_selection();
+        const int blocks_before = get_total_allocations();
+        object_t *read = new_world();
+        make_group_of_two(read);
+        make_quad(read);
+        const int blocks_read = get_total_allocations() - blocks_before;
+        std::string printed = stdout_of([&] {
+            memory_fail_from(n);
+            try {
+                world_add_imported(read);
+            } catch (const std::bad_alloc &) {
+            }
+            finished = memory_failures() == 0;
+            memory_fail_from(0);
+        });
+        if (finished)
+            break;
+        EXPECT_EQ(list_count(world->kids), kids_before) << "allocation " << n;
+        EXPECT_LT(get_total_allocations() - blocks_before, blocks_read / 2) << "allocation " << n;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(list_count(world->kids), kids_before + 2);
+    clear_all_undos();
 }
