@@ -20,16 +20,7 @@ namespace {
 std::unordered_set<const object_t *> objects_of_tree(object_t *root)
 {
     std::unordered_set<const object_t *> seen;
-    std::vector<object_t *> stack;
-    if (root)
-        stack.push_back(root);
-    while (!stack.empty()) {
-        object_t *obj = stack.back();
-        stack.pop_back();
-        seen.insert(obj);
-        for (listitem *k = obj->kids; k; k = k->next)
-            stack.push_back(static_cast<object_t *>(k->data));
-    }
+    visit_tree(root, [&](object_t *obj) { seen.insert(obj); });
     return seen;
 }
 
