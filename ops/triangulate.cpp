@@ -4,6 +4,7 @@
 #include "ops/triangulate.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "core/geometry.h"
@@ -145,12 +146,10 @@ void UndoableReplaceSurfaces::roll_back()
         zv_selection_restore_from_snapshot(selection_before);
     if (!prefs.recalc_normals)
         return;
-    std::vector<object_t *> done;
+    std::unordered_set<object_t *> done;
     for (object_t *o : owners)
-        if (o && std::find(done.begin(), done.end(), o) == done.end()) {
+        if (o && done.insert(o).second)
             object_calc_normals(o);
-            done.push_back(o);
-        }
 }
 
 void UndoableReplaceSurfaces::undo()
