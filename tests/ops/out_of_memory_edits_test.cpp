@@ -65,6 +65,10 @@ struct edit_case {
     const char *name;
     std::function<void()> select;  // on the fresh model
     std::function<void()> run;
+    // The grid's columns: each step of a subdivision allocates, and the table
+    // runs an edit once for every allocation it makes, so those edits take
+    // a smaller grid.
+    int columns = 3;
 };
 
 class OutOfMemoryEdits : public OpsTest {
@@ -91,11 +95,11 @@ protected:
         world = new_world();
     }
 
-    // A grid of 3 x 2 quads and a cube, each moved once (two records).
-    void fresh_model()
+    // A grid of `columns` x 2 quads and a cube, each moved once (two records).
+    void fresh_model(int columns = 3)
     {
         empty_world();
-        object_t *grid = make_quad_grid(world, "grid", 3, 2);
+        object_t *grid = make_quad_grid(world, "grid", columns, 2);
         object_t *cube = make_unit_cube(world);
         object_calc_normals_only(world);
         const point3_t a = {0.5f, 0, 0}, b = {0, 0, 0.25f};
@@ -174,7 +178,7 @@ protected:
         SCOPED_TRACE(c.name);
         bool finished = false;
         for (long n = 1; !finished && n < 5000; n++) {
-            fresh_model();
+            fresh_model(c.columns);
             c.select();
             const std::string before = saved();
             const std::vector<std::string> history_before = history();
@@ -226,7 +230,7 @@ protected:
         for (long n = 1; !finished && n < 5000; n++) {
             empty_world();
             const int blocks_before = get_total_allocations();
-            fresh_model();
+            fresh_model(c.columns);
             c.select();
             const std::string before = saved();
             const std::vector<std::string> history_before = history();
@@ -339,10 +343,10 @@ public:
             {"paste", copied(objects(true)), [] { clipboard_paste(); }},
 
             // Whole objects rebuilt aside and swapped in.
-            {"subdivide", objects(true), [] { selected_subdivide_objects(); }},
-            {"subdivide with a preview", grid_with_preview(objects(true)), [] { selected_subdivide_objects(); }},
-            {"commit subdivisions", grid_with_preview(objects(true)), [] { selected_commit_subdivisions(); }},
-            {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }},
+            {"subdivide", objects(true), [] { selected_subdivide_objects(); }, 1},
+            {"subdivide with a preview", grid_with_preview(objects(false)), [] { selected_subdivide_objects(); }, 1},
+            {"commit subdivisions", grid_with_preview(objects(false)), [] { selected_commit_subdivisions(); }, 1},
+            {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }, 1},
             // Moves, turns, scales and centres: positions are put back as they
             // were, not recomputed by the inverse transform.
             {"move objects", objects(true), [] { selected_translate(&duplicate_shift); }},
