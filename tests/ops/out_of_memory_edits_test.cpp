@@ -343,7 +343,7 @@ public:
             {"paste", copied(objects(true)), [] { clipboard_paste(); }},
 
             // Whole objects rebuilt aside and swapped in.
-            {"subdivide", objects(true), [] { selected_subdivide_objects(); }, 1},
+            {"subdivide", objects(false), [] { selected_subdivide_objects(); }, 1},
             {"subdivide with a preview", grid_with_preview(objects(false)), [] { selected_subdivide_objects(); }, 1},
             {"commit subdivisions", grid_with_preview(objects(false)), [] { selected_commit_subdivisions(); }, 1},
             {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }, 1},
