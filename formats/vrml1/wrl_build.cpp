@@ -659,11 +659,14 @@ object_t *zv_import_vrml(char *file)
     }
     display_message("Assembling ZORV structure...");
     object_t *container = new_object(OBJECT_WORLD);
-    build_ctx ctx;
-    struct stat st;
-    if (stat(file, &st) == 0 && PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size > PRIMITIVE_BUDGET_BASE)
-        ctx.primitive_budget = PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size;
-    build_with(&ctx, root, container, 0);
+    {
+        // The builder's lookups go before the normals need their room.
+        build_ctx ctx;
+        struct stat st;
+        if (stat(file, &st) == 0 && PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size > PRIMITIVE_BUDGET_BASE)
+            ctx.primitive_budget = PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size;
+        build_with(&ctx, root, container, 0);
+    }
     wrl_node_free(root, 1);
     material_list.clear();
     if (import_budget_refused()) {
