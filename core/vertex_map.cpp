@@ -58,8 +58,12 @@ namespace {
 // of kilobytes.
 constexpr size_t PART_POINTS = 2048;
 
+// A point in its part: the low half of its hash, which picks its slot and
+// tells most other points apart without reading them, and its index. Eight
+// bytes a point: on a big list this scratch is fresh memory, which costs
+// more than the work done in it.
 struct point_record {
-    position_key key;
+    uint32_t tag;
     uint32_t index;
 };
 
@@ -72,9 +76,8 @@ void points_first_at_position(const float *xyz, size_t n, std::vector<uint32_t> 
     while (bits < 24 && (n >> bits) > PART_POINTS)
         bits++;
     const size_t parts = (size_t)1 << bits;
-    // The part takes the hash's top bits, the slot in the part's table its
-    // low ones.
-    auto part_of = [bits](const position_key &k) { return bits ? (size_t)((uint64_t)k.hash() >> (64 - bits)) : 0; };
+    // The part takes the hash's top bits, the record its low half.
+    auto part_of = [bits](uint64_t h) { return bits ? (size_t)(h >> (64 - bits)) : 0; };
     auto key_of = [xyz](size_t i, position_key *k) {
         return position_key::make(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], k);
     };
@@ -83,7 +86,7 @@ void points_first_at_position(const float *xyz, size_t n, std::vector<uint32_t> 
     for (size_t i = 0; i < n; i++) {
         position_key k;
         if (key_of(i, &k))
-            start[part_of(k) + 1]++;
+            start[part_of(k.hash()) + 1]++;
         (*first)[i] = (uint32_t)i;
     }
     for (size_t p = 0; p < parts; p++)
@@ -94,8 +97,10 @@ void points_first_at_position(const float *xyz, size_t n, std::vector<uint32_t> 
     std::vector<size_t> next(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; i++) {
         position_key k;
-        if (key_of(i, &k))
-            records[next[part_of(k)]++] = point_record{k, (uint32_t)i};
+        if (key_of(i, &k)) {
+            const uint64_t h = k.hash();
+            records[next[part_of(h)]++] = point_record{(uint32_t)h, (uint32_t)i};
+        }
     }
 
     std::vector<uint32_t> table;  // a part's slots: the record's number in the part + 1, or 0
@@ -108,9 +113,19 @@ void points_first_at_position(const float *xyz, size_t n, std::vector<uint32_t> 
         table.assign(slots, 0);
         const size_t mask = slots - 1;
         for (size_t j = 0; j < count; j++) {
-            size_t s = r[j].key.hash() & mask;
-            while (table[s] && !(r[table[s] - 1].key == r[j].key))
-                s = (s + 1) & mask;
+            position_key k;
+            bool keyed = false;
+            size_t s = r[j].tag & mask;
+            for (; table[s]; s = (s + 1) & mask) {
+                const point_record &o = r[table[s] - 1];
+                if (o.tag != r[j].tag)
+                    continue;
+                position_key ok;
+                if (!keyed)
+                    keyed = key_of(r[j].index, &k);
+                if (key_of(o.index, &ok) && ok == k)
+                    break;
+            }
             if (table[s])
                 (*first)[r[j].index] = r[table[s] - 1].index;
             else

@@ -74,29 +74,22 @@ const long long PRIMITIVE_BUDGET_PER_BYTE = 16;
 // The vertex each point of a Coordinate3 became in the face set being built,
 // kept at the first point of its position. The file names which corners
 // share a point, so a position is looked up once, however many corners and
-// points name it; the entries of earlier sets
-// are told apart by their set number rather than cleared, so a long point
-// list shared by many small sets costs nothing per set.
+// points name it. A set forgets its entries when it is done by walking its
+// indices again, so a long point list shared by many small sets costs
+// nothing per set, and an entry is a pointer alone: on a big file this
+// table is fresh memory, which costs more than the work done in it.
 struct point_vertices {
-    struct entry {
-        vertex_t *v;
-        uint32_t set;
-    };
-    std::vector<entry> at;
-    uint32_t set = 0;
+    std::vector<vertex_t *> at;
 
     // A face set over n points begins.
     void start(size_t n)
     {
         if (at.size() < n)
-            at.resize(n, entry{nullptr, 0});
-        if (++set == 0) {
-            std::fill(at.begin(), at.end(), entry{nullptr, 0});
-            set = 1;
-        }
+            at.resize(n, nullptr);
     }
-    vertex_t *find(size_t i) const { return at[i].set == set ? at[i].v : nullptr; }
-    void remember(size_t i, vertex_t *v) { at[i] = entry{v, set}; }
+    vertex_t *find(size_t i) const { return at[i]; }
+    void remember(size_t i, vertex_t *v) { at[i] = v; }
+    void forget(size_t i) { at[i] = nullptr; }
 };
 
 // A primitive gives the current material to every surface its object and
@@ -363,6 +356,9 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     }
     // The last face may go without its closing -1.
     finish_face();
+    for (int i : indices->longs)
+        if (i >= 0 && i < npoints)
+            known.forget(first[(size_t)i]);
     if (out_of_range) {
         printf("VRML import: %d faces name points the Coordinate3 does not have - left out\n", out_of_range);
         import_note("VRML: " + std::to_string(out_of_range) +
