@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/flat_hash.h"
 #include "core/scratch_vector.h"
@@ -46,6 +48,15 @@ public:
 private:
     flat_hash<position_key, vertex_t *> table_;
 };
+
+// For each of n points (x, y, z one after another), the index of the first
+// point at the same position, compared as vertex_map compares them; a point
+// with a NaN coordinate is the first of its own. For a reader whose file
+// lists points once and names them by index: the points are merged once, not
+// looked up at every corner. n must stay below 2^32. Linear: the points are
+// split by hash into parts whose table stays in the processor's cache, where
+// one table over millions of points would miss it at nearly every lookup.
+void points_first_at_position(const float *xyz, size_t n, std::vector<uint32_t> *first);
 
 // One map per object, each built over the object's vertices the first time
 // an operation asks for it: for operations that add vertices to many objects.

@@ -47,9 +47,12 @@ int wrl_current_material = 1;
 
 // What the builder keeps per object it fills: a position lookup over its
 // vertices and the ends of its lists, so that big face sets build in linear
-// time. Geometry added by other means drops the entry.
+// time. The lookup takes in the vertices added since it was last asked for,
+// so a face set into an object without vertices, the usual case, never
+// needs one. Geometry added by other means drops the entry.
 struct object_state {
     vertex_map map;
+    listitem *mapped = nullptr;  // the last vertex the lookup holds
     listitem *vertex_tail = nullptr;
     listitem *surface_tail = nullptr;
     listitem *kid_tail = nullptr;
@@ -68,31 +71,25 @@ struct build_scope {
 const long long PRIMITIVE_BUDGET_BASE = 1LL << 19;
 const long long PRIMITIVE_BUDGET_PER_BYTE = 16;
 
-// The vertex each point of a Coordinate3 became in the face set being built.
-// The file names which corners share a point, so a point is looked up by
-// position once, however many corners name it; the entries of earlier sets
-// are told apart by their set number rather than cleared, so a long point
-// list shared by many small sets costs nothing per set.
+// The vertex each point of a Coordinate3 became in the face set being built,
+// kept at the first point of its position. The file names which corners
+// share a point, so a position is looked up once, however many corners and
+// points name it. A set forgets its entries when it is done by walking its
+// indices again, so a long point list shared by many small sets costs
+// nothing per set, and an entry is a pointer alone: on a big file this
+// table is fresh memory, which costs more than the work done in it.
 struct point_vertices {
-    struct entry {
-        vertex_t *v;
-        uint32_t set;
-    };
-    std::vector<entry> at;
-    uint32_t set = 0;
+    std::vector<vertex_t *> at;
 
     // A face set over n points begins.
     void start(size_t n)
     {
         if (at.size() < n)
-            at.resize(n, entry{nullptr, 0});
-        if (++set == 0) {
-            std::fill(at.begin(), at.end(), entry{nullptr, 0});
-            set = 1;
-        }
+            at.resize(n, nullptr);
     }
-    vertex_t *find(size_t i) const { return at[i].set == set ? at[i].v : nullptr; }
-    void remember(size_t i, vertex_t *v) { at[i] = entry{v, set}; }
+    vertex_t *find(size_t i) const { return at[i]; }
+    void remember(size_t i, vertex_t *v) { at[i] = v; }
+    void forget(size_t i) { at[i] = nullptr; }
 };
 
 // A primitive gives the current material to every surface its object and
@@ -111,6 +108,9 @@ struct paint {
 
 struct build_ctx {
     std::unordered_map<object_t *, object_state> objects;
+    // For each Coordinate3 a face set used, the first of its points at
+    // each point's position.
+    std::unordered_map<const wrl_node *, std::vector<uint32_t>> merged_points;
     long long clock = 0;
     std::unordered_map<const object_t *, paint> painted;  // the latest primitive on each object
     point_vertices points;  // of the face set being built
@@ -130,9 +130,32 @@ object_state &state_of(object_t *obj)
     auto found = active->objects.find(obj);
     if (found != active->objects.end())
         return found->second;
-    object_state &st = active->objects[obj];
-    st.map.build(obj->vertices);
-    return st;
+    return active->objects[obj];
+}
+
+// The object's lookup, holding every vertex the object has now.
+vertex_map &lookup_of(object_t *obj, object_state &st)
+{
+    listitem *p = st.mapped ? st.mapped->next : obj->vertices;
+    if (p)
+        st.map.reserve((size_t)obj->numvert);
+    for (; p; p = p->next) {
+        st.map.add_tail(static_cast<vertex_t *>(p->data));
+        st.mapped = p;
+    }
+    return st.map;
+}
+
+// The first point at each point's position of a Coordinate3's points,
+// worked out once however many face sets use them.
+const std::vector<uint32_t> &merged_points_of(const wrl_node *coords, const wrl_field *points, size_t n)
+{
+    auto found = active->merged_points.find(coords);
+    if (found != active->merged_points.end())
+        return found->second;
+    std::vector<uint32_t> &first = active->merged_points[coords];
+    points_first_at_position(points->floats.data(), n, &first);
+    return first;
 }
 
 void forget_state(object_t *obj) { active->objects.erase(obj); }
@@ -249,7 +272,10 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     if (!import_budget_take(import_counts{0, most_vertices, count, count}))
         return;
     object_state &st = state_of(obj);
-    st.map.reserve(st.map.size() + (size_t)most_vertices);
+    const std::vector<uint32_t> &first = merged_points_of(scope.coords, points, (size_t)npoints);
+    // The vertices the object held before this set; the set's own are told
+    // by their first point.
+    const vertex_map *earlier = obj->vertices ? &lookup_of(obj, st) : nullptr;
     point_vertices &known = active->points;
     known.start((size_t)npoints);
     auto point = [&](int i) {
@@ -259,17 +285,16 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     // The object's vertex at the point's position, or a new one behind its
     // vertices.
     auto vertex_of = [&](int i) {
-        if (vertex_t *v = known.find((size_t)i))
+        const size_t at = first[(size_t)i];
+        if (vertex_t *v = known.find(at))
             return v;
         const point3_t pt = point(i);
-        vertex_t *v = st.map.find(pt);
-        if (!v) {
+        vertex_t *v = earlier ? earlier->find(pt) : nullptr;
+        if (!v)
             v = object_add_new_vertex_tail(obj, &pt, &st.vertex_tail);
-            st.map.add_tail(v);
-        }
         // A point with a NaN is at no position: each corner gets its own.
         if (!has_nan(pt))
-            known.remember((size_t)i, v);
+            known.remember(at, v);
         return v;
     };
     // Material indices apply to the set's faces only under this binding;
@@ -331,6 +356,9 @@ void wrl_build_faceset(wrl_node *node, object_t *obj, int offset, int type, cons
     }
     // The last face may go without its closing -1.
     finish_face();
+    for (int i : indices->longs)
+        if (i >= 0 && i < npoints)
+            known.forget(first[(size_t)i]);
     if (out_of_range) {
         printf("VRML import: %d faces name points the Coordinate3 does not have - left out\n", out_of_range);
         import_note("VRML: " + std::to_string(out_of_range) +
@@ -627,11 +655,14 @@ object_t *zv_import_vrml(char *file)
     }
     display_message("Assembling ZORV structure...");
     object_t *container = new_object(OBJECT_WORLD);
-    build_ctx ctx;
-    struct stat st;
-    if (stat(file, &st) == 0 && PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size > PRIMITIVE_BUDGET_BASE)
-        ctx.primitive_budget = PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size;
-    build_with(&ctx, root, container, 0);
+    {
+        // The builder's lookups go before the normals need their room.
+        build_ctx ctx;
+        struct stat st;
+        if (stat(file, &st) == 0 && PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size > PRIMITIVE_BUDGET_BASE)
+            ctx.primitive_budget = PRIMITIVE_BUDGET_PER_BYTE * (long long)st.st_size;
+        build_with(&ctx, root, container, 0);
+    }
     wrl_node_free(root, 1);
     material_list.clear();
     if (import_budget_refused()) {

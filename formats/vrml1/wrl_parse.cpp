@@ -5,6 +5,7 @@
 // it had.
 #include "formats/vrml1/wrl_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -318,6 +319,17 @@ void drop_node(wrl_parse_ctx *ctx, wrl_node *node)
 
 // ---- field values ----
 
+// Bytes read so far and bytes left, of the file or the string.
+long long input_position(const wrl_parse_ctx *ctx)
+{
+    return ctx->file ? ctx->file->position() : (long long)ctx->text_pos;
+}
+
+long long input_left(const wrl_parse_ctx *ctx)
+{
+    return ctx->file ? ctx->file->size() - ctx->file->position() : (long long)(ctx->text_len - ctx->text_pos);
+}
+
 long long field_weight(const wrl_field &f)
 {
     return (long long)f.floats.size() + (long long)f.longs.size() + (long long)f.words.size() +
@@ -507,8 +519,7 @@ int parse_image(wrl_field *f, wrl_parse_ctx *ctx)
     }
     // Each pixel is a word of its own: a size the rest of the input cannot
     // hold is refused before anything is allocated for it.
-    long long left = ctx->file ? ctx->file->size() - ctx->file->position()
-                               : (long long)(ctx->text_len - ctx->text_pos);
+    long long left = input_left(ctx);
     if (size[0] < 0 || size[1] < 0 || pixels > left / 2 + 1) {
         problem("Image of %d x %d pixels does not fit in the rest of the file (line %ld)", size[0], size[1],
                ctx->line);
@@ -526,6 +537,25 @@ int parse_image(wrl_field *f, wrl_parse_ctx *ctx)
             f->pixels.push_back((unsigned char)((v >> (8 * k)) & 0xff));
     }
     return 1;
+}
+
+// Lists shorter than this grow as vectors do.
+const size_t GUESS_FROM = 1 << 16;
+
+// Room for the next element of a long list: as many more as the rest of the
+// input would hold at the list's density so far, at least half as many as
+// it has and at most three times as many. The list that ends a file, the
+// usual big one, is then made in about one step once it is long, instead of
+// doubling through fresh memory and copying itself at each step.
+template <class V>
+void make_room(V &values, size_t per_element, long long list_bytes, long long left)
+{
+    const size_t have = values.size();
+    if (values.capacity() - have >= per_element || have < GUESS_FROM || list_bytes <= 0)
+        return;
+    const double guess = (double)have * (1.0 + (double)left / (double)list_bytes) + (double)per_element;
+    const double want = std::min(4.0 * (double)have, std::max(1.5 * (double)have + (double)per_element, guess));
+    values.reserve((size_t)want);
 }
 
 // One element of an MF field, appended.
@@ -599,9 +629,16 @@ int parse_multiple(wrl_field *f, wrl_parse_ctx *ctx)
     if (c == ']')
         return 1;
     wrl_ungetc(ctx);
+    const long long start = input_position(ctx);
+    const size_t stride = f->type == WRL_MFLONG ? 1 : (size_t)wrl_float_stride(f->type);
     for (;;) {
         if (ctx->refused)
             return 0;
+        const long long list_bytes = input_position(ctx) - start, left = input_left(ctx);
+        if (f->type == WRL_MFLONG)
+            make_room(f->longs, stride, list_bytes, left);
+        else if (stride > 0)
+            make_room(f->floats, stride, list_bytes, left);
         if (!parse_element(f, ctx, ELEMENT_SEPS)) {
             reset_value(f);
             return 0;

@@ -2,6 +2,8 @@
 // adds and removals: removals inside probe runs must not lose other entries.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <tuple>
@@ -47,4 +49,34 @@ TEST(VertexMap, AddsAndRemovalsMatchAPlainMap)
     EXPECT_EQ(map.find(-0.0f, 0.0f, 0.0f), map.find(0.0f, 0.0f, 0.0f));
     for (vertex_t *v : vertices)
         vertex_free(v);
+}
+
+// The first point at each position against a scan from the head, over lists
+// short and long enough to be split into many parts: -0 and 0 are one
+// position, a point with a NaN is the first of its own.
+TEST(VertexMap, PointsMergeAsAScanFromTheHeadFindsThem)
+{
+    const float values[] = {0.0f, -0.0f, 1.0f, 2.5f, 1e-45f, -7.0f, 3e38f};
+    std::mt19937 rng(5);
+    for (size_t n : {0, 1, 2, 40, 3000, 30000}) {
+        std::vector<float> xyz;
+        for (size_t i = 0; i < 3 * n; i++)
+            // NaN seldom, so that most points have a position.
+            xyz.push_back(rng() % 50 == 0 ? NAN : values[rng() % 7]);
+        std::vector<uint32_t> first;
+        points_first_at_position(xyz.data(), n, &first);
+        ASSERT_EQ(first.size(), n);
+        auto same = [&](size_t a, size_t b) {
+            for (int k = 0; k < 3; k++)
+                if (!(xyz[3 * a + k] == xyz[3 * b + k]))
+                    return false;
+            return true;
+        };
+        for (size_t i = 0; i < n; i++) {
+            size_t want = 0;
+            while (want < i && !same(want, i))
+                want++;
+            ASSERT_EQ(first[i], want) << "point " << i << " of " << n;
+        }
+    }
 }

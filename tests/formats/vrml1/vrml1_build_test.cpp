@@ -197,6 +197,25 @@ TEST_F(Vrml1Test, corners_share_vertices_as_a_scan_of_the_vertex_list_finds_them
     }
 }
 
+// A point list that face sets of several objects use: each object's
+// corners are its own vertices, never those of an object built before it.
+TEST_F(Vrml1Test, objects_sharing_a_point_list_each_get_their_own_vertices)
+{
+    object_t *root = load_root(HEAD + "Separator { " + TRIANGLE_POINTS +
+                               "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] } "
+                               "Separator { IndexedFaceSet { coordIndex [ 3, 1, 0, -1 ] } } "
+                               "Separator { IndexedFaceSet { coordIndex [ 2, 1, 0, -1 ] } } }");
+    ASSERT_NE(root, nullptr);
+    object_t *outer = kid(root, 0);
+    ASSERT_NE(kid(outer, 1), nullptr);
+    for (object_t *obj : {outer, kid(outer, 0), kid(outer, 1)}) {
+        EXPECT_EQ(obj->numvert, 3);
+        for (vertex_t *v : corner_vertices(surface_at(obj, 0)))
+            EXPECT_EQ(v->owner, obj);
+    }
+    EXPECT_TREE_VALID(root);
+}
+
 TEST_F(Vrml1Test, faces_naming_missing_points_or_without_three_corners_are_left_out)
 {
     imported r = load(HEAD + "Separator { " + TRIANGLE_POINTS +

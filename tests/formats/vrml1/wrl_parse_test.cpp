@@ -204,6 +204,35 @@ TEST_F(WrlParseTest, multiple_values_need_their_commas)
     EXPECT_EQ(shape(p.root), "Separator(Material, Sphere)");
 }
 
+// Lists long enough to be given room from a guess at the rest of the file
+// keep every value, whether they end the file or others follow, and whether
+// their numbers grow longer or shorter along them.
+TEST_F(WrlParseTest, long_lists_keep_every_value)
+{
+    std::vector<int> longs;
+    std::vector<float> floats;
+    std::string indices = "IndexedFaceSet { coordIndex [", points = "Coordinate3 { point [";
+    for (int i = 0; i < 200000; i++) {
+        longs.push_back(i % 3 ? i * 1000 : i % 7);
+        indices += " " + std::to_string(longs.back()) + ",";
+    }
+    for (int i = 0; i < 90000; i++) {
+        const int v = 90000 - i;
+        floats.insert(floats.end(), {(float)v, (float)-v, 0.5f});
+        points += " " + std::to_string(v) + " " + std::to_string(-v) + " 0.5,";
+    }
+    indices += " ] }\n";
+    points += " ] }\n";
+    for (bool points_first : {true, false}) {
+        wrl_node *root = root_of(HEAD + "Separator {\n" + (points_first ? points + indices : indices + points) + "}\n");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->children.size(), 2u);
+        const wrl_node *coords = root->children[points_first ? 0 : 1], *faces = root->children[points_first ? 1 : 0];
+        EXPECT_TRUE(field(faces, "coordIndex")->longs == longs) << "points first: " << points_first;
+        EXPECT_TRUE(field(coords, "point")->floats == floats) << "points first: " << points_first;
+    }
+}
+
 TEST_F(WrlParseTest, single_values_empty_lists_and_quoted_strings)
 {
     wrl_node *root = root_of(HEAD + "Separator { Coordinate3 { point 1 2 3 } Normal { vector ~ } "
