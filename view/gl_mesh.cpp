@@ -1362,14 +1362,47 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     return true;
 }
 
+// The distinct vertex pairs of the selected triangles and quads, by their
+// lower vertex number: each bucket sorted, so that a look-up is a short
+// search whatever the number of surfaces around a vertex.
+namespace {
+struct pair_buckets {
+    std::vector<uint32_t> first;  // per vertex, one more: where its bucket begins
+    std::vector<uint32_t> upper;  // the higher vertex of each pair, bucket after bucket
+
+    bool has(uint32_t a, uint32_t b) const
+    {
+        const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+        const auto from = upper.begin() + first[lo], to = upper.begin() + first[lo + 1];
+        return std::binary_search(from, to, hi);
+    }
+};
+
+template <typename Each> void make_pair_buckets(uint32_t vertices, Each each_pair, pair_buckets *out)
+{
+    out->first.assign((size_t)vertices + 2, 0);
+    each_pair([&](uint32_t a, uint32_t b) { out->first[(size_t)std::min(a, b) + 2]++; });
+    for (size_t v = 2; v < out->first.size(); v++)
+        out->first[v] += out->first[v - 1];
+    out->upper.resize(out->first.back());
+    each_pair([&](uint32_t a, uint32_t b) { out->upper[out->first[(size_t)std::min(a, b) + 1]++] = std::max(a, b); });
+    out->first.pop_back();
+    for (uint32_t v = 0; v < vertices; v++)
+        std::sort(out->upper.begin() + out->first[v], out->upper.begin() + out->first[v + 1]);
+}
+}  // namespace
+
 bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
 {
     *out = selected_outlines();
     kept_mesh &m = mesh_for(obj, view);
     if (!m.built)
         return false;
+    // The rings of the selected triangles and quads, and the segments of the
+    // selected lines.
+    std::vector<std::pair<size_t, int>> rings;
+    std::vector<uint32_t> segments;
     size_t at = 0;
-    std::vector<uint32_t> quads, segments;
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         const int n = s->numvert > 0 ? s->numvert : 0;
@@ -1388,8 +1421,7 @@ bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
             if (ring[i] >= m.vertices)
                 return false;
         if (type == SURFACE_POLYGON) {
-            std::vector<uint32_t> &to = n == 3 ? out->indices : quads;
-            to.insert(to.end(), ring, ring + n);
+            rings.emplace_back(at - (size_t)n, n);
             continue;
         }
         for (int i = 0; i + 1 < n; i++)
@@ -1397,10 +1429,27 @@ bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
         if (type == SURFACE_CLOSED_LINE)
             segments.insert(segments.end(), {ring[n - 1], ring[0]});
     }
-    out->triangles = (uint32_t)out->indices.size();
-    out->quads = (uint32_t)quads.size();
+    // Their polygons' edges as the object's own edges run: each distinct
+    // pair once, in the object's edge list, which GL holds.
+    size_t edge_indices = 0;
+    for (const edge_run &run : m.edge_runs)
+        edge_indices = std::max(edge_indices, (size_t)run.first + run.count);
+    std::vector<uint32_t> edges(edge_indices);
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.edges, &edges);
+    pair_buckets selected;
+    make_pair_buckets(
+        m.vertices,
+        [&](auto pair) {
+            for (const auto &r : rings)
+                for (int i = 0; i < r.second; i++)
+                    pair(m.rings[r.first + i], m.rings[r.first + (i + 1) % r.second]);
+        },
+        &selected);
+    for (size_t e = 0; e + 1 < edges.size(); e += 2)
+        if (edges[e] < m.vertices && edges[e + 1] < m.vertices && selected.has(edges[e], edges[e + 1]))
+            out->indices.insert(out->indices.end(), {edges[e], edges[e + 1]});
+    out->edges = (uint32_t)out->indices.size();
     out->segments = (uint32_t)segments.size();
-    out->indices.insert(out->indices.end(), quads.begin(), quads.end());
     out->indices.insert(out->indices.end(), segments.begin(), segments.end());
     out->vertices = m.vertices;
     return true;

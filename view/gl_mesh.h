@@ -63,15 +63,17 @@ extern int edges_under_highlight_left_out;
 bool gl_mesh_draw_highlight(object_t *obj, int view);
 
 // The outlines of obj's selected surfaces over its mesh's places, as the
-// selection's highlight draws them: the corners of its selected triangles,
-// then those of its quads, then the ends of the segments of its lines, by
-// the numbers its mesh gives their vertices (polygons of more corners are
-// not taken). False where a selected surface has a corner off the object's
-// own vertices, which the mesh does not number.
+// selection's highlight draws them: the edges of its selected triangles and
+// quads, each distinct one once as the object's own edges run (what GL
+// draws of their outlines in line mode), then the ends of the segments of
+// its lines, by the numbers its mesh gives their vertices (polygons of more
+// corners are not taken). False where a selected surface has a corner off
+// the object's own vertices, which the mesh does not number. Drawn as
+// segments, they take no polygon offset.
 struct selected_outlines {
     std::vector<uint32_t> indices;
-    uint32_t triangles = 0, quads = 0, segments = 0;  // indices of each
-    uint32_t vertices = 0;                           // the mesh's vertices then
+    uint32_t edges = 0, segments = 0;  // indices of each
+    uint32_t vertices = 0;             // the mesh's vertices then
 };
 bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out);
 
