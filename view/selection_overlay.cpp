@@ -325,7 +325,8 @@ bool overlay_draw_selected_surfaces(int view)
         if (object_from_id(m.id) != m.obj)
             continue;
         const selected_outlines &t = m.outlines;
-        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_LINES, 0, t.edges + t.segments);
+        if (gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_LINES, 0, t.edges + t.segments))
+            gl_mesh_edges_highlighted(m.obj, view, m.buffer, t.edges + t.segments, t.rest);
         overlay_outlines_drawn_over_meshes++;
     }
     draw_part(o->triangles, GL_TRIANGLES);
