@@ -163,18 +163,25 @@ void BM_frame_3d(benchmark::State &state)
 }
 BENCHMARK(BM_frame_3d)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
-void BM_frame_orthographic(benchmark::State &state)
+// The front view's frame; its side and plan views see the grid edge on.
+void time_flat_frame(benchmark::State &state, int view)
 {
     if (!ready(state))
         return;
     rest_pictures_off drawing(state);
     for (auto _ : state) {
-        view_redraw(0);
+        view_redraw(view);
         update_test_views();
-        finish(0);
+        finish(view);
     }
 }
+
+void BM_frame_orthographic(benchmark::State &state) { time_flat_frame(state, 0); }
+void BM_frame_side(benchmark::State &state) { time_flat_frame(state, 1); }
+void BM_frame_plan(benchmark::State &state) { time_flat_frame(state, 2); }
 BENCHMARK(BM_frame_orthographic)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frame_side)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frame_plan)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
 void BM_frames_four_views(benchmark::State &state)
 {
@@ -478,6 +485,9 @@ class ratio_reporter : public fastest_reporter {
             printf("    3D frame / bare loop:      %.2f%s\n", frame / bare, n == sizes[1] ? " (goal at most 0.6)" : "");
             printf("    flat frame / 3D frame:     %.2f (goal at most 1.2)\n", flat / frame);
             printf("    four views / bare loop:    %.2f%s\n", four / bare, n == sizes[0] ? " (goal at most 4)" : "");
+            printf("    side view %.1f, plan view %.1f: front, side and plan / bare loop %.2f, %.2f, %.2f\n",
+                   ms["BM_frame_side" + a], ms["BM_frame_plan" + a], flat / bare, ms["BM_frame_side" + a] / bare,
+                   ms["BM_frame_plan" + a] / bare);
             printf("    four pictures put back at rest: %.1f ms (%.2f of the four views drawn)\n",
                    ms["BM_rest_pictures_four_views" + a], four > 0 ? ms["BM_rest_pictures_four_views" + a] / four : 0.0);
             printf("    small edits, end to end / four views drawn (goal at most 1.3 each):\n");

@@ -89,6 +89,12 @@ struct kept_mesh {
     // The frame whose highlight drew the object's edges (see
     // edges_under_highlight).
     unsigned highlight_edges_frame = 0;
+    // The frame whose highlight of most of its surfaces drew some of its
+    // edges, and where the others are (see gl_mesh_edges_highlighted).
+    unsigned highlight_part_frame = 0;
+    int highlight_part_view = -1;
+    GLuint highlight_rest_buffer = 0;
+    uint32_t highlight_rest_first = 0, highlight_rest_count = 0;
     std::vector<mesh_step> steps;
     std::vector<edge_run> edge_runs;
     std::vector<mesh_chunk> chunks;
@@ -1296,12 +1302,17 @@ int edges_under_highlight_left_out = 1;
 // and change no pixel, and are left out. Once a frame, as the faces under
 // it; not where polygons in line mode would be offset (the edges' offset
 // need not be the highlight's).
+static bool highlight_lines_alike()
+{
+    return edges_under_highlight_left_out && current_drag_layer != LAYER_STILL &&
+           prefs.surface_line_width == prefs.surface_selected_line_width && !glIsEnabled(GL_POLYGON_OFFSET_FILL);
+}
+
 static bool edges_under_highlight(kept_mesh &m, int view, const std::vector<char> &looks)
 {
     const bool drawn_over = m.highlight_edges_frame == frames && m.highlight_view == view;
     m.highlight_edges_frame = 0;
-    if (!edges_under_highlight_left_out || !drawn_over || current_drag_layer == LAYER_STILL ||
-        prefs.surface_line_width != prefs.surface_selected_line_width || glIsEnabled(GL_POLYGON_OFFSET_FILL))
+    if (!drawn_over || !highlight_lines_alike())
         return false;
     const std::vector<char> &lit = m.highlight_looks;
     if ((!looks.empty() && looks.size() != m.chunks.size()) || (!lit.empty() && lit.size() != m.chunks.size()))
@@ -1314,6 +1325,40 @@ static bool edges_under_highlight(kept_mesh &m, int view, const std::vector<char
     return true;
 }
 
+// The same for the highlight of most of an object's surfaces, which drew
+// the edges of those as the object draws them, every chunk as it is: the
+// object then draws its other edges alone. Once a frame.
+static bool edges_partly_under_highlight(kept_mesh &m, int view, int selected, const std::vector<char> &looks)
+{
+    const bool drawn_over = m.highlight_part_frame == frames && m.highlight_part_view == view;
+    m.highlight_part_frame = 0;
+    if (!drawn_over || !looks.empty() || !highlight_lines_alike())
+        return false;
+    glDisable(GL_LIGHTING);
+    if (selected)
+        set_col(COL_SELVERT);
+    else
+        glColor3ub(0, 0, 0);
+    glDisable(GL_CULL_FACE);
+    glLineWidth((float)prefs.surface_line_width);
+    if (m.highlight_rest_count > 0) {
+        use_positions(m, m.highlight_rest_buffer);
+        glDrawElements(GL_LINES, (GLsizei)m.highlight_rest_count, GL_UNSIGNED_INT, offset_of(m.highlight_rest_first));
+        stop_arrays();
+    }
+    return true;
+}
+
+void gl_mesh_edges_highlighted(object_t *obj, int view, unsigned buffer, uint32_t first, uint32_t count)
+{
+    kept_mesh &m = mesh_for(obj, view);
+    m.highlight_part_frame = frames;
+    m.highlight_part_view = view;
+    m.highlight_rest_buffer = buffer;
+    m.highlight_rest_first = first;
+    m.highlight_rest_count = count;
+}
+
 void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
 {
     // Over an object drawn unfilled (the cage over its subdivision preview)
@@ -1322,7 +1367,7 @@ void gl_mesh_draw_over(object_t *obj, int view, int selected, int filled)
     if (edges_shown(view) && filled) {
         kept_mesh &m = mesh_for(obj, view);
         std::vector<char> looks = frame_looks(m, view, filled);
-        if (edges_under_highlight(m, view, looks))
+        if (edges_under_highlight(m, view, looks) || edges_partly_under_highlight(m, view, selected, looks))
             gl_mesh_edges_under_highlight++;
         else
             draw_edges(m, obj, selected, looks);
@@ -1362,14 +1407,47 @@ bool gl_mesh_draw_highlight(object_t *obj, int view)
     return true;
 }
 
+// The distinct vertex pairs of the selected triangles and quads, by their
+// lower vertex number: each bucket sorted, so that a look-up is a short
+// search whatever the number of surfaces around a vertex.
+namespace {
+struct pair_buckets {
+    std::vector<uint32_t> first;  // per vertex, one more: where its bucket begins
+    std::vector<uint32_t> upper;  // the higher vertex of each pair, bucket after bucket
+
+    bool has(uint32_t a, uint32_t b) const
+    {
+        const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+        const auto from = upper.begin() + first[lo], to = upper.begin() + first[lo + 1];
+        return std::binary_search(from, to, hi);
+    }
+};
+
+template <typename Each> void make_pair_buckets(uint32_t vertices, Each each_pair, pair_buckets *out)
+{
+    out->first.assign((size_t)vertices + 2, 0);
+    each_pair([&](uint32_t a, uint32_t b) { out->first[(size_t)std::min(a, b) + 2]++; });
+    for (size_t v = 2; v < out->first.size(); v++)
+        out->first[v] += out->first[v - 1];
+    out->upper.resize(out->first.back());
+    each_pair([&](uint32_t a, uint32_t b) { out->upper[out->first[(size_t)std::min(a, b) + 1]++] = std::max(a, b); });
+    out->first.pop_back();
+    for (uint32_t v = 0; v < vertices; v++)
+        std::sort(out->upper.begin() + out->first[v], out->upper.begin() + out->first[v + 1]);
+}
+}  // namespace
+
 bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
 {
     *out = selected_outlines();
     kept_mesh &m = mesh_for(obj, view);
     if (!m.built)
         return false;
+    // The rings of the selected triangles and quads, and the segments of the
+    // selected lines.
+    std::vector<std::pair<size_t, int>> rings;
+    std::vector<uint32_t> segments;
     size_t at = 0;
-    std::vector<uint32_t> quads, segments;
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         const int n = s->numvert > 0 ? s->numvert : 0;
@@ -1388,8 +1466,7 @@ bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
             if (ring[i] >= m.vertices)
                 return false;
         if (type == SURFACE_POLYGON) {
-            std::vector<uint32_t> &to = n == 3 ? out->indices : quads;
-            to.insert(to.end(), ring, ring + n);
+            rings.emplace_back(at - (size_t)n, n);
             continue;
         }
         for (int i = 0; i + 1 < n; i++)
@@ -1397,11 +1474,32 @@ bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out)
         if (type == SURFACE_CLOSED_LINE)
             segments.insert(segments.end(), {ring[n - 1], ring[0]});
     }
-    out->triangles = (uint32_t)out->indices.size();
-    out->quads = (uint32_t)quads.size();
+    // Their polygons' edges as the object's own edges run: each distinct
+    // pair once, in the object's edge list, which GL holds.
+    size_t edge_indices = 0;
+    for (const edge_run &run : m.edge_runs)
+        edge_indices = std::max(edge_indices, (size_t)run.first + run.count);
+    std::vector<uint32_t> edges(edge_indices);
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.edges, &edges);
+    pair_buckets selected;
+    make_pair_buckets(
+        m.vertices,
+        [&](auto pair) {
+            for (const auto &r : rings)
+                for (int i = 0; i < r.second; i++)
+                    pair(m.rings[r.first + i], m.rings[r.first + (i + 1) % r.second]);
+        },
+        &selected);
+    std::vector<uint32_t> rest;
+    for (size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const bool taken = edges[e] < m.vertices && edges[e + 1] < m.vertices && selected.has(edges[e], edges[e + 1]);
+        (taken ? out->indices : rest).insert(taken ? out->indices.end() : rest.end(), {edges[e], edges[e + 1]});
+    }
+    out->edges = (uint32_t)out->indices.size();
     out->segments = (uint32_t)segments.size();
-    out->indices.insert(out->indices.end(), quads.begin(), quads.end());
+    out->rest = (uint32_t)rest.size();
     out->indices.insert(out->indices.end(), segments.begin(), segments.end());
+    out->indices.insert(out->indices.end(), rest.begin(), rest.end());
     out->vertices = m.vertices;
     return true;
 }

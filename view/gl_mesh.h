@@ -63,17 +63,28 @@ extern int edges_under_highlight_left_out;
 bool gl_mesh_draw_highlight(object_t *obj, int view);
 
 // The outlines of obj's selected surfaces over its mesh's places, as the
-// selection's highlight draws them: the corners of its selected triangles,
-// then those of its quads, then the ends of the segments of its lines, by
-// the numbers its mesh gives their vertices (polygons of more corners are
-// not taken). False where a selected surface has a corner off the object's
-// own vertices, which the mesh does not number.
+// selection's highlight draws them: the edges of its selected triangles and
+// quads, each distinct one once as the object's own edges run (what GL
+// draws of their outlines in line mode), then the ends of the segments of
+// its lines, by the numbers its mesh gives their vertices (polygons of more
+// corners are not taken); after them, the object's other edges (see
+// gl_mesh_edges_highlighted). False where a selected surface has a corner
+// off the object's own vertices, which the mesh does not number. Drawn as
+// segments, they take no polygon offset.
 struct selected_outlines {
     std::vector<uint32_t> indices;
-    uint32_t triangles = 0, quads = 0, segments = 0;  // indices of each
-    uint32_t vertices = 0;                           // the mesh's vertices then
+    uint32_t edges = 0, segments = 0, rest = 0;  // indices of each
+    uint32_t vertices = 0;                       // the mesh's vertices then
 };
 bool gl_mesh_selected_outlines(object_t *obj, int view, selected_outlines *out);
+
+// Said by the highlight of most of obj's surfaces, drawn before the object
+// in this frame of the view with the edges of selected_outlines: the
+// object's other edges are `count` indices of the element buffer (a GLuint)
+// from `first`. Where the object's edges drawn over it would be the same
+// lines (no chunk drawn otherwise, the line widths alike, no polygon offset)
+// it draws those alone.
+void gl_mesh_edges_highlighted(object_t *obj, int view, unsigned buffer, uint32_t first, uint32_t count);
 
 // Draws count indices of the element buffer (a GLuint), from first, as the
 // primitives `mode` (a GLenum) over obj's mesh places, in the colour, line
@@ -119,6 +130,7 @@ extern int gl_mesh_part_from;
 extern unsigned long gl_mesh_chunks_as_areas;
 // Chunks whose faces a frame left out under a highlight that covers them.
 extern unsigned long gl_mesh_chunks_under_highlight;
-// Objects whose edges a frame left out under such a highlight.
+// Objects whose edges a frame left out under such a highlight, or under
+// that of most of their surfaces.
 extern unsigned long gl_mesh_edges_under_highlight;
 int gl_mesh_count();

@@ -3,8 +3,8 @@
 // triangles, quads and segments the outline batches give GL) and the selected
 // vertices; every frame until the next change draws them from there. An
 // object whose every surface is selected is drawn from its own mesh instead;
-// one with at least half of them selected has the outlines of those drawn
-// over its mesh's places, by the numbers of their corners there; and a live
+// one with at least half of them selected has the edges of those drawn over
+// its mesh's places, each once, by the numbers of their corners there; and a live
 // drag shows the gathered corners at their drawn places.
 #define GL_GLEXT_PROTOTYPES 1
 #include "view/selection_overlay.h"
@@ -306,6 +306,10 @@ bool overlay_draw_selected_surfaces(int view)
         if (manipulation && object_from_id(w.second) == w.first &&
             !gl_mesh_show_drawn_places(w.first, view, draw_cache_current_drag_step()))
             return false;
+    // Their outlines over the meshes are segments, which a polygon offset
+    // would not move as it moves polygons in line mode.
+    if (!o->mostly.empty() && glIsEnabled(GL_POLYGON_OFFSET_FILL))
+        return false;
     for (const kept_overlay::over_mesh &m : o->mostly)
         if (object_from_id(m.id) == m.obj && !gl_mesh_elements_drawable(m.obj, view, m.outlines.vertices))
             return false;
@@ -321,9 +325,8 @@ bool overlay_draw_selected_surfaces(int view)
         if (object_from_id(m.id) != m.obj)
             continue;
         const selected_outlines &t = m.outlines;
-        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_TRIANGLES, 0, t.triangles);
-        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_QUADS, t.triangles, t.quads);
-        gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_LINES, t.triangles + t.quads, t.segments);
+        if (gl_mesh_draw_elements(m.obj, view, t.vertices, m.buffer, GL_LINES, 0, t.edges + t.segments))
+            gl_mesh_edges_highlighted(m.obj, view, m.buffer, t.edges + t.segments, t.rest);
         overlay_outlines_drawn_over_meshes++;
     }
     draw_part(o->triangles, GL_TRIANGLES);

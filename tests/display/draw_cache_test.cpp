@@ -1018,17 +1018,16 @@ TEST_F(DrawCacheTest, faces_under_a_highlight_that_fills_them_are_left_out_with_
     prefs.realtime_mirror = 0;
 }
 
-// An object whose every surface is selected, with its edges shown over its
-// faces: the highlight, drawn before it, draws the very lines of its edges
-// (or fills the same dense chunks), so the edges are left out; the views show
-// the pixels of frames that draw them, zoomed out (chunks drawn as areas),
-// zoomed in (every edge a line), with the vertex marks over the edges, with
-// the world mirrored, and in a live drag. Wider highlight lines than edges
-// keep the edges drawn.
+// An object whose every surface is selected, or all but a few, with its
+// edges shown over its faces: the highlight, drawn before it, draws the very
+// lines of its edges (or, of a whole object, fills the same dense chunks),
+// so those edges are left out; the views show the pixels of frames that draw
+// them, zoomed out (chunks drawn as areas), zoomed in (every edge a line),
+// with the vertex marks over the edges, with the world mirrored, and in a
+// live drag. Wider highlight lines than edges keep the edges drawn.
 TEST_F(DrawCacheTest, edges_under_a_highlight_of_the_same_lines_are_left_out_with_no_pixel_changed)
 {
     object_t *grid = add_bumpy_grid(120, point3_t{0.1f, -0.6f, 0.1f}, 1.0f);
-    select_in_mode(SELECT_MODE_SURFACE, [&] { zv_selection_select_surfacelist(grid->surfaces); });
     prefs.show_surfaces = 1;
     const float scale = winview[0]->scale;
     const struct {
@@ -1040,32 +1039,54 @@ TEST_F(DrawCacheTest, edges_under_a_highlight_of_the_same_lines_are_left_out_wit
         {"every edge a line", 8, 0, 0},
         {"vertex marks over the edges", 1, 1, 0},
         {"a mirrored world", 1, 0, 1},
+        {"every edge a line, marks over them", 8, 1, 0},
+        {"every edge a line, mirrored", 8, 0, 1},
     };
-    for (const auto &c : cases) {
-        for (int view = 0; view < 3; view++)
-            winview[view]->scale = scale * c.zoom;
-        prefs.show_vertices = c.marks;
-        prefs.realtime_mirror = c.mirror;
-        const unsigned long before = gl_mesh_edges_under_highlight;
-        expect_same_pictures(&edges_under_highlight_left_out, c.what);
-        EXPECT_GT(gl_mesh_edges_under_highlight, before) << c.what << ": edges were left out";
-        std::vector<view_pixels> dragged[2];
-        for (int left_out : {0, 1}) {
-            edges_under_highlight_left_out = left_out;
-            dragged[left_out] = live_frames(1);
+    // The whole grid, and all of it but a few surfaces here and there
+    // (whose edges the object still draws).
+    for (bool whole : {true, false}) {
+        select_in_mode(SELECT_MODE_SURFACE, [&] {
+            listitem *list = nullptr;
+            int k = 0;
+            for (listitem *l = grid->surfaces; l; l = l->next, k++)
+                if (whole || k % 97 != 5)
+                    list_add_item(&list, l->data);
+            zv_selection_select_surfacelist(list);
+            list_free(&list);
+        });
+        for (const auto &c : cases) {
+            const std::string what = std::string(whole ? "every surface, " : "all but a few, ") + c.what;
+            for (int view = 0; view < 3; view++)
+                winview[view]->scale = scale * c.zoom;
+            prefs.show_vertices = c.marks;
+            prefs.realtime_mirror = c.mirror;
+            const unsigned long before = gl_mesh_edges_under_highlight;
+            expect_same_pictures(&edges_under_highlight_left_out, what.c_str());
+            // Lines of most surfaces' edges are left out where each chunk
+            // shows every edge a line.
+            if (whole || c.zoom > 1) {
+                EXPECT_GT(gl_mesh_edges_under_highlight, before) << what << ": edges were left out";
+            }
+            std::vector<view_pixels> dragged[2];
+            for (int left_out : {0, 1}) {
+                edges_under_highlight_left_out = left_out;
+                dragged[left_out] = live_frames(1);
+            }
+            for (int view = 0; view < 4; view++)
+                EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0) << what << ", a live drag, view " << view;
         }
-        for (int view = 0; view < 4; view++)
-            EXPECT_EQ(dragged[1][view].differences(dragged[0][view]), 0) << c.what << ", a live drag, view " << view;
+        prefs.show_vertices = 0;
+        prefs.realtime_mirror = 0;
+        for (int view = 0; view < 3; view++)
+            winview[view]->scale = scale * (whole ? 1 : 8);
+        prefs.surface_selected_line_width = 3;
+        const unsigned long before = gl_mesh_edges_under_highlight;
+        expect_same_pictures(&edges_under_highlight_left_out, "wider highlight lines");
+        EXPECT_EQ(gl_mesh_edges_under_highlight, before) << "edges thinner than the highlight are drawn";
+        prefs.surface_selected_line_width = 1;
+        for (int view = 0; view < 3; view++)
+            winview[view]->scale = scale;
     }
-    prefs.show_vertices = 0;
-    prefs.realtime_mirror = 0;
-    for (int view = 0; view < 3; view++)
-        winview[view]->scale = scale;
-    prefs.surface_selected_line_width = 3;
-    const unsigned long before = gl_mesh_edges_under_highlight;
-    expect_same_pictures(&edges_under_highlight_left_out, "wider highlight lines");
-    EXPECT_EQ(gl_mesh_edges_under_highlight, before) << "edges thinner than the highlight are drawn";
-    prefs.surface_selected_line_width = 1;
     prefs.show_surfaces = 0;
 }
 
