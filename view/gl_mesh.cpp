@@ -41,6 +41,7 @@ unsigned long gl_mesh_uploads = 0;
 unsigned long gl_mesh_rebuilds = 0;
 unsigned long gl_mesh_part_updates = 0;
 unsigned long gl_mesh_bytes_sent = 0;
+unsigned long gl_mesh_chunks_measured = 0;
 int gl_mesh_part_from = 8192;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
@@ -267,6 +268,7 @@ void release_spare(void *)
 {
     spare_timer = nullptr;
     spare = mesh_arrays();
+    mesh_edges_release_scratch();
 }
 
 // A part of the spare arrays is kept only while it is not much bigger than
@@ -318,6 +320,10 @@ template <typename Array> void fill_with_room(GLenum target, GLuint *name, const
 
 bool partly_updatable(const object_t *obj) { return gl_mesh_part_from >= 0 && obj->numsurf >= gl_mesh_part_from; }
 
+// The keys of the surfaces of the object being looked at, from the walk of
+// mesh_geometry_hashes, for an object that may be updated in part.
+scratch_vector<uint64_t> fresh_keys;
+
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     forget_arrays(m);
@@ -330,6 +336,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     if (keyed) {
         fill_with_room(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
         fill_with_room(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, a.triangles);
+        m.keys.key.swap(fresh_keys);
         mesh_key_surfaces(obj, prefs.triangulate_quads != 0, a.rings, &m.keys);
         m.keys.triangles_first.swap(a.surface_triangles);
         if (!m.keys.simple || m.keys.triangles_first.size() != m.keys.key.size() + 1)
@@ -408,6 +415,36 @@ bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, 
     return true;
 }
 
+// The measures of the chunks an edit touched are taken afresh (with their
+// surfaces' centres); a chunk that holds the very surfaces an old one held,
+// in the same order and none made again, keeps the old one's: its
+// surfaces' corners are on the vertices they were, at the same places.
+void measure_touched_chunks(const kept_mesh &m, object_t *obj, const std::vector<uint32_t> &from,
+                            const std::vector<char> &make, const mesh_arrays &a, std::vector<mesh_chunk> *chunks)
+{
+    const size_t surfaces = from.size(), old_surfaces = m.keys.key.size();
+    std::vector<char> touched(chunks->size(), 0);
+    for (size_t c = 0; c < chunks->size(); c++) {
+        const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
+        const uint32_t was = from[first];
+        bool same = was != NONE && was % MESH_CHUNK_SURFACES == 0 && was / MESH_CHUNK_SURFACES < m.chunks.size() &&
+                    std::min((size_t)was + MESH_CHUNK_SURFACES, old_surfaces) - was == end - first;
+        for (size_t i = first; same && i < end; i++)
+            same = !make[i] && from[i] == was + (i - first);
+        if (!same) {
+            touched[c] = 1;
+            continue;
+        }
+        const mesh_chunk &old = m.chunks[was / MESH_CHUNK_SURFACES];
+        mesh_chunk &now = (*chunks)[c];
+        std::copy(old.longest_edge, old.longest_edge + 4, now.longest_edge);
+        now.most_corners = old.most_corners;
+        now.refused = old.refused;
+    }
+    mesh_remeasure(obj, a.positions, a.rings, chunks, &touched);
+    gl_mesh_chunks_measured += std::count(touched.begin(), touched.end(), 1);
+}
+
 // An edit that changed a few surfaces of a big object (an extrude, a delete,
 // the undo and redo of either): the surfaces it left as they were keep their
 // triangles, over the GL vertices they had; the triangles of the others are
@@ -428,10 +465,8 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         return false;
     mesh_arrays &a = spare;
     mesh_number_vertices(obj, &a);
-    // The chunks are measured afresh and the edges made whole, each beside
-    // the rest (on a big object, most of the work): they read the surfaces,
-    // the places and the rings alone, and the measures set the surfaces'
-    // centres as any build does.
+    // The edges are made whole beside the rest (on a big object, most of the
+    // work): they read the surfaces and the rings alone.
     const bool threaded = mesh_threads_from >= 0;
     auto beside = [threaded](std::function<void()> work) {
         try {
@@ -444,8 +479,19 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     for (const listitem *l = obj->surfaces; l; l = l->next)
         listed++;
     std::vector<mesh_chunk> chunks((listed + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
-    std::future<void> measured = beside([obj, &a, &chunks] { mesh_remeasure(obj, a.positions, a.rings, &chunks); });
     mesh_surface_keys keys;
+    // The keys go back where a whole build takes them, unless this update
+    // keeps them.
+    struct borrowed {
+        scratch_vector<uint64_t> &from, &to;
+        bool kept = false;
+        ~borrowed()
+        {
+            if (!kept)
+                from.swap(to);
+        }
+    } keys_borrowed{fresh_keys, keys.key};
+    keys.key.swap(fresh_keys);
     mesh_key_surfaces(obj, m.triangulate_quads, a.rings, &keys);
     if (!keys.simple)
         return false;
@@ -453,7 +499,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     if (!match_surfaces(m.keys, keys, keys.key.size() / 4, &from))
         return false;
     const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
-    mesh_edges edges;
+    mesh_edges &edges = a.edges;
     std::future<void> edges_made = beside([obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); });
     // The old vertex numbers of the kept surfaces' corners, and the new: the
     // same vertex, at the place its GL vertices hold. A kept surface that drew
@@ -552,8 +598,8 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
     m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
     const size_t surfaces = keys.key.size();
-    measured.get();
     chunks.resize((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    measure_touched_chunks(m, obj, from, make, a, &chunks);
     for (size_t c = 0; c < chunks.size(); c++) {
         const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
         chunks[c].triangles_first = keys.triangles_first[first];
@@ -577,6 +623,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.rings.swap(a.rings);
     m.triangle_count = triangles.size();
     m.tessellated = keys.tessellated;
+    keys_borrowed.kept = true;
     m.keys = std::move(keys);
     m.hashes = hashes;
     m.places_measured = true;
@@ -783,7 +830,7 @@ kept_mesh &mesh_for(object_t *obj, int view)
         return m;
     if (!m.built || m.checked != model_geometry_generation || quads_changed) {
         try {
-            mesh_hashes hashes = mesh_geometry_hashes(obj);
+            mesh_hashes hashes = mesh_geometry_hashes(obj, partly_updatable(obj) ? &fresh_keys : nullptr);
             if (!m.built || quads_changed)
                 build(m, obj, hashes);
             else if (hashes.shape != m.hashes.shape) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -507,18 +508,41 @@ void set_centre(surface_t *s)
 // bucket, each higher end remembers the first edge that reached it, so that
 // every edge is looked at a fixed number of times however often its pair
 // repeats: linear in the corners.
+struct directed_edge {
+    uint32_t a, b;
+    uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
+    uint16_t material;
+};
+
+// The arrays over every corner that making the edges needs, kept from one
+// making to the next: an edit of a big object makes its edges again, and
+// fresh pages cost the system's clearing of them each time. Whoever makes
+// the edges while another does has arrays of its own.
+struct edge_scratch {
+    scratch_vector<directed_edge> all;
+    scratch_vector<uint32_t> start, bucket, earliest;
+    scratch_vector<char> first;
+};
+edge_scratch kept_edge_scratch;
+std::mutex kept_edge_scratch_used;
+
 void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &numbers, uint32_t vertices,
                         mesh_edges *out)
 {
-    *out = mesh_edges();
-    struct directed {
-        uint32_t a, b;
-        uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
-        uint16_t material;
-    };
+    // Emptied with the storage kept, as the rest of the arrays.
+    out->indices.clear();
+    out->runs.clear();
+    out->chunk_first.clear();
+    out->border.clear();
+    out->border_chunk_first.clear();
+    using directed = directed_edge;
+    std::unique_lock<std::mutex> kept(kept_edge_scratch_used, std::try_to_lock);
+    edge_scratch own;
+    edge_scratch &scratch = kept.owns_lock() ? kept_edge_scratch : own;
     unsigned long steps = 0;
     // The arrays over every corner are big: huge pages fill faster.
-    scratch_vector<directed> all;
+    scratch_vector<directed> &all = scratch.all;
+    all.clear();
     all.reserve(numbers.size());
     size_t at = 0;
     uint32_t index = 0;
@@ -543,24 +567,28 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
     }
     auto lower = [&](uint32_t i) { return std::min(all[i].a, all[i].b); };
     auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
-    scratch_vector<uint32_t> start((size_t)vertices + 2, 0);
+    scratch_vector<uint32_t> &start = scratch.start;
+    start.assign((size_t)vertices + 2, 0);
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         start[lower(i) + 2]++;
     for (size_t v = 2; v < start.size(); v++)
         start[v] += start[v - 1];
-    scratch_vector<uint32_t> bucket(all.size());
+    scratch_vector<uint32_t> &bucket = scratch.bucket;
+    bucket.resize(all.size());
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         bucket[start[lower(i) + 1]++] = i;
     steps += 2 * all.size() + start.size();
     // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
     // first[i]: 0 for a pair seen before, else 1, or 2 when no other
     // surface has the pair (a border) or it is a line's.
-    scratch_vector<char> first(all.size(), 0);
+    scratch_vector<char> &first = scratch.first;
+    first.assign(all.size(), 0);
     // earliest[h]: the first edge of the bucket being walked that ends at h,
     // where that edge does run between the bucket's vertex and h (the entry
     // may be left from another bucket).
     const uint32_t none = 0xffffffffu;
-    scratch_vector<uint32_t> earliest((size_t)vertices, none);
+    scratch_vector<uint32_t> &earliest = scratch.earliest;
+    earliest.assign((size_t)vertices, none);
     for (uint32_t v = 0; v < vertices; v++) {
         for (uint32_t k = start[v]; k < start[v + 1]; k++) {
             const uint32_t i = bucket[k], h = higher(i), e = earliest[h];
@@ -823,6 +851,12 @@ static scratch_vector<uint32_t> rings_of(const object_t *obj, uint32_t *vertices
     return rings;
 }
 
+void mesh_edges_release_scratch()
+{
+    std::lock_guard<std::mutex> kept(kept_edge_scratch_used);
+    kept_edge_scratch = edge_scratch();
+}
+
 void mesh_build_edges(const object_t *obj, mesh_edges *out)
 {
     uint32_t vertices = 0;
@@ -877,25 +911,20 @@ void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &ri
 void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
                        mesh_surface_keys *out)
 {
-    out->key.clear();
     out->rings_first.clear();
     out->triangles_first.clear();
     out->simple = true;
     out->tessellated = false;
     const size_t surfaces = obj->numsurf > 0 ? (size_t)obj->numsurf : 0;
-    out->key.reserve(surfaces);
     out->rings_first.reserve(surfaces + 1);
-    size_t at = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next) {
+    size_t at = 0, index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         const int n = s->numvert > 0 ? s->numvert : 0;
-        if (at + (size_t)n > rings.size()) {
+        if (at + (size_t)n > rings.size() || index >= out->key.size()) {
             out->simple = false;
             return;
         }
-        hasher h;
-        hash_surface(s, &h, &h);
-        out->key.push_back(h.h);
         out->rings_first.push_back((uint32_t)at);
         const uint32_t *ring = &rings[at];
         at += (size_t)n;
@@ -907,6 +936,8 @@ void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratc
             out->tessellated = true;
     }
     out->rings_first.push_back((uint32_t)at);
+    if (index != out->key.size())
+        out->simple = false;
 }
 
 void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangles_first, std::vector<mesh_step> *out)
@@ -977,7 +1008,7 @@ void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, u
     edges_from_corners(obj, rings, vertices, out);
 }
 
-mesh_hashes mesh_geometry_hashes(const object_t *obj)
+mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *keys)
 {
     hasher shape, normals, places;
     shape.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
@@ -990,8 +1021,21 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
         places.add_pair(v->x, v->y);
         places.add(float_bits(v->z));
     }
-    for (listitem *l = obj->surfaces; l; l = l->next)
-        hash_surface(static_cast<surface_t *>(l->data), &shape, &normals);
+    if (keys) {
+        keys->clear();
+        keys->reserve(obj->numsurf > 0 ? (size_t)obj->numsurf : 0);
+    }
+    // Each surface is hashed alone and its hashes go into the object's, so
+    // that the walk that tells whether anything changed also gives the keys
+    // that tell which surfaces did.
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        hasher own_shape, own_normals;
+        hash_surface(static_cast<surface_t *>(l->data), &own_shape, &own_normals);
+        shape.add(own_shape.h);
+        normals.add(own_normals.h);
+        if (keys)
+            keys->push_back(own_shape.h ^ (own_normals.h * 0x9E3779B97F4A7C15ull + (own_normals.h >> 31)));
+    }
     return mesh_hashes{shape.h, normals.h, places.h};
 }
 

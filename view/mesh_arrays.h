@@ -126,6 +126,9 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 // the triangles, the measures and the edges on threads side by side; the
 // arrays come out the same either way.
 extern int mesh_threads_from;
+// Making the edges keeps its arrays over the corners for the next making
+// (see edges_from_corners); this gives them back.
+void mesh_edges_release_scratch();
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
 // The steps every making of the edges has taken so far (a look at an edge,
@@ -150,19 +153,22 @@ struct mesh_hashes {
     }
     bool operator!=(const mesh_hashes &o) const { return !(*this == o); }
 };
-mesh_hashes mesh_geometry_hashes(const object_t *obj);
+// With `keys`, each surface's key (see mesh_surface_keys) into it, in list
+// order, from the same walk.
+mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *keys = nullptr);
 
 // ---- what a small edit changes ----
 
 // Per surface, in list order: one key of everything its triangles are made
 // from but its vertices' places (the surface, its look, its corners'
-// vertices, normals and texture coordinates), and where its corners'
-// numbers begin in the rings (one entry more than the surfaces: where the
+// vertices, normals and texture coordinates: mesh_geometry_hashes gives
+// them), and where its corners' numbers begin in the rings (one entry more than the surfaces: where the
 // last ends); triangles_first is the caller's, as mesh_arrays'
 // surface_triangles. `simple`: every surface is a polygon of three corners
 // or more or draws nothing, so that its triangles depend on it alone and on
 // its corners' places. `tessellated`: one of them goes through the
-// tessellator.
+// tessellator. mesh_key_surfaces sets the rest beside keys the caller put
+// in `key`; `simple` is false where they are not one a surface.
 struct mesh_surface_keys {
     scratch_vector<uint64_t> key;
     scratch_vector<uint32_t> rings_first, triangles_first;
