@@ -464,7 +464,6 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         !partly_updatable(obj) || m.triangle_count != m.keys.triangles_first.back())
         return false;
     mesh_arrays &a = spare;
-    mesh_number_vertices(obj, &a);
     // The edges are made whole beside the rest (on a big object, most of the
     // work): they read the surfaces and the rings alone.
     const bool threaded = mesh_threads_from >= 0;
@@ -475,10 +474,6 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
             return std::async(std::launch::deferred, work);
         }
     };
-    size_t listed = 0;  // the count the list has, whatever numsurf says
-    for (const listitem *l = obj->surfaces; l; l = l->next)
-        listed++;
-    std::vector<mesh_chunk> chunks((listed + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
     mesh_surface_keys keys;
     // The keys go back where a whole build takes them, unless this update
     // keeps them.
@@ -492,7 +487,8 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         }
     } keys_borrowed{fresh_keys, keys.key};
     keys.key.swap(fresh_keys);
-    mesh_key_surfaces(obj, m.triangulate_quads, a.rings, &keys);
+    // The keys are one a surface in the list where they come out simple.
+    mesh_number_vertices(obj, &a, &keys, m.triangulate_quads);
     if (!keys.simple)
         return false;
     std::vector<uint32_t> from;
@@ -598,7 +594,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
     m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
     const size_t surfaces = keys.key.size();
-    chunks.resize((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    std::vector<mesh_chunk> chunks((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
     measure_touched_chunks(m, obj, from, make, a, &chunks);
     for (size_t c = 0; c < chunks.size(); c++) {
         const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);

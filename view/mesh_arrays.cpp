@@ -350,26 +350,60 @@ const int *corner_order(int n)
     return n == 3 ? triangle : quad;
 }
 
-// The numbers of every surface's corners, surface after surface, each vertex
-// looked up once per corner.
-void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_vector<uint32_t> *out)
-{
-    size_t count = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next)
-        count += static_cast<surface_t *>(l->data)->numvert;
-    out->clear();
-    out->reserve(count);
-    for (listitem *l = obj->surfaces; l; l = l->next)
-        for (const listitem *c = static_cast<surface_t *>(l->data)->corners; c; c = c->next)
-            out->push_back(numbers.number(corner_of(c)->vertex));
-}
-
 bool all_known(const uint32_t *ring, int n)
 {
     for (int i = 0; i < n; i++)
         if (ring[i] == unknown)
             return false;
     return true;
+}
+
+// Takes a surface whose corners' numbers are ring[0 .. n) into the flags of
+// the keys (see mesh_surface_keys).
+void key_surface(const surface_t *s, const uint32_t *ring, int n, bool triangulate_quads, mesh_surface_keys *keys)
+{
+    if (n == 0 || polygon_too_long(s) || !all_known(ring, n))
+        return;
+    if (surface_type(s) != SURFACE_POLYGON || n < 3)
+        keys->simple = false;
+    else if (n > 4 || (n == 4 && triangulate_quads))
+        keys->tessellated = true;
+}
+
+// The numbers of every surface's corners, surface after surface, each vertex
+// looked up once per corner; with `keys`, where each surface's begin and the
+// keys' flags, in the same walk.
+void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_vector<uint32_t> *out,
+                    mesh_surface_keys *keys = nullptr, bool triangulate_quads = false)
+{
+    size_t count = 0, surfaces = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, surfaces++)
+        count += static_cast<surface_t *>(l->data)->numvert;
+    out->clear();
+    out->reserve(count);
+    if (keys) {
+        keys->rings_first.clear();
+        keys->rings_first.reserve(surfaces + 1);
+        keys->triangles_first.clear();
+        keys->simple = keys->key.size() == surfaces;
+        keys->tessellated = false;
+    }
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const size_t first = out->size();
+        for (const listitem *c = s->corners; c; c = c->next)
+            out->push_back(numbers.number(corner_of(c)->vertex));
+        if (!keys)
+            continue;
+        const size_t n = out->size() - first;
+        keys->rings_first.push_back((uint32_t)first);
+        if (n != (size_t)(s->numvert > 0 ? s->numvert : 0))
+            keys->simple = false;  // the count the surface gives is not its corners'
+        else
+            key_surface(s, out->data() + first, (int)n, triangulate_quads, keys);
+    }
+    if (keys)
+        keys->rings_first.push_back((uint32_t)out->size());
 }
 
 struct arrays_builder {
@@ -926,14 +960,8 @@ void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratc
             return;
         }
         out->rings_first.push_back((uint32_t)at);
-        const uint32_t *ring = &rings[at];
+        key_surface(s, &rings[at], n, triangulate_quads, out);
         at += (size_t)n;
-        if (n == 0 || polygon_too_long(s) || !all_known(ring, n))
-            continue;
-        if (surface_type(s) != SURFACE_POLYGON || n < 3)
-            out->simple = false;
-        else if (n > 4 || (n == 4 && triangulate_quads))
-            out->tessellated = true;
     }
     out->rings_first.push_back((uint32_t)at);
     if (index != out->key.size())
@@ -954,12 +982,12 @@ void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangle
     out->swap(steps.steps);
 }
 
-void mesh_number_vertices(const object_t *obj, mesh_arrays *out)
+void mesh_number_vertices(const object_t *obj, mesh_arrays *out, mesh_surface_keys *keys, bool triangulate_quads)
 {
     mesh_arrays_clear(out);
     vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
     number_and_place(obj, &numbers, &out->positions);
-    number_corners(obj, numbers, &out->rings);
+    number_corners(obj, numbers, &out->rings, keys, triangulate_quads);
 }
 
 bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,

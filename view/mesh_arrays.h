@@ -182,7 +182,10 @@ void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangle
 
 // The vertices' places (out->positions) and every surface's corner numbers
 // (out->rings), as mesh_build_arrays makes them; the rest of *out emptied.
-void mesh_number_vertices(const object_t *obj, mesh_arrays *out);
+// With `keys` (their `key` given), the rest of them too, as
+// mesh_key_surfaces sets it, from the same walk.
+void mesh_number_vertices(const object_t *obj, mesh_arrays *out, mesh_surface_keys *keys = nullptr,
+                          bool triangulate_quads = false);
 
 // The triangles of the surfaces `make` sets (an entry a surface), one after
 // another, over GL vertices of their own numbered from `base`: into
