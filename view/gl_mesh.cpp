@@ -41,7 +41,7 @@ unsigned long gl_mesh_uploads = 0;
 unsigned long gl_mesh_rebuilds = 0;
 unsigned long gl_mesh_part_updates = 0;
 unsigned long gl_mesh_bytes_sent = 0;
-unsigned long gl_mesh_chunks_measured = 0;
+unsigned long gl_mesh_surfaces_measured = 0;
 int gl_mesh_part_from = 8192;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
@@ -102,6 +102,9 @@ struct kept_mesh {
     // an edit that changes a few of them (see update_part); empty where the
     // next change makes the mesh again whole.
     mesh_surface_keys keys;
+    // Each surface's part of its chunk's measures, taken at the first such
+    // edit after a whole build (empty until then).
+    scratch_vector<surface_measure> surface_measures;
     gl_buffers buffers;
     unsigned last_frame = 0;
 };
@@ -239,6 +242,7 @@ void forget_arrays(kept_mesh &m)
     m.polygon_count.clear();
     m.edge_runs.clear();
     m.keys = mesh_surface_keys();
+    m.surface_measures = scratch_vector<surface_measure>();
 }
 
 void delete_buffers(kept_mesh &m)
@@ -415,36 +419,6 @@ bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, 
     return true;
 }
 
-// The measures of the chunks an edit touched are taken afresh (with their
-// surfaces' centres); a chunk that holds the very surfaces an old one held,
-// in the same order and none made again, keeps the old one's: its
-// surfaces' corners are on the vertices they were, at the same places.
-void measure_touched_chunks(const kept_mesh &m, object_t *obj, const std::vector<uint32_t> &from,
-                            const std::vector<char> &make, const mesh_arrays &a, std::vector<mesh_chunk> *chunks)
-{
-    const size_t surfaces = from.size(), old_surfaces = m.keys.key.size();
-    std::vector<char> touched(chunks->size(), 0);
-    for (size_t c = 0; c < chunks->size(); c++) {
-        const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
-        const uint32_t was = from[first];
-        bool same = was != NONE && was % MESH_CHUNK_SURFACES == 0 && was / MESH_CHUNK_SURFACES < m.chunks.size() &&
-                    std::min((size_t)was + MESH_CHUNK_SURFACES, old_surfaces) - was == end - first;
-        for (size_t i = first; same && i < end; i++)
-            same = !make[i] && from[i] == was + (i - first);
-        if (!same) {
-            touched[c] = 1;
-            continue;
-        }
-        const mesh_chunk &old = m.chunks[was / MESH_CHUNK_SURFACES];
-        mesh_chunk &now = (*chunks)[c];
-        std::copy(old.longest_edge, old.longest_edge + 4, now.longest_edge);
-        now.most_corners = old.most_corners;
-        now.refused = old.refused;
-    }
-    mesh_remeasure(obj, a.positions, a.rings, chunks, &touched);
-    gl_mesh_chunks_measured += std::count(touched.begin(), touched.end(), 1);
-}
-
 // An edit that changed a few surfaces of a big object (an extrude, a delete,
 // the undo and redo of either): the surfaces it left as they were keep their
 // triangles, over the GL vertices they had; the triangles of the others are
@@ -525,8 +499,19 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
             }
         }
     }
+    // The surfaces made are measured as they are made; the kept ones keep
+    // their measures, where the mesh has them.
+    const bool measured_before = m.surface_measures.size() == m.keys.key.size();
+    scratch_vector<surface_measure> measures;
+    if (measured_before) {
+        measures.resize(from.size());
+        for (size_t i = 0; i < from.size(); i++)
+            if (!make[i])
+                measures[i] = m.surface_measures[from[i]];
+    }
     const uint32_t base = (uint32_t)m.corner_vertex.size();
-    if (!mesh_build_surfaces(obj, m.triangulate_quads, make, base, &a) || a.surface_triangles.size() != from.size() + 1)
+    if (!mesh_build_surfaces(obj, m.triangulate_quads, make, base, &a, measured_before ? &measures : nullptr) ||
+        a.surface_triangles.size() != from.size() + 1)
         return false;
     const size_t corner_bytes = a.corners.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
@@ -594,8 +579,14 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
     m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
     const size_t surfaces = keys.key.size();
-    std::vector<mesh_chunk> chunks((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
-    measure_touched_chunks(m, obj, from, make, a, &chunks);
+    if (measured_before)
+        gl_mesh_surfaces_measured += (unsigned long)std::count(make.begin(), make.end(), 1);
+    else {
+        mesh_measure_surfaces(obj, a.positions, a.rings, &measures);
+        gl_mesh_surfaces_measured += measures.size();
+    }
+    std::vector<mesh_chunk> chunks;
+    mesh_chunks_of_surfaces(measures, &chunks);
     for (size_t c = 0; c < chunks.size(); c++) {
         const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
         chunks[c].triangles_first = keys.triangles_first[first];
@@ -621,6 +612,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.tessellated = keys.tessellated;
     keys_borrowed.kept = true;
     m.keys = std::move(keys);
+    m.surface_measures.swap(measures);
     m.hashes = hashes;
     m.places_measured = true;
     gl_mesh_uploads++;
@@ -776,6 +768,7 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     // The keys speak of the normals before the move: the next change of the
     // surfaces makes the mesh again whole.
     m.keys = mesh_surface_keys();
+    m.surface_measures = scratch_vector<surface_measure>();
     m.places_measured = true;
     m.places.swap(positions);
     m.hashes = hashes;

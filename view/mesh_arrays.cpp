@@ -688,8 +688,10 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
     mesh_edge_steps += steps;
 }
 
-// Takes a polygon's ring of corners into its chunk's measures.
-void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
+// Takes a polygon's ring of corners into the measures of its chunk (or of
+// the surface alone).
+template <class Measures>
+void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, Measures *chunk)
 {
     if (n >= 3 && (uint32_t)n > chunk->most_corners)
         chunk->most_corners = (uint32_t)n;
@@ -991,7 +993,7 @@ void mesh_number_vertices(const object_t *obj, mesh_arrays *out, mesh_surface_ke
 }
 
 bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,
-                         mesh_arrays *out)
+                         mesh_arrays *out, scratch_vector<surface_measure> *measures)
 {
     out->triangles.clear();
     out->corners.clear();
@@ -1015,6 +1017,8 @@ bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vecto
         out->surface_triangles.push_back((uint32_t)out->triangles.size());
         b.ring = &out->rings[at];
         at += s->numvert;
+        if (make[index] && measures && index < measures->size())
+            mesh_measure_surface(s, out->positions, b.ring, &(*measures)[index]);
         if (!make[index] || s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;
         if (surface_type(s) != SURFACE_POLYGON || s->numvert < 3)
@@ -1071,6 +1075,48 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const sc
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only)
 {
     measure_chunks(obj, positions, rings, chunks, only);
+}
+
+void mesh_measure_surface(surface_t *s, const std::vector<float> &positions, const uint32_t *ring,
+                          surface_measure *out)
+{
+    *out = surface_measure();
+    set_centre(s);
+    if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||
+        !all_known(ring, s->numvert))
+        return;
+    measure_ring(positions, ring, s->numvert, out);
+}
+
+void mesh_measure_surfaces(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
+                           scratch_vector<surface_measure> *out)
+{
+    out->clear();
+    out->reserve(obj->numsurf > 0 ? (size_t)obj->numsurf : 0);
+    size_t at = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        out->emplace_back();
+        mesh_measure_surface(s, positions, &rings[at], &out->back());
+        at += s->numvert;
+    }
+}
+
+void mesh_chunks_of_surfaces(const scratch_vector<surface_measure> &surfaces, std::vector<mesh_chunk> *chunks)
+{
+    chunks->resize((surfaces.size() + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    for (size_t c = 0; c < chunks->size(); c++) {
+        mesh_chunk &chunk = (*chunks)[c];
+        std::fill(chunk.longest_edge, chunk.longest_edge + 4, 0.0f);
+        chunk.most_corners = 0;
+        const size_t end = std::min((c + 1) * MESH_CHUNK_SURFACES, surfaces.size());
+        for (size_t i = c * MESH_CHUNK_SURFACES; i < end; i++) {
+            const surface_measure &m = surfaces[i];
+            for (int v = 0; v < 4; v++)
+                chunk.longest_edge[v] = std::max(chunk.longest_edge[v], m.longest_edge[v]);
+            chunk.most_corners = std::max(chunk.most_corners, m.most_corners);
+        }
+    }
 }
 
 void mesh_moving_chunks(const std::vector<mesh_chunk> &chunks, const scratch_vector<uint32_t> &rings,

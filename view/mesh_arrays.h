@@ -192,9 +192,12 @@ void mesh_number_vertices(const object_t *obj, mesh_arrays *out, mesh_surface_ke
 // out->triangles, out->corners and out->corner_vertex, with where each
 // surface's begin in out->surface_triangles (those not made: none), and
 // out->positions and out->rings as mesh_number_vertices made them. False
-// where one of them is not a polygon or the tessellator refused it.
+// where one of them is not a polygon or the tessellator refused it. With
+// `measures` (an entry a surface), those of the surfaces made are taken,
+// with their centres (see mesh_measure_surface).
+struct surface_measure;
 bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,
-                         mesh_arrays *out);
+                         mesh_arrays *out, scratch_vector<surface_measure> *measures = nullptr);
 
 // The edges of obj's surfaces over their corner numbers (rings) and this
 // many vertices.
@@ -207,6 +210,24 @@ void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, u
 // have no corner on a vertex that moved.
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only = nullptr);
+
+// One surface's part of its chunk's measures (see mesh_chunk), kept per
+// surface so that an edit of a few surfaces of a big object measures those
+// alone and takes each chunk's from its surfaces'.
+struct surface_measure {
+    float longest_edge[4] = {0, 0, 0, 0};
+    uint32_t most_corners = 0;
+};
+// A surface's measures, its corners' numbers ring[0 .. numvert), and its
+// centre set as mesh_remeasure sets it.
+void mesh_measure_surface(surface_t *s, const std::vector<float> &positions, const uint32_t *ring,
+                          surface_measure *out);
+// Every surface's, in list order.
+void mesh_measure_surfaces(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
+                           scratch_vector<surface_measure> *out);
+// Each chunk's measures from its surfaces' (its triangle and ring ranges
+// left alone; chunks made or dropped for the count of surfaces).
+void mesh_chunks_of_surfaces(const scratch_vector<surface_measure> &surfaces, std::vector<mesh_chunk> *chunks);
 
 // The chunks a drag changes: one entry a chunk, set where a corner of one of
 // its surfaces is on a vertex that `moves` marks (one entry a vertex, in
