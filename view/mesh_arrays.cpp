@@ -1001,12 +1001,11 @@ bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vecto
     out->surface_triangles.clear();
     out->steps.clear();
     out->position_indices.clear();
+    // Room for a few triangles a surface made: no walk of the list to count
+    // them, which on a big object would cost what the edit does.
     size_t triangles = 0, index = 0;
-    for (listitem *l = obj->surfaces; l && index < make.size(); l = l->next, index++) {
-        const surface_t *s = static_cast<surface_t *>(l->data);
-        if (make[index])
-            triangles += s->numvert > 2 ? (size_t)(s->numvert - 2) : 0;
-    }
+    for (char made : make)
+        triangles += made ? 2 : 0;
     arrays_builder b(obj, out, triangles);
     mesh_chunk unused;
     b.chunk = &unused;
