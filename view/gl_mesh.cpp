@@ -41,6 +41,7 @@ unsigned long gl_mesh_uploads = 0;
 unsigned long gl_mesh_rebuilds = 0;
 unsigned long gl_mesh_part_updates = 0;
 unsigned long gl_mesh_bytes_sent = 0;
+unsigned long gl_mesh_surfaces_measured = 0;
 int gl_mesh_part_from = 8192;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
@@ -107,6 +108,9 @@ struct kept_mesh {
     // an edit that changes a few of them (see update_part); empty where the
     // next change makes the mesh again whole.
     mesh_surface_keys keys;
+    // Each surface's part of its chunk's measures, taken at the first such
+    // edit after a whole build (empty until then).
+    scratch_vector<surface_measure> surface_measures;
     gl_buffers buffers;
     unsigned last_frame = 0;
 };
@@ -244,6 +248,7 @@ void forget_arrays(kept_mesh &m)
     m.polygon_count.clear();
     m.edge_runs.clear();
     m.keys = mesh_surface_keys();
+    m.surface_measures = scratch_vector<surface_measure>();
 }
 
 void delete_buffers(kept_mesh &m)
@@ -273,6 +278,7 @@ void release_spare(void *)
 {
     spare_timer = nullptr;
     spare = mesh_arrays();
+    mesh_edges_release_scratch();
 }
 
 // A part of the spare arrays is kept only while it is not much bigger than
@@ -324,6 +330,10 @@ template <typename Array> void fill_with_room(GLenum target, GLuint *name, const
 
 bool partly_updatable(const object_t *obj) { return gl_mesh_part_from >= 0 && obj->numsurf >= gl_mesh_part_from; }
 
+// The keys of the surfaces of the object being looked at, from the walk of
+// mesh_geometry_hashes, for an object that may be updated in part.
+scratch_vector<uint64_t> fresh_keys;
+
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     forget_arrays(m);
@@ -336,6 +346,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     if (keyed) {
         fill_with_room(GL_ARRAY_BUFFER, &m.buffers.corners, a.corners);
         fill_with_room(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, a.triangles);
+        m.keys.key.swap(fresh_keys);
         mesh_key_surfaces(obj, prefs.triangulate_quads != 0, a.rings, &m.keys);
         m.keys.triangles_first.swap(a.surface_triangles);
         if (!m.keys.simple || m.keys.triangles_first.size() != m.keys.key.size() + 1)
@@ -433,11 +444,8 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         !partly_updatable(obj) || m.triangle_count != m.keys.triangles_first.back())
         return false;
     mesh_arrays &a = spare;
-    mesh_number_vertices(obj, &a);
-    // The chunks are measured afresh and the edges made whole, each beside
-    // the rest (on a big object, most of the work): they read the surfaces,
-    // the places and the rings alone, and the measures set the surfaces'
-    // centres as any build does.
+    // The edges are made whole beside the rest (on a big object, most of the
+    // work): they read the surfaces and the rings alone.
     const bool threaded = mesh_threads_from >= 0;
     auto beside = [threaded](std::function<void()> work) {
         try {
@@ -446,20 +454,28 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
             return std::async(std::launch::deferred, work);
         }
     };
-    size_t listed = 0;  // the count the list has, whatever numsurf says
-    for (const listitem *l = obj->surfaces; l; l = l->next)
-        listed++;
-    std::vector<mesh_chunk> chunks((listed + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
-    std::future<void> measured = beside([obj, &a, &chunks] { mesh_remeasure(obj, a.positions, a.rings, &chunks); });
     mesh_surface_keys keys;
-    mesh_key_surfaces(obj, m.triangulate_quads, a.rings, &keys);
+    // The keys go back where a whole build takes them, unless this update
+    // keeps them.
+    struct borrowed {
+        scratch_vector<uint64_t> &from, &to;
+        bool kept = false;
+        ~borrowed()
+        {
+            if (!kept)
+                from.swap(to);
+        }
+    } keys_borrowed{fresh_keys, keys.key};
+    keys.key.swap(fresh_keys);
+    // The keys are one a surface in the list where they come out simple.
+    mesh_number_vertices(obj, &a, &keys, m.triangulate_quads);
     if (!keys.simple)
         return false;
     std::vector<uint32_t> from;
     if (!match_surfaces(m.keys, keys, keys.key.size() / 4, &from))
         return false;
     const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
-    mesh_edges edges;
+    mesh_edges &edges = a.edges;
     std::future<void> edges_made = beside([obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); });
     // The old vertex numbers of the kept surfaces' corners, and the new: the
     // same vertex, at the place its GL vertices hold. A kept surface that drew
@@ -489,8 +505,19 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
             }
         }
     }
+    // The surfaces made are measured as they are made; the kept ones keep
+    // their measures, where the mesh has them.
+    const bool measured_before = m.surface_measures.size() == m.keys.key.size();
+    scratch_vector<surface_measure> measures;
+    if (measured_before) {
+        measures.resize(from.size());
+        for (size_t i = 0; i < from.size(); i++)
+            if (!make[i])
+                measures[i] = m.surface_measures[from[i]];
+    }
     const uint32_t base = (uint32_t)m.corner_vertex.size();
-    if (!mesh_build_surfaces(obj, m.triangulate_quads, make, base, &a) || a.surface_triangles.size() != from.size() + 1)
+    if (!mesh_build_surfaces(obj, m.triangulate_quads, make, base, &a, measured_before ? &measures : nullptr) ||
+        a.surface_triangles.size() != from.size() + 1)
         return false;
     const size_t corner_bytes = a.corners.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
@@ -558,8 +585,14 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
     m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
     const size_t surfaces = keys.key.size();
-    measured.get();
-    chunks.resize((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    if (measured_before)
+        gl_mesh_surfaces_measured += (unsigned long)std::count(make.begin(), make.end(), 1);
+    else {
+        mesh_measure_surfaces(obj, a.positions, a.rings, &measures);
+        gl_mesh_surfaces_measured += measures.size();
+    }
+    std::vector<mesh_chunk> chunks;
+    mesh_chunks_of_surfaces(measures, &chunks);
     for (size_t c = 0; c < chunks.size(); c++) {
         const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
         chunks[c].triangles_first = keys.triangles_first[first];
@@ -583,7 +616,9 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.rings.swap(a.rings);
     m.triangle_count = triangles.size();
     m.tessellated = keys.tessellated;
+    keys_borrowed.kept = true;
     m.keys = std::move(keys);
+    m.surface_measures.swap(measures);
     m.hashes = hashes;
     m.places_measured = true;
     gl_mesh_uploads++;
@@ -739,6 +774,7 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     // The keys speak of the normals before the move: the next change of the
     // surfaces makes the mesh again whole.
     m.keys = mesh_surface_keys();
+    m.surface_measures = scratch_vector<surface_measure>();
     m.places_measured = true;
     m.places.swap(positions);
     m.hashes = hashes;
@@ -789,7 +825,7 @@ kept_mesh &mesh_for(object_t *obj, int view)
         return m;
     if (!m.built || m.checked != model_geometry_generation || quads_changed) {
         try {
-            mesh_hashes hashes = mesh_geometry_hashes(obj);
+            mesh_hashes hashes = mesh_geometry_hashes(obj, partly_updatable(obj) ? &fresh_keys : nullptr);
             if (!m.built || quads_changed)
                 build(m, obj, hashes);
             else if (hashes.shape != m.hashes.shape) {

@@ -124,6 +124,8 @@ extern unsigned long gl_mesh_uploads;
 extern unsigned long gl_mesh_rebuilds;
 extern unsigned long gl_mesh_part_updates;
 extern unsigned long gl_mesh_bytes_sent;
+// The surfaces whose measures such an update took afresh.
+extern unsigned long gl_mesh_surfaces_measured;
 // From this many surfaces up (never where negative), an edit of a few of an
 // object's surfaces sends the part of its buffers it changed.
 extern int gl_mesh_part_from;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -349,26 +350,60 @@ const int *corner_order(int n)
     return n == 3 ? triangle : quad;
 }
 
-// The numbers of every surface's corners, surface after surface, each vertex
-// looked up once per corner.
-void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_vector<uint32_t> *out)
-{
-    size_t count = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next)
-        count += static_cast<surface_t *>(l->data)->numvert;
-    out->clear();
-    out->reserve(count);
-    for (listitem *l = obj->surfaces; l; l = l->next)
-        for (const listitem *c = static_cast<surface_t *>(l->data)->corners; c; c = c->next)
-            out->push_back(numbers.number(corner_of(c)->vertex));
-}
-
 bool all_known(const uint32_t *ring, int n)
 {
     for (int i = 0; i < n; i++)
         if (ring[i] == unknown)
             return false;
     return true;
+}
+
+// Takes a surface whose corners' numbers are ring[0 .. n) into the flags of
+// the keys (see mesh_surface_keys).
+void key_surface(const surface_t *s, const uint32_t *ring, int n, bool triangulate_quads, mesh_surface_keys *keys)
+{
+    if (n == 0 || polygon_too_long(s) || !all_known(ring, n))
+        return;
+    if (surface_type(s) != SURFACE_POLYGON || n < 3)
+        keys->simple = false;
+    else if (n > 4 || (n == 4 && triangulate_quads))
+        keys->tessellated = true;
+}
+
+// The numbers of every surface's corners, surface after surface, each vertex
+// looked up once per corner; with `keys`, where each surface's begin and the
+// keys' flags, in the same walk.
+void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_vector<uint32_t> *out,
+                    mesh_surface_keys *keys = nullptr, bool triangulate_quads = false)
+{
+    size_t count = 0, surfaces = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, surfaces++)
+        count += static_cast<surface_t *>(l->data)->numvert;
+    out->clear();
+    out->reserve(count);
+    if (keys) {
+        keys->rings_first.clear();
+        keys->rings_first.reserve(surfaces + 1);
+        keys->triangles_first.clear();
+        keys->simple = keys->key.size() == surfaces;
+        keys->tessellated = false;
+    }
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        const surface_t *s = static_cast<surface_t *>(l->data);
+        const size_t first = out->size();
+        for (const listitem *c = s->corners; c; c = c->next)
+            out->push_back(numbers.number(corner_of(c)->vertex));
+        if (!keys)
+            continue;
+        const size_t n = out->size() - first;
+        keys->rings_first.push_back((uint32_t)first);
+        if (n != (size_t)(s->numvert > 0 ? s->numvert : 0))
+            keys->simple = false;  // the count the surface gives is not its corners'
+        else
+            key_surface(s, out->data() + first, (int)n, triangulate_quads, keys);
+    }
+    if (keys)
+        keys->rings_first.push_back((uint32_t)out->size());
 }
 
 struct arrays_builder {
@@ -507,18 +542,41 @@ void set_centre(surface_t *s)
 // bucket, each higher end remembers the first edge that reached it, so that
 // every edge is looked at a fixed number of times however often its pair
 // repeats: linear in the corners.
+struct directed_edge {
+    uint32_t a, b;
+    uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
+    uint16_t material;
+};
+
+// The arrays over every corner that making the edges needs, kept from one
+// making to the next: an edit of a big object makes its edges again, and
+// fresh pages cost the system's clearing of them each time. Whoever makes
+// the edges while another does has arrays of its own.
+struct edge_scratch {
+    scratch_vector<directed_edge> all;
+    scratch_vector<uint32_t> start, bucket, earliest;
+    scratch_vector<char> first;
+};
+edge_scratch kept_edge_scratch;
+std::mutex kept_edge_scratch_used;
+
 void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &numbers, uint32_t vertices,
                         mesh_edges *out)
 {
-    *out = mesh_edges();
-    struct directed {
-        uint32_t a, b;
-        uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
-        uint16_t material;
-    };
+    // Emptied with the storage kept, as the rest of the arrays.
+    out->indices.clear();
+    out->runs.clear();
+    out->chunk_first.clear();
+    out->border.clear();
+    out->border_chunk_first.clear();
+    using directed = directed_edge;
+    std::unique_lock<std::mutex> kept(kept_edge_scratch_used, std::try_to_lock);
+    edge_scratch own;
+    edge_scratch &scratch = kept.owns_lock() ? kept_edge_scratch : own;
     unsigned long steps = 0;
     // The arrays over every corner are big: huge pages fill faster.
-    scratch_vector<directed> all;
+    scratch_vector<directed> &all = scratch.all;
+    all.clear();
     all.reserve(numbers.size());
     size_t at = 0;
     uint32_t index = 0;
@@ -543,24 +601,28 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
     }
     auto lower = [&](uint32_t i) { return std::min(all[i].a, all[i].b); };
     auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
-    scratch_vector<uint32_t> start((size_t)vertices + 2, 0);
+    scratch_vector<uint32_t> &start = scratch.start;
+    start.assign((size_t)vertices + 2, 0);
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         start[lower(i) + 2]++;
     for (size_t v = 2; v < start.size(); v++)
         start[v] += start[v - 1];
-    scratch_vector<uint32_t> bucket(all.size());
+    scratch_vector<uint32_t> &bucket = scratch.bucket;
+    bucket.resize(all.size());
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         bucket[start[lower(i) + 1]++] = i;
     steps += 2 * all.size() + start.size();
     // bucket[start[v] .. start[v + 1]) holds vertex v's edges in surface order.
     // first[i]: 0 for a pair seen before, else 1, or 2 when no other
     // surface has the pair (a border) or it is a line's.
-    scratch_vector<char> first(all.size(), 0);
+    scratch_vector<char> &first = scratch.first;
+    first.assign(all.size(), 0);
     // earliest[h]: the first edge of the bucket being walked that ends at h,
     // where that edge does run between the bucket's vertex and h (the entry
     // may be left from another bucket).
     const uint32_t none = 0xffffffffu;
-    scratch_vector<uint32_t> earliest((size_t)vertices, none);
+    scratch_vector<uint32_t> &earliest = scratch.earliest;
+    earliest.assign((size_t)vertices, none);
     for (uint32_t v = 0; v < vertices; v++) {
         for (uint32_t k = start[v]; k < start[v + 1]; k++) {
             const uint32_t i = bucket[k], h = higher(i), e = earliest[h];
@@ -626,8 +688,10 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
     mesh_edge_steps += steps;
 }
 
-// Takes a polygon's ring of corners into its chunk's measures.
-void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, mesh_chunk *chunk)
+// Takes a polygon's ring of corners into the measures of its chunk (or of
+// the surface alone).
+template <class Measures>
+void measure_ring(const std::vector<float> &positions, const uint32_t *ring, int n, Measures *chunk)
 {
     if (n >= 3 && (uint32_t)n > chunk->most_corners)
         chunk->most_corners = (uint32_t)n;
@@ -823,6 +887,12 @@ static scratch_vector<uint32_t> rings_of(const object_t *obj, uint32_t *vertices
     return rings;
 }
 
+void mesh_edges_release_scratch()
+{
+    std::lock_guard<std::mutex> kept(kept_edge_scratch_used);
+    kept_edge_scratch = edge_scratch();
+}
+
 void mesh_build_edges(const object_t *obj, mesh_edges *out)
 {
     uint32_t vertices = 0;
@@ -877,36 +947,27 @@ void mesh_build_outlines(const object_t *obj, const scratch_vector<uint32_t> &ri
 void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
                        mesh_surface_keys *out)
 {
-    out->key.clear();
     out->rings_first.clear();
     out->triangles_first.clear();
     out->simple = true;
     out->tessellated = false;
     const size_t surfaces = obj->numsurf > 0 ? (size_t)obj->numsurf : 0;
-    out->key.reserve(surfaces);
     out->rings_first.reserve(surfaces + 1);
-    size_t at = 0;
-    for (listitem *l = obj->surfaces; l; l = l->next) {
+    size_t at = 0, index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         const surface_t *s = static_cast<surface_t *>(l->data);
         const int n = s->numvert > 0 ? s->numvert : 0;
-        if (at + (size_t)n > rings.size()) {
+        if (at + (size_t)n > rings.size() || index >= out->key.size()) {
             out->simple = false;
             return;
         }
-        hasher h;
-        hash_surface(s, &h, &h);
-        out->key.push_back(h.h);
         out->rings_first.push_back((uint32_t)at);
-        const uint32_t *ring = &rings[at];
+        key_surface(s, &rings[at], n, triangulate_quads, out);
         at += (size_t)n;
-        if (n == 0 || polygon_too_long(s) || !all_known(ring, n))
-            continue;
-        if (surface_type(s) != SURFACE_POLYGON || n < 3)
-            out->simple = false;
-        else if (n > 4 || (n == 4 && triangulate_quads))
-            out->tessellated = true;
     }
     out->rings_first.push_back((uint32_t)at);
+    if (index != out->key.size())
+        out->simple = false;
 }
 
 void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangles_first, std::vector<mesh_step> *out)
@@ -923,16 +984,16 @@ void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangle
     out->swap(steps.steps);
 }
 
-void mesh_number_vertices(const object_t *obj, mesh_arrays *out)
+void mesh_number_vertices(const object_t *obj, mesh_arrays *out, mesh_surface_keys *keys, bool triangulate_quads)
 {
     mesh_arrays_clear(out);
     vertex_numbers numbers((size_t)(obj->numvert > 0 ? obj->numvert : 0));
     number_and_place(obj, &numbers, &out->positions);
-    number_corners(obj, numbers, &out->rings);
+    number_corners(obj, numbers, &out->rings, keys, triangulate_quads);
 }
 
 bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,
-                         mesh_arrays *out)
+                         mesh_arrays *out, scratch_vector<surface_measure> *measures)
 {
     out->triangles.clear();
     out->corners.clear();
@@ -940,12 +1001,11 @@ bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vecto
     out->surface_triangles.clear();
     out->steps.clear();
     out->position_indices.clear();
+    // Room for a few triangles a surface made: no walk of the list to count
+    // them, which on a big object would cost what the edit does.
     size_t triangles = 0, index = 0;
-    for (listitem *l = obj->surfaces; l && index < make.size(); l = l->next, index++) {
-        const surface_t *s = static_cast<surface_t *>(l->data);
-        if (make[index])
-            triangles += s->numvert > 2 ? (size_t)(s->numvert - 2) : 0;
-    }
+    for (char made : make)
+        triangles += made ? 2 : 0;
     arrays_builder b(obj, out, triangles);
     mesh_chunk unused;
     b.chunk = &unused;
@@ -956,6 +1016,8 @@ bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vecto
         out->surface_triangles.push_back((uint32_t)out->triangles.size());
         b.ring = &out->rings[at];
         at += s->numvert;
+        if (make[index] && measures && index < measures->size())
+            mesh_measure_surface(s, out->positions, b.ring, &(*measures)[index]);
         if (!make[index] || s->numvert == 0 || polygon_too_long(s) || !all_known(b.ring, s->numvert))
             continue;
         if (surface_type(s) != SURFACE_POLYGON || s->numvert < 3)
@@ -977,7 +1039,7 @@ void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, u
     edges_from_corners(obj, rings, vertices, out);
 }
 
-mesh_hashes mesh_geometry_hashes(const object_t *obj)
+mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *keys)
 {
     hasher shape, normals, places;
     shape.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
@@ -990,8 +1052,21 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj)
         places.add_pair(v->x, v->y);
         places.add(float_bits(v->z));
     }
-    for (listitem *l = obj->surfaces; l; l = l->next)
-        hash_surface(static_cast<surface_t *>(l->data), &shape, &normals);
+    if (keys) {
+        keys->clear();
+        keys->reserve(obj->numsurf > 0 ? (size_t)obj->numsurf : 0);
+    }
+    // Each surface is hashed alone and its hashes go into the object's, so
+    // that the walk that tells whether anything changed also gives the keys
+    // that tell which surfaces did.
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        hasher own_shape, own_normals;
+        hash_surface(static_cast<surface_t *>(l->data), &own_shape, &own_normals);
+        shape.add(own_shape.h);
+        normals.add(own_normals.h);
+        if (keys)
+            keys->push_back(own_shape.h ^ (own_normals.h * 0x9E3779B97F4A7C15ull + (own_normals.h >> 31)));
+    }
     return mesh_hashes{shape.h, normals.h, places.h};
 }
 
@@ -999,6 +1074,48 @@ void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const sc
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only)
 {
     measure_chunks(obj, positions, rings, chunks, only);
+}
+
+void mesh_measure_surface(surface_t *s, const std::vector<float> &positions, const uint32_t *ring,
+                          surface_measure *out)
+{
+    *out = surface_measure();
+    set_centre(s);
+    if (s->numvert == 0 || surface_type(s) != SURFACE_POLYGON || polygon_over_corner_limit(s) ||
+        !all_known(ring, s->numvert))
+        return;
+    measure_ring(positions, ring, s->numvert, out);
+}
+
+void mesh_measure_surfaces(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
+                           scratch_vector<surface_measure> *out)
+{
+    out->clear();
+    out->reserve(obj->numsurf > 0 ? (size_t)obj->numsurf : 0);
+    size_t at = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        out->emplace_back();
+        mesh_measure_surface(s, positions, &rings[at], &out->back());
+        at += s->numvert;
+    }
+}
+
+void mesh_chunks_of_surfaces(const scratch_vector<surface_measure> &surfaces, std::vector<mesh_chunk> *chunks)
+{
+    chunks->resize((surfaces.size() + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    for (size_t c = 0; c < chunks->size(); c++) {
+        mesh_chunk &chunk = (*chunks)[c];
+        std::fill(chunk.longest_edge, chunk.longest_edge + 4, 0.0f);
+        chunk.most_corners = 0;
+        const size_t end = std::min((c + 1) * MESH_CHUNK_SURFACES, surfaces.size());
+        for (size_t i = c * MESH_CHUNK_SURFACES; i < end; i++) {
+            const surface_measure &m = surfaces[i];
+            for (int v = 0; v < 4; v++)
+                chunk.longest_edge[v] = std::max(chunk.longest_edge[v], m.longest_edge[v]);
+            chunk.most_corners = std::max(chunk.most_corners, m.most_corners);
+        }
+    }
 }
 
 void mesh_moving_chunks(const std::vector<mesh_chunk> &chunks, const scratch_vector<uint32_t> &rings,

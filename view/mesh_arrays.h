@@ -126,6 +126,9 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 // the triangles, the measures and the edges on threads side by side; the
 // arrays come out the same either way.
 extern int mesh_threads_from;
+// Making the edges keeps its arrays over the corners for the next making
+// (see edges_from_corners); this gives them back.
+void mesh_edges_release_scratch();
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
 // The steps every making of the edges has taken so far (a look at an edge,
@@ -150,19 +153,22 @@ struct mesh_hashes {
     }
     bool operator!=(const mesh_hashes &o) const { return !(*this == o); }
 };
-mesh_hashes mesh_geometry_hashes(const object_t *obj);
+// With `keys`, each surface's key (see mesh_surface_keys) into it, in list
+// order, from the same walk.
+mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *keys = nullptr);
 
 // ---- what a small edit changes ----
 
 // Per surface, in list order: one key of everything its triangles are made
 // from but its vertices' places (the surface, its look, its corners'
-// vertices, normals and texture coordinates), and where its corners'
-// numbers begin in the rings (one entry more than the surfaces: where the
+// vertices, normals and texture coordinates: mesh_geometry_hashes gives
+// them), and where its corners' numbers begin in the rings (one entry more than the surfaces: where the
 // last ends); triangles_first is the caller's, as mesh_arrays'
 // surface_triangles. `simple`: every surface is a polygon of three corners
 // or more or draws nothing, so that its triangles depend on it alone and on
 // its corners' places. `tessellated`: one of them goes through the
-// tessellator.
+// tessellator. mesh_key_surfaces sets the rest beside keys the caller put
+// in `key`; `simple` is false where they are not one a surface.
 struct mesh_surface_keys {
     scratch_vector<uint64_t> key;
     scratch_vector<uint32_t> rings_first, triangles_first;
@@ -176,16 +182,22 @@ void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangle
 
 // The vertices' places (out->positions) and every surface's corner numbers
 // (out->rings), as mesh_build_arrays makes them; the rest of *out emptied.
-void mesh_number_vertices(const object_t *obj, mesh_arrays *out);
+// With `keys` (their `key` given), the rest of them too, as
+// mesh_key_surfaces sets it, from the same walk.
+void mesh_number_vertices(const object_t *obj, mesh_arrays *out, mesh_surface_keys *keys = nullptr,
+                          bool triangulate_quads = false);
 
 // The triangles of the surfaces `make` sets (an entry a surface), one after
 // another, over GL vertices of their own numbered from `base`: into
 // out->triangles, out->corners and out->corner_vertex, with where each
 // surface's begin in out->surface_triangles (those not made: none), and
 // out->positions and out->rings as mesh_number_vertices made them. False
-// where one of them is not a polygon or the tessellator refused it.
+// where one of them is not a polygon or the tessellator refused it. With
+// `measures` (an entry a surface), those of the surfaces made are taken,
+// with their centres (see mesh_measure_surface).
+struct surface_measure;
 bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vector<char> &make, uint32_t base,
-                         mesh_arrays *out);
+                         mesh_arrays *out, scratch_vector<surface_measure> *measures = nullptr);
 
 // The edges of obj's surfaces over their corner numbers (rings) and this
 // many vertices.
@@ -198,6 +210,24 @@ void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, u
 // have no corner on a vertex that moved.
 void mesh_remeasure(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
                     std::vector<mesh_chunk> *chunks, const std::vector<char> *only = nullptr);
+
+// One surface's part of its chunk's measures (see mesh_chunk), kept per
+// surface so that an edit of a few surfaces of a big object measures those
+// alone and takes each chunk's from its surfaces'.
+struct surface_measure {
+    float longest_edge[4] = {0, 0, 0, 0};
+    uint32_t most_corners = 0;
+};
+// A surface's measures, its corners' numbers ring[0 .. numvert), and its
+// centre set as mesh_remeasure sets it.
+void mesh_measure_surface(surface_t *s, const std::vector<float> &positions, const uint32_t *ring,
+                          surface_measure *out);
+// Every surface's, in list order.
+void mesh_measure_surfaces(object_t *obj, const std::vector<float> &positions, const scratch_vector<uint32_t> &rings,
+                           scratch_vector<surface_measure> *out);
+// Each chunk's measures from its surfaces' (its triangle and ring ranges
+// left alone; chunks made or dropped for the count of surfaces).
+void mesh_chunks_of_surfaces(const scratch_vector<surface_measure> &surfaces, std::vector<mesh_chunk> *chunks);
 
 // The chunks a drag changes: one entry a chunk, set where a corner of one of
 // its surfaces is on a vertex that `moves` marks (one entry a vertex, in

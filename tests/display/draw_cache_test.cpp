@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/changes.h"
 #include "core/lights.h"
 #include "core/vertex_map.h"
 #include "core/selection.h"
+#include "core/surface.h"
 #include "core/undo.h"
 #include "ops/delete.h"
 #include "ops/extrude.h"
@@ -419,7 +421,9 @@ TEST_F(DrawCacheTest, a_drawing_made_again_in_the_buffers_before_shows_what_a_ne
 // extruded or taken out, and their undo and redo, send their part; a move
 // sends the places (a mesh through the tessellator is made again whole); an
 // extrude of every surface makes the mesh again whole, and so does its undo,
-// which takes out more surfaces than a look ahead finds.
+// which takes out more surfaces than a look ahead finds. A change of the
+// material of a few surfaces in place (which moves their edges to another
+// material's run) measures those surfaces again alone.
 class PartUpdateTest : public DrawCacheTest {
   protected:
     enum sent { PART, PLACES, WHOLE };
@@ -427,7 +431,8 @@ class PartUpdateTest : public DrawCacheTest {
         std::string what;
         sent expected;
         view_pixels pictures[4];
-        unsigned long rebuilds, parts, bytes;
+        unsigned long rebuilds, parts, bytes, surfaces_measured;
+        bool recoloured_edit;  // the edit changed the material of a few surfaces
     };
 
     object_t *grid = nullptr;
@@ -470,20 +475,33 @@ class PartUpdateTest : public DrawCacheTest {
         taken.clear();
     }
 
+    // A few surfaces in another material, and back.
+    static constexpr unsigned long recoloured = 5;
+    void recolour(int material)
+    {
+        for (int k = 0; k < (int)recoloured; k++)
+            surface_set_col(static_cast<surface_t *>(list_get_item(grid->surfaces, grid->numsurf / 3 + 3 * k)),
+                            material);
+        model_geometry_changed();
+    }
+
     // Each edit, then its undo, redo and undo again, drawn in every view.
     std::vector<step> edit_and_draw()
     {
         std::vector<step> steps;
-        auto drawn = [&](const std::string &what, sent expected) {
+        auto drawn = [&](const std::string &what, sent expected, bool recoloured_edit) {
             step s;
             s.what = what;
             s.expected = expected;
-            const unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates, bytes = gl_mesh_bytes_sent;
+            s.recoloured_edit = recoloured_edit;
+            const unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates, bytes = gl_mesh_bytes_sent,
+                                measured = gl_mesh_surfaces_measured;
             for (int view = 0; view < 4; view++)
                 s.pictures[view] = draw(view);
             s.rebuilds = gl_mesh_rebuilds - rebuilds;
             s.parts = gl_mesh_part_updates - parts;
             s.bytes = gl_mesh_bytes_sent - bytes;
+            s.surfaces_measured = gl_mesh_surfaces_measured - measured;
             steps.push_back(s);
         };
         const point3_t by = {0.05f, -0.1f, 0.2f};
@@ -492,27 +510,30 @@ class PartUpdateTest : public DrawCacheTest {
             const char *what;
             std::function<void()> select, run, undo, redo;
             sent expected;
+            bool recoloured_edit;
         };
         const edit edits[] = {
             {"an extrude of some surfaces", [&] { select_some(); }, [] { selected_extrude_dist(0, 0, 0.3f); }, UNDO,
-             REDO, PART},
+             REDO, PART, false},
             {"some surfaces taken out", [] {}, [&] { take_some_out(); }, [&] { put_back(); }, [&] { take_some_out(); },
-             PART},
+             PART, false},
+            {"a material change of some surfaces", [] {}, [&] { recolour(mats.blue); },
+             [&] { recolour(mats.yellow); }, [&] { recolour(mats.blue); }, PART, true},
             {"a move of some surfaces", [&] { select_some(); }, [&] { selected_translate(&by); }, UNDO, REDO,
-             tessellated ? WHOLE : PLACES},
+             tessellated ? WHOLE : PLACES, false},
             {"an extrude of every surface", [&] { select_every(); }, [] { selected_extrude_dist(0, 0, 0.3f); }, UNDO,
-             REDO, WHOLE},
+             REDO, WHOLE, false},
         };
         for (const edit &e : edits) {
             e.select();
             e.run();
-            drawn(e.what, e.expected);
+            drawn(e.what, e.expected, e.recoloured_edit);
             e.undo();
-            drawn(std::string("the undo of ") + e.what, e.expected);
+            drawn(std::string("the undo of ") + e.what, e.expected, e.recoloured_edit);
             e.redo();
-            drawn(std::string("the redo of ") + e.what, e.expected);
+            drawn(std::string("the redo of ") + e.what, e.expected, e.recoloured_edit);
             e.undo();
-            drawn(std::string("the undo after the redo of ") + e.what, e.expected);
+            drawn(std::string("the undo after the redo of ") + e.what, e.expected, e.recoloured_edit);
         }
         return steps;
     }
@@ -569,6 +590,10 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
                 EXPECT_GE(p.parts, 1u) << p.what;
                 // The GL vertices of the surfaces it kept are not sent again.
                 EXPECT_LT(p.bytes, w.bytes * 3 / 4) << p.what;
+                // Only the surfaces it changed are measured again (in each
+                // context that holds the mesh).
+                if (p.recoloured_edit)
+                    EXPECT_EQ(p.surfaces_measured, recoloured * p.parts) << p.what;
                 break;
             case PLACES:
                 EXPECT_EQ(p.rebuilds, 0u) << p.what;

@@ -495,6 +495,51 @@ TEST_P(MeshArrays, RemeasuringTheChunksAMoveChangedGivesWhatMakingTheArraysAfres
     EXPECT_FLOAT_EQ(around->centre.y, (1 + 40 + 1) / 3.0f);
 }
 
+// Each chunk's measures taken from its surfaces' measures, after some of
+// them changed and only those were measured again, are what measuring the
+// chunks whole gives: with polygons of three, four and more corners, lines
+// (which have no measures) and a surface of no corners among them, over
+// three chunks.
+TEST_P(MeshArrays, ChunksFromTheirSurfacesMeasuresAreWhatMeasuringThemWholeGives)
+{
+    const int count = MESH_CHUNK_SURFACES * 5 / 2;
+    object_t *obj = strip_of(count);
+    add(obj, {0, 1, 3, 2});
+    add(obj, {4, 5, 7, 9, 8, 6});
+    add(obj, {10, 30, 12}, 0, SURFACE_LINE);
+    object_add_surface(obj, new_surface());
+    add(obj, {2, 1, 0});
+    mesh_arrays a;
+    mesh_build_arrays(obj, false, &a);
+    ASSERT_EQ(a.chunks.size(), 3u);
+    scratch_vector<surface_measure> measures;
+    mesh_measure_surfaces(obj, a.positions, a.rings, &measures);
+    // One vertex of the middle chunk goes up: the surfaces on it are
+    // measured again alone.
+    const int raised = MESH_CHUNK_SURFACES + 100;
+    vertex_at(obj, raised)->y = 40;
+    mesh_arrays moved;
+    mesh_build_arrays(obj, false, &moved);
+    size_t at = 0, index = 0;
+    for (listitem *l = obj->surfaces; l; l = l->next, index++) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        if (index + 2 >= (size_t)raised && index <= (size_t)raised)
+            mesh_measure_surface(s, moved.positions, &moved.rings[at], &measures[index]);
+        at += s->numvert;
+    }
+    std::vector<mesh_chunk> chunks = moved.chunks;
+    mesh_chunks_of_surfaces(measures, &chunks);
+    ASSERT_EQ(chunks.size(), moved.chunks.size());
+    for (size_t c = 0; c < chunks.size(); c++) {
+        EXPECT_EQ(memcmp(chunks[c].longest_edge, moved.chunks[c].longest_edge, sizeof chunks[c].longest_edge), 0)
+            << c;
+        EXPECT_EQ(chunks[c].most_corners, moved.chunks[c].most_corners) << c;
+        EXPECT_EQ(chunks[c].triangles_first, moved.chunks[c].triangles_first) << c;
+    }
+    EXPECT_GT(chunks[1].longest_edge[0], 30.0f);
+    EXPECT_EQ(chunks[2].most_corners, 6u);
+}
+
 // The vertices are numbered through their own scratch index for the build,
 // which an edit in progress may be using: each gets its value back. A corner
 // on another object's vertex whose index happens to be a number here is still
