@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/groups.h"
+#include "core/hidelock.h"
 #include "core/memory.h"
 #include "core/normals.h"
 #include "core/object_ids.h"
 #include "core/object.h"
 #include "core/selection.h"
+#include "core/texture_undo.h"
 #include "core/undo.h"
 #include "core/world.h"
 #include "formats/native/native.h"
@@ -35,6 +38,7 @@
 #include "ops/surface_attributes.h"
 #include "ops/transform.h"
 #include "ops/triangulate.h"
+#include "ops/uvmap.h"
 #include "ops/vertex_edits.h"
 #include "ops_fixture.h"
 #include "support/scratch_folder.h"
@@ -199,7 +203,7 @@ protected:
             if (finished) {
                 EXPECT_FALSE(threw);
                 EXPECT_EQ(history().size(), history_before.size() + 1) << "the edit was not recorded";
-                UNDO();
+                printed = stdout_of([] { UNDO(); });
                 EXPECT_EQ(undo_count, records_before);
                 EXPECT_TRUE(tree_is_valid(world));
                 break;
@@ -297,6 +301,94 @@ protected:
         };
     }
 
+    // Group mode with the grid, and the cube too, selected.
+    static std::function<void()> top_level(bool with_cube)
+    {
+        return [with_cube] {
+            select_in_mode(SELECT_MODE_GROUP, [&] {
+                zv_select_object(grid());
+                if (with_cube)
+                    zv_select_object(cube());
+            });
+        };
+    }
+    // The grid and the cube grouped by a record, the group selected.
+    static std::function<void()> grouped()
+    {
+        return [] {
+            top_level(true)();
+            std::string printed = stdout_of([] { group_selected_objects(); });
+        };
+    }
+    // The grid, the cube and a quad moved into a group (no record), which
+    // is selected.
+    static std::function<void()> inside_a_group()
+    {
+        return [] {
+            object_t *holder = new_group();
+            object_set_name(holder, "holder");
+            object_add_child(world, holder);
+            listitem *moved = nullptr;
+            list_add_item(&moved, make_quad(world));
+            list_add_item(&moved, cube());
+            list_add_item(&moved, grid());
+            objectlist_remove_from_parent(moved);
+            object_add_children(holder, moved);
+            list_free(&moved);
+            select_in_mode(SELECT_MODE_GROUP, [] { zv_select_object(find_named_object("holder", world)); });
+        };
+    }
+    // The cube and a quad under the grid (no record), the grid selected: a
+    // group with geometry of its own.
+    static std::function<void()> grouped_under_grid()
+    {
+        return [] {
+            listitem *moved = nullptr;
+            list_add_item(&moved, make_quad(world));
+            list_add_item(&moved, cube());
+            objectlist_remove_from_parent(moved);
+            object_add_children(grid(), moved);
+            list_free(&moved);
+            top_level(false)();
+        };
+    }
+    // The cube hidden (locked) by a record.
+    static std::function<void()> flagged(void (*flag)())
+    {
+        return [flag] {
+            top_level(false)();
+            select_in_mode(SELECT_MODE_GROUP, [] { zv_select_object(cube()); });
+            std::string printed = stdout_of(flag);
+        };
+    }
+    // The children of the group named "holder" grouped: the group they
+    // leave is left empty, and goes.
+    static void group_the_holders_kids()
+    {
+        listitem *kids = list_clone(find_named_object("holder", world)->kids);
+        try {
+            add_undoable_group(kids);
+        } catch (...) {
+            list_free(&kids);
+            throw;
+        }
+        list_free(&kids);
+    }
+    // What every mapping of texture coordinates does: the coordinates of the
+    // selected surfaces recorded, then mapped anew.
+    static void remap_selected_surfaces(int kind)
+    {
+        listitem *surfaces = zv_selection_get_surfaces();
+        try {
+            add_undo_texture_coords("remap texture coords", surfaces, nullptr);
+            surfaces_calc_texture_coors(surfaces, kind);
+        } catch (...) {
+            list_free(&surfaces);
+            throw;
+        }
+        list_free(&surfaces);
+    }
+
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
 };
@@ -373,6 +465,22 @@ public:
             {"create surface", grid_vertices({0, 5, 6}), [] { selected_create_surface(); }},
             {"create mesh", grid_vertices({0, 1, 2, 5, 8}), [] { selected_delaunay(0); }},
             {"create mesh object", vertices_of_both({0, 1, 5}, {4, 7}), [] { selected_delaunay(0); }},
+
+            // The tree's shape, hiding and locking, and texture settings and
+            // coordinates.
+            {"group", top_level(true), [] { group_selected_objects(); }},
+            {"group emptying a group", inside_a_group(), [] { group_the_holders_kids(); }},
+            {"ungroup", grouped(), [] { ungroup_selected_objects(); }},
+            {"ungroup a group with geometry", grouped_under_grid(), [] { ungroup_selected_objects(); }},
+            {"hide selected", objects(true), [] { hide_selected(); }},
+            {"hide unselected", objects(false), [] { hide_unselected(); }},
+            {"lock selected", top_level(false), [] { lock_selected(); }},
+            {"lock unselected", objects(false), [] { lock_unselected(); }},
+            {"unhide all", flagged(hide_selected), [] { show_all(); }},
+            {"unlock all", flagged(lock_selected), [] { unlock_all(); }},
+            {"texture repeats", objects(true), [] { selected_set_texture_repeats(2, 3); }},
+            {"texture offsets", objects(false), [] { selected_set_texture_offsets(0.5f, 0.25f); }},
+            {"texture coordinates", grid_surfaces({0, 4}), [] { remap_selected_surfaces(UVMAP_FRONT); }},
         };
     }
     static std::vector<std::string> names()
