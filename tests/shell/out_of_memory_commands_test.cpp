@@ -205,6 +205,93 @@ TEST_F(OutOfMemoryCommands, LoadingAFile)
     expect_survives({"load_file", {"load_file", file}, nullptr});
 }
 
+namespace {
+
+// The names of the selected objects, in tree order.
+void selected_names(const object_t *obj, std::string &out)
+{
+    for (listitem *k = obj->kids; k; k = k->next) {
+        const object_t *kid = static_cast<object_t *>(k->data);
+        if (kid->flags & OBJECT_SELECTED)
+            out += std::string(kid->name ? kid->name : "") + ";";
+        selected_names(kid, out);
+    }
+}
+
+std::string selection_text()
+{
+    std::string out;
+    selected_names(world, out);
+    return out;
+}
+
+// A command that reads a file, run from the fresh model with its n-th
+// allocation failing (then every allocation from the n-th on), for n = 1,
+// 2, ... until it runs to its end. A failure leaves the model, its history
+// and the selection as they were (with nothing left at all, the selection
+// may be empty); a command that replaces the model may instead leave the
+// file's model wholly in, with its step or no history. A failure the
+// command gets over leaves what memory enough gives.
+std::string sweep_file_command(const std::vector<std::string> &words, bool replaces)
+{
+    headless_set_echo(false);
+    fresh_model();
+    run_quietly(words);
+    const std::string read_model = model_text(), read_history = history_text();
+    for (long persistent = 0; persistent < 2; persistent++) {
+        for (long n = 1;; n++) {
+            fresh_model();
+            const std::string model_before = model_text(), history_before = history_text(),
+                              selection_before = selection_text();
+            memory_fail_from(n, persistent ? 1L << 40 : 1);
+            const std::string answer = run_quietly(words);
+            const bool failed = memory_failures() > 0;
+            memory_fail_from(0);
+            if (!failed)
+                break;
+            const std::string at = std::string(persistent ? "every allocation from " : "allocation ") +
+                                   std::to_string(n) + " failing: ";
+            testing::AssertionResult valid = tree_is_valid(world);
+            if (!valid)
+                return at + "the model is broken: " + valid.message();
+            const std::string history = history_text();
+            if (answer != "out of memory") {
+                if (answer == "1" && model_text() == read_model && history == read_history)
+                    continue;
+                return at + "answered '" + answer + "'";
+            }
+            const std::string selection = selection_text();
+            const bool as_before = model_text() == model_before && history == history_before &&
+                                   (selection == selection_before || (persistent && selection.empty()));
+            const bool new_one_in =
+                replaces && model_text() == read_model && (history == "|" || history == read_history);
+            if (!as_before && !new_one_in)
+                return at + "the model left is\n" + model_text() + "history '" + history + "', selection '" +
+                       selection_text() + "'";
+        }
+    }
+    return "ok";
+}
+
+}  // namespace
+
+// Reading a file that runs out of memory costs the user nothing: opening
+// keeps the old model until the new one is wholly in, and a load leaves
+// the selection as it was.
+TEST_F(OutOfMemoryCommands, ReadingAFileKeepsTheModelUntilTheNewOneIsIn)
+{
+    const std::string file = write_file("two.zv", native_file_text({"left", "right"}));
+    for (const bool replaces : {true, false}) {
+        const std::vector<std::string> words = {replaces ? "open_zv" : "load_file", file};
+        SCOPED_TRACE(words[0]);
+        child_options options;
+        options.time_limit_seconds = 120;
+        child_result run = run_in_child([&] { return sweep_file_command(words, replaces); }, options);
+        ASSERT_TRUE(run.finished) << run.problem;
+        EXPECT_EQ(run.report, "ok");
+    }
+}
+
 TEST_F(OutOfMemoryCommands, CloningTheSelection)
 {
     expect_survives({"clone_selection", {"clone_selection"}, nullptr});
