@@ -26,6 +26,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
+#include "ops/point_sets.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
 #include "shell/tcl_setup.h"
@@ -323,36 +324,53 @@ TEST_F(OutOfMemoryCommands, UndoingAndRedoingAWholeModelChange)
                      }});
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_checker_on = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_checker_on = true;
+#else
+constexpr bool address_checker_on = false;
+#endif
+#else
+constexpr bool address_checker_on = false;
+#endif
+
+// Limits the process's address space to what it has mapped now and `more`
+// bytes; `old` gets the limit to set again afterwards.
+bool limit_address_space(long more, struct rlimit *old)
+{
+    long pages = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        fclose(f);
+    }
+    getrlimit(RLIMIT_AS, old);
+    struct rlimit small = *old;
+    small.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t)more;
+    return setrlimit(RLIMIT_AS, &small) == 0;
+}
+
+}  // namespace
+
 // The real thing: a sphere far larger than the address space allowed. The
 // command answers, the model is as it was, and with the limit lifted the
 // program makes the next shape. The sanitizers reserve more address space
 // than any such limit.
 TEST(OutOfMemory, ASphereLargerThanTheMemoryLeftIsRefusedAndTheProgramGoesOn)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
-#endif
-#endif
+    if (address_checker_on)
+        GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
     child_result run = run_in_child([] {
         headless_set_echo(false);
         world = new_world();
         make_quad(world);
         prefs.num_surface_div = 3000;
-        long pages = 0;
-        if (FILE *f = fopen("/proc/self/statm", "r")) {
-            if (fscanf(f, "%ld", &pages) != 1)
-                pages = 0;
-            fclose(f);
-        }
         struct rlimit old_limit;
-        getrlimit(RLIMIT_AS, &old_limit);
-        struct rlimit small = old_limit;
-        small.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t)(192L << 20);
-        if (setrlimit(RLIMIT_AS, &small) != 0)
+        if (!limit_address_space(192L << 20, &old_limit))
             return std::string("can't limit the address space");
         std::string answer = run_quietly({"create_sphere"});
         setrlimit(RLIMIT_AS, &old_limit);
@@ -364,6 +382,60 @@ TEST(OutOfMemory, ASphereLargerThanTheMemoryLeftIsRefusedAndTheProgramGoesOn)
     });
     ASSERT_TRUE(run.finished) << run.problem;
     EXPECT_EQ(run.report, "out of memory; 0 added; valid; then '' 1 added") << run.printed.substr(0, 3000);
+}
+
+namespace {
+
+// The surfaces of the whole model.
+int surfaces_in(const object_t *obj)
+{
+    int n = obj->numsurf;
+    for (listitem *k = obj->kids; k; k = k->next)
+        n += surfaces_in(static_cast<object_t *>(k->data));
+    return n;
+}
+
+}  // namespace
+
+// The hull builder's working arrays (of the convex hull, and of the mesh
+// made from points) larger than the memory left: the command ends as every
+// edit that runs out does, with "out of memory" and nothing made, and with
+// the limit lifted it runs.
+TEST(OutOfMemory, AHullLargerThanTheMemoryLeftSaysOutOfMemory)
+{
+    if (address_checker_on)
+        GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+    struct hull_case {
+        std::vector<std::string> words;
+        std::vector<point3_t> points;
+    };
+    const int n = 300000;
+    for (const hull_case &c : {hull_case{{"convexhull"}, random_in_cube(n, 7)},
+                               hull_case{{"delaunay", "0"}, random_in_square(n, 100, 7)}}) {
+        SCOPED_TRACE(c.words[0]);
+        child_result run = run_in_child([&] {
+            headless_set_echo(false);
+            world = new_world();
+            // The builder's arrays take some 170 bytes a point, the points
+            // read for it 24 and the list of the selection less than 32:
+            // the limit lets the last two through and stops the first.
+            object_t *cloud = make_polys(world, "cloud", c.points, {});
+            select_all_vertices({cloud});
+            struct rlimit old_limit;
+            if (!limit_address_space(24L << 20, &old_limit))
+                return std::string("can't limit the address space");
+            std::string answer = run_quietly(c.words);
+            setrlimit(RLIMIT_AS, &old_limit);
+            std::string report = answer + "; " + std::to_string(surfaces_in(world)) + " surfaces; ";
+            report += tree_is_valid(world) ? "valid" : "broken";
+            const std::string then = run_quietly(c.words);
+            return report + "; then '" + then + "'" + (surfaces_in(world) > 0 ? " and made" : " and nothing made");
+        });
+        ASSERT_TRUE(run.finished) << run.problem;
+        EXPECT_EQ(run.report, "out of memory; 0 surfaces; valid; then '' and made") << run.printed.substr(0, 3000);
+        // What ran out was the builder's arrays, not a record of the model.
+        EXPECT_EQ(run.printed.find("myalloc"), std::string::npos) << run.printed.substr(0, 3000);
+    }
 }
 
 // A file named on the command line that runs out of memory is reported, and
