@@ -41,29 +41,10 @@
 #include "ops/uvmap.h"
 #include "ops/vertex_edits.h"
 #include "ops_fixture.h"
+#include "support/out_of_memory_sweep.h"
 #include "support/scratch_folder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define ZORV_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define ZORV_LEAK_CHECKER 1
-#endif
-#endif
-
 namespace {
-
-// What an edit that ran out had made and not yet recorded is not taken back
-// (the tests bound it in blocks of the program's allocator); the leak
-// checker is not told of it.
-struct losses_allowed {
-#ifdef ZORV_LEAK_CHECKER
-    losses_allowed() { __lsan_disable(); }
-    ~losses_allowed() { __lsan_enable(); }
-#endif
-};
 
 struct edit_case {
     const char *name;
@@ -120,17 +101,6 @@ protected:
         return scratch_folder::read_file(file);
     }
 
-    static std::vector<std::string> history()
-    {
-        std::vector<std::string> names;
-        for (listitem *p = undo_records(); p; p = p->next)
-            names.push_back(static_cast<Undoable *>(p->data)->get_name());
-        names.push_back("|");
-        for (listitem *p = redo_records(); p; p = p->next)
-            names.push_back(static_cast<Undoable *>(p->data)->get_name());
-        return names;
-    }
-
     static object_t *grid() { return find_named_object("grid", world); }
     static object_t *cube() { return find_named_object("cube", world); }
 
@@ -177,92 +147,18 @@ protected:
         };
     }
 
-    void expect_taken_back(const edit_case &c)
+    out_of_memory_sweep sweep_of(const edit_case &c)
     {
-        SCOPED_TRACE(c.name);
-        bool finished = false;
-        for (long n = 1; !finished && n < 5000; n++) {
-            fresh_model(c.columns);
-            c.select();
-            const std::string before = saved();
-            const std::vector<std::string> history_before = history();
-            const int records_before = undo_count;
-            bool threw = false;
-            const int blocks_before = get_total_allocations();
-            std::string printed = stdout_of([&] {
-                memory_fail_from(n);
-                [[maybe_unused]] losses_allowed allowed;
-                try {
-                    c.run();
-                } catch (const std::bad_alloc &) {
-                    threw = true;
-                }
-                finished = memory_failures() == 0;
-                memory_fail_from(0);
-            });
-            if (finished) {
-                EXPECT_FALSE(threw);
-                EXPECT_EQ(history().size(), history_before.size() + 1) << "the edit was not recorded";
-                printed = stdout_of([] { UNDO(); });
-                EXPECT_EQ(undo_count, records_before);
-                EXPECT_TRUE(tree_is_valid(world));
-                break;
-            }
-            ASSERT_TRUE(threw) << "allocation " << n << " failed and the edit said nothing";
-            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
-            ASSERT_EQ(history(), history_before) << "allocation " << n;
-            ASSERT_EQ(saved(), before) << "allocation " << n;
-            // What the edit was building when it ran out, not yet in its
-            // record, is lost: a few blocks, never the edit's whole work.
-            const int lost = get_total_allocations() - blocks_before;
-            EXPECT_LE(lost, max_lost_blocks) << "allocation " << n;
-            allocations_at_start += lost;
-        }
-        EXPECT_TRUE(finished);
-        // The history left is whole: both earlier moves undo.
-        clear_all_undos();
-        clear_all_redos();
-    }
-
-    // With every allocation failing from the n-th on, nothing is left for
-    // giving the model back either: the tree stays whole, and the model is
-    // as it was with its history, or the history is gone.
-    void expect_whole_with_nothing_left(const edit_case &c)
-    {
-        SCOPED_TRACE(std::string(c.name) + ", nothing left");
-        bool finished = false;
-        for (long n = 1; !finished && n < 5000; n++) {
-            empty_world();
-            const int blocks_before = get_total_allocations();
-            fresh_model(c.columns);
-            c.select();
-            const std::string before = saved();
-            const std::vector<std::string> history_before = history();
-            std::string printed = stdout_of([&] {
-                memory_fail_from(n, 1L << 40);
-                [[maybe_unused]] losses_allowed allowed;
-                try {
-                    c.run();
-                } catch (const std::bad_alloc &) {
-                }
-                finished = memory_failures() == 0;
-                memory_fail_from(0);
-            });
-            if (finished)
-                break;
-            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
-            if (history() == history_before)
-                ASSERT_EQ(saved(), before) << "allocation " << n;
-            else
-                ASSERT_EQ(history(), std::vector<std::string>{"|"}) << "allocation " << n;
-            // A record that could not give the model back is let go, not
-            // freed: the model may hold what it made.
-            empty_world();
-            allocations_at_start += get_total_allocations() - blocks_before;
-        }
-        EXPECT_TRUE(finished);
-        clear_all_undos();
-        clear_all_redos();
+        return {c.name,
+                [this, c] {
+                    fresh_model(c.columns);
+                    c.select();
+                },
+                c.run,
+                [this] { return saved(); },
+                empty_world,
+                &allocations_at_start,
+                max_lost_blocks};
     }
 
     // Triangles of the grid on both sides of the edge between two of its
@@ -497,8 +393,8 @@ TEST_P(OutOfMemoryEdit, RunningOutGivesBackTheModelAndItsHistory)
     for (const edit_case &c : cases()) {
         if (GetParam() != c.name)
             continue;
-        expect_taken_back(c);
-        expect_whole_with_nothing_left(c);
+        expect_taken_back(sweep_of(c));
+        expect_whole_with_nothing_left(sweep_of(c));
         clipboard_clear();
         return;
     }
