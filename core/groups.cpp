@@ -210,11 +210,12 @@ void UndoableGroup::execute()
     // upwards, which may take a later parent of the list with it. A parent
     // inside a listed object left the world with it and stays. Done last:
     // what is deleted cannot be given back.
-    parents_deleted = true;
     for (const auto &p : parents)
         if (object_from_id(p.second) == p.first && !p.first->kids && !p.first->vertices &&
-            object_exists(p.first))
+            object_exists(p.first)) {
+            parents_deleted = true;
             object_delete(p.first);
+        }
     refresh_after_tree_change("group created");
 }
 

@@ -305,6 +305,7 @@ void world_replace_with_imported(object_t *result)
         }
         result = nullptr;
         objects = list_clone(fresh->kids);
+        clear_selection();
     } catch (...) {
         list_free(&objects);
         if (result)
@@ -314,7 +315,6 @@ void world_replace_with_imported(object_t *result)
         throw;
     }
     // The swap. The old records reach into the old model: they go with it.
-    clear_selection();
     clear_all_undos();
     clear_all_redos();
     object_delete_nocleanup(world);
@@ -323,6 +323,7 @@ void world_replace_with_imported(object_t *result)
     model_geometry_changing();
     // From here the new model is in, whatever comes of its step.
     try {
+        scan_lights();
         add_undoable("load file", new UndoableOpenedModel(objects));
     } catch (...) {
         list_free(&objects);
