@@ -4,6 +4,7 @@
 #include "core/groups.h"
 
 #include <cstdio>
+#include <new>
 #include <unordered_set>
 
 #include "core/hierarchy.h"
@@ -166,18 +167,24 @@ UndoableGroup::~UndoableGroup()
 {
     if (removed_group)
         object_free(removed_group);
+    zv_selection_free(selection_before);
     list_free(&objects);
 }
 
 void UndoableGroup::execute()
 {
+    // What a roll-back gives back is taken first, before anything changes.
+    before.clear();
+    parents_deleted = false;
+    zv_selection_free(selection_before);
+    selection_before = nullptr;
+    selection_before = zv_selection_get_snapshot();
     if (!group) {
         group = new_group();
         object_set_name(group, "group");
     }
     removed_group = nullptr;
 
-    before.clear();
     before.keep(world);
     for (listitem *p = objects; p; p = p->next)
         before.keep(static_cast<object_t *>(p->data)->parent);
@@ -192,21 +199,38 @@ void UndoableGroup::execute()
             parents.emplace_back(parent, parent->serial);
     }
     objectlist_remove_from_parent(objects);
-    // The clean-up of a detach with clean-up: a parent in the world (other
-    // than the world) left with no children and no vertices goes, and so on
-    // upwards, which may take a later parent of the list with it. A parent
-    // inside a listed object left the world with it and stays.
-    for (const auto &p : parents)
-        if (object_from_id(p.second) == p.first && !p.first->kids && !p.first->vertices &&
-            object_exists(p.first))
-            object_delete(p.first);
-
     object_add_children(group, objects);
     object_add_child(world, group);
     object_calculate_centre(group);
     clear_selection();
     zv_select_object(group);
+
+    // The clean-up of a detach with clean-up: a parent in the world (other
+    // than the world) left with no children and no vertices goes, and so on
+    // upwards, which may take a later parent of the list with it. A parent
+    // inside a listed object left the world with it and stays. Done last:
+    // what is deleted cannot be given back.
+    for (const auto &p : parents)
+        if (object_from_id(p.second) == p.first && !p.first->kids && !p.first->vertices &&
+            object_exists(p.first)) {
+            parents_deleted = true;
+            object_delete(p.first);
+        }
     refresh_after_tree_change("group created");
+}
+
+void UndoableGroup::roll_back()
+{
+    if (parents_deleted)
+        throw std::bad_alloc();
+    before.restore();
+    if (group) {
+        group->parent = nullptr;
+        list_free(&group->kids);
+        group->numkids = 0;
+        removed_group = group;
+    }
+    zv_selection_restore_from_snapshot(selection_before);
 }
 
 void UndoableGroup::undo()
@@ -234,6 +258,7 @@ UndoableUngroup::~UndoableUngroup()
 {
     for (object_t *g : held)
         object_free(g);
+    zv_selection_free(selection_before);
     list_free(&objects);
 }
 
@@ -242,6 +267,9 @@ void UndoableUngroup::execute()
     before.clear();
     dissolved.clear();
     held.clear();
+    zv_selection_free(selection_before);
+    selection_before = nullptr;
+    selection_before = zv_selection_get_snapshot();
 
     std::unordered_set<object_t *> taken;
     for (listitem *p = objects; p; p = p->next) {
@@ -268,10 +296,16 @@ void UndoableUngroup::execute()
         listitem *kids = g->kids;
         g->kids = nullptr;
         g->numkids = 0;
-        for (listitem *k = kids; k; k = k->next) {
-            object_t *child = static_cast<object_t *>(k->data);
-            object_add_child_tail(world, child, &world_tail);
-            moved.push_back(child);
+        try {
+            for (listitem *k = kids; k; k = k->next) {
+                object_t *child = static_cast<object_t *>(k->data);
+                object_add_child_tail(world, child, &world_tail);
+                moved.push_back(child);
+            }
+        } catch (...) {
+            // The kept lists give every tree back.
+            list_free(&kids);
+            throw;
         }
         list_free(&kids);
     }
@@ -294,6 +328,15 @@ void UndoableUngroup::execute()
     zv_selection_select_objectlist(selected);
     list_free(&selected);
     refresh_after_tree_change("Ungroup created");
+}
+
+void UndoableUngroup::roll_back()
+{
+    // The dissolved groups that had left the tree are back in their
+    // parents' lists: no longer the record's.
+    before.restore();
+    held.clear();
+    zv_selection_restore_from_snapshot(selection_before);
 }
 
 void UndoableUngroup::undo()

@@ -11,6 +11,8 @@
 #include "core/types.h"
 #include "core/undo.h"
 
+class ZVSelection;
+
 // Handlers of the commands `group` and `ungroup`.
 void group_selected_objects();
 void ungroup_selected_objects();
@@ -56,6 +58,10 @@ public:
     ~UndoableGroup() override;
     void execute() override;
     void undo() override;
+    // Out of memory, the execution puts the trees and the selection back
+    // as it found them, unless it had already deleted an emptied parent.
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     listitem *objects = nullptr;        // the record's own cells
     object_t *group = nullptr;          // made by the first execution
@@ -63,6 +69,8 @@ public:
 
 private:
     kept_kids before;  // the listed objects' parents, as the execution found them
+    ZVSelection *selection_before = nullptr;  // as the execution found it
+    bool parents_deleted = false;             // by the execution under way
 };
 
 // Moves the children of each listed group, in order, to the end of the
@@ -77,6 +85,10 @@ public:
     ~UndoableUngroup() override;
     void execute() override;
     void undo() override;
+    // Out of memory, the execution puts the trees and the selection back
+    // as it found them.
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     listitem *objects = nullptr;  // the record's own cells
 
@@ -84,4 +96,5 @@ private:
     kept_kids before;  // every kids list the execution changes
     std::vector<object_t *> dissolved;  // the groups whose children left, in order
     std::vector<object_t *> held;       // the dissolved groups out of the tree
+    ZVSelection *selection_before = nullptr;  // as the execution found it
 };

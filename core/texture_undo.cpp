@@ -101,7 +101,8 @@ UndoableObjectTextures::UndoableObjectTextures(listitem *objects, change_fn fn) 
 void UndoableObjectTextures::execute()
 {
     std::vector<object_t *> all = objects_of_trees(roots);
-    std::vector<object_texture_state> was;
+    std::vector<object_texture_state> &was = found;
+    was.clear();
     was.reserve(all.size());
     for (object_t *o : all)
         was.push_back(state_of(o));
@@ -118,8 +119,17 @@ void UndoableObjectTextures::execute()
             after.push_back(now);
         }
     }
+    found.clear();
+    found.shrink_to_fit();
     if (before.empty())
         abort();
+}
+
+void UndoableObjectTextures::roll_back()
+{
+    write_settings(found);
+    before.clear();
+    after.clear();
 }
 
 void UndoableObjectTextures::undo()
@@ -158,7 +168,12 @@ static void add_coord(listitem **list, svertex_t *corner)
     record->u = corner->u;
     record->v = corner->v;
     record->normal = {0, 0, 0};
-    list_add_item_head(list, record);
+    try {
+        list_add_item_head(list, record);
+    } catch (...) {
+        myfree(record);
+        throw;
+    }
 }
 
 static void free_coords(listitem **list)
@@ -180,9 +195,15 @@ static void write_back(listitem *coords)
 
 UndoableChangeTextureCoords::UndoableChangeTextureCoords(listitem *surface_list, listitem *corner_list)
 {
-    surfaces = list_clone(surface_list);
-    corners = list_clone(corner_list);
-    old_coords = take_coords();
+    try {
+        surfaces = list_clone(surface_list);
+        corners = list_clone(corner_list);
+        old_coords = take_coords();
+    } catch (...) {
+        list_free(&surfaces);
+        list_free(&corners);
+        throw;
+    }
 }
 
 UndoableChangeTextureCoords::~UndoableChangeTextureCoords()
@@ -196,11 +217,16 @@ UndoableChangeTextureCoords::~UndoableChangeTextureCoords()
 listitem *UndoableChangeTextureCoords::take_coords() const
 {
     listitem *coords = nullptr;
-    for (listitem *p = surfaces; p; p = p->next)
-        for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next)
+    try {
+        for (listitem *p = surfaces; p; p = p->next)
+            for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next)
+                add_coord(&coords, static_cast<svertex_t *>(c->data));
+        for (listitem *c = corners; c; c = c->next)
             add_coord(&coords, static_cast<svertex_t *>(c->data));
-    for (listitem *c = corners; c; c = c->next)
-        add_coord(&coords, static_cast<svertex_t *>(c->data));
+    } catch (...) {
+        free_coords(&coords);
+        throw;
+    }
     return coords;
 }
 

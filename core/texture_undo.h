@@ -39,10 +39,15 @@ public:
     void execute() override;
     void undo() override;
     void redo() override;
+    // Out of memory partway, every object of the trees gets back the
+    // settings the execution found.
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     std::vector<object_texture_state> before, after;  // pairwise, same objects
 
 private:
+    std::vector<object_texture_state> found;  // every object of the trees, while executing
     std::vector<object_t *> roots;
     change_fn change;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "core/geometry.h"
 #include "core/hooks.h"
@@ -64,9 +65,10 @@ void make_hull_3d(listitem *vertices)
     case HULL_OK:
         break;
     case HULL_OUT_OF_MEMORY:
-        printf("Out of Memory!\n");
+        // Ends as every edit that runs out does: the command says "out of
+        // memory", and nothing of the hull was made.
         set_progress_bar(0);
-        return;
+        throw std::bad_alloc();
     case HULL_COLLINEAR:
     case HULL_COPLANAR:
         printf(status == HULL_COLLINEAR ? "All points are Collinear!\n" : "All points are coplanar!\n");

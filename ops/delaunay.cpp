@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "core/hooks.h"
 #include "core/import_budget.h"
@@ -306,11 +307,11 @@ void selected_delaunay(int view)
     }
     const hull_status status = hull3d_build(points, &faces);
     if (status != HULL_OK) {
-        if (status == HULL_OUT_OF_MEMORY)
-            printf("Out of Memory!\n");
-        else
-            message_dialog("Unable to perform this function\nbecause one or more points are in the same position or plane");
         list_free(&vertices);
+        // Out of memory ends as every edit that runs out does.
+        if (status == HULL_OUT_OF_MEMORY)
+            throw std::bad_alloc();
+        message_dialog("Unable to perform this function\nbecause one or more points are in the same position or plane");
         return;
     }
     dt_keep_lower_faces(points, &faces);

@@ -45,7 +45,8 @@ void cmd_load_zv(char *filename)
 }
 
 // The file is read before anything of the model is dropped: a file that no
-// reader reads, or that holds nothing, costs the user nothing.
+// reader reads, that holds nothing, or that memory cannot hold, costs the
+// user nothing.
 void cmd_open_zv(char *filename)
 {
     if (!filename)
@@ -56,8 +57,7 @@ void cmd_open_zv(char *filename)
         command_result_set("0");
         return;
     }
-    cmd_clear_all();
-    world_add_imported(read);
+    world_replace_with_imported(read);
     command_result_set("1");
 }
 

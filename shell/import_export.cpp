@@ -12,16 +12,19 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/changes.h"
 #include "core/command_result.h"
 #include "core/filenames.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/import_budget.h"
+#include "core/lights.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
+#include "core/undo_records.h"
 #include "core/world.h"
 #include "formats/binary_reader.h"
 #include "ops/clipboard.h"
@@ -201,31 +204,133 @@ object_t *import_file_checked(char *filename)
     return result;
 }
 
-void world_add_imported(object_t *result)
+namespace {
+
+// What follows the file's objects joining the world.
+void show_imported()
 {
-    clear_selection();
-    if (result->type == OBJECT_WORLD) {
-        // The file's objects leave the world it was read into; out of
-        // memory, those that are in no tree are freed with it.
-        listitem *kids = nullptr;
-        try {
-            kids = list_clone(result->kids);
-            objectlist_remove_from_parent(kids);
-        } catch (...) {
-            list_free(&kids);
-            object_free(result);
-            throw;
-        }
-        object_free(result);
-        add_copies_undoably("load file", &kids);
-    } else {
-        add_undoable_world_add_object("load file", result);
-    }
     if (prefs.fit_view_after_load)
         fit_selected_all();
     redraw_all();
     display_status();
     tell_what_was_left_out();
+}
+
+// The step of an opened model, whose objects are in the world before it
+// first runs: that run only selects them. Undo takes them out, redo puts
+// them back.
+class UndoableOpenedModel : public UndoableAddObjectlistWorld {
+public:
+    using UndoableAddObjectlistWorld::UndoableAddObjectlistWorld;
+    void execute() override
+    {
+        if (ran) {
+            UndoableAddObjectlistWorld::execute();
+            return;
+        }
+        clear_selection();
+        zv_selection_select_objectlist(objects);
+        scan_lights();
+        ran = true;
+    }
+    // The first run cannot take the model back: the old one is gone.
+    bool rolls_back() const override { return ran; }
+
+private:
+    bool ran = false;
+};
+
+}  // namespace
+
+void world_add_imported(object_t *result)
+{
+    // Cleared for the step, so that its undo leaves nothing selected; put
+    // back when the step cannot be made.
+    ZVSelection *selection = nullptr;
+    try {
+        selection = zv_selection_get_snapshot();
+    } catch (...) {
+        object_free(result);
+        throw;
+    }
+    clear_selection();
+    try {
+        if (result->type == OBJECT_WORLD) {
+            // The file's objects leave the world it was read into; out of
+            // memory, those that are in no tree are freed with it.
+            listitem *kids = nullptr;
+            try {
+                kids = list_clone(result->kids);
+                objectlist_remove_from_parent(kids);
+            } catch (...) {
+                list_free(&kids);
+                object_free(result);
+                throw;
+            }
+            object_free(result);
+            add_copies_undoably("load file", &kids);
+        } else {
+            add_undoable_world_add_object("load file", result);
+        }
+    } catch (...) {
+        try {
+            zv_selection_restore_from_snapshot(selection);
+        } catch (const std::bad_alloc &) {
+        }
+        zv_selection_free(selection);
+        throw;
+    }
+    zv_selection_free(selection);
+    show_imported();
+}
+
+void world_replace_with_imported(object_t *result)
+{
+    // The new world is made whole aside: the file's objects change parents
+    // without a cell made, so that nothing can fail once the old model goes.
+    object_t *fresh = nullptr;
+    listitem *objects = nullptr;
+    try {
+        fresh = new_world();
+        if (result->type == OBJECT_WORLD) {
+            fresh->kids = result->kids;
+            fresh->numkids = result->numkids;
+            result->kids = nullptr;
+            result->numkids = 0;
+            for (listitem *k = fresh->kids; k; k = k->next)
+                static_cast<object_t *>(k->data)->parent = fresh;
+            object_free(result);
+        } else {
+            object_add_child(fresh, result);
+        }
+        result = nullptr;
+        objects = list_clone(fresh->kids);
+        clear_selection();
+    } catch (...) {
+        list_free(&objects);
+        if (result)
+            object_free(result);
+        if (fresh)
+            object_free(fresh);
+        throw;
+    }
+    // The swap. The old records reach into the old model: they go with it.
+    clear_all_undos();
+    clear_all_redos();
+    object_delete_nocleanup(world);
+    world = fresh;
+    reset_hide_lock();
+    model_geometry_changing();
+    // From here the new model is in, whatever comes of its step.
+    try {
+        scan_lights();
+        add_undoable("load file", new UndoableOpenedModel(objects));
+    } catch (...) {
+        list_free(&objects);
+        throw;
+    }
+    list_free(&objects);
+    show_imported();
 }
 
 int zv_world_import_file(char *filename)

@@ -130,8 +130,14 @@ void zv_exporter_select_file(const char *id);
 // the reader appended stay either way.
 object_t *import_file_checked(char *filename);
 // Adds such a result to the world as one undoable "load file" step, fitting
-// the views to it when the settings ask for that.
+// the views to it when the settings ask for that. Out of memory, the model,
+// its history and the selection are as they were, and the result is freed.
 void world_add_imported(object_t *result);
+// Such a result takes the place of the whole model, as one "load file" step
+// on an empty history. Out of memory before the new model is wholly in the
+// world, the old one stays with its history and selection (the result is
+// freed); after, the new one stays, with its step or with no history.
+void world_replace_with_imported(object_t *result);
 
 // Handler of exporter_write_file: zv_exporter_write_file, answering "1" when
 // the file was written and "0" when not.

@@ -16,19 +16,18 @@ namespace {
 
 uv_remap_fn remap_function = nullptr;
 
-listitem *list_of(const std::vector<surface_t *> &items)
+// A new list of the items in order; out of memory, nothing is left.
+template <class T>
+listitem *list_of(const std::vector<T *> &items)
 {
     listitem *list = nullptr, *tail = nullptr;
-    for (surface_t *s : items)
-        tail = list_add_item_fast(&list, tail, s);
-    return list;
-}
-
-listitem *list_of(const std::vector<svertex_t *> &items)
-{
-    listitem *list = nullptr, *tail = nullptr;
-    for (svertex_t *c : items)
-        tail = list_add_item_fast(&list, tail, c);
+    try {
+        for (T *item : items)
+            tail = list_add_item_fast(&list, tail, item);
+    } catch (...) {
+        list_free(&list);
+        throw;
+    }
     return list;
 }
 
@@ -59,9 +58,16 @@ void uv_editor_set_remap_function(uv_remap_fn fn) { remap_function = fn; }
 
 void UVEdit::record(const char *name) const
 {
-    listitem *surfaces = list_of(selected_surface_records());
-    listitem *corners = list_of(selected_corner_records());
-    add_undo_uveditor_texture_coords(name, surfaces, corners);
+    listitem *surfaces = nullptr, *corners = nullptr;
+    try {
+        surfaces = list_of(selected_surface_records());
+        corners = list_of(selected_corner_records());
+        add_undo_uveditor_texture_coords(name, surfaces, corners);
+    } catch (...) {
+        list_free(&surfaces);
+        list_free(&corners);
+        throw;
+    }
     list_free(&surfaces);
     list_free(&corners);
 }
@@ -151,7 +157,12 @@ void UVEdit::selected_snap_together()
         return;
     }
     listitem *list = list_of(corners);
-    add_undo_uveditor_texture_coords("snap texture coords", nullptr, list);
+    try {
+        add_undo_uveditor_texture_coords("snap texture coords", nullptr, list);
+    } catch (...) {
+        list_free(&list);
+        throw;
+    }
     list_free(&list);
     double su = 0, sv = 0;
     for (const svertex_t *c : corners) {
@@ -180,7 +191,12 @@ void UVEdit::remap_selected_surfaces(int kind)
         return;
     }
     listitem *list = list_of(surfaces);
-    add_undo_uveditor_texture_coords("remap texture coords", list, nullptr);
+    try {
+        add_undo_uveditor_texture_coords("remap texture coords", list, nullptr);
+    } catch (...) {
+        list_free(&list);
+        throw;
+    }
     point3_t min = {0, 0, 0}, max = {0, 0, 0};
     bool first = true;
     for (const surface_t *s : surfaces)

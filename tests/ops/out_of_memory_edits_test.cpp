@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/groups.h"
+#include "core/hidelock.h"
 #include "core/memory.h"
 #include "core/normals.h"
 #include "core/object_ids.h"
 #include "core/object.h"
 #include "core/selection.h"
+#include "core/texture_undo.h"
 #include "core/undo.h"
 #include "core/world.h"
 #include "formats/native/native.h"
@@ -35,31 +38,13 @@
 #include "ops/surface_attributes.h"
 #include "ops/transform.h"
 #include "ops/triangulate.h"
+#include "ops/uvmap.h"
 #include "ops/vertex_edits.h"
 #include "ops_fixture.h"
+#include "support/out_of_memory_sweep.h"
 #include "support/scratch_folder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define ZORV_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define ZORV_LEAK_CHECKER 1
-#endif
-#endif
-
 namespace {
-
-// What an edit that ran out had made and not yet recorded is not taken back
-// (the tests bound it in blocks of the program's allocator); the leak
-// checker is not told of it.
-struct losses_allowed {
-#ifdef ZORV_LEAK_CHECKER
-    losses_allowed() { __lsan_disable(); }
-    ~losses_allowed() { __lsan_enable(); }
-#endif
-};
 
 struct edit_case {
     const char *name;
@@ -116,17 +101,6 @@ protected:
         return scratch_folder::read_file(file);
     }
 
-    static std::vector<std::string> history()
-    {
-        std::vector<std::string> names;
-        for (listitem *p = undo_records(); p; p = p->next)
-            names.push_back(static_cast<Undoable *>(p->data)->get_name());
-        names.push_back("|");
-        for (listitem *p = redo_records(); p; p = p->next)
-            names.push_back(static_cast<Undoable *>(p->data)->get_name());
-        return names;
-    }
-
     static object_t *grid() { return find_named_object("grid", world); }
     static object_t *cube() { return find_named_object("cube", world); }
 
@@ -173,92 +147,18 @@ protected:
         };
     }
 
-    void expect_taken_back(const edit_case &c)
+    out_of_memory_sweep sweep_of(const edit_case &c)
     {
-        SCOPED_TRACE(c.name);
-        bool finished = false;
-        for (long n = 1; !finished && n < 5000; n++) {
-            fresh_model(c.columns);
-            c.select();
-            const std::string before = saved();
-            const std::vector<std::string> history_before = history();
-            const int records_before = undo_count;
-            bool threw = false;
-            const int blocks_before = get_total_allocations();
-            std::string printed = stdout_of([&] {
-                memory_fail_from(n);
-                [[maybe_unused]] losses_allowed allowed;
-                try {
-                    c.run();
-                } catch (const std::bad_alloc &) {
-                    threw = true;
-                }
-                finished = memory_failures() == 0;
-                memory_fail_from(0);
-            });
-            if (finished) {
-                EXPECT_FALSE(threw);
-                EXPECT_EQ(history().size(), history_before.size() + 1) << "the edit was not recorded";
-                UNDO();
-                EXPECT_EQ(undo_count, records_before);
-                EXPECT_TRUE(tree_is_valid(world));
-                break;
-            }
-            ASSERT_TRUE(threw) << "allocation " << n << " failed and the edit said nothing";
-            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
-            ASSERT_EQ(history(), history_before) << "allocation " << n;
-            ASSERT_EQ(saved(), before) << "allocation " << n;
-            // What the edit was building when it ran out, not yet in its
-            // record, is lost: a few blocks, never the edit's whole work.
-            const int lost = get_total_allocations() - blocks_before;
-            EXPECT_LE(lost, max_lost_blocks) << "allocation " << n;
-            allocations_at_start += lost;
-        }
-        EXPECT_TRUE(finished);
-        // The history left is whole: both earlier moves undo.
-        clear_all_undos();
-        clear_all_redos();
-    }
-
-    // With every allocation failing from the n-th on, nothing is left for
-    // giving the model back either: the tree stays whole, and the model is
-    // as it was with its history, or the history is gone.
-    void expect_whole_with_nothing_left(const edit_case &c)
-    {
-        SCOPED_TRACE(std::string(c.name) + ", nothing left");
-        bool finished = false;
-        for (long n = 1; !finished && n < 5000; n++) {
-            empty_world();
-            const int blocks_before = get_total_allocations();
-            fresh_model(c.columns);
-            c.select();
-            const std::string before = saved();
-            const std::vector<std::string> history_before = history();
-            std::string printed = stdout_of([&] {
-                memory_fail_from(n, 1L << 40);
-                [[maybe_unused]] losses_allowed allowed;
-                try {
-                    c.run();
-                } catch (const std::bad_alloc &) {
-                }
-                finished = memory_failures() == 0;
-                memory_fail_from(0);
-            });
-            if (finished)
-                break;
-            ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
-            if (history() == history_before)
-                ASSERT_EQ(saved(), before) << "allocation " << n;
-            else
-                ASSERT_EQ(history(), std::vector<std::string>{"|"}) << "allocation " << n;
-            // A record that could not give the model back is let go, not
-            // freed: the model may hold what it made.
-            empty_world();
-            allocations_at_start += get_total_allocations() - blocks_before;
-        }
-        EXPECT_TRUE(finished);
-        clear_all_undos();
-        clear_all_redos();
+        return {c.name,
+                [this, c] {
+                    fresh_model(c.columns);
+                    c.select();
+                },
+                c.run,
+                [this] { return saved(); },
+                empty_world,
+                &allocations_at_start,
+                max_lost_blocks};
     }
 
     // Triangles of the grid on both sides of the edge between two of its
@@ -295,6 +195,94 @@ protected:
             zv_object_set_subdivision_level(grid(), 1);
             select();
         };
+    }
+
+    // Group mode with the grid, and the cube too, selected.
+    static std::function<void()> top_level(bool with_cube)
+    {
+        return [with_cube] {
+            select_in_mode(SELECT_MODE_GROUP, [&] {
+                zv_select_object(grid());
+                if (with_cube)
+                    zv_select_object(cube());
+            });
+        };
+    }
+    // The grid and the cube grouped by a record, the group selected.
+    static std::function<void()> grouped()
+    {
+        return [] {
+            top_level(true)();
+            std::string printed = stdout_of([] { group_selected_objects(); });
+        };
+    }
+    // The grid, the cube and a quad moved into a group (no record), which
+    // is selected.
+    static std::function<void()> inside_a_group()
+    {
+        return [] {
+            object_t *holder = new_group();
+            object_set_name(holder, "holder");
+            object_add_child(world, holder);
+            listitem *moved = nullptr;
+            list_add_item(&moved, make_quad(world));
+            list_add_item(&moved, cube());
+            list_add_item(&moved, grid());
+            objectlist_remove_from_parent(moved);
+            object_add_children(holder, moved);
+            list_free(&moved);
+            select_in_mode(SELECT_MODE_GROUP, [] { zv_select_object(find_named_object("holder", world)); });
+        };
+    }
+    // The cube and a quad under the grid (no record), the grid selected: a
+    // group with geometry of its own.
+    static std::function<void()> grouped_under_grid()
+    {
+        return [] {
+            listitem *moved = nullptr;
+            list_add_item(&moved, make_quad(world));
+            list_add_item(&moved, cube());
+            objectlist_remove_from_parent(moved);
+            object_add_children(grid(), moved);
+            list_free(&moved);
+            top_level(false)();
+        };
+    }
+    // The cube hidden (locked) by a record.
+    static std::function<void()> flagged(void (*flag)())
+    {
+        return [flag] {
+            top_level(false)();
+            select_in_mode(SELECT_MODE_GROUP, [] { zv_select_object(cube()); });
+            std::string printed = stdout_of(flag);
+        };
+    }
+    // The children of the group named "holder" grouped: the group they
+    // leave is left empty, and goes.
+    static void group_the_holders_kids()
+    {
+        listitem *kids = list_clone(find_named_object("holder", world)->kids);
+        try {
+            add_undoable_group(kids);
+        } catch (...) {
+            list_free(&kids);
+            throw;
+        }
+        list_free(&kids);
+    }
+    // What every mapping of texture coordinates does: the coordinates of the
+    // selected surfaces recorded, then mapped anew.
+    static void remap_selected_surfaces(int kind)
+    {
+        listitem *surfaces = zv_selection_get_surfaces();
+        try {
+            add_undo_texture_coords("remap texture coords", surfaces, nullptr);
+            surfaces_calc_texture_coors(surfaces, kind);
+        } catch (...) {
+            list_free(&surfaces);
+            throw;
+        }
+        list_free(&surfaces);
     }
 
     scratch_folder folder;
@@ -373,6 +361,22 @@ public:
             {"create surface", grid_vertices({0, 5, 6}), [] { selected_create_surface(); }},
             {"create mesh", grid_vertices({0, 1, 2, 5, 8}), [] { selected_delaunay(0); }},
             {"create mesh object", vertices_of_both({0, 1, 5}, {4, 7}), [] { selected_delaunay(0); }},
+
+            // The tree's shape, hiding and locking, and texture settings and
+            // coordinates.
+            {"group", top_level(true), [] { group_selected_objects(); }},
+            {"group emptying a group", inside_a_group(), [] { group_the_holders_kids(); }},
+            {"ungroup", grouped(), [] { ungroup_selected_objects(); }},
+            {"ungroup a group with geometry", grouped_under_grid(), [] { ungroup_selected_objects(); }},
+            {"hide selected", objects(true), [] { hide_selected(); }},
+            {"hide unselected", objects(false), [] { hide_unselected(); }},
+            {"lock selected", top_level(false), [] { lock_selected(); }},
+            {"lock unselected", objects(false), [] { lock_unselected(); }},
+            {"unhide all", flagged(hide_selected), [] { show_all(); }},
+            {"unlock all", flagged(lock_selected), [] { unlock_all(); }},
+            {"texture repeats", objects(true), [] { selected_set_texture_repeats(2, 3); }},
+            {"texture offsets", objects(false), [] { selected_set_texture_offsets(0.5f, 0.25f); }},
+            {"texture coordinates", grid_surfaces({0, 4}), [] { remap_selected_surfaces(UVMAP_FRONT); }},
         };
     }
     static std::vector<std::string> names()
@@ -389,8 +393,8 @@ TEST_P(OutOfMemoryEdit, RunningOutGivesBackTheModelAndItsHistory)
     for (const edit_case &c : cases()) {
         if (GetParam() != c.name)
             continue;
-        expect_taken_back(c);
-        expect_whole_with_nothing_left(c);
+        expect_taken_back(sweep_of(c));
+        expect_whole_with_nothing_left(sweep_of(c));
         clipboard_clear();
         return;
     }

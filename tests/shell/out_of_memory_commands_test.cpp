@@ -26,6 +26,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
+#include "ops/point_sets.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
 #include "shell/tcl_setup.h"
@@ -205,6 +206,93 @@ TEST_F(OutOfMemoryCommands, LoadingAFile)
     expect_survives({"load_file", {"load_file", file}, nullptr});
 }
 
+namespace {
+
+// The names of the selected objects, in tree order.
+void selected_names(const object_t *obj, std::string &out)
+{
+    for (listitem *k = obj->kids; k; k = k->next) {
+        const object_t *kid = static_cast<object_t *>(k->data);
+        if (kid->flags & OBJECT_SELECTED)
+            out += std::string(kid->name ? kid->name : "") + ";";
+        selected_names(kid, out);
+    }
+}
+
+std::string selection_text()
+{
+    std::string out;
+    selected_names(world, out);
+    return out;
+}
+
+// A command that reads a file, run from the fresh model with its n-th
+// allocation failing (then every allocation from the n-th on), for n = 1,
+// 2, ... until it runs to its end. A failure leaves the model, its history
+// and the selection as they were (with nothing left at all, the selection
+// may be empty); a command that replaces the model may instead leave the
+// file's model wholly in, with its step or no history. A failure the
+// command gets over leaves what memory enough gives.
+std::string sweep_file_command(const std::vector<std::string> &words, bool replaces)
+{
+    headless_set_echo(false);
+    fresh_model();
+    run_quietly(words);
+    const std::string read_model = model_text(), read_history = history_text();
+    for (long persistent = 0; persistent < 2; persistent++) {
+        for (long n = 1;; n++) {
+            fresh_model();
+            const std::string model_before = model_text(), history_before = history_text(),
+                              selection_before = selection_text();
+            memory_fail_from(n, persistent ? 1L << 40 : 1);
+            const std::string answer = run_quietly(words);
+            const bool failed = memory_failures() > 0;
+            memory_fail_from(0);
+            if (!failed)
+                break;
+            const std::string at = std::string(persistent ? "every allocation from " : "allocation ") +
+                                   std::to_string(n) + " failing: ";
+            testing::AssertionResult valid = tree_is_valid(world);
+            if (!valid)
+                return at + "the model is broken: " + valid.message();
+            const std::string history = history_text();
+            if (answer != "out of memory") {
+                if (answer == "1" && model_text() == read_model && history == read_history)
+                    continue;
+                return at + "answered '" + answer + "'";
+            }
+            const std::string selection = selection_text();
+            const bool as_before = model_text() == model_before && history == history_before &&
+                                   (selection == selection_before || (persistent && selection.empty()));
+            const bool new_one_in =
+                replaces && model_text() == read_model && (history == "|" || history == read_history);
+            if (!as_before && !new_one_in)
+                return at + "the model left is\n" + model_text() + "history '" + history + "', selection '" +
+                       selection_text() + "'";
+        }
+    }
+    return "ok";
+}
+
+}  // namespace
+
+// Reading a file that runs out of memory costs the user nothing: opening
+// keeps the old model until the new one is wholly in, and a load leaves
+// the selection as it was.
+TEST_F(OutOfMemoryCommands, ReadingAFileKeepsTheModelUntilTheNewOneIsIn)
+{
+    const std::string file = write_file("two.zv", native_file_text({"left", "right"}));
+    for (const bool replaces : {true, false}) {
+        const std::vector<std::string> words = {replaces ? "open_zv" : "load_file", file};
+        SCOPED_TRACE(words[0]);
+        child_options options;
+        options.time_limit_seconds = 120;
+        child_result run = run_in_child([&] { return sweep_file_command(words, replaces); }, options);
+        ASSERT_TRUE(run.finished) << run.problem;
+        EXPECT_EQ(run.report, "ok");
+    }
+}
+
 TEST_F(OutOfMemoryCommands, CloningTheSelection)
 {
     expect_survives({"clone_selection", {"clone_selection"}, nullptr});
@@ -236,36 +324,53 @@ TEST_F(OutOfMemoryCommands, UndoingAndRedoingAWholeModelChange)
                      }});
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_checker_on = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_checker_on = true;
+#else
+constexpr bool address_checker_on = false;
+#endif
+#else
+constexpr bool address_checker_on = false;
+#endif
+
+// Limits the process's address space to what it has mapped now and `more`
+// bytes; `old` gets the limit to set again afterwards.
+bool limit_address_space(long more, struct rlimit *old)
+{
+    long pages = 0;
+    if (FILE *f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        fclose(f);
+    }
+    getrlimit(RLIMIT_AS, old);
+    struct rlimit small = *old;
+    small.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t)more;
+    return setrlimit(RLIMIT_AS, &small) == 0;
+}
+
+}  // namespace
+
 // The real thing: a sphere far larger than the address space allowed. The
 // command answers, the model is as it was, and with the limit lifted the
 // program makes the next shape. The sanitizers reserve more address space
 // than any such limit.
 TEST(OutOfMemory, ASphereLargerThanTheMemoryLeftIsRefusedAndTheProgramGoesOn)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
-#endif
-#endif
+    if (address_checker_on)
+        GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
     child_result run = run_in_child([] {
         headless_set_echo(false);
         world = new_world();
         make_quad(world);
         prefs.num_surface_div = 3000;
-        long pages = 0;
-        if (FILE *f = fopen("/proc/self/statm", "r")) {
-            if (fscanf(f, "%ld", &pages) != 1)
-                pages = 0;
-            fclose(f);
-        }
         struct rlimit old_limit;
-        getrlimit(RLIMIT_AS, &old_limit);
-        struct rlimit small = old_limit;
-        small.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t)(192L << 20);
-        if (setrlimit(RLIMIT_AS, &small) != 0)
+        if (!limit_address_space(192L << 20, &old_limit))
             return std::string("can't limit the address space");
         std::string answer = run_quietly({"create_sphere"});
         setrlimit(RLIMIT_AS, &old_limit);
@@ -277,6 +382,60 @@ TEST(OutOfMemory, ASphereLargerThanTheMemoryLeftIsRefusedAndTheProgramGoesOn)
     });
     ASSERT_TRUE(run.finished) << run.problem;
     EXPECT_EQ(run.report, "out of memory; 0 added; valid; then '' 1 added") << run.printed.substr(0, 3000);
+}
+
+namespace {
+
+// The surfaces of the whole model.
+int surfaces_in(const object_t *obj)
+{
+    int n = obj->numsurf;
+    for (listitem *k = obj->kids; k; k = k->next)
+        n += surfaces_in(static_cast<object_t *>(k->data));
+    return n;
+}
+
+}  // namespace
+
+// The hull builder's working arrays (of the convex hull, and of the mesh
+// made from points) larger than the memory left: the command ends as every
+// edit that runs out does, with "out of memory" and nothing made, and with
+// the limit lifted it runs.
+TEST(OutOfMemory, AHullLargerThanTheMemoryLeftSaysOutOfMemory)
+{
+    if (address_checker_on)
+        GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+    struct hull_case {
+        std::vector<std::string> words;
+        std::vector<point3_t> points;
+    };
+    const int n = 300000;
+    for (const hull_case &c : {hull_case{{"convexhull"}, random_in_cube(n, 7)},
+                               hull_case{{"delaunay", "0"}, random_in_square(n, 100, 7)}}) {
+        SCOPED_TRACE(c.words[0]);
+        child_result run = run_in_child([&] {
+            headless_set_echo(false);
+            world = new_world();
+            // The builder's arrays take some 170 bytes a point, the points
+            // read for it 24 and the list of the selection less than 32:
+            // the limit lets the last two through and stops the first.
+            object_t *cloud = make_polys(world, "cloud", c.points, {});
+            select_all_vertices({cloud});
+            struct rlimit old_limit;
+            if (!limit_address_space(24L << 20, &old_limit))
+                return std::string("can't limit the address space");
+            std::string answer = run_quietly(c.words);
+            setrlimit(RLIMIT_AS, &old_limit);
+            std::string report = answer + "; " + std::to_string(surfaces_in(world)) + " surfaces; ";
+            report += tree_is_valid(world) ? "valid" : "broken";
+            const std::string then = run_quietly(c.words);
+            return report + "; then '" + then + "'" + (surfaces_in(world) > 0 ? " and made" : " and nothing made");
+        });
+        ASSERT_TRUE(run.finished) << run.problem;
+        EXPECT_EQ(run.report, "out of memory; 0 surfaces; valid; then '' and made") << run.printed.substr(0, 3000);
+        // What ran out was the builder's arrays, not a record of the model.
+        EXPECT_EQ(run.printed.find("myalloc"), std::string::npos) << run.printed.substr(0, 3000);
+    }
 }
 
 // A file named on the command line that runs out of memory is reported, and

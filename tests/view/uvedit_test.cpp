@@ -20,6 +20,7 @@
 #include "core/undo_records.h"
 #include "ops/ops_fixture.h"
 #include "ops/uvmap.h"
+#include "support/out_of_memory_sweep.h"
 #include "support/texture_fixtures.h"
 #include "view/uvedit.h"
 
@@ -440,3 +441,70 @@ TEST_F(UVEditTest, AReloadedTextureIsTakenFromTheTable)
 }
 
 }  // namespace
+
+// Every edit of the editor that runs out of memory partway gives back the
+// coordinates and the history, as the model's edits do.
+TEST_F(UVEditTest, EditsThatRunOutOfMemoryGiveBackTheCoordinates)
+{
+    show_sheet();
+    const std::vector<uv> a0 = uvs(a), b0 = uvs(b);
+    struct edit_case {
+        const char *what;
+        std::function<void(UVEditTest *)> select, edit;
+    } cases[] = {
+        {"move", [](UVEditTest *t) { t->click_a(); }, [](UVEditTest *t) { t->ed->translate_selection(0.1f, 0); }},
+        {"flip", [](UVEditTest *t) { t->click_b(); }, [](UVEditTest *) { uv_cmd_flip(1); }},
+        {"rotate", [](UVEditTest *t) { t->ed->select_all(); }, [](UVEditTest *) { uv_cmd_rotate(0); }},
+        {"resize", [](UVEditTest *t) { t->click_a(); },
+         [](UVEditTest *t) {
+             int hx = (int)wx(0.3f) + t->ed->space - 2, hy = (int)wy(0.2f);
+             t->drag((float)hx, (float)hy, (float)(hx + 20), (float)hy);
+         }},
+        {"snap together",
+         [](UVEditTest *t) {
+             t->ed->change_select_mode(UV_SELECT_CORNERS);
+             t->click(wx(0.1f), wy(0.1f));
+             t->click(wx(0.6f), wy(0.6f), 1, shift);
+         },
+         [](UVEditTest *) { uv_cmd_snap_together(); }},
+        {"map anew", [](UVEditTest *t) { t->ed->select_all(); }, [](UVEditTest *) { uv_cmd_remap(UVMAP_FRONT); }},
+    };
+    // The coordinates bit for bit.
+    auto coordinates = [this] {
+        std::string text;
+        char number[64];
+        for (const surface_t *s : {a, b})
+            for (const uv &c : uvs(s)) {
+                snprintf(number, sizeof number, "%a %a ", c.first, c.second);
+                text += number;
+            }
+        return text;
+    };
+    for (const edit_case &c : cases) {
+        auto start = [&] {
+            clear_all_undos();
+            clear_all_redos();
+            for (const auto &kept : {std::make_pair(a, a0), std::make_pair(b, b0)}) {
+                size_t i = 0;
+                for (listitem *p = kept.first->corners; p; p = p->next, i++) {
+                    static_cast<svertex_t *>(p->data)->u = kept.second[i].first;
+                    static_cast<svertex_t *>(p->data)->v = kept.second[i].second;
+                }
+            }
+            ed->change_select_mode(UV_SELECT_SURFACES);
+            uv_cmd_clear_selection();
+            c.select(this);
+        };
+        const out_of_memory_sweep sweep = {c.what,
+                                           start,
+                                           [&] { c.edit(this); },
+                                           coordinates,
+                                           [] {
+                                               clear_all_undos();
+                                               clear_all_redos();
+                                           },
+                                           &allocations_at_start};
+        expect_taken_back(sweep);
+        expect_whole_with_nothing_left(sweep);
+    }
+}
