@@ -20,6 +20,14 @@
 
 namespace {
 
+// The link `place - at` cells on from `link`, which is at place `at`.
+listitem **link_at_place(listitem **link, int &at, int place)
+{
+    for (; at < place; at++)
+        link = &(*link)->next;
+    return link;
+}
+
 // Unlinks the cells at `places` (ascending places in the list as it is) and
 // answers them chained in list order.
 listitem *unlink_at(listitem **head, const std::vector<int> &places)
@@ -28,10 +36,7 @@ listitem *unlink_at(listitem **head, const std::vector<int> &places)
     listitem **link = head;
     int at = 0;
     for (int place : places) {
-        while (at < place) {
-            link = &(*link)->next;
-            at++;
-        }
+        link = link_at_place(link, at, place);
         listitem *cell = *link;
         *link = cell->next;
         *chain_end = cell;
@@ -48,10 +53,7 @@ void link_at(listitem **head, listitem *chain, const std::vector<int> &places)
     listitem **link = head;
     int at = 0;
     for (int place : places) {
-        while (at < place) {
-            link = &(*link)->next;
-            at++;
-        }
+        link = link_at_place(link, at, place);
         listitem *cell = chain;
         chain = chain->next;
         cell->next = *link;
