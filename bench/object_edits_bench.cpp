@@ -23,6 +23,12 @@
 // and that of the fastest of each size. The reference walk's growth is what
 // the machine's memory makes of a tenfold model.
 //
+// Beside the time, each process measures the processor time of the thread
+// that ran the edit: an edit that takes much fresh memory waits for it (the
+// pools' helpers make it resident, and on a loaded virtual machine the host
+// backs it slowly), and the growth of its own work then stays near tenfold
+// while its time grows with the load.
+//
 // Before the edit the processor's caches are emptied of the model, as the
 // drawing of the views and the rest of the program do in use between two
 // edits; the small model, made just before, would otherwise be read from the
@@ -31,6 +37,7 @@
 
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #if defined(__x86_64__)
 #include <emmintrin.h>
@@ -126,31 +133,48 @@ void empty_caches()
     munmap(buffer, bytes);
 }
 
-// Seconds the edit took in a child process that first ran `prepare`; the
-// child leaves without releasing the model.
-double timed_in_child(const std::function<void()> &prepare, const std::function<void()> &edit)
+// What one edit took: seconds, and seconds of processor time of the thread
+// that ran it.
+struct edit_time {
+    double seconds = -1.0;
+    double thread_seconds = -1.0;
+};
+
+double thread_seconds_now()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// What the edit took in a child process that first ran `prepare`; the child
+// leaves without releasing the model.
+edit_time timed_in_child(const std::function<void()> &prepare, const std::function<void()> &edit)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1.0;
+        return {};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         prepare();
         empty_caches();
+        const double thread_start = thread_seconds_now();
         auto start = std::chrono::steady_clock::now();
         edit();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ssize_t written = write(fds[1], &seconds, sizeof seconds);
-        _exit(written == (ssize_t)sizeof seconds ? 0 : 1);
+        edit_time took;
+        took.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        took.thread_seconds = thread_seconds_now() - thread_start;
+        ssize_t written = write(fds[1], &took, sizeof took);
+        _exit(written == (ssize_t)sizeof took ? 0 : 1);
     }
     close(fds[1]);
-    double seconds = -1.0;
-    if (read(fds[0], &seconds, sizeof seconds) != (ssize_t)sizeof seconds)
-        seconds = -1.0;
+    edit_time took;
+    if (read(fds[0], &took, sizeof took) != (ssize_t)sizeof took)
+        took = {};
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    return seconds;
+    return took;
 }
 
 constexpr long SMALL = 100000, LARGE = 1000000;
@@ -166,20 +190,21 @@ void run(benchmark::State &state, const prepare_fn &prepare, const std::function
     static int pairs = 0;
     for (auto _ : state) {
         const bool small_first = pairs++ % 2 == 0;
-        double small = 0, large = 0;
+        edit_time small, large;
         for (bool is_small : {small_first, !small_first}) {
             const long items = is_small ? SMALL : LARGE;
-            const double seconds = timed_in_child([&] { prepare(items); }, edit);
-            if (seconds <= 0.0) {
+            const edit_time took = timed_in_child([&] { prepare(items); }, edit);
+            if (took.seconds <= 0.0 || took.thread_seconds <= 0.0) {
                 state.SkipWithError("the measuring process failed");
                 return;
             }
-            (is_small ? small : large) = seconds;
+            (is_small ? small : large) = took;
         }
-        state.SetIterationTime(large);
-        state.counters["small_ms"] = small * 1e3;
-        state.counters["large_ms"] = large * 1e3;
-        state.counters["growth"] = large / small;
+        state.SetIterationTime(large.seconds);
+        state.counters["small_ms"] = small.seconds * 1e3;
+        state.counters["large_ms"] = large.seconds * 1e3;
+        state.counters["growth"] = large.seconds / small.seconds;
+        state.counters["thread_growth"] = large.thread_seconds / small.thread_seconds;
     }
 }
 
@@ -431,26 +456,29 @@ class growth_reporter : public benchmark::ConsoleReporter {
                 return found == r.counters.end() ? 0.0 : (double)found->second;
             };
             times &t = (median ? median_times : fastest_times)[name];
-            t = {counter("small_ms"), counter("large_ms"), counter("growth")};
+            t = {counter("small_ms"), counter("large_ms"), counter("growth"), counter("thread_growth")};
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        printf("\ngrowth from the small model to the large one, medians of %d pairs (goal at most 12):\n", RUNS);
+        printf("\ngrowth from the small model to the large one, medians of %d pairs (goal at most 12);\n"
+               "last, the median growth of the editing thread's processor time:\n",
+               RUNS);
         for (const auto &edit : median_times) {
             const times &m = edit.second;
             const times &f = fastest_times[edit.first];
-            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (of the medians %5.1fx, of the fastest %5.1fx)\n",
+            printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (of the medians %5.1fx, of the fastest %5.1fx)"
+                   "  thread %5.1fx\n",
                    edit.first.c_str(), m.small, m.large, m.growth, m.small > 0 ? m.large / m.small : 0.0,
-                   f.small > 0 ? f.large / f.small : 0.0);
+                   f.small > 0 ? f.large / f.small : 0.0, m.thread_growth);
         }
     }
 
   private:
     struct times {
-        double small = 0, large = 0, growth = 0;
+        double small = 0, large = 0, growth = 0, thread_growth = 0;
     };
     std::map<std::string, times> fastest_times, median_times;
 };

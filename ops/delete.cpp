@@ -1,5 +1,7 @@
 // The delete record: the world's children are exchanged in place, so each
-// step is one walk over them however many trees are replaced.
+// step is one walk over them however many trees are replaced; a surface
+// delete takes cells out of its objects' lists and links them back, one walk
+// of each changed list a step.
 #include "ops/delete.h"
 
 #include <algorithm>
@@ -10,14 +12,97 @@
 #include "core/memory.h"
 #include "core/normals.h"
 #include "core/object.h"
+#include "core/prefs.h"
+#include "core/surface.h"
+#include "core/vertex.h"
 #include "core/world.h"
 #include "ops/clone_selected.h"
+
+namespace {
+
+// The link `place - at` cells on from `link`, which is at place `at`.
+listitem **link_at_place(listitem **link, int &at, int place)
+{
+    for (; at < place; at++)
+        link = &(*link)->next;
+    return link;
+}
+
+// Unlinks the cells at `places` (ascending places in the list as it is) and
+// answers them chained in list order.
+listitem *unlink_at(listitem **head, const std::vector<int> &places)
+{
+    listitem *chain = nullptr, **chain_end = &chain;
+    listitem **link = head;
+    int at = 0;
+    for (int place : places) {
+        link = link_at_place(link, at, place);
+        listitem *cell = *link;
+        *link = cell->next;
+        *chain_end = cell;
+        chain_end = &cell->next;
+        at++;
+    }
+    *chain_end = nullptr;
+    return chain;
+}
+
+// Links the chained cells back at their places, the reverse of unlink_at.
+void link_at(listitem **head, listitem *chain, const std::vector<int> &places)
+{
+    listitem **link = head;
+    int at = 0;
+    for (int place : places) {
+        link = link_at_place(link, at, place);
+        listitem *cell = chain;
+        chain = chain->next;
+        cell->next = *link;
+        *link = cell;
+        link = &cell->next;
+        at++;
+    }
+}
+
+void release_surface(void *s) { surface_free(static_cast<surface_t *>(s)); }
+void release_vertex(void *v) { vertex_free(static_cast<vertex_t *>(v)); }
+void release_object(void *obj) { object_free(static_cast<object_t *>(obj)); }
+
+// Calls fn on each object of the tree, parents first.
+template <class Fn>
+void each_in_tree(object_t *obj, const Fn &fn)
+{
+    fn(obj);
+    for (listitem *k = obj->kids; k; k = k->next)
+        each_in_tree(static_cast<object_t *>(k->data), fn);
+}
+
+// Calls fn on each face normal and corner normal of the tree, in one fixed
+// order while the tree does not change.
+template <class Fn>
+void each_normal(object_t *tree, const Fn &fn)
+{
+    each_in_tree(tree, [&fn](object_t *obj) {
+        for (listitem *p = obj->surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            fn(s->normal);
+            for (listitem *c = s->corners; c; c = c->next)
+                fn(static_cast<svertex_t *>(c->data)->normal);
+        }
+    });
+}
+
+}  // namespace
 
 UndoableDelete::~UndoableDelete()
 {
     if (applied) {
         objectlist_free(&replaced_objects);
         objectlist_free(&deleted_groups);
+        for (taken_part &part : parts) {
+            list_free_each(&part.surfaces.chain, release_surface);
+            list_free_each(&part.vertices.chain, release_vertex);
+            list_free_each(&part.kids.chain, release_object);
+        }
     } else {
         objectlist_free(&remaining_copies);
     }
@@ -25,7 +110,114 @@ UndoableDelete::~UndoableDelete()
     list_free(&deleted_groups);
     list_free(&remaining_copies);
     list_free(&spare_cells);
+    for (preview_swap &p : previews)
+        if (p.kept)
+            object_free(p.kept);
     zv_selection_free(selection);
+}
+
+// Plans what a surface delete takes out of obj's tree: the selected
+// surfaces, the vertices left unmarked, and the children left with neither
+// vertices nor children (lights stay), each of which leaves whole. Answers
+// whether obj itself keeps anything; the parts planned inside a tree that
+// leaves whole are dropped again.
+bool UndoableDelete::plan_part(object_t *obj)
+{
+    const size_t first = parts.size();
+    taken_part part{obj, {}, {}, {}};
+    bool keeps = object_is_light(obj) != 0;
+    int place = 0;
+    for (listitem *k = obj->kids; k; k = k->next, place++) {
+        const size_t before = parts.size();
+        if (plan_part(static_cast<object_t *>(k->data))) {
+            keeps = true;
+        } else {
+            parts.resize(before);
+            part.kids.places.push_back(place);
+        }
+    }
+    place = 0;
+    for (listitem *p = obj->vertices; p; p = p->next, place++) {
+        if (static_cast<vertex_t *>(p->data)->flags & VERTEX_MARK)
+            keeps = true;
+        else
+            part.vertices.places.push_back(place);
+    }
+    place = 0;
+    for (listitem *p = obj->surfaces; p; p = p->next, place++)
+        if (static_cast<surface_t *>(p->data)->flags & SURF_SELECTED)
+            part.surfaces.places.push_back(place);
+    if (!keeps) {
+        parts.resize(first);
+        return false;
+    }
+    if (!part.surfaces.places.empty() || !part.vertices.places.empty() || !part.kids.places.empty())
+        parts.push_back(std::move(part));
+    return true;
+}
+
+void UndoableDelete::take_parts()
+{
+    for (taken_part &part : parts) {
+        object_t *obj = part.obj;
+        part.surfaces.chain = unlink_at(&obj->surfaces, part.surfaces.places);
+        part.vertices.chain = unlink_at(&obj->vertices, part.vertices.places);
+        part.kids.chain = unlink_at(&obj->kids, part.kids.places);
+        obj->numsurf -= (int)part.surfaces.places.size();
+        obj->numvert -= (int)part.vertices.places.size();
+        obj->numkids -= (int)part.kids.places.size();
+        for (listitem *k = part.kids.chain; k; k = k->next)
+            static_cast<object_t *>(k->data)->parent = nullptr;
+    }
+    list_prepare_fast(nullptr, 0);
+}
+
+void UndoableDelete::put_parts()
+{
+    for (taken_part &part : parts) {
+        object_t *obj = part.obj;
+        for (listitem *k = part.kids.chain; k; k = k->next)
+            static_cast<object_t *>(k->data)->parent = obj;
+        link_at(&obj->surfaces, part.surfaces.chain, part.surfaces.places);
+        link_at(&obj->vertices, part.vertices.chain, part.vertices.places);
+        link_at(&obj->kids, part.kids.chain, part.kids.places);
+        part.surfaces.chain = part.vertices.chain = part.kids.chain = nullptr;
+        obj->numsurf += (int)part.surfaces.places.size();
+        obj->numvert += (int)part.vertices.places.size();
+        obj->numkids += (int)part.kids.places.size();
+    }
+    list_prepare_fast(nullptr, 0);
+}
+
+// Each changed object's preview trades places with the one kept: a preview
+// of what the delete took out is not shown, and comes back with it.
+void UndoableDelete::swap_previews()
+{
+    for (preview_swap &p : previews)
+        std::swap(p.obj->subdivision, p.kept);
+}
+
+// As a copy of each changed tree would have had them: its normals, and with
+// them its previews when `with_previews`.
+void UndoableDelete::recalc_changed_normals(bool with_previews)
+{
+    if (!normals_recalculated)
+        return;
+    for (object_t *tree : changed_trees) {
+        if (with_previews)
+            object_calc_normals_force(tree);
+        else
+            object_calc_normals_only(tree);
+    }
+}
+
+void UndoableDelete::restore_normals()
+{
+    if (!normals_recalculated)
+        return;
+    size_t at = 0;
+    for (object_t *tree : changed_trees)
+        each_normal(tree, [this, &at](point3_t &n) { n = normals_before[at++]; });
 }
 
 // Each original's cell among the world's children takes its copy, or goes
@@ -134,7 +326,14 @@ void UndoableDelete::execute()
             if (it == place_of.end())
                 continue;
             object_t *copy = nullptr;
-            if (mode != SELECT_MODE_GROUP) {
+            if (mode == SELECT_MODE_SURFACE) {
+                if (plan_part(obj)) {
+                    changed_trees.push_back(obj);
+                    continue;
+                }
+                // Nothing of the tree stays: it leaves the world whole.
+                replaced_tail = list_add_item_fast(&replaced_objects, replaced_tail, obj);
+            } else if (mode != SELECT_MODE_GROUP) {
                 copy = object_copy_unselected_part(obj);
                 if (copy) {
                     try {
@@ -156,8 +355,17 @@ void UndoableDelete::execute()
         throw;
     }
     list_free(&targets);
+    for (object_t *tree : changed_trees)
+        each_in_tree(tree, [this](object_t *obj) { previews.push_back({obj, nullptr}); });
+    normals_recalculated = prefs.recalc_normals != 0;
+    if (normals_recalculated)
+        for (object_t *tree : changed_trees)
+            each_normal(tree, [this](const point3_t &n) { normals_before.push_back(n); });
+    take_parts();
     take_out();
+    swap_previews();
     applied = 1;
+    recalc_changed_normals(true);
     clear_selection();
     finish();
 }
@@ -173,6 +381,9 @@ void UndoableDelete::roll_back()
 void UndoableDelete::undo()
 {
     put_back();
+    put_parts();
+    swap_previews();
+    restore_normals();
     if (mode == SELECT_MODE_GROUP) {
         clear_selection();
         zv_selection_select_objectlist(deleted_groups);
@@ -184,8 +395,11 @@ void UndoableDelete::undo()
 
 void UndoableDelete::redo()
 {
+    take_parts();
     take_out();
+    swap_previews();
     applied = 1;
+    recalc_changed_normals(false);
     clear_selection();
     finish();
 }

@@ -6,12 +6,14 @@
 
 #include "core/geometry.h"
 #include "core/lights.h"
+#include "core/normals.h"
 #include "core/object_ids.h"
 #include "core/selection.h"
 #include "core/vertex.h"
 #include "ops/clone_selected.h"
 #include "ops/delete.h"
 #include "ops/object_edits_fixture.h"
+#include "ops/subdivide.h"
 
 namespace {
 
@@ -118,6 +120,149 @@ TEST_P(DeleteTest, SurfaceModeKeepsASharedEdgeWhicheverQuadComesFirst)
     }
     EXPECT_EQ(world_kids().size(), 2u);
     expect_undoable(before, model_text());
+}
+
+// A surface delete changes the object itself: its id, and the surfaces and
+// vertices that stay, are the same before and after; undo links the very
+// items that went back at their places.
+TEST_P(DeleteTest, SurfaceModeDeletesFromTheObjectItself)
+{
+    make_quad(world);
+    object_t *grid = make_grid(world, 3, 1);
+    const int id = object_id(grid);
+    surface_t *first = first_surface(grid);
+    surface_t *middle = object_get_surface_at(grid, 1);
+    vertex_t *kept = object_get_vertex_at(grid, 0);
+    vertex_t *gone = middle == nullptr ? nullptr : corner_vertices(middle)[1];
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({middle}); });
+    const std::string before = model_text();
+    delete_all_selected();
+    ASSERT_EQ(world_kids().size(), 2u);
+    EXPECT_EQ(world_kids()[1], grid);
+    EXPECT_EQ(object_from_id(id), grid);
+    EXPECT_EQ(list_items<surface_t>(grid->surfaces).size(), 2u);
+    EXPECT_EQ(grid->numsurf, 2);
+    EXPECT_EQ(first_surface(grid), first);
+    EXPECT_EQ(object_get_vertex_at(grid, 0), kept);
+    EXPECT_EQ(grid->numvert, 8) << "the middle quad's corners are all shared with its neighbours";
+    EXPECT_TREE_VALID(world);
+    expect_undoable(before, model_text());
+    if (undo_on()) {
+        EXPECT_EQ(object_get_surface_at(grid, 1), middle);
+        EXPECT_EQ(corner_vertices(middle)[1], gone);
+        EXPECT_EQ(grid->numsurf, 3);
+        EXPECT_EQ(currentselection->num_surfaces, 1) << "the selection comes back";
+    }
+}
+
+// What a surface delete leaves of a tree: an object left with neither
+// vertices nor children leaves its parent whole (a light stays), and a tree
+// left with nothing leaves the world; undo puts each back at its place.
+TEST_P(DeleteTest, SurfaceModeTakesEmptiedObjectsOutOfTheirTrees)
+{
+    struct row {
+        const char *name;
+        bool delete_cube, delete_quad, light_in_group;
+        std::vector<std::string> world_after, group_after;
+    };
+    const std::vector<row> rows = {
+        {"the cube", true, false, false, {"first", "group", "last"}, {"quad"}},
+        {"the quad", false, true, false, {"first", "group", "last"}, {"cube"}},
+        {"both", true, true, false, {"first", "last"}, {}},
+        {"both beside a light", true, true, true, {"first", "group", "last"}, {"light"}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        object_set_name(make_quad(world), "first");
+        object_t *group = make_group_of_two(world);
+        if (r.light_in_group)
+            make_light(group, {0, 0, 9});
+        object_set_name(make_quad(world, 5.0f), "last");
+        object_t *cube = object_get_kid_at(group, 0), *quad = object_get_kid_at(group, 1);
+        select_in_mode(SELECT_MODE_SURFACE, [&] {
+            if (r.delete_cube)
+                zv_selection_select_surfacelist(cube->surfaces);
+            if (r.delete_quad)
+                zv_selection_select_surfacelist(quad->surfaces);
+        });
+        const std::string before = model_text();
+        delete_all_selected();
+        EXPECT_EQ(kid_names(world), r.world_after);
+        if (!r.group_after.empty()) {
+            EXPECT_EQ(kid_names(group), r.group_after);
+        }
+        EXPECT_TREE_VALID(world);
+        expect_undoable(before, model_text());
+        if (undo_on()) {
+            EXPECT_EQ(object_get_kid_at(group, 0), cube);
+            EXPECT_EQ(object_get_kid_at(group, 1), quad);
+            EXPECT_EQ(cube->parent, group);
+        }
+        TearDown();  // a fresh world for the next row
+        SetUp();
+    }
+}
+
+static std::string normal_text(const point3_t &n) { return hex_float(n.x) + " " + hex_float(n.y) + " " + hex_float(n.z); }
+
+// With normals recalculated, a surface delete leaves the normals a fresh
+// calculation gives, and undo brings back the ones the object had, even
+// those no calculation would give (a file's own).
+TEST_P(DeleteTest, SurfaceModeNormalsAreRecalculatedAndUndoBringsBackTheOldOnes)
+{
+    prefs.recalc_normals = 1;
+    object_t *grid = make_grid(world, 2, 2);
+    grid->crease = 180.0f;
+    object_calc_normals_force(grid);
+    surface_t *kept = object_get_surface_at(grid, 3);
+    auto corner_normal = [](surface_t *s, int i) {
+        return static_cast<svertex_t *>(list_get_item(s->corners, i))->normal;
+    };
+    static_cast<svertex_t *>(kept->corners->data)->normal = point3_t{0.0f, 0.6f, 0.8f};
+    kept->normal = point3_t{0.0f, 0.0f, -1.0f};
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({first_surface(grid)}); });
+    delete_all_selected();
+    std::vector<point3_t> after;
+    for (surface_t *s : list_items<surface_t>(grid->surfaces))
+        for (int i = 0; i < s->numvert; i++)
+            after.push_back(corner_normal(s, i));
+    EXPECT_EQ(kept->normal.z, 1.0f);
+    object_calc_normals_only(grid);
+    size_t at = 0;
+    for (surface_t *s : list_items<surface_t>(grid->surfaces))
+        for (int i = 0; i < s->numvert; i++, at++)
+            EXPECT_EQ(normal_text(corner_normal(s, i)), normal_text(after[at])) << "corner " << at;
+    if (!undo_on())
+        return;
+    UNDO();
+    EXPECT_EQ(normal_text(corner_normal(kept, 0)), normal_text(point3_t{0.0f, 0.6f, 0.8f}));
+    EXPECT_EQ(kept->normal.z, -1.0f);
+    REDO();
+    EXPECT_EQ(normal_text(corner_normal(kept, 0)), normal_text(after[8]));
+    EXPECT_EQ(kept->normal.z, 1.0f);
+}
+
+// The preview of a subdivided object shows what stays; undo brings back the
+// very preview it had.
+TEST_P(DeleteTest, SurfaceModeRebuildsThePreviewAndUndoBringsItBack)
+{
+    prefs.recalc_normals = 1;
+    object_t *grid = make_grid(world, 2, 1);
+    zv_object_set_subdivision_level(grid, 1);
+    object_t *preview = grid->subdivision;
+    ASSERT_NE(preview, nullptr);
+    const int preview_surfaces = preview->numsurf;
+    select_in_mode(SELECT_MODE_SURFACE, [&] { select_surfaces({first_surface(grid)}); });
+    delete_all_selected();
+    ASSERT_NE(grid->subdivision, nullptr);
+    EXPECT_NE(grid->subdivision, preview);
+    EXPECT_EQ(grid->subdivision->numsurf * 2, preview_surfaces);
+    if (!undo_on())
+        return;
+    UNDO();
+    EXPECT_EQ(grid->subdivision, preview);
+    REDO();
+    EXPECT_EQ(grid->subdivision->numsurf * 2, preview_surfaces);
 }
 
 // Group mode takes whole trees out and puts them back in their places.
