@@ -27,11 +27,13 @@
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/system_heap.h"
 #include "core/world.h"
 #include "tk/tcl_bridge.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
+#include "view/gl_paced.h"
 #include "view/materials_gl.h"
 #include "view/point_thinning.h"
 #include "view/renderer.h"
@@ -258,7 +260,8 @@ template <typename Array> void fill(GLenum target, GLuint *name, const Array &da
 // next: the rebuild after an edit, and the one after its undo, write into
 // pages touched before instead of fresh ones that the system clears first
 // (huge pages, for a big model). Given back a few seconds after the last
-// build, once the edits have settled.
+// build, once the edits have settled; with them what the system allocator
+// holds free past its reserve (system_heap_rest).
 mesh_arrays spare;
 void *spare_timer = nullptr;
 const int spare_kept_ms = 3000;
@@ -267,6 +270,12 @@ void release_spare(void *)
 {
     spare_timer = nullptr;
     spare = mesh_arrays();
+}
+
+void rest_after_builds(void *)
+{
+    release_spare(nullptr);
+    system_heap_rest();
 }
 
 // A part of the spare arrays is kept only while it is not much bigger than
@@ -362,7 +371,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     trim_spare(m);
     mesh_arrays_clear(&a);
     tcl_delete_timer(spare_timer);
-    spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
+    spare_timer = tcl_create_timer(spare_kept_ms, rest_after_builds, nullptr);
 }
 
 // Which of the old surfaces (by number) each surface of the list now is,
@@ -584,7 +593,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     gl_mesh_part_updates++;
     mesh_arrays_clear(&a);
     tcl_delete_timer(spare_timer);
-    spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
+    spare_timer = tcl_create_timer(spare_kept_ms, rest_after_builds, nullptr);
     return true;
 }
 
@@ -969,7 +978,7 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
     bool open = false;
     auto close = [&]() {
         if (open && to > from)
-            glDrawElements(mode, (GLsizei)(to - from), GL_UNSIGNED_INT, offset_of(from));
+            gl_draw_elements_paced(mode, to - from, from);
         open = false;
     };
     for (size_t c = 0; c < looks.size(); c++) {
@@ -996,7 +1005,7 @@ bool under_edges(char look) { return look == UNDER_EDGES; }
 void draw_triangles(const kept_mesh &m, uint32_t first, uint32_t count, const std::vector<char> &looks)
 {
     if (looks.empty()) {
-        glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+        gl_draw_elements_paced(GL_TRIANGLES, count, first);
         return;
     }
     draw_chunk_ranges(GL_TRIANGLES, first, first + count, looks,
@@ -1037,7 +1046,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
             glColor3ub(255, 0, 0);
             clear_material_memory();
             use_positions(m, m.buffers.position_indices);
-            glDrawElements(GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            gl_draw_elements_paced(GL_LINES, s.count, s.first);
             stop_arrays();
             break;
         }
@@ -1049,7 +1058,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
                 set_col(selected ? COL_SELLINE : COL_LINE);
             glLineWidth((float)prefs.surface_line_width);
             use_positions(m, m.buffers.position_indices);
-            glDrawElements(GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            gl_draw_elements_paced(GL_LINES, s.count, s.first);
             stop_arrays();
             break;
         }
@@ -1058,8 +1067,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
             unlit u(textured);
             glColor3ub(0, 255, 255);
             use_positions(m, m.buffers.position_indices);
-            glDrawElements(s.kind == STEP_CYAN_POINTS ? GL_POINTS : GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT,
-                           offset_of(s.first));
+            gl_draw_elements_paced(s.kind == STEP_CYAN_POINTS ? GL_POINTS : GL_LINES, s.count, s.first);
             stop_arrays();
             break;
         }
@@ -1085,7 +1093,7 @@ void draw_outline_primitives(kept_mesh &m, const object_t *obj, bool material_co
         case OUTLINE_QUADS:
         case OUTLINE_SEGMENTS: {
             GLenum mode = s.kind == OUTLINE_TRIANGLES ? GL_TRIANGLES : s.kind == OUTLINE_QUADS ? GL_QUADS : GL_LINES;
-            glDrawElements(mode, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            gl_draw_elements_paced(mode, s.count, s.first);
             break;
         }
         case OUTLINE_POLYGONS:
@@ -1123,7 +1131,7 @@ void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, con
         if (material_colours)
             col_set_simple(run.material);
         if (looks.empty())
-            glDrawElements(GL_LINES, (GLsizei)run.count, GL_UNSIGNED_INT, offset_of(run.first));
+            gl_draw_elements_paced(GL_LINES, run.count, run.first);
         else
             draw_chunk_ranges(GL_LINES, run.first, run.first + run.count, looks,
                               [&](size_t c) { return m.edge_chunk_first[r * stride + c]; }, as_it_is);
@@ -1422,7 +1430,7 @@ bool gl_mesh_draw_elements(object_t *obj, int view, uint32_t vertices, unsigned 
     if (count == 0)
         return true;
     use_positions(mesh_for(obj, view), buffer);
-    glDrawElements(mode, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+    gl_draw_elements_paced(mode, count, first);
     stop_arrays();
     return true;
 }
