@@ -1183,7 +1183,7 @@ void draw_vertices(const kept_mesh &m, int selected)
     if (gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices) {
         if (m.places.size() != 3 * (size_t)m.vertices || !draw_points_thinned(m.places.data(), m.vertices)) {
             use_positions(m, 0);
-            glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+            gl_draw_arrays_paced(GL_POINTS, 0, m.vertices);
         }
     } else {
         // A drag's layer: the marks of the vertices it moves, or of the rest.

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-long gl_paced_piece = 6 * 16384;
+long gl_paced_piece = 6 * 8192;
 unsigned long gl_paced_pieces = 0;
 
 static const void *index_offset(uint32_t first)
@@ -37,17 +37,14 @@ static bool may_pace(unsigned mode, uint32_t count)
     return list == 0 && render_mode == GL_RENDER;
 }
 
-void gl_draw_elements_paced(unsigned mode, uint32_t count, uint32_t first)
+// draw(from, n) sends n indices or vertices from `from` on.
+template <typename Draw> void in_pieces(uint32_t count, Draw draw)
 {
-    if (!may_pace(mode, count)) {
-        glDrawElements(mode, (GLsizei)count, GL_UNSIGNED_INT, index_offset(first));
-        return;
-    }
     const uint32_t piece = (uint32_t)(gl_paced_piece / 6 * 6);
     GLsync before = nullptr;
     for (uint32_t done = 0; done < count;) {
         const uint32_t n = std::min(piece, count - done);
-        glDrawElements(mode, (GLsizei)n, GL_UNSIGNED_INT, index_offset(first + done));
+        draw(done, n);
         done += n;
         gl_paced_pieces++;
         GLsync sent = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -58,4 +55,24 @@ void gl_draw_elements_paced(unsigned mode, uint32_t count, uint32_t first)
         before = sent;
     }
     glDeleteSync(before);
+}
+
+void gl_draw_elements_paced(unsigned mode, uint32_t count, uint32_t first)
+{
+    if (!may_pace(mode, count)) {
+        glDrawElements(mode, (GLsizei)count, GL_UNSIGNED_INT, index_offset(first));
+        return;
+    }
+    in_pieces(count, [&](uint32_t from, uint32_t n) {
+        glDrawElements(mode, (GLsizei)n, GL_UNSIGNED_INT, index_offset(first + from));
+    });
+}
+
+void gl_draw_arrays_paced(unsigned mode, uint32_t first, uint32_t count)
+{
+    if (!may_pace(mode, count)) {
+        glDrawArrays(mode, (GLint)first, (GLsizei)count);
+        return;
+    }
+    in_pieces(count, [&](uint32_t from, uint32_t n) { glDrawArrays(mode, (GLint)(first + from), (GLsizei)n); });
 }
