@@ -20,12 +20,14 @@ long long system_heap_used_bytes()
     return (long long)(mi.uordblks + mi.hblkhd);
 }
 
+long long system_heap_reserve_bytes() { return std::max(16LL << 20, system_heap_used_bytes() / 16); }
+
 bool system_heap_rest()
 {
     // The free bytes count blocks already given back too, so a rest after
     // a rest may give back again: the pages it finds are gone already, and
     // the call costs a walk of the free lists.
-    const long long reserve = std::max(16LL << 20, system_heap_used_bytes() / 16);
+    const long long reserve = system_heap_reserve_bytes();
     if (system_heap_free_bytes() <= reserve)
         return false;
     malloc_trim((size_t)reserve);

@@ -17,6 +17,8 @@ void keep_freed_memory();
 // that reserve at the top of its heap for the next edit. Answers whether it
 // gave back.
 bool system_heap_rest();
+// The reserve a rest keeps: a sixteenth of the bytes in use, at least 16 MiB.
+long long system_heap_reserve_bytes();
 // Bytes the system allocator holds free, given back or not, and in use.
 long long system_heap_free_bytes();
 long long system_heap_used_bytes();

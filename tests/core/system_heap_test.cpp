@@ -38,32 +38,32 @@ bool under_sanitizer()
 
 }  // namespace
 
-// Blocks of several sizes below the size that gets a mapping of its own,
-// touched and freed with one block kept after them (so they are not at the
-// top of the heap): they stay resident, then a rest gives most back.
+// Blocks of several sizes below the size that gets a mapping of its own, the
+// reserve and 32 MiB of them, touched and freed with one block kept after
+// them: the allocator holds them, then a rest gives back all but the reserve.
 TEST(SystemHeap, freed_blocks_stay_while_working_and_go_back_at_rest)
 {
     if (under_sanitizer())
         GTEST_SKIP() << "the sanitizer's allocator keeps its own freed blocks";
     keep_freed_memory();
-    const struct {
-        size_t block, count;
-    } cases[] = {{1 << 20, 40}, {256 << 10, 160}, {8 << 20, 5}};
-    for (const auto &c : cases) {
+    const size_t blocks_of[] = {1 << 20, 256 << 10, 8 << 20};
+    for (size_t block : blocks_of) {
+        const long long over = 32LL << 20;
+        const size_t count = (size_t)((system_heap_reserve_bytes() + over) / (long long)block + 1);
         std::vector<char *> blocks;
-        for (size_t i = 0; i < c.count; i++) {
-            blocks.push_back(static_cast<char *>(malloc(c.block)));
-            memset(blocks.back(), 1, c.block);
+        for (size_t i = 0; i < count; i++) {
+            blocks.push_back(static_cast<char *>(malloc(block)));
+            memset(blocks.back(), 1, block);
         }
         char *after = static_cast<char *>(malloc(4096));
         memset(after, 1, 4096);
-        const long long freed = (long long)(c.block * c.count);
+        const long long freed = (long long)(block * count);
         for (char *b : blocks)
             free(b);
         const long long held = resident_bytes();
-        EXPECT_GE(system_heap_free_bytes(), freed) << c.block;
-        EXPECT_TRUE(system_heap_rest()) << c.block;
-        EXPECT_GE(held - resident_bytes(), freed * 3 / 4) << c.block;
+        EXPECT_GE(system_heap_free_bytes(), freed) << block;
+        EXPECT_TRUE(system_heap_rest()) << block;
+        EXPECT_GE(held - resident_bytes(), over * 3 / 4) << block;
         free(after);
     }
 }
