@@ -20,6 +20,7 @@
 #include "core/palette.h"
 #include "core/prefs.h"
 #include "core/surface.h"
+#include "core/system_heap.h"
 #include "core/vertex_map.h"
 #include "core/world.h"
 #include "display/display_views.h"

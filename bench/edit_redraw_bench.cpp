@@ -35,6 +35,7 @@
 #include "view/drag_image.h"
 #include "view/draw_cache.h"
 #include "view/gl_mesh.h"
+#include "view/gl_paced.h"
 #include "view/mesh_arrays.h"
 #include "view/redraw.h"
 #include "view/window.h"
@@ -246,9 +247,9 @@ BENCHMARK(BM_undo_move)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisec
 
 // ---- resident memory ----
 
+// As the program holds it: what the system allocator keeps free counts.
 double resident_mb()
 {
-    malloc_trim(0);
     long pages = 0, resident = 0;
     if (FILE *f = fopen("/proc/self/statm", "r")) {
         if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -419,4 +420,11 @@ class ratio_reporter : public fastest_reporter {
 
 }  // namespace
 
-int main(int argc, char **argv) { return run_benchmarks<ratio_reporter>(argc, argv); }
+// BENCH_DRAW_PIECE=n draws in pieces of n indices (0: in one call), to
+// compare runs.
+int main(int argc, char **argv)
+{
+    if (const char *piece = getenv("BENCH_DRAW_PIECE"))
+        gl_paced_piece = atol(piece);
+    return run_benchmarks<ratio_reporter>(argc, argv);
+}

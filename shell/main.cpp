@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/system_heap.h"
 #include "shell/startup.h"
 
 // The event loop's callbacks report a failure to allocate themselves; one

@@ -5,7 +5,6 @@
 // preferences take their saved values.
 #include "shell/startup.h"
 
-#include <malloc.h>
 #include <tk.h>
 #include <unistd.h>
 
@@ -122,12 +121,6 @@ static void keep_window_sizes_on_screen()
 {
     if (tkmainwindow)
         clamp_window_size_prefs(WidthOfScreen(Tk_Screen(tkmainwindow)), HeightOfScreen(Tk_Screen(tkmainwindow)));
-}
-
-void keep_freed_memory()
-{
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
 void zorv_mainloop()

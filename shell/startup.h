@@ -35,14 +35,6 @@ void import_command_line_files(const std::vector<std::string> &files, const std:
 // refresh of the scripts and the start-up tip.
 void startup_tell_ui();
 
-// The system allocator keeps what a frame or an edit frees for the next
-// one: the software GL takes and frees large blocks at every frame of a big
-// model, and memory fresh from the system costs more to touch again (about a
-// millisecond a megabyte on a virtual machine) than the work it holds. Up to
-// 256 MiB freed at the top of the heap stay; blocks of up to 32 MiB come
-// from the heap instead of a mapping of their own. Called first thing by
-// the program, and by the benchmarks that draw, so that they draw as it does.
-void keep_freed_memory();
 
 // The whole start-up; never returns.
 [[noreturn]] void zorv_main(int argc, char **argv);

@@ -27,11 +27,13 @@
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/selection.h"
+#include "core/system_heap.h"
 #include "core/world.h"
 #include "tk/tcl_bridge.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
+#include "view/gl_paced.h"
 #include "view/materials_gl.h"
 #include "view/point_thinning.h"
 #include "view/renderer.h"
@@ -269,7 +271,8 @@ template <typename Array> void fill(GLenum target, GLuint *name, const Array &da
 // next: the rebuild after an edit, and the one after its undo, write into
 // pages touched before instead of fresh ones that the system clears first
 // (huge pages, for a big model). Given back a few seconds after the last
-// build, once the edits have settled.
+// build, once the edits have settled; with them what the system allocator
+// holds free past its reserve (system_heap_rest).
 mesh_arrays spare;
 void *spare_timer = nullptr;
 const int spare_kept_ms = 3000;
@@ -279,6 +282,12 @@ void release_spare(void *)
     spare_timer = nullptr;
     spare = mesh_arrays();
     mesh_edges_release_scratch();
+}
+
+void rest_after_builds(void *)
+{
+    release_spare(nullptr);
+    system_heap_rest();
 }
 
 // A part of the spare arrays is kept only while it is not much bigger than
@@ -379,7 +388,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     trim_spare(m);
     mesh_arrays_clear(&a);
     tcl_delete_timer(spare_timer);
-    spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
+    spare_timer = tcl_create_timer(spare_kept_ms, rest_after_builds, nullptr);
 }
 
 // Which of the old surfaces (by number) each surface of the list now is,
@@ -625,7 +634,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     gl_mesh_part_updates++;
     mesh_arrays_clear(&a);
     tcl_delete_timer(spare_timer);
-    spare_timer = tcl_create_timer(spare_kept_ms, release_spare, nullptr);
+    spare_timer = tcl_create_timer(spare_kept_ms, rest_after_builds, nullptr);
     return true;
 }
 
@@ -1011,7 +1020,7 @@ void draw_chunk_ranges(GLenum mode, uint32_t first, uint32_t end, const std::vec
     bool open = false;
     auto close = [&]() {
         if (open && to > from)
-            glDrawElements(mode, (GLsizei)(to - from), GL_UNSIGNED_INT, offset_of(from));
+            gl_draw_elements_paced(mode, to - from, from);
         open = false;
     };
     for (size_t c = 0; c < looks.size(); c++) {
@@ -1038,7 +1047,7 @@ bool under_edges(char look) { return look == UNDER_EDGES; }
 void draw_triangles(const kept_mesh &m, uint32_t first, uint32_t count, const std::vector<char> &looks)
 {
     if (looks.empty()) {
-        glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+        gl_draw_elements_paced(GL_TRIANGLES, count, first);
         return;
     }
     draw_chunk_ranges(GL_TRIANGLES, first, first + count, looks,
@@ -1079,7 +1088,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
             glColor3ub(255, 0, 0);
             clear_material_memory();
             use_positions(m, m.buffers.position_indices);
-            glDrawElements(GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            gl_draw_elements_paced(GL_LINES, s.count, s.first);
             stop_arrays();
             break;
         }
@@ -1091,7 +1100,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
                 set_col(selected ? COL_SELLINE : COL_LINE);
             glLineWidth((float)prefs.surface_line_width);
             use_positions(m, m.buffers.position_indices);
-            glDrawElements(GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            gl_draw_elements_paced(GL_LINES, s.count, s.first);
             stop_arrays();
             break;
         }
@@ -1100,8 +1109,7 @@ void draw_filled_steps(const kept_mesh &m, int view, bool textured, int selected
             unlit u(textured);
             glColor3ub(0, 255, 255);
             use_positions(m, m.buffers.position_indices);
-            glDrawElements(s.kind == STEP_CYAN_POINTS ? GL_POINTS : GL_LINES, (GLsizei)s.count, GL_UNSIGNED_INT,
-                           offset_of(s.first));
+            gl_draw_elements_paced(s.kind == STEP_CYAN_POINTS ? GL_POINTS : GL_LINES, s.count, s.first);
             stop_arrays();
             break;
         }
@@ -1127,7 +1135,7 @@ void draw_outline_primitives(kept_mesh &m, const object_t *obj, bool material_co
         case OUTLINE_QUADS:
         case OUTLINE_SEGMENTS: {
             GLenum mode = s.kind == OUTLINE_TRIANGLES ? GL_TRIANGLES : s.kind == OUTLINE_QUADS ? GL_QUADS : GL_LINES;
-            glDrawElements(mode, (GLsizei)s.count, GL_UNSIGNED_INT, offset_of(s.first));
+            gl_draw_elements_paced(mode, s.count, s.first);
             break;
         }
         case OUTLINE_POLYGONS:
@@ -1165,7 +1173,7 @@ void draw_outlines(kept_mesh &m, const object_t *obj, bool material_colours, con
         if (material_colours)
             col_set_simple(run.material);
         if (looks.empty())
-            glDrawElements(GL_LINES, (GLsizei)run.count, GL_UNSIGNED_INT, offset_of(run.first));
+            gl_draw_elements_paced(GL_LINES, run.count, run.first);
         else
             draw_chunk_ranges(GL_LINES, run.first, run.first + run.count, looks,
                               [&](size_t c) { return m.edge_chunk_first[r * stride + c]; }, as_it_is);
@@ -1217,7 +1225,7 @@ void draw_vertices(const kept_mesh &m, int selected)
     if (gl_mesh_chunk_layer == LAYER_ALL || m.vertex_moves.size() != m.vertices) {
         if (m.places.size() != 3 * (size_t)m.vertices || !draw_points_thinned(m.places.data(), m.vertices)) {
             use_positions(m, 0);
-            glDrawArrays(GL_POINTS, 0, (GLsizei)m.vertices);
+            gl_draw_arrays_paced(GL_POINTS, 0, m.vertices);
         }
     } else {
         // A drag's layer: the marks of the vertices it moves, or of the rest.
@@ -1556,7 +1564,7 @@ bool gl_mesh_draw_elements(object_t *obj, int view, uint32_t vertices, unsigned 
     if (count == 0)
         return true;
     use_positions(mesh_for(obj, view), buffer);
-    glDrawElements(mode, (GLsizei)count, GL_UNSIGNED_INT, offset_of(first));
+    gl_draw_elements_paced(mode, count, first);
     stop_arrays();
     return true;
 }

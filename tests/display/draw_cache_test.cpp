@@ -24,6 +24,7 @@
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
+#include "view/gl_paced.h"
 #include "view/mesh_arrays.h"
 #include "view/point_thinning.h"
 #include "view/materials_gl.h"
@@ -56,6 +57,18 @@ int far_differences(const view_pixels &a, const view_pixels &b)
                 n++;
     return n;
 }
+
+// Settings each drawn in turn (on top of the ones before) by the tests of
+// how lines go to GL.
+const struct {
+    const char *what;
+    int *pref;
+    int value;
+} line_modes[] = {
+    {"edges over faces", &prefs.show_surfaces, 1},
+    {"wireframe", &prefs.filled_orth, 0},
+    {"wireframe 3D", &prefs.view3dmode, 1},
+};
 
 // Every view drawn with the switch off and on must match pixel for pixel,
 // or, with `alike`, up to the ends and depth ties of lines and for at most
@@ -627,22 +640,12 @@ TEST_F(DrawCacheTest, an_object_of_lines_alone_moves_without_a_gl_error)
 
 TEST_F(DrawCacheTest, outlines_in_batches_light_the_same_pixels_as_one_by_one)
 {
-    const struct {
-        const char *what;
-        int *pref;
-        int value;
-    } modes[] = {
-        {"edges over faces", &prefs.show_surfaces, 1},
-        {"wireframe", &prefs.filled_orth, 0},
-        {"wireframe 3D", &prefs.view3dmode, 1},
-        {"wide lines", &prefs.show_surfaces, 1},
-    };
-    for (const auto &m : modes) {
+    for (const auto &m : line_modes) {
         *m.pref = m.value;
-        if (std::string(m.what) == "wide lines")
-            prefs.surface_line_width = 3;
         expect_same_pictures(&draw_outlines_batched, m.what);
     }
+    prefs.surface_line_width = 3;
+    expect_same_pictures(&draw_outlines_batched, "wide lines");
     select_in_mode(SELECT_MODE_SURFACE, [&] {
         for (listitem *l = sphere->surfaces; l; l = l->next)
             select_surfaces({static_cast<surface_t *>(l->data)});
@@ -1294,4 +1297,37 @@ TEST_F(DrawCacheTest, a_frame_starts_from_thin_lines_whatever_the_last_one_left)
         glLineWidth(4);
         EXPECT_EQ(draw(view).differences(plain), 0) << "view " << view;
     }
+}
+
+// Long draws go to GL in pieces, each waited for once the next is sent;
+// the pictures are those of one call per draw, in every view and mode.
+TEST_F(DrawCacheTest, draws_in_pieces_light_the_same_pixels_as_one_call)
+{
+    object_t *grid = add_bumpy_grid(40, point3_t{-1, -1, 0}, 2);
+    const long piece = gl_paced_piece;
+    auto compare = [&](const char *what) {
+        for (int view = 0; view < 4; view++) {
+            gl_paced_piece = 0;
+            redraw_view(view);
+            view_pixels whole = read_view(view);
+            gl_paced_piece = 6 * 50;
+            const unsigned long pieces = gl_paced_pieces;
+            redraw_view(view);
+            view_pixels cut = read_view(view);
+            EXPECT_GT(gl_paced_pieces, pieces + 2) << what << ", view " << view;
+            EXPECT_EQ(cut.differences(whole), 0) << what << ", view " << view;
+        }
+    };
+    for (const auto &m : line_modes) {
+        *m.pref = m.value;
+        compare(m.what);
+    }
+    select_in_mode(SELECT_MODE_SURFACE, [&] {
+        int k = 0;
+        for (listitem *l = grid->surfaces; l; l = l->next)
+            if (k++ % 3 == 0)
+                select_surfaces({static_cast<surface_t *>(l->data)});
+    });
+    compare("a third of the surfaces selected");
+    gl_paced_piece = piece;
 }
