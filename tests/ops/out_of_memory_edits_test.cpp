@@ -471,7 +471,7 @@ public:
             {"merge", objects(true), [] { selected_object_merge(); }, 1, true},
             {"cut away object", grid_surfaces({0, 1}), [] { selected_surfaces_create_object(); }, 2, true},
             {"fragment", objects(false), [] { selected_object_fragment(); }, 1, true},
-            {"explode", objects(true), [] { selected_object_explode(0.5f); }, 1, true},
+            {"explode", objects(false), [] { selected_object_explode(0.5f); }, 1, true},
             {"spline", grid_surfaces({1}), [] { spline_selected(); }, 2, true},
             {"revolve", objects(false), [] { rotate_form_selected_objects_param(1, 180, 2, 0); }, 1, true},
             {"reduce", objects(true), [] { selected_objects_reduce(50); }, 2, true},
