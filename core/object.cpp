@@ -38,7 +38,12 @@ object_t *new_object(int type)
     obj->self = obj;
     obj->objclass = &ZVCoreObjectClass;
     obj->name = nullptr;
-    string_set_value(&obj->name, type == OBJECT_LIGHT ? "light" : "");
+    try {
+        string_set_value(&obj->name, type == OBJECT_LIGHT ? "light" : "");
+    } catch (...) {
+        myfree(obj);  // not yet registered: nothing else knows it
+        throw;
+    }
     obj->texture_repeat_x = obj->texture_repeat_y = 1.0f;
     obj->texture_offset_x = obj->texture_offset_y = 0.0f;
     obj->loc = {0.0f, 0.0f, 0.0f};

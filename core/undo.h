@@ -3,6 +3,8 @@
 // undo list, and the undo and redo commands move records between the lists.
 #pragma once
 
+#include <functional>
+
 #include "core/list.h"
 #include "core/types.h"
 
@@ -84,7 +86,15 @@ listitem *redo_records();
 
 // ---- record-before helpers: the caller changes the model afterwards ----
 
-// The whole model, kept as a faithful copy; a barrier.
+// The whole model, kept as a faithful copy; a barrier. `change` runs as the
+// record executes. Out of memory partway, the model is given back as the
+// copy holds it and the failure goes on to the command, the record dropped.
+// The copy is first taken with the history still held; when that runs out,
+// the history goes and the copy is taken again; when that runs out too, the
+// command fails with the model untouched. So a failure leaves the history as
+// it was, or empty when the copy needed its memory; never a part of a change.
+void add_undoable_all(const char *name, const std::function<void()> &change);
+// The same for a caller that changes the model after the call, itself.
 void add_undoable_all(const char *name);
 // The positions of the listed vertices.
 void add_undoable_vertex_positions(const char *name, listitem *vertices);

@@ -4,7 +4,6 @@
 
 #include <unordered_set>
 
-#include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "core/normals.h"
@@ -17,27 +16,53 @@
 
 namespace {
 
-std::unordered_set<const object_t *> objects_of_tree(object_t *root)
-{
-    std::unordered_set<const object_t *> seen;
-    visit_tree(root, [&](object_t *obj) { seen.insert(obj); });
-    return seen;
-}
-
 bool still_alive(object_t *obj, int serial) { return obj && object_from_id(serial) == obj; }
 
 }  // namespace
 
 // ---- the whole model ----
 
-UndoableAll::UndoableAll()
+namespace {
+
+void copy_summary(const ZVSelection &from, ZVSelection &to)
+{
+    to.num_vertices = from.num_vertices;
+    to.num_surfaces = from.num_surfaces;
+    to.num_objects = from.num_objects;
+    to.bbmax = from.bbmax;
+    to.bbmin = from.bbmin;
+    to.centre = from.centre;
+    to.size = from.size;
+    to.valid = from.valid;
+    for (int i = 0; i < 4; i++)
+        to.view_extent[i] = from.view_extent[i];
+}
+
+}  // namespace
+
+UndoableAll::UndoableAll(std::function<void()> change) : change(std::move(change))
 {
     further_undos = 0;
-    if (!world) {
+    if (!world)
         abort();
+}
+
+void UndoableAll::take_copy()
+{
+    if (!world || before_world)
         return;
+    std::vector<object_copy_pair> pairs;
+    object_t *copy = object_copy_faithful(world, &pairs);
+    try {
+        exchanged.reserve(pairs.size());
+        room.reserve(pairs.size());
+    } catch (...) {
+        object_free(copy);
+        throw;
     }
-    before_world = object_copy_faithful(world, &copies);
+    before_world = copy;
+    copies = std::move(pairs);
+    copy_summary(*currentselection, summary_before);
 }
 
 UndoableAll::~UndoableAll()
@@ -49,10 +74,20 @@ UndoableAll::~UndoableAll()
         object_free(after_world);
 }
 
+void UndoableAll::execute()
+{
+    if (!change)
+        return;
+    // The copy gives the model back, and the change may free objects whose
+    // lists it changes: no list is kept.
+    lists_unkept unkept;
+    change();
+}
+
 object_t *UndoableAll::swap_in(object_t *incoming)
 {
     object_t *current = world;
-    object_exchange_contents(exchanged, current, incoming);
+    object_exchange_contents(exchanged, current, incoming, room);
     bool roots_exchanged = false;
     for (const auto &p : exchanged)
         if ((p.first == current && p.second == incoming) || (p.first == incoming && p.second == current))
@@ -65,18 +100,58 @@ object_t *UndoableAll::swap_in(object_t *incoming)
     return current;
 }
 
+void UndoableAll::pair_with_the_living()
+{
+    exchanged.clear();
+    for (const object_copy_pair &p : copies)
+        if (still_alive(p.original, p.original_serial) && object_exists(p.original) &&
+            p.original->type == p.copy->type)
+            exchanged.emplace_back(p.original, p.copy);
+}
+
+void UndoableAll::roll_back()
+{
+    if (!before_world)
+        return;
+    pair_with_the_living();
+    after_world = swap_in(before_world);
+    before_world = nullptr;
+    copy_summary(summary_before, *currentselection);
+    if (!lights_still_listed())
+        try {
+            scan_lights();
+        } catch (const std::bad_alloc &) {
+            // No light shines until the next scan; the model is whole.
+        }
+}
+
+// Whether the list of lights still names the lights of the model given
+// back: none of its lights left the world, and none of the copy's came back
+// in a record of its own. A change that made no light and deleted none
+// leaves it so, and it then needs no memory to be made again.
+bool UndoableAll::lights_still_listed() const
+{
+    for (listitem *p = zv_get_lights_list(); p; p = p->next)
+        if (!object_exists(static_cast<object_t *>(p->data)))
+            return false;
+    size_t at = 0;
+    for (const object_copy_pair &p : copies) {
+        const bool paired = at < exchanged.size() && exchanged[at].second == p.copy;
+        if (paired)
+            at++;
+        if (p.copy->type == OBJECT_LIGHT && !paired)
+            return false;
+    }
+    return true;
+}
+
 void UndoableAll::undo()
 {
     if (!before_world)
         return;
     zv_selection_free(selection);
     selection = zv_selection_get_snapshot();
-    std::unordered_set<const object_t *> in_world = objects_of_tree(world);
-    exchanged.clear();
-    for (const object_copy_pair &p : copies)
-        if (still_alive(p.original, p.original_serial) && in_world.count(p.original) &&
-            p.original->type == p.copy->type)
-            exchanged.emplace_back(p.original, p.copy);
+    pair_with_the_living();
     after_world = swap_in(before_world);
     before_world = nullptr;
     scan_lights();
@@ -95,21 +170,38 @@ void UndoableAll::redo()
     redraw_all();
 }
 
-void add_undoable_all(const char *name)
+void add_undoable_all(const char *name, const std::function<void()> &change)
 {
     // With undo off the copy would be thrown away unused; on a large model
     // it is the whole cost of the step.
-    if (prefs.undo_levels2 <= 0) {
-        forget_history();
+    if (prefs.undo_levels2 <= 0 || !world) {
+        if (world)
+            forget_history();
+        if (change)
+            change();
         return;
     }
-    // Recording this barrier clears the history anyway; clearing it before
-    // the copy is made frees the copies older records hold first, so no more
-    // than the model and one copy are alive at any time.
-    if (world)
-        forget_history();
-    add_undoable(name, new UndoableAll());
+    UndoableAll *u = new UndoableAll(change);
+    try {
+        try {
+            u->take_copy();
+        } catch (const std::bad_alloc &) {
+            // Recording this barrier clears the history anyway: when the
+            // copy does not fit beside it, the copies older records hold go
+            // first, so that no more than the model and one copy are alive.
+            if (!undo_records() && !redo_records())
+                throw;
+            forget_history();
+            u->take_copy();
+        }
+    } catch (...) {
+        delete u;
+        throw;
+    }
+    add_undoable(name, u);
 }
+
+void add_undoable_all(const char *name) { add_undoable_all(name, nullptr); }
 
 // ---- vertex positions ----
 

@@ -2,8 +2,10 @@
 // positions of a set of vertices, and new objects added to the world.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "core/selection.h"
 #include "core/selection_undo.h"
 #include "core/undo.h"
 #include "core/world_copy.h"
@@ -18,13 +20,22 @@
 // change deleted come back under their copy's serial (their old id stays
 // dead); objects the change created leave with the later model and return
 // with it on redo.
+//
+// The change itself runs in execute(). Out of memory there, roll_back()
+// swaps the copy in as undo does, in room made with the copy, so that giving
+// the model back allocates nothing.
 class UndoableAll : public Undoable {
 public:
-    UndoableAll();  // copies the world
+    explicit UndoableAll(std::function<void()> change = nullptr);
     ~UndoableAll() override;
-    void execute() override {}
+    // Copies the world and makes the room to give it back in; out of memory,
+    // nothing is kept and the record can be asked again.
+    void take_copy();
+    void execute() override;
     void undo() override;
     void redo() override;
+    bool rolls_back() const override { return true; }
+    void roll_back() override;
 
     object_t *before_world = nullptr;
     object_t *after_world = nullptr;
@@ -34,9 +45,18 @@ private:
     // Exchanges `exchanged` and makes the root that now holds the other model
     // the world; answers the root that leaves.
     object_t *swap_in(object_t *incoming);
+    // Pairs each copy with its original where that is still in the world,
+    // in `exchanged`, which has room for them all.
+    void pair_with_the_living();
+    bool lights_still_listed() const;
 
+    std::function<void()> change;
     std::vector<object_copy_pair> copies;  // every object beside its copy
     std::vector<std::pair<object_t *, object_t *>> exchanged;  // by the last undo
+    exchange_room room;
+    // The selection's counts and box when the copy was taken: the copy's
+    // items carry their selected bits themselves.
+    ZVSelection summary_before;
 };
 
 // The positions of a set of vertices before the caller moves them.

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
 
-#include "core/hierarchy.h"
 #include "core/lights.h"
 #include "core/memory.h"
 #include "core/object.h"
@@ -216,40 +214,63 @@ void set_owners(object_t *obj)
         obj->subdivision->parent = obj;
 }
 
-// Walks the tree under root without recursion, pointing kids cells at the
-// records where their contents went and every child at its parent. The
-// stack comes from the caller, with room for every object of the tree, so
-// that the walk allocates nothing.
-void relink(object_t *root, const std::unordered_map<object_t *, object_t *> &partner,
-            std::vector<object_t *> &stack)
+// Points obj's kids cells at the records where their contents went, and
+// every child at obj; a record that took its partner's contents takes the
+// owners of its vertices and surfaces too.
+void relink_object(object_t *obj, const flat_hash<pointer_key, object_t *> &partner)
 {
-    if (!root)
-        return;
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-        object_t *obj = stack.back();
-        stack.pop_back();
-        if (partner.count(obj))
-            set_owners(obj);
-        for (listitem *k = obj->kids; k; k = k->next) {
-            auto it = partner.find(static_cast<object_t *>(k->data));
-            if (it != partner.end())
-                k->data = it->second;
-            object_t *child = static_cast<object_t *>(k->data);
-            child->parent = obj;
-            stack.push_back(child);
-        }
+    if (partner.find(pointer_key{obj}))
+        set_owners(obj);
+    for (listitem *k = obj->kids; k; k = k->next) {
+        if (object_t *const *to = partner.find(pointer_key{k->data}))
+            k->data = *to;
+        static_cast<object_t *>(k->data)->parent = obj;
     }
 }
 
-// The number of objects in the tree under root, counted through the kids
-// lists as they stand.
-size_t tree_size(object_t *root)
+// Relinks every object of the tree under root, without recursion and
+// without allocating: each level remembers in `resume` the cell it goes on
+// from, as far as the room reaches; below that a level finds its place in
+// its parent's kids.
+void relink(object_t *root, const flat_hash<pointer_key, object_t *> &partner, std::vector<listitem *> &resume)
 {
-    size_t n = 0;
-    visit_tree(root, [&](object_t *) { n++; });
-    return n;
+    if (!root)
+        return;
+    resume.clear();
+    relink_object(root, partner);
+    object_t *parent = root;
+    listitem *cell = root->kids;
+    size_t depth = 0;
+    for (;;) {
+        if (cell) {
+            object_t *obj = static_cast<object_t *>(cell->data);
+            relink_object(obj, partner);
+            if (!obj->kids) {
+                cell = cell->next;
+                continue;
+            }
+            if (resume.size() < resume.capacity())
+                resume.push_back(cell->next);
+            depth++;
+            parent = obj;
+            cell = obj->kids;
+            continue;
+        }
+        if (parent == root)
+            return;
+        object_t *up = parent->parent;
+        depth--;
+        if (depth < resume.size()) {
+            cell = resume.back();
+            resume.pop_back();
+        } else {
+            cell = up->kids;
+            while (cell && cell->data != parent)
+                cell = cell->next;
+            cell = cell ? cell->next : nullptr;
+        }
+        parent = up;
+    }
 }
 
 }  // namespace
@@ -261,30 +282,44 @@ object_t *object_copy_faithful(object_t *root, std::vector<object_copy_pair> *pa
     return copy_tree(root, pairs, nullptr);
 }
 
+void exchange_room::reserve(size_t pairs)
+{
+    partner.reserve(pairs * 2);
+    swapped.reserve(pairs);
+    // Deep enough for any tree the program builds; a deeper one is still
+    // walked, more slowly.
+    resume.reserve(64);
+}
+
 void object_exchange_contents(const std::vector<std::pair<object_t *, object_t *>> &pairs,
                               object_t *root_a, object_t *root_b)
 {
     // Everything the exchange needs is had before the first record changes:
     // out of memory, both trees are as they were.
-    std::unordered_map<object_t *, object_t *> partner;
-    partner.reserve(pairs.size() * 2);
-    std::vector<std::pair<object_t *, object_t *>> swapped;
-    swapped.reserve(pairs.size());
+    exchange_room room;
+    room.reserve(pairs.size());
+    object_exchange_contents(pairs, root_a, root_b, room);
+}
+
+void object_exchange_contents(const std::vector<std::pair<object_t *, object_t *>> &pairs,
+                              object_t *root_a, object_t *root_b, exchange_room &room)
+{
+    // Cleared, then sized again within the block it has: no fresh memory.
+    room.partner.clear();
+    room.partner.reserve(pairs.size() * 2);
+    room.swapped.clear();
     for (const auto &p : pairs) {
         if (!p.first || !p.second || p.first == p.second || p.first->type != p.second->type)
             continue;
-        if (partner.count(p.first) || partner.count(p.second))
+        if (room.partner.find(pointer_key{p.first}) || room.partner.find(pointer_key{p.second}))
             continue;
-        partner[p.first] = p.second;
-        partner[p.second] = p.first;
-        swapped.push_back(p);
+        bool added = false;
+        room.partner.insert(pointer_key{p.first}, p.second, &added);
+        room.partner.insert(pointer_key{p.second}, p.first, &added);
+        room.swapped.push_back(p);
     }
-    // A walk's stack never holds more than the objects of its tree, and the
-    // exchange only moves objects between the two trees.
-    std::vector<object_t *> stack;
-    stack.reserve(tree_size(root_a) + tree_size(root_b));
-    for (const auto &p : swapped)
+    for (const auto &p : room.swapped)
         swap_records(p.first, p.second);
-    relink(root_a, partner, stack);
-    relink(root_b, partner, stack);
+    relink(root_a, room.partner, room.resume);
+    relink(root_b, room.partner, room.resume);
 }

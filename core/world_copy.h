@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/types.h"
 
 // One object of a copied tree beside its copy. The serial tells later
@@ -33,3 +34,22 @@ object_t *object_copy_faithful(object_t *root, std::vector<object_copy_pair> *pa
 // the same pairs again restores the trees exactly.
 void object_exchange_contents(const std::vector<std::pair<object_t *, object_t *>> &pairs,
                               object_t *root_a, object_t *root_b);
+
+// What an exchange works in, made ahead: a record that must give a model
+// back when nothing is left to allocate (an edit that ran out of memory)
+// sizes it while memory is there.
+struct exchange_room {
+    flat_hash<pointer_key, object_t *> partner;
+    std::vector<std::pair<object_t *, object_t *>> swapped;
+    // Where the walk of a tree goes on at each level above it; a tree deeper
+    // than the room walks its upper levels by looking its place up instead.
+    std::vector<listitem *> resume;
+
+    // Room for up to `pairs` pairs.
+    void reserve(size_t pairs);
+};
+
+// object_exchange_contents in a room reserved for at least pairs.size()
+// pairs: it allocates nothing.
+void object_exchange_contents(const std::vector<std::pair<object_t *, object_t *>> &pairs,
+                              object_t *root_a, object_t *root_b, exchange_room &room);

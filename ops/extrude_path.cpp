@@ -90,16 +90,24 @@ listitem *copy_surfacelist(listitem *surfaces, listitem *vertices, listitem *new
     auto at = positions_of(vertices);
     std::vector<vertex_t *> fresh = vector_of(new_vertices);
     listitem *out = nullptr;
-    for (listitem *p = surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        surface_t *copy = new_surface();
-        surface_copy_properties(s, copy);
-        for (listitem *c = s->corners; c; c = c->next) {
-            auto found = at.find(static_cast<svertex_t *>(c->data)->vertex);
-            if (found != at.end() && found->second < fresh.size())
-                surface_add_vertex(copy, fresh[found->second], 0, 0);
+    surface_t *copy = nullptr;
+    try {
+        for (listitem *p = surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            copy = new_surface();
+            surface_copy_properties(s, copy);
+            for (listitem *c = s->corners; c; c = c->next) {
+                auto found = at.find(static_cast<svertex_t *>(c->data)->vertex);
+                if (found != at.end() && found->second < fresh.size())
+                    surface_add_vertex(copy, fresh[found->second], 0, 0);
+            }
+            list_add_item_head(&out, copy);
+            copy = nullptr;
         }
-        list_add_item_head(&out, copy);
+    } catch (...) {
+        surface_free(copy);  // out of memory: nothing made is kept
+        zv_surfacelist_free(&out);
+        throw;
     }
     return out;
 }
@@ -113,29 +121,37 @@ listitem *create_link_surfaces(listitem *surfaces, listitem *vertices, listitem 
         return found != at.end() && found->second < fresh.size() ? fresh[found->second] : nullptr;
     };
     listitem *out = nullptr;
-    for (listitem *p = surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        if (!s->corners || !s->corners->next)
-            continue;
-        const bool closing = surface_get_type(s) != SURFACE_LINE;
-        for (listitem *c = s->corners; c; c = c->next) {
-            if (!c->next && !closing)
-                break;
-            vertex_t *a = static_cast<svertex_t *>(c->data)->vertex;
-            vertex_t *b = static_cast<svertex_t *>((c->next ? c->next : s->corners)->data)->vertex;
-            vertex_t *a2 = moved(a), *b2 = moved(b);
-            if (!a2 || !b2)
+    surface_t *link = nullptr;
+    try {
+        for (listitem *p = surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            if (!s->corners || !s->corners->next)
                 continue;
-            surface_t *link = new_surface();
-            link->material = s->material;
-            surface_add_vertex(link, b, 0, 0);
-            if (!same_position(b2, b))
-                surface_add_vertex(link, b2, 0, 0);
-            surface_add_vertex(link, a2, 0, 0);
-            if (!same_position(a, a2))
-                surface_add_vertex(link, a, 0, 0);
-            list_add_item_head(&out, link);
+            const bool closing = surface_get_type(s) != SURFACE_LINE;
+            for (listitem *c = s->corners; c; c = c->next) {
+                if (!c->next && !closing)
+                    break;
+                vertex_t *a = static_cast<svertex_t *>(c->data)->vertex;
+                vertex_t *b = static_cast<svertex_t *>((c->next ? c->next : s->corners)->data)->vertex;
+                vertex_t *a2 = moved(a), *b2 = moved(b);
+                if (!a2 || !b2)
+                    continue;
+                link = new_surface();
+                link->material = s->material;
+                surface_add_vertex(link, b, 0, 0);
+                if (!same_position(b2, b))
+                    surface_add_vertex(link, b2, 0, 0);
+                surface_add_vertex(link, a2, 0, 0);
+                if (!same_position(a, a2))
+                    surface_add_vertex(link, a, 0, 0);
+                list_add_item_head(&out, link);
+                link = nullptr;
+            }
         }
+    } catch (...) {
+        surface_free(link);  // out of memory: nothing made is kept
+        zv_surfacelist_free(&out);
+        throw;
     }
     return out;
 }

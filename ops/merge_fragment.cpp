@@ -97,27 +97,43 @@ struct fragmenter {
     listitem *world_tail = nullptr;
     int count = 0;
 
+    // Out of memory, a piece not yet in the world is freed with what it
+    // holds; one in the world goes with the model the edit leaves.
     void fragment_surface(object_t *obj, const surface_t *s)
     {
         object_t *piece = new_object(OBJECT_POLY);
-        object_copy_data(obj, piece);
-        surface_t *ns = new_surface();
-        surface_copy_properties(s, ns);
-        ns->source = nullptr;
-        const point3_t move = {s->normal.x * distance, s->normal.y * distance, s->normal.z * distance};
-        for (listitem *c = s->corners; c; c = c->next) {
-            const svertex_t *sv = static_cast<svertex_t *>(c->data);
-            vertex_t *v = vertex_clone(sv->vertex);
-            if (distance != 0.0f) {
-                v->x += move.x;
-                v->y += move.y;
-                v->z += move.z;
+        surface_t *ns = nullptr;
+        try {
+            object_copy_data(obj, piece);
+            ns = new_surface();
+            surface_copy_properties(s, ns);
+            ns->source = nullptr;
+            const point3_t move = {s->normal.x * distance, s->normal.y * distance, s->normal.z * distance};
+            for (listitem *c = s->corners; c; c = c->next) {
+                const svertex_t *sv = static_cast<svertex_t *>(c->data);
+                vertex_t *v = vertex_clone(sv->vertex);
+                if (distance != 0.0f) {
+                    v->x += move.x;
+                    v->y += move.y;
+                    v->z += move.z;
+                }
+                try {
+                    object_add_vertex_head(piece, v);
+                } catch (...) {
+                    vertex_free(v);
+                    throw;
+                }
+                surface_add_vertex(ns, v, sv->u, sv->v);
             }
-            object_add_vertex_head(piece, v);
-            surface_add_vertex(ns, v, sv->u, sv->v);
+            object_add_surface(piece, ns);
+            ns = nullptr;
+            object_add_child_tail(world, piece, &world_tail);
+        } catch (...) {
+            if (ns)
+                surface_free(ns);
+            object_free(piece);
+            throw;
         }
-        object_add_surface(piece, ns);
-        object_add_child_tail(world, piece, &world_tail);
         object_calc_normals(piece);
         result_tail = list_add_item_fast(&result, result_tail, piece);
         count++;
@@ -152,21 +168,27 @@ void fragment_selected(float distance, bool explode)
         set_progress_bar(0);
         return;
     }
-    add_undoable_all(explode ? "explode" : "fragment");
-    set_progress_bar(20);
+    list_cells_freed objects_freed{objects};
     fragmenter f{distance};
-    for (object_t *obj : outermost_of(objects))
-        f.fragment_tree(obj, true);
-    list_free(&objects);
-    set_progress_bar(60);
-    clear_selection();
-    set_progress_bar(70);
-    zv_selection_select_objectlist(f.result);
+    list_cells_freed result_freed{f.result};
+    try {
+        add_undoable_all(explode ? "explode" : "fragment", [&] {
+            set_progress_bar(20);
+            for (object_t *obj : outermost_of(objects))
+                f.fragment_tree(obj, true);
+            set_progress_bar(60);
+            clear_selection();
+            set_progress_bar(70);
+            zv_selection_select_objectlist(f.result);
+        });
+    } catch (...) {
+        set_progress_bar(0);
+        throw;
+    }
     display_status();
     set_progress_bar(100);
     display_message("%s: %d objects containing one surface created", word, f.count);
     set_progress_bar(0);
-    list_free(&f.result);
 }
 
 }  // namespace
@@ -195,16 +217,25 @@ void selected_object_merge()
         list_free(&objects);
         return;
     }
-    add_undoable_all("merge");
-    object_t *merged = new_object(OBJECT_POLY);
-    object_copy_data(as_object(objects), merged);
-    for (object_t *obj : outermost_of(objects))
-        object_merge_into(obj, merged);
-    list_free(&objects);
-    object_calculate_centre(merged);
-    object_add_child(world, merged);
-    clear_selection();
-    zv_select_object(merged);
+    list_cells_freed objects_freed{objects};
+    add_undoable_all("merge", [&] {
+        object_t *merged = new_object(OBJECT_POLY);
+        // Until it joins the world the merged object alone holds what it
+        // took from the others: out of memory, it is freed with it.
+        try {
+            object_copy_data(as_object(objects), merged);
+            for (object_t *obj : outermost_of(objects))
+                object_merge_into(obj, merged);
+            object_calculate_centre(merged);
+            object_add_child(world, merged);
+        } catch (...) {
+            if (!merged->parent)
+                object_free(merged);
+            throw;
+        }
+        clear_selection();
+        zv_select_object(merged);
+    });
     display_message("merging done");
     display_status();
 }
@@ -221,51 +252,77 @@ void selected_surfaces_create_object()
         display_message("cut away: select the surfaces to make an object of");
         return;
     }
-    add_undoable_all("cut away object");
-    listitem *surfaces = find_selected_whole_surfaces();
-    // The objects that lose surfaces, with the vertices those surfaces used.
-    std::vector<object_t *> owners;
-    std::unordered_map<object_t *, std::unordered_set<const void *>> noted;
-    std::unordered_set<const void *> cut;
-    for (listitem *p = surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        if (!s->owner)
-            continue;
-        auto it = noted.find(s->owner);
-        if (it == noted.end()) {
-            owners.push_back(s->owner);
-            it = noted.emplace(s->owner, std::unordered_set<const void *>()).first;
-        }
-        for (listitem *c = s->corners; c; c = c->next)
-            it->second.insert(static_cast<svertex_t *>(c->data)->vertex);
-        cut.insert(s);
-    }
-    list_free(&surfaces);
-    listitem *owner_list = nullptr, *owner_tail = nullptr;
-    for (object_t *obj : owners) {
-        obj->numsurf -= list_sweep(&obj->surfaces, [&](void *s) {
-            if (!cut.count(s))
-                return false;
-            surface_free(static_cast<surface_t *>(s));
-            return true;
+    // The new objects are the caller's until they join the world: out of
+    // memory before that, those outside it are freed.
+    bool handed_over = false;
+    auto free_outside_the_world = [&] {
+        for (listitem *p = copies; p; p = p->next)
+            if (!static_cast<object_t *>(p->data)->parent)
+                object_free(static_cast<object_t *>(p->data));
+    };
+    try {
+        add_undoable_all("cut away object", [&] {
+            listitem *surfaces = find_selected_whole_surfaces();
+            list_cells_freed surfaces_freed{surfaces};
+            // The objects that lose surfaces, with the vertices those surfaces used.
+            std::vector<object_t *> owners;
+            std::unordered_map<object_t *, std::unordered_set<const void *>> noted;
+            std::unordered_set<const void *> cut;
+            for (listitem *p = surfaces; p; p = p->next) {
+                surface_t *s = static_cast<surface_t *>(p->data);
+                if (!s->owner)
+                    continue;
+                auto it = noted.find(s->owner);
+                if (it == noted.end()) {
+                    owners.push_back(s->owner);
+                    it = noted.emplace(s->owner, std::unordered_set<const void *>()).first;
+                }
+                for (listitem *c = s->corners; c; c = c->next)
+                    it->second.insert(static_cast<svertex_t *>(c->data)->vertex);
+                cut.insert(s);
+            }
+            list_free(&surfaces);
+            listitem *owner_list = nullptr, *owner_tail = nullptr;
+            list_cells_freed owner_list_freed{owner_list};
+            for (object_t *obj : owners) {
+                obj->numsurf -= list_sweep(&obj->surfaces, [&](void *s) {
+                    if (!cut.count(s))
+                        return false;
+                    surface_free(static_cast<surface_t *>(s));
+                    return true;
+                });
+                std::unordered_set<const void *> &candidates = noted[obj];
+                for (listitem *p = obj->surfaces; p; p = p->next)
+                    for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next)
+                        candidates.erase(static_cast<svertex_t *>(c->data)->vertex);
+                obj->numvert -= list_sweep(&obj->vertices, [&](void *v) {
+                    if (!candidates.count(v))
+                        return false;
+                    vertex_free(static_cast<vertex_t *>(v));
+                    return true;
+                });
+                owner_tail = list_add_item_fast(&owner_list, owner_tail, obj);
+            }
+            zv_objectlist_refresh_subdivisions(owner_list);
+            list_free(&owner_list);
+            // Those that joined go with the model the edit leaves when it
+            // is given back, which is before the failure gets here.
+            handed_over = true;
+            try {
+                object_add_children(world, copies);
+            } catch (...) {
+                free_outside_the_world();
+                throw;
+            }
+            clear_selection();
+            zv_selection_select_objectlist(copies);
         });
-        std::unordered_set<const void *> &candidates = noted[obj];
-        for (listitem *p = obj->surfaces; p; p = p->next)
-            for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next)
-                candidates.erase(static_cast<svertex_t *>(c->data)->vertex);
-        obj->numvert -= list_sweep(&obj->vertices, [&](void *v) {
-            if (!candidates.count(v))
-                return false;
-            vertex_free(static_cast<vertex_t *>(v));
-            return true;
-        });
-        owner_tail = list_add_item_fast(&owner_list, owner_tail, obj);
+    } catch (...) {
+        if (!handed_over)
+            free_outside_the_world();
+        list_free(&copies);
+        throw;
     }
-    zv_objectlist_refresh_subdivisions(owner_list);
-    list_free(&owner_list);
-    object_add_children(world, copies);
-    clear_selection();
-    zv_selection_select_objectlist(copies);
     list_free(&copies);
     redraw_all();
     display_message("new object created");

@@ -302,13 +302,14 @@ void optimize_selected()
         display_message("optimize: not objects selected");
         return;
     }
-    add_undoable_all("optimize vertices");
-    display_message("optimizing vertices...");
+    list_cells_freed objects_freed{objects};
     int removed = 0;
-    for (listitem *p = objects; p; p = p->next)
-        removed += object_optimize(static_cast<object_t *>(p->data));
-    list_free(&objects);
-    selected_calc_normals();
+    add_undoable_all("optimize vertices", [&] {
+        display_message("optimizing vertices...");
+        for (listitem *p = objects; p; p = p->next)
+            removed += object_optimize(static_cast<object_t *>(p->data));
+        selected_calc_normals();
+    });
     display_message("optimize vertices done");
     redraw_all();
     message_dialog("Vertex optimization finished - vertices removed = %d", removed);
@@ -324,29 +325,30 @@ void selected_optimize_surfaces()
         display_message("optimize: not objects selected");
         return;
     }
-    add_undoable_all("optimize surfaces");
-    std::unordered_set<const object_t *> selected;
-    for (listitem *p = objects; p; p = p->next)
-        selected.insert(static_cast<object_t *>(p->data));
-    std::vector<object_t *> handled;
-    for (listitem *p = objects; p; p = p->next) {
-        object_t *obj = static_cast<object_t *>(p->data);
-        if (!object_is_light(obj) && !has_ancestor_in(obj, selected))
-            handled.push_back(obj);
-    }
-    list_free(&objects);
+    list_cells_freed objects_freed{objects};
     int removed = 0;
-    listitem *kept = nullptr, *tail = nullptr;
-    for (object_t *obj : handled) {
-        int deleted = 0;
-        removed += object_optimize_surfaces(obj, &deleted);
-        if (!deleted)
-            tail = list_add_item_fast(&kept, tail, obj);
-    }
-    clear_selection();
-    zv_selection_select_objectlist(kept);
-    list_free(&kept);
-    selected_refresh_subdivisions();
+    add_undoable_all("optimize surfaces", [&] {
+        std::unordered_set<const object_t *> selected;
+        for (listitem *p = objects; p; p = p->next)
+            selected.insert(static_cast<object_t *>(p->data));
+        std::vector<object_t *> handled;
+        for (listitem *p = objects; p; p = p->next) {
+            object_t *obj = static_cast<object_t *>(p->data);
+            if (!object_is_light(obj) && !has_ancestor_in(obj, selected))
+                handled.push_back(obj);
+        }
+        listitem *kept = nullptr, *tail = nullptr;
+        list_cells_freed kept_freed{kept};
+        for (object_t *obj : handled) {
+            int deleted = 0;
+            removed += object_optimize_surfaces(obj, &deleted);
+            if (!deleted)
+                tail = list_add_item_fast(&kept, tail, obj);
+        }
+        clear_selection();
+        zv_selection_select_objectlist(kept);
+        selected_refresh_subdivisions();
+    });
     redraw_all();
     display_message("optimize surfaces done");
     message_dialog("Surface optimization finished.\n\nSurfaces (with one vertex or bad polygon) removed :%d\n"

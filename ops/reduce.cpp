@@ -93,7 +93,12 @@ static void reduce_tree(object_t *obj, int percentage, int keep, listitem **resu
 {
     if (object_t *r = reduce(obj, percentage)) {
         if (keep) {
-            *tail = list_add_item_fast(results, *tail, r);
+            try {
+                *tail = list_add_item_fast(results, *tail, r);
+            } catch (...) {
+                object_free(r);
+                throw;
+            }
         } else {
             zv_object_replace_geometry(obj, r);
             object_free(r);
@@ -142,22 +147,37 @@ void selected_objects_reduce(int percentage)
         list_free(&roots);
         return;
     }
+    list_cells_freed roots_freed{roots};
     display_message("reduce...");
-    if (!keep)
-        add_undoable_all("reduce");
     listitem *results = nullptr, *tail = nullptr;
-    for (listitem *p = roots; p; p = p->next)
-        reduce_tree(static_cast<object_t *>(p->data), percentage, keep, &results, &tail);
-    list_free(&roots);
+    list_cells_freed results_freed{results};
+    const auto reduce_roots = [&] {
+        for (listitem *p = roots; p; p = p->next)
+            reduce_tree(static_cast<object_t *>(p->data), percentage, keep, &results, &tail);
+    };
     if (keep) {
-        if (results)
-            add_undoable_world_add_objectlist("reduce", results);
+        // The reduced copies are made outside the world, and a record that
+        // runs out while they join it takes them out again: out of memory,
+        // those outside it are freed.
+        try {
+            reduce_roots();
+            zv_objectlist_refresh_subdivisions(results);
+            if (results)
+                add_undoable_world_add_objectlist("reduce", results);
+        } catch (...) {
+            for (listitem *p = results; p; p = p->next)
+                if (!static_cast<object_t *>(p->data)->parent)
+                    object_free(static_cast<object_t *>(p->data));
+            throw;
+        }
     } else {
-        clear_selection();
-        zv_selection_select_objectlist(results);
+        add_undoable_all("reduce", [&] {
+            reduce_roots();
+            clear_selection();
+            zv_selection_select_objectlist(results);
+            selected_refresh_subdivisions();
+        });
     }
-    list_free(&results);
-    selected_refresh_subdivisions();
     display_status();
     redraw_all();
     if (reduce_surfaces_dropped || reduce_unused_vertices_dropped)

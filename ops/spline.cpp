@@ -214,25 +214,32 @@ void spline_selected()
             return;
         }
     }
-    add_undoable_all("spline");
-    display_message("splining %d surfaces...", total);
-    vertex_uses uses(surfaces);
-    int splined = 0, done = 0;
-    for (listitem *p = surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        if (s->numvert >= 2 && s->owner) {
-            std::vector<vertex_t *> points = spline_points_of(s, steps);
-            uses.release(s);
-            put_points_in(s, points);
-            splined++;
-        }
-        set_progress_bar_tick(total, ++done);
+    list_cells_freed surfaces_freed{surfaces};
+    int splined = 0;
+    try {
+        add_undoable_all("spline", [&] {
+            display_message("splining %d surfaces...", total);
+            vertex_uses uses(surfaces);
+            int done = 0;
+            for (listitem *p = surfaces; p; p = p->next) {
+                surface_t *s = static_cast<surface_t *>(p->data);
+                if (s->numvert >= 2 && s->owner) {
+                    std::vector<vertex_t *> points = spline_points_of(s, steps);
+                    uses.release(s);
+                    put_points_in(s, points);
+                    splined++;
+                }
+                set_progress_bar_tick(total, ++done);
+            }
+            uses.delete_unused();
+            clear_selection();
+            zv_selection_select_by_surfaces(surfaces);
+            selected_calc_normals();
+        });
+    } catch (...) {
+        set_progress_bar(0);
+        throw;
     }
-    uses.delete_unused();
-    clear_selection();
-    zv_selection_select_by_surfaces(surfaces);
-    list_free(&surfaces);
-    selected_calc_normals();
     set_progress_bar(0);
     redraw_all();
     display_status();

@@ -175,69 +175,98 @@ void selected_unshare_vertices()
         display_message("unshare vertices: no vertices selected");
         return;
     }
-    add_undoable_all("unshare vertices");
-    int n = 0;
-    for (listitem *p = vertices; p; p = p->next)
-        as_vertex(p)->index = n++;
-    scratch_vector<int> claimed_by((size_t)n, 0);  // the surface keeping each vertex, from 1
-    struct copy_made {
-        int vertex;
-        vertex_t *copy;
-    };
-    scratch_vector<copy_made> copies;
-    const std::vector<object_t *> owners = owners_of(vertices);
-    int surface_number = 0;
-    for (object_t *obj : owners)
-        for (listitem *p = obj->surfaces; p; p = p->next) {
-            surface_t *s = static_cast<surface_t *>(p->data);
-            surface_number++;
-            for (listitem *c = s->corners; c; c = c->next) {
-                vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
-                if (!(v->flags & VERTEX_SELECTED) || v->owner != obj)
-                    continue;
-                int &keeper = claimed_by[(size_t)v->index];
-                if (keeper == 0 || keeper == surface_number) {
-                    keeper = surface_number;
-                    continue;
+    list_cells_freed freed{vertices};
+    add_undoable_all("unshare vertices", [&] {
+        int n = 0;
+        for (listitem *p = vertices; p; p = p->next)
+            as_vertex(p)->index = n++;
+        scratch_vector<int> claimed_by((size_t)n, 0);  // the surface keeping each vertex, from 1
+        struct copy_made {
+            int vertex;
+            vertex_t *copy;
+        };
+        scratch_vector<copy_made> copies;
+        // A copy carries the mark until it joins its object's list: before
+        // that only corners name it, and freeing the model would not free
+        // it, so out of memory the marked ones are freed here.
+        auto free_unlisted = [&] {
+            for (const copy_made &c : copies)
+                if (c.copy->flags & VERTEX_MARK)
+                    vertex_free(c.copy);
+        };
+        const std::vector<object_t *> owners = owners_of(vertices);
+        int surface_number = 0;
+        try {
+            for (object_t *obj : owners)
+                for (listitem *p = obj->surfaces; p; p = p->next) {
+                    surface_t *s = static_cast<surface_t *>(p->data);
+                    surface_number++;
+                    for (listitem *c = s->corners; c; c = c->next) {
+                        vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+                        if (!(v->flags & VERTEX_SELECTED) || v->owner != obj)
+                            continue;
+                        int &keeper = claimed_by[(size_t)v->index];
+                        if (keeper == 0 || keeper == surface_number) {
+                            keeper = surface_number;
+                            continue;
+                        }
+                        vertex_t *copy = vertex_clone(v);
+                        copy->flags = (uint8_t)((copy->flags & ~VERTEX_SELECTED) | VERTEX_MARK);
+                        try {
+                            copies.push_back({v->index, copy});
+                        } catch (...) {
+                            vertex_free(copy);
+                            throw;
+                        }
+                        surface_replace_vertex_all(s, v, copy);
+                    }
                 }
-                vertex_t *copy = vertex_clone(v);
-                copy->flags &= (uint8_t)~(VERTEX_SELECTED | VERTEX_MARK);
-                surface_replace_vertex_all(s, v, copy);
-                copies.push_back({v->index, copy});
+        } catch (...) {
+            free_unlisted();
+            throw;
+        }
+        // Taken by vertex, each vertex's copies in surface order: the copies were
+        // made in surface order, so a chain per vertex made from the last copy
+        // back keeps it (a sort by both keys grows faster than the model). The
+        // claims are done with, and their room holds each chain's first copy.
+        scratch_vector<int> &first_copy = claimed_by;
+        std::fill(first_copy.begin(), first_copy.end(), -1);
+        listitem *chosen = nullptr;
+        list_cells_freed chosen_freed{chosen};
+        try {
+            scratch_vector<int> next_copy(copies.size());
+            for (size_t k = copies.size(); k-- > 0;) {
+                int &first = first_copy[(size_t)copies[k].vertex];
+                next_copy[k] = first;
+                first = (int)k;
             }
+            chosen = list_clone(vertices);
+            for (size_t v = 0; v < (size_t)n; v++)
+                for (int k = first_copy[v]; k >= 0; k = next_copy[(size_t)k]) {
+                    vertex_t *copy = copies[(size_t)k].copy;
+                    object_add_vertex_head(copy->owner, copy);
+                    copy->flags &= (uint8_t)~VERTEX_MARK;
+                    list_add_item_head(&chosen, copy);
+                }
+        } catch (...) {
+            free_unlisted();
+            throw;
         }
-    // Taken by vertex, each vertex's copies in surface order: the copies were
-    // made in surface order, so a chain per vertex made from the last copy
-    // back keeps it (a sort by both keys grows faster than the model). The
-    // claims are done with, and their room holds each chain's first copy.
-    scratch_vector<int> &first_copy = claimed_by;
-    std::fill(first_copy.begin(), first_copy.end(), -1);
-    scratch_vector<int> next_copy(copies.size());
-    for (size_t k = copies.size(); k-- > 0;) {
-        int &first = first_copy[(size_t)copies[k].vertex];
-        next_copy[k] = first;
-        first = (int)k;
-    }
-    listitem *chosen = list_clone(vertices);
-    for (size_t v = 0; v < (size_t)n; v++)
-        for (int k = first_copy[v]; k >= 0; k = next_copy[(size_t)k]) {
-            vertex_t *copy = copies[(size_t)k].copy;
-            object_add_vertex_head(copy->owner, copy);
-            list_add_item_head(&chosen, copy);
-        }
-    listitem *objects = nullptr, *tail = nullptr;
-    for (object_t *o : owners)
-        tail = list_add_item_fast(&objects, tail, o);
-    display_message("calculating normals");
-    objectlist_calc_normals(objects);
-    list_free(&objects);
-    clear_selection();
-    zv_selection_select_vertexlist(chosen);
-    list_free(&chosen);
-    list_free(&vertices);
-    display_status();
-    display_message("new vertices created: %d", (int)copies.size());
-    redraw_all();
+        listitem *objects = nullptr, *tail = nullptr;
+        list_cells_freed objects_freed{objects};
+        for (object_t *o : owners)
+            tail = list_add_item_fast(&objects, tail, o);
+        display_message("calculating normals");
+        objectlist_calc_normals(objects);
+        list_free(&objects);
+        clear_selection();
+        zv_selection_select_vertexlist(chosen);
+        list_free(&chosen);
+        list_free(&vertices);
+        display_status();
+        display_message("new vertices created: %d", (int)copies.size());
+        redraw_all();
+    });
 }
 
 // ---- aligning ----

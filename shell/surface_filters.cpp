@@ -31,20 +31,23 @@ void selected_surfaces_do_filter(surface_filter_t *filter)
         return;
     }
     display_message("%s...", filter->label);
-    bool recorded = !(filter->flags & SURFACE_FILTER_NO_UNDO);
-    if (recorded)
-        add_undoable_all(filter->label);
-    for (listitem *p = surfaces; p; p = p->next) {
-        surface_t *s = static_cast<surface_t *>(p->data);
-        if (filter->fn)
-            filter->fn(object_of_surface(s), s);
-    }
-    list_free(&surfaces);
-    // A change that no record holds would leave the older records undoing
-    // into a model they no longer match.
-    if (!recorded)
+    list_cells_freed surfaces_freed{surfaces};
+    const auto filter_each = [&] {
+        for (listitem *p = surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            if (filter->fn)
+                filter->fn(object_of_surface(s), s);
+        }
+        clear_selection();
+    };
+    if (filter->flags & SURFACE_FILTER_NO_UNDO) {
+        // A change that no record holds would leave the older records
+        // undoing into a model they no longer match.
         forget_history();
-    clear_selection();
+        filter_each();
+    } else {
+        add_undoable_all(filter->label, filter_each);
+    }
     redraw_all();
     display_message("%s - done", filter->label);
     display_status();

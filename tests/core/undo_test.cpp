@@ -484,9 +484,11 @@ TEST_F(UndoTest, AWholeModelRecordIsABarrierAndSwapsTheModelsBack)
     EXPECT_EQ(names_of(undo_records()), (Names{"merge"}));
 }
 
-// Older records, and the model copies they hold, are freed before the new
-// copy is taken, so at most the model and one copy are alive at a time.
-TEST_F(UndoTest, AWholeModelRecordFreesTheHistoryBeforeCopyingTheModel)
+// With memory to spare the new copy is taken beside the history, which goes
+// once the new record is kept. When the copy does not fit beside it, the
+// older records and the copies they hold go first, so that no more than the
+// model and one copy are alive.
+TEST_F(UndoTest, AWholeModelRecordFreesTheHistoryFirstWhenTheCopyDoesNotFitBesideIt)
 {
     make_group_of_two(world);
     make_unit_cube(world);
@@ -497,23 +499,94 @@ TEST_F(UndoTest, AWholeModelRecordFreesTheHistoryBeforeCopyingTheModel)
         using Probe::Probe;
         ~counting_probe() override { live_at_destruction = object_ids_live_count(); }
     };
-    for (bool on_redo_list : {false, true}) {
-        SCOPED_TRACE(on_redo_list ? "probe on the redo list" : "probe on the undo list");
+    for (bool short_of_memory : {false, true})
+        for (bool on_redo_list : {false, true}) {
+            SCOPED_TRACE(short_of_memory ? "the copy runs out beside the history" : "memory to spare");
+            SCOPED_TRACE(on_redo_list ? "probe on the redo list" : "probe on the undo list");
+            clear_all_undos();
+            clear_all_redos();
+            add_undoable_all("first");
+            add_undoable("probe", new counting_probe("probe"));
+            if (on_redo_list)
+                UNDO();
+            live_at_destruction = -1;
+            std::string printed = stdout_of([&] {
+                memory_fail_from(short_of_memory ? 1 : 0);
+                add_undoable_all("second");
+                memory_fail_from(0);
+            });
+            if (short_of_memory) {
+                // The new copy was not there yet when the history went.
+                EXPECT_GE(live_at_destruction, model_objects);
+                EXPECT_LE(live_at_destruction, 2 * model_objects);
+            } else {
+                // The new copy was there; the first record's went before the
+                // redo list when the probe was on it.
+                EXPECT_EQ(live_at_destruction, (on_redo_list ? 2 : 3) * model_objects);
+            }
+            EXPECT_EQ(names_of(undo_records()), (Names{"second"}));
+            EXPECT_EQ(redo_records(), nullptr);
+            EXPECT_EQ(object_ids_live_count(), 2 * model_objects);
+        }
+}
+
+// A whole-model change that runs out of memory partway is given back from
+// the copy, in the objects the scripts know, at any depth of the tree (past
+// the depth the exchange keeps its places for, it looks them up); the
+// history stands and the record is dropped. Undone, the same change comes
+// back the same way.
+TEST_F(UndoTest, AWholeModelChangeThatRunsOutIsGivenBackAtAnyDepth)
+{
+    struct deep_case {
+        int levels;
+        bool runs_out;
+    };
+    for (const deep_case c : {deep_case{2, true}, deep_case{100, true}, deep_case{2, false}, deep_case{100, false}}) {
+        SCOPED_TRACE(std::to_string(c.levels) + (c.runs_out ? " levels, running out" : " levels, undone"));
         clear_all_undos();
         clear_all_redos();
-        add_undoable_all("first");
-        add_undoable("probe", new counting_probe("probe"));
-        if (on_redo_list)
+        object_delete(world);
+        world = new_world();
+        object_t *parent = world;
+        for (int i = 0; i < c.levels; i++) {
+            object_t *group = new_group();
+            object_add_child(parent, group);
+            parent = group;
+        }
+        object_t *cube = make_unit_cube(parent);
+        object_t *beside = make_unit_cube(world);
+        vertex_t *corner = static_cast<vertex_t *>(cube->vertices->data);
+        const point3_t at = *reinterpret_cast<point3_t *>(corner);
+        add_undoable("probe", new Probe("probe"));
+        const auto change = [&] {
+            corner->x += 5;
+            object_delete(beside);
+            make_unit_cube(cube);
+            if (c.runs_out)
+                throw std::bad_alloc();
+        };
+        bool threw = false;
+        try {
+            add_undoable_all("change", change);
+        } catch (const std::bad_alloc &) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.runs_out);
+        if (!c.runs_out)
             UNDO();
-        live_at_destruction = -1;
-        add_undoable_all("second");
-        // The new copy was not there yet when the history went.
-        EXPECT_GE(live_at_destruction, model_objects);
-        EXPECT_LE(live_at_destruction, 2 * model_objects);
-        EXPECT_EQ(names_of(undo_records()), (Names{"second"}));
-        EXPECT_EQ(redo_records(), nullptr);
-        EXPECT_EQ(object_ids_live_count(), 2 * model_objects);
+        EXPECT_TREE_VALID(world);
+        EXPECT_EQ(object_from_id(object_id(cube)), cube) << "the cube keeps its record and id";
+        EXPECT_EQ(list_count(world->kids), 2);
+        EXPECT_EQ(cube->kids, nullptr);
+        const vertex_t *back = static_cast<vertex_t *>(cube->vertices->data);
+        EXPECT_EQ(back->x, at.x);
+        if (c.runs_out)
+            EXPECT_EQ(names_of(undo_records()), (Names{"probe"}));
+        else
+            EXPECT_EQ(names_of(redo_records()), (Names{"change"}));
     }
+    clear_all_undos();
+    clear_all_redos();
 }
 
 TEST_F(UndoTest, AReplacedWorldIsSwappedBackAndForth)

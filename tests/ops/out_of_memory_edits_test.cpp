@@ -19,6 +19,7 @@
 #include "core/object.h"
 #include "core/selection.h"
 #include "core/texture_undo.h"
+#include "core/surface.h"
 #include "core/undo.h"
 #include "core/world.h"
 #include "formats/native/native.h"
@@ -31,9 +32,14 @@
 #include "ops/divide.h"
 #include "ops/extrude.h"
 #include "ops/hole_spike.h"
+#include "ops/merge_fragment.h"
 #include "ops/object_mirror.h"
+#include "ops/optimize.h"
 #include "ops/primitives.h"
+#include "ops/reduce.h"
+#include "ops/revolve.h"
 #include "ops/scale.h"
+#include "ops/spline.h"
 #include "ops/subdivide.h"
 #include "ops/surface_attributes.h"
 #include "ops/transform.h"
@@ -42,6 +48,7 @@
 #include "ops/vertex_edits.h"
 #include "ops_fixture.h"
 #include "support/out_of_memory_sweep.h"
+#include "shell/registry.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -54,6 +61,9 @@ struct edit_case {
     // runs an edit once for every allocation it makes, so those edits take
     // a smaller grid.
     int columns = 3;
+    // A whole-model record: recording it ends the older history, and when
+    // its copy does not fit beside that history the history goes first.
+    bool whole_model = false;
 };
 
 class OutOfMemoryEdits : public OpsTest {
@@ -158,7 +168,8 @@ protected:
                 [this] { return saved(); },
                 empty_world,
                 &allocations_at_start,
-                max_lost_blocks};
+                max_lost_blocks,
+                c.whole_model};
     }
 
     // Triangles of the grid on both sides of the edge between two of its
@@ -284,6 +295,63 @@ protected:
         }
         list_free(&surfaces);
     }
+    // The grid with a second, unused vertex at each of its positions and a
+    // twin of its first surface (what the optimizers remove), then `select`.
+    static std::function<void()> with_duplicates(std::function<void()> select)
+    {
+        return [select] {
+            object_t *g = grid();
+            std::vector<point3_t> at;
+            for (listitem *p = g->vertices; p; p = p->next)
+                at.push_back(*static_cast<point3_t *>(p->data));
+            for (const point3_t &p : at)
+                object_add_new_vertex(g, &p);
+            surface_t *s = object_get_surface_at(g, 0);
+            surface_t *twin = new_surface();
+            for (listitem *c = s->corners; c; c = c->next)
+                surface_add_vertex(twin, static_cast<svertex_t *>(c->data)->vertex, 0, 0);
+            object_add_surface(g, twin);
+            select();
+        };
+    }
+    static void reduce_keeping_original(int percentage)
+    {
+        const int keep = prefs.reduce_keep_original;
+        prefs.reduce_keep_original = 1;
+        try {
+            selected_objects_reduce(percentage);
+        } catch (...) {
+            prefs.reduce_keep_original = keep;
+            throw;
+        }
+        prefs.reduce_keep_original = keep;
+    }
+    // A filter that raises a spike on the surface's centre: a new vertex, and
+    // the surface's corners split into triangles around it.
+    static void spike_on_centre(object_t *obj, surface_t *s)
+    {
+        point3_t centre = {0, 0, 0};
+        for (listitem *c = s->corners; c; c = c->next) {
+            const vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+            centre.x += v->x / s->numvert;
+            centre.y += v->y / s->numvert + 1.0f / s->numvert;
+            centre.z += v->z / s->numvert;
+        }
+        vertex_t *tip = object_add_new_vertex(obj, &centre);
+        std::vector<vertex_t *> ring;
+        for (listitem *c = s->corners; c; c = c->next)
+            ring.push_back(static_cast<svertex_t *>(c->data)->vertex);
+        for (size_t i = 1; i < ring.size(); i++) {
+            surface_t *t = new_surface();
+            surface_add_vertex(t, ring[i - 1], 0, 0);
+            surface_add_vertex(t, ring[i], 0, 0);
+            surface_add_vertex(t, tip, 0, 0);
+            object_add_surface(obj, t);
+        }
+        surface_add_vertex(s, tip, 0, 0);
+    }
+    static inline surface_filter_t centre_spike_filter = {const_cast<char *>("centre spike"), nullptr,
+                                                           spike_on_centre, 0, nullptr};
 
     scratch_folder folder;
     static constexpr int max_lost_blocks = 64;
@@ -377,6 +445,21 @@ public:
             {"texture repeats", objects(true), [] { selected_set_texture_repeats(2, 3); }},
             {"texture offsets", objects(false), [] { selected_set_texture_offsets(0.5f, 0.25f); }},
             {"texture coordinates", grid_surfaces({0, 4}), [] { remap_selected_surfaces(UVMAP_FRONT); }},
+            // Whole-model records: the copy taken before the edit is swapped
+            // back in. The history is the one before the edit, or empty when
+            // the copy could only be had without it.
+            {"unshare vertices", grid_vertices({5, 6}), [] { selected_unshare_vertices(); }, 2, true},
+            {"optimize vertices", with_duplicates(objects(true)), [] { optimize_selected(); }, 1, true},
+            {"optimize surfaces", with_duplicates(objects(true)), [] { selected_optimize_surfaces(); }, 1, true},
+            {"merge", objects(true), [] { selected_object_merge(); }, 1, true},
+            {"cut away object", grid_surfaces({0, 1}), [] { selected_surfaces_create_object(); }, 2, true},
+            {"fragment", objects(false), [] { selected_object_fragment(); }, 1, true},
+            {"explode", objects(false), [] { selected_object_explode(0.5f); }, 1, true},
+            {"spline", grid_surfaces({1}), [] { spline_selected(); }, 2, true},
+            {"revolve", objects(false), [] { rotate_form_selected_objects_param(1, 180, 2, 0); }, 1, true},
+            {"reduce", objects(true), [] { selected_objects_reduce(50); }, 2, true},
+            {"reduce keeping the original", objects(false), [] { reduce_keeping_original(50); }, 2},
+            {"surface filter", grid_surfaces({0, 3}), [] { selected_surfaces_do_filter(&centre_spike_filter); }, 2, true},
         };
     }
     static std::vector<std::string> names()

@@ -92,6 +92,16 @@ std::string run_quietly(std::vector<std::string> words) { return commands::run(s
 std::string problem_after_failure(const std::string &answer, const std::string &model_before,
                                   const std::string &history_before)
 {
+    // A whole-model record whose copy ran out beside the history lets the
+    // history go and copies again: the command is done, with its record
+    // alone, which undoes it.
+    if (answer.empty() && undo_records() && !undo_records()->next && !redo_records() &&
+        history_text() != history_before) {
+        UNDO();
+        if (model_text() == model_before)
+            return "";
+        return "answered '' after a failure, and the record left does not undo the change";
+    }
     if (answer != "out of memory")
         return "answered '" + answer + "'";
     testing::AssertionResult valid = tree_is_valid(world);

@@ -41,6 +41,20 @@ std::vector<std::string> undo_history()
     return names;
 }
 
+namespace {
+
+// A whole-model edit done: its record is the history's only one, and
+// undoing it saves to the bytes saved before.
+void expect_recorded_alone(const out_of_memory_sweep &c, const std::string &before)
+{
+    ASSERT_EQ(undo_history().size(), 2u) << "the edit was not recorded alone";
+    std::string printed = stdout_of([] { UNDO(); });
+    EXPECT_TRUE(tree_is_valid(world));
+    EXPECT_EQ(c.saved(), before);
+}
+
+}  // namespace
+
 void expect_taken_back(const out_of_memory_sweep &c)
 {
     SCOPED_TRACE(c.name);
@@ -65,11 +79,21 @@ void expect_taken_back(const out_of_memory_sweep &c)
         });
         if (finished) {
             EXPECT_FALSE(threw);
+            if (c.whole_model) {
+                expect_recorded_alone(c, before);
+                break;
+            }
             EXPECT_EQ(undo_history().size(), history_before.size() + 1) << "the edit was not recorded";
             printed = stdout_of([] { UNDO(); });
             EXPECT_EQ(undo_count, records_before);
             EXPECT_TRUE(tree_is_valid(world));
             break;
+        }
+        if (c.whole_model && !threw) {
+            // The copy ran out beside the history, which went to make room
+            // for it: the edit is done, and undoes.
+            expect_recorded_alone(c, before);
+            continue;
         }
         ASSERT_TRUE(threw) << "allocation " << n << " failed and the edit said nothing";
         ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
@@ -109,9 +133,9 @@ void expect_whole_with_nothing_left(const out_of_memory_sweep &c)
         if (finished)
             break;
         ASSERT_TRUE(tree_is_valid(world)) << "allocation " << n;
-        if (undo_history() == history_before)
+        if (undo_history() == history_before || c.whole_model)
             ASSERT_EQ(c.saved(), before) << "allocation " << n;
-        else
+        if (undo_history() != history_before)
             ASSERT_EQ(undo_history(), std::vector<std::string>{"|"}) << "allocation " << n;
         // A record that could not give the model back is let go, not
         // freed: the model may hold what it made.

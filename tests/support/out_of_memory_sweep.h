@@ -21,6 +21,10 @@ struct out_of_memory_sweep {
     // What an edit was building when it ran out, not yet in its record, is
     // lost: a few blocks, never the edit's whole work.
     int max_lost_blocks = 64;
+    // A whole-model record: recording it ends the older history, and when
+    // its copy does not fit beside that history the history goes first, so
+    // the edit may be done with its record alone in the history.
+    bool whole_model = false;
 };
 
 // While one lives, the leak checker is not told of blocks lost: what an
