@@ -64,6 +64,8 @@ struct edit_case {
     // A whole-model record: recording it ends the older history, and when
     // its copy does not fit beside that history the history goes first.
     bool whole_model = false;
+    // The grid's rows, smaller for the same reason as its columns.
+    int rows = 2;
 };
 
 class OutOfMemoryEdits : public OpsTest {
@@ -90,11 +92,12 @@ protected:
         world = new_world();
     }
 
-    // A grid of `columns` x 2 quads and a cube, each moved once (two records).
-    void fresh_model(int columns = 3)
+    // A grid of `columns` x `rows` quads and a cube, each moved once (two
+    // records).
+    void fresh_model(int columns = 3, int rows = 2)
     {
         empty_world();
-        object_t *grid = make_quad_grid(world, "grid", columns, 2);
+        object_t *grid = make_quad_grid(world, "grid", columns, rows);
         object_t *cube = make_unit_cube(world);
         object_calc_normals_only(world);
         const point3_t a = {0.5f, 0, 0}, b = {0, 0, 0.25f};
@@ -161,7 +164,7 @@ protected:
     {
         return {c.name,
                 [this, c] {
-                    fresh_model(c.columns);
+                    fresh_model(c.columns, c.rows);
                     c.select();
                 },
                 c.run,
@@ -399,10 +402,10 @@ public:
             {"paste", copied(objects(true)), [] { clipboard_paste(); }},
 
             // Whole objects rebuilt aside and swapped in.
-            {"subdivide", objects(false), [] { selected_subdivide_objects(); }, 1},
-            {"subdivide with a preview", grid_with_preview(objects(false)), [] { selected_subdivide_objects(); }, 1},
-            {"commit subdivisions", grid_with_preview(objects(false)), [] { selected_commit_subdivisions(); }, 1},
-            {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }, 1},
+            {"subdivide", objects(false), [] { selected_subdivide_objects(); }, 1, false, 1},
+            {"subdivide with a preview", grid_with_preview(objects(false)), [] { selected_subdivide_objects(); }, 1, false, 1},
+            {"commit subdivisions", grid_with_preview(objects(false)), [] { selected_commit_subdivisions(); }, 1, false, 1},
+            {"subdivision level", objects(false), [] { cmd_object_set_subdivision_level(object_id(grid()), 2); }, 1, false, 1},
             // Moves, turns, scales and centres: positions are put back as they
             // were, not recomputed by the inverse transform.
             {"move objects", objects(true), [] { selected_translate(&duplicate_shift); }},
