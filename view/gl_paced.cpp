@@ -15,7 +15,13 @@
 
 #include <algorithm>
 
-long gl_paced_piece = 6 * 8192;
+// Each wait flushes the driver and stops the drawing thread until the
+// rasterizer has caught up, and that costs: pieces of 16384 triangles kept
+// the 3D view's held bytes near nothing but made a four-view frame of a
+// million triangles 1.5x as long. Pieces of half a million triangles leave
+// the frames as they were and still bound what a view of a bigger model
+// holds.
+long gl_paced_piece = 6 * 262144;
 unsigned long gl_paced_pieces = 0;
 
 static const void *index_offset(uint32_t first)
