@@ -12,18 +12,23 @@
 // program asks (a redraw request to the views, drawn when the event loop is
 // idle). The frame figures draw the model: the picture a big model's views
 // keep at rest is off for them, and putting it back has a figure of its
-// own. Prints each figure and the ratios at the end; NOEDGES=1 turns off
-// the edges the flat views draw over filled faces.
+// own. The front view and the four views are timed again without the edges
+// the flat views draw over filled faces, which gives what those edges cost
+// a segment. Prints each figure and the ratios at the end; NOEDGES=1 turns
+// off those edges in every figure, BENCH_DRAW_PIECE=n sends long draws in
+// pieces of n indices (0: in one call).
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_views.h"
@@ -40,6 +45,7 @@
 #include "view/drag_image.h"
 #include "view/draw_cache.h"
 #include "view/gl_mesh.h"
+#include "view/gl_paced.h"
 #include "view/pick.h"
 #include "view/redraw.h"
 #include "view/tools.h"
@@ -177,11 +183,49 @@ void time_flat_frame(benchmark::State &state, int view)
 }
 
 void BM_frame_orthographic(benchmark::State &state) { time_flat_frame(state, 0); }
+
 void BM_frame_side(benchmark::State &state) { time_flat_frame(state, 1); }
 void BM_frame_plan(benchmark::State &state) { time_flat_frame(state, 2); }
 BENCHMARK(BM_frame_orthographic)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame_side)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame_plan)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+// The distinct edges of the grid: the segments a flat view draws over its
+// faces.
+long edge_count(object_t *obj)
+{
+    std::vector<std::pair<const void *, const void *>> edges;
+    for (listitem *l = obj->surfaces; l; l = l->next) {
+        surface_t *s = static_cast<surface_t *>(l->data);
+        for (listitem *c = s->corners; c; c = c->next) {
+            const void *a = static_cast<svertex_t *>(c->data)->vertex;
+            const void *b = static_cast<svertex_t *>((c->next ? c->next : s->corners)->data)->vertex;
+            edges.push_back(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    return (long)(std::unique(edges.begin(), edges.end()) - edges.begin());
+}
+
+// The front view, and all four views, without the edges the flat views draw
+// over their faces: beside the frames with them, what those edges cost.
+class edges_off {
+  public:
+    edges_off() : was(prefs.show_surfaces) { prefs.show_surfaces = 0; }
+    ~edges_off() { prefs.show_surfaces = was; }
+
+  private:
+    int was;
+};
+
+void BM_frame_orthographic_faces_only(benchmark::State &state)
+{
+    edges_off faces_only;
+    time_flat_frame(state, 0);
+    if (views_open)
+        state.counters["segments"] = (double)edge_count(the_grid());
+}
+BENCHMARK(BM_frame_orthographic_faces_only)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
 void BM_frames_four_views(benchmark::State &state)
 {
@@ -195,6 +239,13 @@ void BM_frames_four_views(benchmark::State &state)
     }
 }
 BENCHMARK(BM_frames_four_views)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+
+void BM_frames_four_views_faces_only(benchmark::State &state)
+{
+    edges_off faces_only;
+    BM_frames_four_views(state);
+}
+BENCHMARK(BM_frames_four_views_faces_only)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
 
 // Four frames with nothing changed, as a big model's views draw them: each
 // puts back the picture it kept at rest.
@@ -470,6 +521,16 @@ BENCHMARK(BM_undo_selection)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMil
 // Prints the ratios at the end.
 class ratio_reporter : public fastest_reporter {
   public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            auto it = run.counters.find("segments");
+            if (run.run_type == Run::RT_Iteration && it != run.counters.end() && !run.run_name.args.empty())
+                segments_of[std::stoi(run.run_name.args)] = it->second.value;
+        }
+        fastest_reporter::ReportRuns(runs);
+    }
+
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -488,6 +549,17 @@ class ratio_reporter : public fastest_reporter {
             printf("    side view %.1f, plan view %.1f: front, side and plan / bare loop %.2f, %.2f, %.2f\n",
                    ms["BM_frame_side" + a], ms["BM_frame_plan" + a], flat / bare, ms["BM_frame_side" + a] / bare,
                    ms["BM_frame_plan" + a] / bare);
+            const double faces = ms["BM_frame_orthographic_faces_only" + a];
+            const double four_faces = ms["BM_frames_four_views_faces_only" + a];
+            if (faces > 0 && four_faces > 0) {
+                const double triangles = 2.0 * n * n, segments = segments_of[n];
+                printf("    the flat views' edges over their faces (%.0f segments): front %.1f of %.1f ms, %.0f ns a "
+                       "segment; faces %.0f ns a triangle, 3D frame %.0f\n",
+                       segments, flat - faces, flat, segments > 0 ? (flat - faces) * 1e6 / segments : 0.0,
+                       faces * 1e6 / triangles, frame * 1e6 / triangles);
+                printf("    without those edges: flat / 3D %.2f, four views %.1f ms, four views / bare %.2f\n",
+                       faces / frame, four_faces, four_faces / bare);
+            }
             printf("    four pictures put back at rest: %.1f ms (%.2f of the four views drawn)\n",
                    ms["BM_rest_pictures_four_views" + a], four > 0 ? ms["BM_rest_pictures_four_views" + a] / four : 0.0);
             printf("    small edits, end to end / four views drawn (goal at most 1.3 each):\n");
@@ -506,8 +578,18 @@ class ratio_reporter : public fastest_reporter {
                        ms["BM_click_pick_pass_3d" + a], ms["BM_rubber_band_everything" + a]);
         }
     }
+
+  private:
+    std::map<int, double> segments_of;
 };
 
 }  // namespace
 
-int main(int argc, char **argv) { return run_benchmarks<ratio_reporter>(argc, argv); }
+// BENCH_DRAW_PIECE=n draws in pieces of n indices (0: in one call), to
+// compare runs.
+int main(int argc, char **argv)
+{
+    if (const char *piece = getenv("BENCH_DRAW_PIECE"))
+        gl_paced_piece = atol(piece);
+    return run_benchmarks<ratio_reporter>(argc, argv);
+}
