@@ -553,10 +553,14 @@ class ratio_reporter : public fastest_reporter {
             const double four_faces = ms["BM_frames_four_views_faces_only" + a];
             if (faces > 0 && four_faces > 0) {
                 const double triangles = 2.0 * n * n, segments = segments_of[n];
-                printf("    the flat views' edges over their faces (%.0f segments): front %.1f of %.1f ms, %.0f ns a "
-                       "segment; faces %.0f ns a triangle, 3D frame %.0f\n",
-                       segments, flat - faces, flat, segments > 0 ? (flat - faces) * 1e6 / segments : 0.0,
-                       faces * 1e6 / triangles, frame * 1e6 / triangles);
+                printf("    the flat views' edges over their faces (%.0f segments): front %.1f of %.1f ms", segments,
+                       flat - faces, flat);
+                // Where the chunks are denser than the pixels, the edges go as
+                // filled areas and the faces under them are left out: the
+                // difference is no cost of segments.
+                if (flat > faces && segments > 0)
+                    printf(", %.0f ns a segment", (flat - faces) * 1e6 / segments);
+                printf("; faces %.0f ns a triangle, 3D frame %.0f\n", faces * 1e6 / triangles, frame * 1e6 / triangles);
                 printf("    without those edges: flat / 3D %.2f, four views %.1f ms, four views / bare %.2f\n",
                        faces / frame, four_faces, four_faces / bare);
             }
