@@ -267,10 +267,71 @@ std::map<std::string, double> memory;
 // own, and the system allocator's blocks in use (the arrays the meshes keep,
 // the spare drawing arrays, the GL driver's buffer storage and its own) and
 // what it holds free.
+// The resident kB of /proc/self/smaps_rollup's field `name`.
+double rollup_kb(const char *name)
+{
+    double kb = 0;
+    if (FILE *f = fopen("/proc/self/smaps_rollup", "r")) {
+        char line[256];
+        const size_t n = strlen(name);
+        while (fgets(line, sizeof line, f))
+            if (strncmp(line, name, n) == 0 && line[n] == ':')
+                kb = atof(line + n + 1);
+        fclose(f);
+    }
+    return kb;
+}
+
+// The system allocator's arenas beside the main one (the driver's
+// rasterizer threads allocate in arenas of their own): their count, and
+// the bytes they hold in use and free, from malloc_info's report.
+struct other_arenas {
+    int count = 0;
+    double held = 0, free = 0;
+};
+
+other_arenas arenas_beside_main()
+{
+    other_arenas o;
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&text, &size);
+    if (!f)
+        return o;
+    malloc_info(0, f);
+    fclose(f);
+    // Each arena is a <heap nr="N"> element; the first is the main arena.
+    // Within it, <system type="current" size=.../> is what it holds from
+    // the system and <total type="fast"|"rest" ... size=.../> what is free.
+    for (const char *at = text; (at = strstr(at, "<heap nr=\"")) != nullptr;) {
+        const int nr = atoi(at + 10);
+        const char *end = strstr(at, "</heap>");
+        if (!end)
+            break;
+        if (nr > 0) {
+            o.count++;
+            for (const char *t = at; (t = strstr(t, "<total type=\"")) && t < end; t++)
+                if (const char *sz = strstr(t, "size=\""); sz && sz < end)
+                    o.free += atof(sz + 6);
+            if (const char *cur = strstr(at, "<system type=\"current\" size=\""); cur && cur < end)
+                o.held += atof(cur + 29);
+        }
+        at = end;
+    }
+    free(text);
+    return o;
+}
+
 void record_kinds(const std::string &at)
 {
     struct mallinfo2 mi = mallinfo2();
     memory["resident MB" + at] = resident_mb();
+    memory["anonymous MB" + at] = rollup_kb("Anonymous") / 1024;
+    memory["file MB" + at] = (rollup_kb("Rss") - rollup_kb("Anonymous")) / 1024;
+    const other_arenas others = arenas_beside_main();
+    memory["arenas" + at] = others.count;
+    memory["arenas MB" + at] = others.held / 1048576.0;
+    memory["arenas free MB" + at] = others.free / 1048576.0;
     memory["pools MB" + at] = 2.0 * memory_pool_chunks();
     memory["pools kept MB" + at] = 2.0 * memory_pool_kept_chunks();
     memory["pools ready MB" + at] = 2.0 * memory_pool_ready_chunks();
@@ -405,6 +466,10 @@ class ratio_reporter : public fastest_reporter {
                                                      : "after the tenth cycle",
                        memory["resident MB" + k], per("pools MB"), per("pools kept MB"), per("pools ready MB"),
                        per("scratch MB"), per("malloc MB"), per("malloc free MB"));
+                printf("      anonymous %.0f, file-backed %.0f; %.0f arenas beside the main one hold %.0f MB from "
+                       "the system, %.0f MB of it free\n",
+                       per("anonymous MB"), per("file MB"), memory["arenas" + k], memory["arenas MB" + k],
+                       memory["arenas free MB" + k]);
             }
             if (memory.count("gl B/tri" + a))
                 printf("    by the sizes of the arrays, B/triangle: GL buffers %.0f, arrays a mesh keeps beside them "
@@ -420,11 +485,13 @@ class ratio_reporter : public fastest_reporter {
 
 }  // namespace
 
-// BENCH_DRAW_PIECE=n draws in pieces of n indices (0: in one call), to
-// compare runs.
+// BENCH_DRAW_PIECE=n draws in pieces of n indices (0: in one call), and
+// BENCH_DRAW_PENDING=n leaves n pieces not waited for, to compare runs.
 int main(int argc, char **argv)
 {
     if (const char *piece = getenv("BENCH_DRAW_PIECE"))
         gl_paced_piece = atol(piece);
+    if (const char *pending = getenv("BENCH_DRAW_PENDING"))
+        gl_paced_pending = atoi(pending);
     return run_benchmarks<ratio_reporter>(argc, argv);
 }

@@ -1299,23 +1299,36 @@ TEST_F(DrawCacheTest, a_frame_starts_from_thin_lines_whatever_the_last_one_left)
     }
 }
 
-// Long draws go to GL in pieces, each waited for once the next is sent;
-// the pictures are those of one call per draw, in every view and mode.
+// Long draws go to GL in pieces, each waited for once one or more later
+// pieces are sent, the last pieces' worth in smaller parts; the pictures
+// are those of one call per draw, in every view and mode.
 TEST_F(DrawCacheTest, draws_in_pieces_light_the_same_pixels_as_one_call)
 {
     object_t *grid = add_bumpy_grid(40, point3_t{-1, -1, 0}, 2);
     const long piece = gl_paced_piece;
+    const int pending = gl_paced_pending;
+    // Piece sizes (in indices) that cut a draw into a few pieces, one not a
+    // multiple of the parts the last pieces go in, and into more pieces
+    // than the fences kept; pieces left in flight from one to more than
+    // the driver has scenes ready for.
+    const struct {
+        long piece;
+        int pending;
+    } pacings[] = {{6 * 50, 1}, {6 * 50, 2}, {6 * 37, 8}, {6 * 9, 3}};
     auto compare = [&](const char *what) {
         for (int view = 0; view < 4; view++) {
             gl_paced_piece = 0;
             redraw_view(view);
             view_pixels whole = read_view(view);
-            gl_paced_piece = 6 * 50;
-            const unsigned long pieces = gl_paced_pieces;
-            redraw_view(view);
-            view_pixels cut = read_view(view);
-            EXPECT_GT(gl_paced_pieces, pieces + 2) << what << ", view " << view;
-            EXPECT_EQ(cut.differences(whole), 0) << what << ", view " << view;
+            for (const auto &p : pacings) {
+                gl_paced_piece = p.piece;
+                gl_paced_pending = p.pending;
+                const unsigned long pieces = gl_paced_pieces;
+                redraw_view(view);
+                view_pixels cut = read_view(view);
+                EXPECT_GT(gl_paced_pieces, pieces + 2) << what << ", view " << view << ", piece " << p.piece;
+                EXPECT_EQ(cut.differences(whole), 0) << what << ", view " << view << ", piece " << p.piece;
+            }
         }
     };
     for (const auto &m : line_modes) {
@@ -1330,4 +1343,5 @@ TEST_F(DrawCacheTest, draws_in_pieces_light_the_same_pixels_as_one_call)
     });
     compare("a third of the surfaces selected");
     gl_paced_piece = piece;
+    gl_paced_pending = pending;
 }
