@@ -638,18 +638,96 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     return true;
 }
 
-// The vertices' places, stored or drawn, into the buffers GL draws from. A
-// mesh of lines and points alone has no corners of triangles to send (GL
-// refuses to map nothing).
+// The vertices whose places differ from those GL holds (m.places), by
+// number, into *moved; false where there are too many of them for sending
+// them one by one to pay, or the count of vertices changed.
+bool few_moved(const kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *moved)
+{
+    moved->clear();
+    if (positions.size() != m.places.size())
+        return false;
+    const size_t most = positions.size() / 3 / 16 + 16;
+    for (size_t v = 0; 3 * v < positions.size(); v++)
+        if (memcmp(&positions[3 * v], &m.places[3 * v], 3 * sizeof(float)) != 0) {
+            if (moved->size() == most)
+                return false;
+            moved->push_back((uint32_t)v);
+        }
+    return true;
+}
+
+// The places of the vertices `which` names (by number, rising) into the
+// bound positions buffer, a run of neighbours at a time.
+void send_some_places(const std::vector<uint32_t> &which, const std::vector<float> &positions)
+{
+    const size_t size = 3 * sizeof(float);
+    for (size_t i = 0; i < which.size();) {
+        size_t j = i + 1;
+        while (j < which.size() && which[j] == which[j - 1] + 1)
+            j++;
+        const size_t first = which[i], bytes = (which[j - 1] - first + 1) * size;
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)(first * size), (GLsizeiptr)bytes, &positions[3 * first]);
+        gl_mesh_bytes_sent += bytes;
+        i = j;
+    }
+}
+
+// The vertices' places into the positions buffer: those that moved alone,
+// where few did (see few_moved), else all of them. True where only some
+// were sent, with the GL vertices on them (by number, rising) in *corners.
+bool send_positions(kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *corners)
+{
+    std::vector<uint32_t> moved;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+    const bool few = few_moved(m, positions, &moved);
+    if (few) {
+        send_some_places(moved, positions);
+        std::vector<char> moves(m.vertices, 0);
+        for (uint32_t v : moved)
+            moves[v] = 1;
+        corners->clear();
+        for (size_t k = 0; k < m.corner_vertex.size(); k++)
+            if (m.corner_vertex[k] < m.vertices && moves[m.corner_vertex[k]])
+                corners->push_back((uint32_t)k);
+    } else {
+        const size_t bytes = positions.size() * sizeof(float);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, positions.data());
+        gl_mesh_bytes_sent += bytes;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return few;
+}
+
+// The vertices' places, stored or drawn, into the buffers GL draws from:
+// where few moved, theirs and those of their GL vertices alone. A mesh of
+// lines and points alone has no corners of triangles to send (GL refuses to
+// map nothing).
 void send_places(kept_mesh &m, const std::vector<float> &positions)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    if (m.corner_vertex.empty()) {
+    std::vector<uint32_t> moved_corners;
+    const bool few = send_positions(m, positions, &moved_corners);
+    if (m.corner_vertex.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    if (few) {
+        // The GL vertices on them, written where GL keeps them: the range
+        // from the first to the last, the others in it left as they are.
+        if (!moved_corners.empty()) {
+            const size_t first = moved_corners.front(), count = moved_corners.back() - first + 1;
+            float *corners = static_cast<float *>(glMapBufferRange(GL_ARRAY_BUFFER,
+                                                                   (GLintptr)(first * 8 * sizeof(float)),
+                                                                   (GLsizeiptr)(count * 8 * sizeof(float)),
+                                                                   GL_MAP_WRITE_BIT));
+            if (corners) {
+                for (uint32_t k : moved_corners)
+                    memcpy(&corners[8 * (k - first)], &positions[3 * (size_t)m.corner_vertex[k]], 3 * sizeof(float));
+                glUnmapBuffer(GL_ARRAY_BUFFER);
+                gl_mesh_bytes_sent += moved_corners.size() * 3 * sizeof(float);
+            }
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
     float *corners = static_cast<float *>(glMapBufferRange(
         GL_ARRAY_BUFFER, 0, (GLsizeiptr)(m.corner_vertex.size() * 8 * sizeof(float)), GL_MAP_WRITE_BIT));
     if (corners) {
@@ -686,9 +764,8 @@ bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<floa
     read_back(GL_ARRAY_BUFFER, m.buffers.corners, &corners);
     if (!mesh_renormal(obj, m.triangulate_quads, m.rings, positions, &triangles, &corners, &m.corner_vertex))
         return false;
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    std::vector<uint32_t> unused;
+    send_positions(m, positions, &unused);
     gl_buffer_fill(GL_ARRAY_BUFFER, &m.buffers.corners, corners.data(), corners.size() * sizeof(float));
     if (m.corner_vertex.size() != gl_vertices) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
@@ -699,23 +776,16 @@ bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<floa
     return true;
 }
 
-// Which vertices stand elsewhere than at the places GL holds, by vertex
-// number; false where that cannot be told.
+// Which vertices stand elsewhere than at the places GL holds (m.places),
+// by vertex number; false where that cannot be told.
 bool moved_since_sent(kept_mesh &m, const std::vector<float> &positions, std::vector<char> *moves)
 {
-    if (positions.empty() || positions.size() != 3 * (size_t)m.vertices)
+    if (positions.empty() || positions.size() != 3 * (size_t)m.vertices || m.places.size() != positions.size())
         return false;
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-    const float *held = static_cast<const float *>(
-        glMapBufferRange(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), GL_MAP_READ_BIT));
-    if (held) {
-        moves->assign(m.vertices, 0);
-        for (size_t v = 0; v < m.vertices; v++)
-            (*moves)[v] = memcmp(&held[3 * v], &positions[3 * v], 3 * sizeof(float)) != 0;
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return held != nullptr;
+    moves->assign(m.vertices, 0);
+    for (size_t v = 0; v < m.vertices; v++)
+        (*moves)[v] = memcmp(&m.places[3 * v], &positions[3 * v], 3 * sizeof(float)) != 0;
+    return true;
 }
 
 // The places and the normals written into the buffers GL holds, where no
@@ -741,11 +811,11 @@ bool send_normals_in_place(kept_mesh &m, object_t *obj, const std::vector<float>
     if (corners)
         glUnmapBuffer(GL_ARRAY_BUFFER);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (done) {
-        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (done) {
+        std::vector<uint32_t> unused;
+        send_positions(m, positions, &unused);
+    }
     return done;
 }
 
@@ -780,9 +850,14 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     if (told)
         mesh_moving_chunks(m.chunks, m.rings, moves, &chunks);
     mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
-    // The keys speak of the normals before the move: the next change of the
-    // surfaces makes the mesh again whole.
-    m.keys = mesh_surface_keys();
+    // The keys spoke of the normals before the move: those of the walk that
+    // found it (the same surfaces, over the same triangles) take their place,
+    // so that the next change of a few surfaces sends its part. The
+    // surfaces' measures are taken again at that change.
+    if (!m.keys.key.empty() && fresh_keys.size() == m.keys.key.size() && partly_updatable(obj))
+        m.keys.key.swap(fresh_keys);
+    else
+        m.keys = mesh_surface_keys();
     m.surface_measures = scratch_vector<surface_measure>();
     m.places_measured = true;
     m.places.swap(positions);

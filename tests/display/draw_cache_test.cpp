@@ -431,8 +431,9 @@ TEST_F(DrawCacheTest, a_drawing_made_again_in_the_buffers_before_shows_what_a_ne
 // one leaves in the buffers for the next (the part an edit changed sent
 // alone, after the parts earlier edits sent), show what meshes made whole
 // after every edit show. How each went to GL is counted: a few surfaces
-// extruded or taken out, and their undo and redo, send their part; a move
-// sends the places (a mesh through the tessellator is made again whole); an
+// extruded or taken out, and their undo and redo, send their part, also
+// right after a move; a move sends the places of the vertices it moved (a
+// mesh through the tessellator is made again whole); an
 // extrude of every surface makes the mesh again whole, and so does its undo,
 // which takes out more surfaces than a look ahead finds. A change of the
 // material of a few surfaces in place (which moves their edges to another
@@ -517,7 +518,7 @@ class PartUpdateTest : public DrawCacheTest {
             s.surfaces_measured = gl_mesh_surfaces_measured - measured;
             steps.push_back(s);
         };
-        const point3_t by = {0.05f, -0.1f, 0.2f};
+        const point3_t by = {0.05f, -0.1f, 0.2f}, nudge = {0.004f, -0.008f, 0.02f};
         const bool tessellated = prefs.triangulate_quads && grid_of_quads;
         struct edit {
             const char *what;
@@ -534,6 +535,18 @@ class PartUpdateTest : public DrawCacheTest {
              [&] { recolour(mats.yellow); }, [&] { recolour(mats.blue); }, PART, true},
             {"a move of some surfaces", [&] { select_some(); }, [&] { selected_translate(&by); }, UNDO, REDO,
              tessellated ? WHOLE : PLACES, false},
+            // The move is drawn before the extrude: the first change of the
+            // surfaces after a move sends its part too. (A move as long as a
+            // cell would fold quads that the tessellator then refuses.)
+            {"an extrude after a move",
+             [&] { select_some(); },
+             [&] {
+                 selected_translate(&nudge);
+                 for (int view = 0; view < 4; view++)
+                     draw(view);
+                 selected_extrude_dist(0, 0, 0.3f);
+             },
+             UNDO, REDO, PART, false},
             {"an extrude of every surface", [&] { select_every(); }, [] { selected_extrude_dist(0, 0, 0.3f); }, UNDO,
              REDO, WHOLE, false},
         };
@@ -611,6 +624,9 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
             case PLACES:
                 EXPECT_EQ(p.rebuilds, 0u) << p.what;
                 EXPECT_EQ(p.parts, 0u) << p.what;
+                // The places of the vertices that moved alone, not the
+                // whole object's (which the first step sent whole).
+                EXPECT_LT(p.bytes * 8, whole[0].bytes) << p.what;
                 break;
             case WHOLE:
                 EXPECT_GE(p.rebuilds, 1u) << p.what;
