@@ -445,7 +445,8 @@ class PartUpdateTest : public DrawCacheTest {
         std::string what;
         sent expected;
         view_pixels pictures[4];
-        unsigned long rebuilds, parts, bytes, surfaces_measured;
+        unsigned long rebuilds, parts, bytes, surfaces_measured, edges_updated;
+        bool edges_as_whole;  // in every view, the edges GL holds are those a whole making gives
         bool recoloured_edit;  // the edit changed the material of a few surfaces
     };
 
@@ -509,9 +510,13 @@ class PartUpdateTest : public DrawCacheTest {
             s.expected = expected;
             s.recoloured_edit = recoloured_edit;
             const unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates, bytes = gl_mesh_bytes_sent,
-                                measured = gl_mesh_surfaces_measured;
-            for (int view = 0; view < 4; view++)
+                                measured = gl_mesh_surfaces_measured, edges_updated = gl_mesh_edges_updated;
+            s.edges_as_whole = true;
+            for (int view = 0; view < 4; view++) {
                 s.pictures[view] = draw(view);
+                s.edges_as_whole = s.edges_as_whole && gl_mesh_edges_as_made_whole(grid, view);
+            }
+            s.edges_updated = gl_mesh_edges_updated - edges_updated;
             s.rebuilds = gl_mesh_rebuilds - rebuilds;
             s.parts = gl_mesh_part_updates - parts;
             s.bytes = gl_mesh_bytes_sent - bytes;
@@ -610,12 +615,17 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
             for (int view = 0; view < 4; view++) {
                 EXPECT_EQ(p.pictures[view].differences(w.pictures[view]), 0) << p.what << ", view " << view;
             }
+            EXPECT_TRUE(p.edges_as_whole) << p.what;
             switch (p.expected) {
             case PART:
                 EXPECT_EQ(p.rebuilds, 0u) << p.what;
                 EXPECT_GE(p.parts, 1u) << p.what;
                 // The GL vertices of the surfaces it kept are not sent again.
                 EXPECT_LT(p.bytes, w.bytes * 3 / 4) << p.what;
+                // Its edges are those of the edges before with the changed
+                // surfaces' taken out and put in, exactly as a whole making
+                // lays them out.
+                EXPECT_EQ(p.edges_updated, p.parts) << p.what;
                 // Only the surfaces it changed are measured again (in each
                 // context that holds the mesh).
                 if (p.recoloured_edit)
