@@ -468,17 +468,15 @@ template <typename Array> void read_back(GLenum target, GLuint name, Array *out)
     glBindBuffer(target, 0);
 }
 
-// The edges after an edit of a few surfaces, from those GL holds (see
-// mesh_edges_after_edit); false where they must be made whole.
-bool edges_after_edit(kept_mesh &m, const std::vector<uint32_t> &from, const std::vector<char> &changed,
-                      const std::vector<uint32_t> &renumber, const scratch_vector<uint32_t> &rings,
-                      const mesh_surface_keys &keys, uint32_t vertices, mesh_edges *out)
+// The edges GL holds for the mesh, read back into edges_before with their
+// owners, which go with them: whatever comes of the edit, the mesh takes
+// those of the edges it sends next. False where the mesh does not know who
+// has its edges.
+bool read_edges_before(kept_mesh &m)
 {
     mesh_edges &was = edges_before;
     if (!m.edge_owners.owned)
         return false;
-    // The owners go with the edges read back: whatever comes of the edit,
-    // the mesh takes those of the edges it sends next.
     keep_owners(m, &was);
     was.owned = true;
     m.edge_owners.owned = false;
@@ -486,8 +484,7 @@ bool edges_after_edit(kept_mesh &m, const std::vector<uint32_t> &from, const std
     was.border.resize(2 * was.border_owner.size());
     read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.edges, &was.indices);
     read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.border, &was.border);
-    return mesh_edges_after_edit(was, m.edge_runs, m.rings, m.keys.rings_first, from, changed, renumber, rings, keys,
-                                 vertices, out);
+    return true;
 }
 
 // An edit that changed a few surfaces of a big object (an extrude, a delete,
@@ -576,10 +573,14 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     // where the mesh does not know who has its edges, they are made whole
     // beside the rest (on a big object, most of the work): that reads the
     // surfaces and the rings alone.
-    if (!edges_after_edit(m, from, make, renumber, a.rings, keys, vertices, &edges))
-        edges_made = beside([obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); });
-    else
-        gl_mesh_edges_updated++;
+    const bool owned = read_edges_before(m);
+    bool edges_updated = false;
+    edges_made = beside([&, obj, vertices, owned] {
+        edges_updated = owned && mesh_edges_after_edit(edges_before, m.edge_runs, m.rings, m.keys.rings_first, from,
+                                                       make, renumber, a.rings, keys, vertices, &edges);
+        if (!edges_updated)
+            mesh_edges_of(obj, a.rings, vertices, &edges);
+    });
     // The surfaces made are measured as they are made; the kept ones keep
     // their measures, where the mesh has them.
     const bool measured_before = m.surface_measures.size() == m.keys.key.size();
@@ -676,8 +677,8 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     }
     m.chunks.swap(chunks);
     mesh_steps_of(keys.looks, keys.triangles_first, &m.steps);
-    if (edges_made.valid())
-        edges_made.get();
+    edges_made.get();
+    gl_mesh_edges_updated += edges_updated;
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
     m.edge_runs.swap(edges.runs);

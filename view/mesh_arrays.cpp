@@ -1425,6 +1425,7 @@ bool mesh_edges_after_edit(const mesh_edges &was, const std::vector<edge_run> &w
     auto keep_of = [&](const uint32_t *pairs, const scratch_vector<uint32_t> &owner,
                        const scratch_vector<uint16_t> &corner, size_t first, size_t end) {
         old_part.clear();
+        old_part.reserve((end - first) / 2);
         for (size_t p = first; p < end; p += 2) {
             owned_edge e;
             const int k = kept(pairs[p], pairs[p + 1], owner[p / 2], corner[p / 2], &e);
@@ -1466,6 +1467,9 @@ bool mesh_edges_after_edit(const mesh_edges &was, const std::vector<edge_run> &w
     out->indices.clear();
     out->owner.clear();
     out->corner.clear();
+    out->indices.reserve(was.indices.size() + 2 * found.size());
+    out->owner.reserve(was.owner.size() + found.size());
+    out->corner.reserve(was.owner.size() + found.size());
     out->runs.clear();
     const uint32_t chunks = (uint32_t)((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
     const size_t stride = (size_t)chunks + 1;
