@@ -44,6 +44,7 @@ unsigned long gl_mesh_rebuilds = 0;
 unsigned long gl_mesh_part_updates = 0;
 unsigned long gl_mesh_bytes_sent = 0;
 unsigned long gl_mesh_surfaces_measured = 0;
+unsigned long gl_mesh_edges_updated = 0;
 int gl_mesh_part_from = 8192;
 int draw_dense_as_areas = 1;
 unsigned long gl_mesh_chunks_as_areas = 0;
@@ -102,6 +103,9 @@ struct kept_mesh {
     std::vector<edge_run> edge_runs;
     std::vector<mesh_chunk> chunks;
     std::vector<uint32_t> edge_chunk_first, border_chunk_first;
+    // Who has each edge GL holds (mesh_edges' owners, its indices and border
+    // left empty), for an edit of a few surfaces; not owned elsewhere.
+    mesh_edges edge_owners;
     // The outline primitives, made on first use.
     bool outlines_made = false;
     std::vector<outline_step> outline_steps;
@@ -251,6 +255,7 @@ void forget_arrays(kept_mesh &m)
     m.edge_runs.clear();
     m.keys = mesh_surface_keys();
     m.surface_measures = scratch_vector<surface_measure>();
+    m.edge_owners = mesh_edges();
 }
 
 void delete_buffers(kept_mesh &m)
@@ -274,6 +279,9 @@ template <typename Array> void fill(GLenum target, GLuint *name, const Array &da
 // build, once the edits have settled; with them what the system allocator
 // holds free past its reserve (system_heap_rest).
 mesh_arrays spare;
+// The edges GL holds for a mesh, read back, with their owners: what an edit
+// of a few surfaces makes its edges from. Kept with the spare arrays.
+mesh_edges edges_before;
 void *spare_timer = nullptr;
 const int spare_kept_ms = 3000;
 
@@ -281,6 +289,7 @@ void release_spare(void *)
 {
     spare_timer = nullptr;
     spare = mesh_arrays();
+    edges_before = mesh_edges();
     mesh_edges_release_scratch();
 }
 
@@ -307,6 +316,8 @@ void trim_spare(const kept_mesh &m)
     keep_if_near(a.position_indices, a.position_indices.size());
     keep_if_near(a.edges.indices, a.edges.indices.size());
     keep_if_near(a.edges.border, a.edges.border.size());
+    keep_if_near(a.edges.owner, a.edges.owner.size());
+    keep_if_near(a.edges.corner, a.edges.corner.size());
     keep_if_near(a.positions, m.places.size());
     keep_if_near(a.corner_vertex, m.corner_vertex.size());
     keep_if_near(a.rings, m.rings.size());
@@ -343,6 +354,18 @@ bool partly_updatable(const object_t *obj) { return gl_mesh_part_from >= 0 && ob
 // mesh_geometry_hashes, for an object that may be updated in part.
 scratch_vector<uint64_t> fresh_keys;
 
+// The owners of the edges just sent (see mesh_edges_after_edit) into the
+// mesh.
+void keep_owners(kept_mesh &m, mesh_edges *made)
+{
+    mesh_edges &o = m.edge_owners;
+    o.owner.swap(made->owner);
+    o.corner.swap(made->corner);
+    o.border_owner.swap(made->border_owner);
+    o.border_corner.swap(made->border_corner);
+    o.owned = made->owned;
+}
+
 void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 {
     forget_arrays(m);
@@ -370,6 +393,8 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     m.edge_runs.swap(a.edges.runs);
     m.edge_chunk_first.swap(a.edges.chunk_first);
     m.border_chunk_first.swap(a.edges.border_chunk_first);
+    if (!m.keys.key.empty())
+        keep_owners(m, &a.edges);
     m.chunks.swap(a.chunks);
     m.steps.swap(a.steps);
     m.textured = a.textured;
@@ -434,14 +459,44 @@ bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, 
     return true;
 }
 
+template <typename Array> void read_back(GLenum target, GLuint name, Array *out)
+{
+    if (out->empty())
+        return;
+    glBindBuffer(target, name);
+    glGetBufferSubData(target, 0, (GLsizeiptr)(out->size() * sizeof((*out)[0])), out->data());
+    glBindBuffer(target, 0);
+}
+
+// The edges GL holds for the mesh, read back into edges_before with their
+// owners, which go with them: whatever comes of the edit, the mesh takes
+// those of the edges it sends next. False where the mesh does not know who
+// has its edges.
+bool read_edges_before(kept_mesh &m)
+{
+    mesh_edges &was = edges_before;
+    if (!m.edge_owners.owned)
+        return false;
+    keep_owners(m, &was);
+    was.owned = true;
+    m.edge_owners.owned = false;
+    was.indices.resize(2 * was.owner.size());
+    was.border.resize(2 * was.border_owner.size());
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.edges, &was.indices);
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.border, &was.border);
+    return true;
+}
+
 // An edit that changed a few surfaces of a big object (an extrude, a delete,
 // the undo and redo of either): the surfaces it left as they were keep their
 // triangles, over the GL vertices they had; the triangles of the others are
 // made alone, over GL vertices of their own added after the others in the
 // storage's spare room. The triangles are put together in list order and
 // sent again (a small part of the whole), with the places, the edges and
-// the chunks, which are made again whole: each distinct edge stays drawn
-// once, in the direction and material run a whole build gives it. The GL
+// the chunks. The edges are those GL held with the changed surfaces' taken
+// out and put in (made whole where the mesh does not know who has them):
+// each distinct edge stays drawn once, in the direction, material run and
+// chunk a whole build gives it. The GL
 // vertices of the surfaces that went stay unused until the next whole build.
 // False, with nothing sent, where the mesh must be made again whole: the
 // object is small, textured, has polygons the tessellator splits, lines or
@@ -485,7 +540,7 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         return false;
     const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
     mesh_edges &edges = a.edges;
-    std::future<void> edges_made = beside([obj, &a, vertices, &edges] { mesh_edges_of(obj, a.rings, vertices, &edges); });
+    std::future<void> edges_made;
     // The old vertex numbers of the kept surfaces' corners, and the new: the
     // same vertex, at the place its GL vertices hold. A kept surface that drew
     // nothing is made again: its corners may now all be in the list.
@@ -514,6 +569,18 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
             }
         }
     }
+    // The edges of the surfaces that changed are taken out and put in;
+    // where the mesh does not know who has its edges, they are made whole
+    // beside the rest (on a big object, most of the work): that reads the
+    // surfaces and the rings alone.
+    const bool owned = read_edges_before(m);
+    bool edges_updated = false;
+    edges_made = beside([&, obj, vertices, owned] {
+        edges_updated = owned && mesh_edges_after_edit(edges_before, m.edge_runs, m.rings, m.keys.rings_first, from,
+                                                       make, renumber, a.rings, keys, vertices, &edges);
+        if (!edges_updated)
+            mesh_edges_of(obj, a.rings, vertices, &edges);
+    });
     // The surfaces made are measured as they are made; the kept ones keep
     // their measures, where the mesh has them.
     const bool measured_before = m.surface_measures.size() == m.keys.key.size();
@@ -609,13 +676,15 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         chunks[c].rings_first = keys.rings_first[first];
     }
     m.chunks.swap(chunks);
-    mesh_steps_of(obj, keys.triangles_first, &m.steps);
+    mesh_steps_of(keys.looks, keys.triangles_first, &m.steps);
     edges_made.get();
+    gl_mesh_edges_updated += edges_updated;
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
     fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
     m.edge_runs.swap(edges.runs);
     m.edge_chunk_first.swap(edges.chunk_first);
     m.border_chunk_first.swap(edges.border_chunk_first);
+    keep_owners(m, &edges);
     m.outlines_made = false;
     m.outline_steps.clear();
     m.polygon_first.clear();
@@ -638,18 +707,96 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     return true;
 }
 
-// The vertices' places, stored or drawn, into the buffers GL draws from. A
-// mesh of lines and points alone has no corners of triangles to send (GL
-// refuses to map nothing).
+// The vertices whose places differ from those GL holds (m.places), by
+// number, into *moved; false where there are too many of them for sending
+// them one by one to pay, or the count of vertices changed.
+bool few_moved(const kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *moved)
+{
+    moved->clear();
+    if (positions.size() != m.places.size())
+        return false;
+    const size_t most = positions.size() / 3 / 16 + 16;
+    for (size_t v = 0; 3 * v < positions.size(); v++)
+        if (memcmp(&positions[3 * v], &m.places[3 * v], 3 * sizeof(float)) != 0) {
+            if (moved->size() == most)
+                return false;
+            moved->push_back((uint32_t)v);
+        }
+    return true;
+}
+
+// The places of the vertices `which` names (by number, rising) into the
+// bound positions buffer, a run of neighbours at a time.
+void send_some_places(const std::vector<uint32_t> &which, const std::vector<float> &positions)
+{
+    const size_t size = 3 * sizeof(float);
+    for (size_t i = 0; i < which.size();) {
+        size_t j = i + 1;
+        while (j < which.size() && which[j] == which[j - 1] + 1)
+            j++;
+        const size_t first = which[i], bytes = (which[j - 1] - first + 1) * size;
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)(first * size), (GLsizeiptr)bytes, &positions[3 * first]);
+        gl_mesh_bytes_sent += bytes;
+        i = j;
+    }
+}
+
+// The vertices' places into the positions buffer: those that moved alone,
+// where few did (see few_moved), else all of them. True where only some
+// were sent, with the GL vertices on them (by number, rising) in *corners.
+bool send_positions(kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *corners)
+{
+    std::vector<uint32_t> moved;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
+    const bool few = few_moved(m, positions, &moved);
+    if (few) {
+        send_some_places(moved, positions);
+        std::vector<char> moves(m.vertices, 0);
+        for (uint32_t v : moved)
+            moves[v] = 1;
+        corners->clear();
+        for (size_t k = 0; k < m.corner_vertex.size(); k++)
+            if (m.corner_vertex[k] < m.vertices && moves[m.corner_vertex[k]])
+                corners->push_back((uint32_t)k);
+    } else {
+        const size_t bytes = positions.size() * sizeof(float);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, positions.data());
+        gl_mesh_bytes_sent += bytes;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return few;
+}
+
+// The vertices' places, stored or drawn, into the buffers GL draws from:
+// where few moved, theirs and those of their GL vertices alone. A mesh of
+// lines and points alone has no corners of triangles to send (GL refuses to
+// map nothing).
 void send_places(kept_mesh &m, const std::vector<float> &positions)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    if (m.corner_vertex.empty()) {
+    std::vector<uint32_t> moved_corners;
+    const bool few = send_positions(m, positions, &moved_corners);
+    if (m.corner_vertex.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    if (few) {
+        // The GL vertices on them, written where GL keeps them: the range
+        // from the first to the last, the others in it left as they are.
+        if (!moved_corners.empty()) {
+            const size_t first = moved_corners.front(), count = moved_corners.back() - first + 1;
+            float *corners = static_cast<float *>(glMapBufferRange(GL_ARRAY_BUFFER,
+                                                                   (GLintptr)(first * 8 * sizeof(float)),
+                                                                   (GLsizeiptr)(count * 8 * sizeof(float)),
+                                                                   GL_MAP_WRITE_BIT));
+            if (corners) {
+                for (uint32_t k : moved_corners)
+                    memcpy(&corners[8 * (k - first)], &positions[3 * (size_t)m.corner_vertex[k]], 3 * sizeof(float));
+                glUnmapBuffer(GL_ARRAY_BUFFER);
+                gl_mesh_bytes_sent += moved_corners.size() * 3 * sizeof(float);
+            }
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
     float *corners = static_cast<float *>(glMapBufferRange(
         GL_ARRAY_BUFFER, 0, (GLsizeiptr)(m.corner_vertex.size() * 8 * sizeof(float)), GL_MAP_WRITE_BIT));
     if (corners) {
@@ -658,15 +805,6 @@ void send_places(kept_mesh &m, const std::vector<float> &positions)
         glUnmapBuffer(GL_ARRAY_BUFFER);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-template <typename Array> void read_back(GLenum target, GLuint name, Array *out)
-{
-    if (out->empty())
-        return;
-    glBindBuffer(target, name);
-    glGetBufferSubData(target, 0, (GLsizeiptr)(out->size() * sizeof((*out)[0])), out->data());
-    glBindBuffer(target, 0);
 }
 
 // The places and the normals (see mesh_renormal) into the buffers: those
@@ -686,9 +824,8 @@ bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<floa
     read_back(GL_ARRAY_BUFFER, m.buffers.corners, &corners);
     if (!mesh_renormal(obj, m.triangulate_quads, m.rings, positions, &triangles, &corners, &m.corner_vertex))
         return false;
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    std::vector<uint32_t> unused;
+    send_positions(m, positions, &unused);
     gl_buffer_fill(GL_ARRAY_BUFFER, &m.buffers.corners, corners.data(), corners.size() * sizeof(float));
     if (m.corner_vertex.size() != gl_vertices) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
@@ -699,23 +836,16 @@ bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<floa
     return true;
 }
 
-// Which vertices stand elsewhere than at the places GL holds, by vertex
-// number; false where that cannot be told.
+// Which vertices stand elsewhere than at the places GL holds (m.places),
+// by vertex number; false where that cannot be told.
 bool moved_since_sent(kept_mesh &m, const std::vector<float> &positions, std::vector<char> *moves)
 {
-    if (positions.empty() || positions.size() != 3 * (size_t)m.vertices)
+    if (positions.empty() || positions.size() != 3 * (size_t)m.vertices || m.places.size() != positions.size())
         return false;
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-    const float *held = static_cast<const float *>(
-        glMapBufferRange(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), GL_MAP_READ_BIT));
-    if (held) {
-        moves->assign(m.vertices, 0);
-        for (size_t v = 0; v < m.vertices; v++)
-            (*moves)[v] = memcmp(&held[3 * v], &positions[3 * v], 3 * sizeof(float)) != 0;
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return held != nullptr;
+    moves->assign(m.vertices, 0);
+    for (size_t v = 0; v < m.vertices; v++)
+        (*moves)[v] = memcmp(&m.places[3 * v], &positions[3 * v], 3 * sizeof(float)) != 0;
+    return true;
 }
 
 // The places and the normals written into the buffers GL holds, where no
@@ -741,11 +871,11 @@ bool send_normals_in_place(kept_mesh &m, object_t *obj, const std::vector<float>
     if (corners)
         glUnmapBuffer(GL_ARRAY_BUFFER);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (done) {
-        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)(positions.size() * sizeof(float)), positions.data());
-    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (done) {
+        std::vector<uint32_t> unused;
+        send_positions(m, positions, &unused);
+    }
     return done;
 }
 
@@ -780,9 +910,14 @@ bool move_vertices(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
     if (told)
         mesh_moving_chunks(m.chunks, m.rings, moves, &chunks);
     mesh_remeasure(obj, positions, m.rings, &m.chunks, told ? &chunks : nullptr);
-    // The keys speak of the normals before the move: the next change of the
-    // surfaces makes the mesh again whole.
-    m.keys = mesh_surface_keys();
+    // The keys spoke of the normals before the move: those of the walk that
+    // found it (the same surfaces, over the same triangles) take their place,
+    // so that the next change of a few surfaces sends its part. The
+    // surfaces' measures are taken again at that change.
+    if (!m.keys.key.empty() && fresh_keys.size() == m.keys.key.size() && partly_updatable(obj))
+        m.keys.key.swap(fresh_keys);
+    else
+        m.keys = mesh_surface_keys();
     m.surface_measures = scratch_vector<surface_measure>();
     m.places_measured = true;
     m.places.swap(positions);
@@ -1652,3 +1787,31 @@ void gl_mesh_clear()
 }
 
 int gl_mesh_count() { return (int)meshes.size(); }
+
+bool gl_mesh_edges_as_made_whole(object_t *obj, int view)
+{
+    platform_make_window_current(view);
+    kept_mesh &m = mesh_for(obj, view);
+    if (!m.built)
+        return false;
+    mesh_edges whole;
+    mesh_build_edges(obj, &whole);
+    scratch_vector<uint32_t> indices(whole.indices.size()), border(whole.border.size());
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.edges, &indices);
+    read_back(GL_ELEMENT_ARRAY_BUFFER, m.buffers.border, &border);
+    bool same = indices.size() == whole.indices.size() && std::equal(indices.begin(), indices.end(), whole.indices.begin()) &&
+                std::equal(border.begin(), border.end(), whole.border.begin()) &&
+                m.edge_chunk_first == whole.chunk_first && m.border_chunk_first == whole.border_chunk_first &&
+                m.edge_runs.size() == whole.runs.size();
+    for (size_t r = 0; same && r < whole.runs.size(); r++)
+        same = m.edge_runs[r].material == whole.runs[r].material && m.edge_runs[r].first == whole.runs[r].first &&
+               m.edge_runs[r].count == whole.runs[r].count;
+    if (same && m.edge_owners.owned)
+        same = std::equal(m.edge_owners.owner.begin(), m.edge_owners.owner.end(), whole.owner.begin(),
+                          whole.owner.end()) &&
+               std::equal(m.edge_owners.corner.begin(), m.edge_owners.corner.end(), whole.corner.begin(),
+                          whole.corner.end()) &&
+               std::equal(m.edge_owners.border_owner.begin(), m.edge_owners.border_owner.end(),
+                          whole.border_owner.begin(), whole.border_owner.end());
+    return same;
+}

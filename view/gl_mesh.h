@@ -126,6 +126,9 @@ extern unsigned long gl_mesh_part_updates;
 extern unsigned long gl_mesh_bytes_sent;
 // The surfaces whose measures such an update took afresh.
 extern unsigned long gl_mesh_surfaces_measured;
+// Such updates that took out and put in the edges of the surfaces they
+// changed, the others' kept, instead of making them whole.
+extern unsigned long gl_mesh_edges_updated;
 // From this many surfaces up (never where negative), an edit of a few of an
 // object's surfaces sends the part of its buffers it changed.
 extern int gl_mesh_part_from;
@@ -136,3 +139,7 @@ extern unsigned long gl_mesh_chunks_under_highlight;
 // that of most of their surfaces.
 extern unsigned long gl_mesh_edges_under_highlight;
 int gl_mesh_count();
+// For tests: whether the edges GL holds for obj in the view's context (their
+// indices, runs, chunks' starts and borders, and who has each) are those a
+// whole making of them gives now.
+bool gl_mesh_edges_as_made_whole(object_t *obj, int view);

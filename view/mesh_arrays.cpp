@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -370,6 +371,13 @@ void key_surface(const surface_t *s, const uint32_t *ring, int n, bool triangula
         keys->tessellated = true;
 }
 
+// What a surface's edges and steps take from it: its type, shading,
+// sidedness and material.
+uint32_t look_of(const surface_t *s)
+{
+    return (uint32_t)(s->flags & (SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED)) | (uint32_t)s->material << 16;
+}
+
 // The numbers of every surface's corners, surface after surface, each vertex
 // looked up once per corner; with `keys`, where each surface's begin and the
 // keys' flags, in the same walk.
@@ -385,6 +393,8 @@ void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_
         keys->rings_first.clear();
         keys->rings_first.reserve(surfaces + 1);
         keys->triangles_first.clear();
+        keys->looks.clear();
+        keys->looks.reserve(surfaces);
         keys->simple = keys->key.size() == surfaces;
         keys->tessellated = false;
     }
@@ -397,6 +407,7 @@ void number_corners(const object_t *obj, const vertex_numbers &numbers, scratch_
             continue;
         const size_t n = out->size() - first;
         keys->rings_first.push_back((uint32_t)first);
+        keys->looks.push_back(look_of(s));
         if (n != (size_t)(s->numvert > 0 ? s->numvert : 0))
             keys->simple = false;  // the count the surface gives is not its corners'
         else
@@ -544,8 +555,9 @@ void set_centre(surface_t *s)
 // repeats: linear in the corners.
 struct directed_edge {
     uint32_t a, b;
-    uint32_t chunk : 31, line : 1;  // the chunk of its surface; from a line surface
+    uint32_t surface : 31, line : 1;  // its surface's number in the list; from a line surface
     uint16_t material;
+    uint16_t corner;  // where in its surface's ring it begins (see mesh_edges::corner)
 };
 
 // The arrays over every corner that making the edges needs, kept from one
@@ -574,6 +586,7 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
     edge_scratch own;
     edge_scratch &scratch = kept.owns_lock() ? kept_edge_scratch : own;
     unsigned long steps = 0;
+    bool owned = true;
     // The arrays over every corner are big: huge pages fill faster.
     scratch_vector<directed> &all = scratch.all;
     all.clear();
@@ -589,15 +602,17 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         int type = surface_type(s);
         if ((type == SURFACE_POLYGON && n < 3) || n < 2)
             continue;
-        const uint32_t chunk = index / MESH_CHUNK_SURFACES, line = type != SURFACE_POLYGON;
-        auto add = [&](uint32_t a, uint32_t b) {
+        const uint32_t line = type != SURFACE_POLYGON;
+        auto add = [&](uint32_t a, uint32_t b, int k) {
             if (a != unknown && b != unknown && a != b)
-                all.push_back(directed{a, b, chunk, line, s->material});
+                all.push_back(directed{a, b, index, line, s->material, (uint16_t)k});
         };
+        if (n > 65535)
+            owned = false;
         for (int i = 0; i + 1 < n; i++)
-            add(ring[i], ring[i + 1]);
+            add(ring[i], ring[i + 1], i);
         if (type != SURFACE_LINE)
-            add(ring[n - 1], ring[0]);
+            add(ring[n - 1], ring[0], n - 1);
     }
     auto lower = [&](uint32_t i) { return std::min(all[i].a, all[i].b); };
     auto higher = [&](uint32_t i) { return std::max(all[i].a, all[i].b); };
@@ -649,6 +664,10 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         used += 2 * count;
     }
     out->indices.resize(used);
+    out->owner.resize(used / 2);
+    out->corner.resize(used / 2);
+    out->border_owner.clear();
+    out->border_corner.clear();
     // Within a run the edges come in the order of their chunks: each chunk
     // begins where its first edge goes, or where the next chunk's does.
     const uint32_t chunks = (index + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES;
@@ -665,18 +684,22 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         if (!first[i])
             continue;
         const directed &d = all[i];
-        const uint32_t r = run_of[d.material];
+        const uint32_t r = run_of[d.material], chunk = d.surface / MESH_CHUNK_SURFACES;
         uint32_t &p = per_material[d.material];
         uint32_t *starts = &out->chunk_first[r * stride];
-        while (reached[r] < d.chunk)
+        while (reached[r] < chunk)
             starts[++reached[r]] = p;
+        out->owner[p / 2] = d.surface | (first[i] == 2 ? EDGE_ON_BORDER : 0);
+        out->corner[p / 2] = d.corner;
         out->indices[p++] = d.a;
         out->indices[p++] = d.b;
         if (first[i] == 2) {
-            while (border_reached < d.chunk)
+            while (border_reached < chunk)
                 out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
             out->border.push_back(d.a);
             out->border.push_back(d.b);
+            out->border_owner.push_back(d.surface);
+            out->border_corner.push_back(d.corner);
         }
     }
     for (uint32_t r = 0; r < (uint32_t)order.size(); r++)
@@ -686,6 +709,7 @@ void edges_from_corners(const object_t *obj, const scratch_vector<uint32_t> &num
         out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
     steps += 2 * all.size() + order.size() * stride;
     mesh_edge_steps += steps;
+    out->owned = owned;
 }
 
 // Takes a polygon's ring of corners into the measures of its chunk (or of
@@ -819,6 +843,11 @@ void mesh_arrays_clear(mesh_arrays *a)
     a->edges.chunk_first.clear();
     a->edges.border.clear();
     a->edges.border_chunk_first.clear();
+    a->edges.owner.clear();
+    a->edges.corner.clear();
+    a->edges.border_owner.clear();
+    a->edges.border_corner.clear();
+    a->edges.owned = false;
     a->corner_vertex.clear();
     a->rings.clear();
     a->surface_triangles.clear();
@@ -953,6 +982,8 @@ void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratc
     out->tessellated = false;
     const size_t surfaces = obj->numsurf > 0 ? (size_t)obj->numsurf : 0;
     out->rings_first.reserve(surfaces + 1);
+    out->looks.clear();
+    out->looks.reserve(surfaces);
     size_t at = 0, index = 0;
     for (listitem *l = obj->surfaces; l; l = l->next, index++) {
         const surface_t *s = static_cast<surface_t *>(l->data);
@@ -962,6 +993,7 @@ void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratc
             return;
         }
         out->rings_first.push_back((uint32_t)at);
+        out->looks.push_back(look_of(s));
         key_surface(s, &rings[at], n, triangulate_quads, out);
         at += (size_t)n;
     }
@@ -970,16 +1002,15 @@ void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratc
         out->simple = false;
 }
 
-void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangles_first, std::vector<mesh_step> *out)
+void mesh_steps_of(const scratch_vector<uint32_t> &looks, const scratch_vector<uint32_t> &triangles_first,
+                         std::vector<mesh_step> *out)
 {
     mesh_arrays steps;  // add_step's list
-    size_t index = 0;
-    for (listitem *l = obj->surfaces; l && index + 1 < triangles_first.size(); l = l->next, index++) {
-        const surface_t *s = static_cast<surface_t *>(l->data);
-        const uint32_t first = triangles_first[index], count = triangles_first[index + 1] - first;
+    for (size_t index = 0; index < looks.size() && index + 1 < triangles_first.size(); index++) {
+        const uint32_t look = looks[index], first = triangles_first[index], count = triangles_first[index + 1] - first;
         if (count)
-            add_step(&steps, mesh_step{STEP_TRIANGLES, (uint8_t)((s->flags & SURF_SHADED) != 0),
-                                       (uint8_t)((s->flags & SURF_TWOSIDED) != 0), s->material, first, count});
+            add_step(&steps, mesh_step{STEP_TRIANGLES, (uint8_t)((look & SURF_SHADED) != 0),
+                                       (uint8_t)((look & SURF_TWOSIDED) != 0), (uint16_t)(look >> 16), first, count});
     }
     out->swap(steps.steps);
 }
@@ -1248,4 +1279,245 @@ bool mesh_renormal_in_place(const object_t *obj, bool triangulate_quads, const s
         return true;
     };
     return each_triangle_corner(obj, triangulate_quads, rings, corner) && next == triangle_count;
+}
+
+namespace {
+
+// An edge as the lists of mesh_edges hold it, with what orders it.
+struct owned_edge {
+    uint32_t a, b;
+    uint32_t owner;  // surface number, with EDGE_ON_BORDER where it is a border's
+    uint16_t corner;
+    uint64_t order() const { return (uint64_t)(owner & ~EDGE_ON_BORDER) << 16 | corner; }
+};
+
+// Two lists in the order of their surfaces and corners, made one.
+void merge_edges(const std::vector<owned_edge> &x, const std::vector<owned_edge> &y, std::vector<owned_edge> *out)
+{
+    out->clear();
+    out->reserve(x.size() + y.size());
+    std::merge(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(*out),
+               [](const owned_edge &p, const owned_edge &q) { return p.order() < q.order(); });
+}
+
+}  // namespace
+
+bool mesh_edges_after_edit(const mesh_edges &was, const std::vector<edge_run> &was_runs,
+                           const scratch_vector<uint32_t> &old_rings, const scratch_vector<uint32_t> &old_rings_first,
+                           const std::vector<uint32_t> &from, const std::vector<char> &changed,
+                           const std::vector<uint32_t> &renumber, const scratch_vector<uint32_t> &rings,
+                           const mesh_surface_keys &keys, uint32_t vertices, mesh_edges *out)
+{
+    const uint32_t none = 0xffffffffu;
+    const size_t surfaces = from.size(), old_surfaces = old_rings_first.empty() ? 0 : old_rings_first.size() - 1;
+    if (!was.owned || was.owner.size() * 2 != was.indices.size() || was.corner.size() != was.owner.size() ||
+        was.border_owner.size() * 2 != was.border.size() || was.border_corner.size() != was.border_owner.size() ||
+        keys.rings_first.size() != surfaces + 1 || keys.looks.size() != surfaces || changed.size() != surfaces)
+        return false;
+    const size_t old_vertices = renumber.size();
+    unsigned long steps = 0;
+    // The old surfaces kept as they were, by their new numbers.
+    std::vector<uint32_t> old_to_new(old_surfaces, none);
+    for (size_t i = 0; i < surfaces; i++)
+        if (!changed[i]) {
+            if (from[i] >= old_surfaces)
+                return false;
+            old_to_new[from[i]] = (uint32_t)i;
+        }
+    // The vertices of the surfaces that went (by their old numbers) and of
+    // those that came (by the new), with the former's new numbers where they
+    // have one: an edge with both ends among them may have changed; any
+    // other is as it was, had by the same surfaces.
+    std::vector<char> gone(old_vertices, 0), touched(vertices, 0);
+    for (size_t j = 0; j < old_surfaces; j++) {
+        if (old_to_new[j] != none)
+            continue;
+        for (uint32_t k = old_rings_first[j]; k < old_rings_first[j + 1] && k < old_rings.size(); k++) {
+            const uint32_t v = old_rings[k];
+            if (v >= old_vertices)
+                continue;
+            gone[v] = 1;
+            if (renumber[v] != none && renumber[v] < vertices)
+                touched[renumber[v]] = 1;
+        }
+    }
+    for (size_t i = 0; i < surfaces; i++)
+        if (changed[i])
+            for (uint32_t k = keys.rings_first[i]; k < keys.rings_first[i + 1]; k++)
+                if (rings[k] < vertices)
+                    touched[rings[k]] = 1;
+    steps += surfaces + old_surfaces;
+    // The edges with both ends touched, as the surfaces have them now, in
+    // their order: the first of each pair is the one drawn.
+    struct found_edge {
+        owned_edge e;
+        uint32_t low, high;
+        uint16_t material;
+        bool line;
+    };
+    std::vector<found_edge> found;
+    for (size_t i = 0; i < surfaces; i++) {
+        const uint32_t look = keys.looks[i], first = keys.rings_first[i];
+        const int type = (int)(look & SURF_TYPE_MASK), n = (int)(keys.rings_first[i + 1] - first);
+        steps += (size_t)n + 1;
+        if ((type == SURFACE_POLYGON && n < 3) || n < 2)
+            continue;
+        if (n > 65535)
+            return false;
+        const uint32_t *ring = &rings[first];
+        auto add = [&](uint32_t a, uint32_t b, int k) {
+            if (a != unknown && b != unknown && a != b && a < vertices && b < vertices && touched[a] && touched[b])
+                found.push_back(found_edge{owned_edge{a, b, (uint32_t)i, (uint16_t)k}, std::min(a, b), std::max(a, b),
+                                           (uint16_t)(look >> 16), type != SURFACE_POLYGON});
+        };
+        for (int k = 0; k + 1 < n; k++)
+            add(ring[k], ring[k + 1], k);
+        if (type != SURFACE_LINE)
+            add(ring[n - 1], ring[0], n - 1);
+    }
+    std::vector<uint32_t> by_pair(found.size());
+    for (uint32_t f = 0; f < (uint32_t)found.size(); f++)
+        by_pair[f] = f;
+    std::stable_sort(by_pair.begin(), by_pair.end(), [&](uint32_t p, uint32_t q) {
+        return found[p].low != found[q].low ? found[p].low < found[q].low : found[p].high < found[q].high;
+    });
+    // 0: not drawn; 1: drawn; 2: drawn and a border's.
+    std::vector<char> drawn(found.size(), 0);
+    for (size_t g = 0; g < by_pair.size();) {
+        size_t h = g + 1;
+        while (h < by_pair.size() && found[by_pair[h]].low == found[by_pair[g]].low &&
+               found[by_pair[h]].high == found[by_pair[g]].high)
+            h++;
+        const uint32_t first = by_pair[g];
+        drawn[first] = h - g == 1 || found[first].line ? 2 : 1;
+        g = h;
+    }
+    steps += 2 * found.size();
+    // Each material's edges: those kept, brought to the new numbers, and
+    // those found, in the order of their surfaces and corners.
+    auto kept = [&](uint32_t a, uint32_t b, uint32_t owner, uint16_t corner, owned_edge *e) {
+        if (a >= old_vertices || b >= old_vertices || (gone[a] && gone[b]))
+            return 0;
+        const uint32_t na = renumber[a], nb = renumber[b];
+        if (na != none && nb != none && na < vertices && nb < vertices && touched[na] && touched[nb])
+            return 0;
+        const uint32_t surface = owner & ~EDGE_ON_BORDER;
+        if (na == none || nb == none || surface >= old_surfaces || old_to_new[surface] == none)
+            return -1;  // the old edges do not fit the edit
+        *e = owned_edge{na, nb, old_to_new[surface] | (owner & EDGE_ON_BORDER), corner};
+        return 1;
+    };
+    struct material_edges {
+        uint16_t material;
+        std::vector<owned_edge> edges;
+    };
+    std::vector<material_edges> runs;
+    std::vector<int> run_of(65536, -1);
+    auto run_for = [&](uint16_t material) -> std::vector<owned_edge> & {
+        if (run_of[material] < 0) {
+            run_of[material] = (int)runs.size();
+            runs.push_back(material_edges{material, {}});
+        }
+        return runs[(size_t)run_of[material]].edges;
+    };
+    std::vector<owned_edge> old_part, new_part, merged;
+    // The kept ones of the pairs [first, end) of a list of mesh_edges.
+    auto keep_of = [&](const uint32_t *pairs, const scratch_vector<uint32_t> &owner,
+                       const scratch_vector<uint16_t> &corner, size_t first, size_t end) {
+        old_part.clear();
+        old_part.reserve((end - first) / 2);
+        for (size_t p = first; p < end; p += 2) {
+            owned_edge e;
+            const int k = kept(pairs[p], pairs[p + 1], owner[p / 2], corner[p / 2], &e);
+            if (k < 0)
+                return false;
+            if (k)
+                old_part.push_back(e);
+        }
+        steps += (end - first) / 2;
+        return true;
+    };
+    for (const edge_run &r : was_runs) {
+        if (r.first % 2 || r.count % 2 || (size_t)r.first + r.count > was.indices.size() ||
+            !keep_of(was.indices.data(), was.owner, was.corner, r.first, (size_t)r.first + r.count))
+            return false;
+        run_for(r.material).swap(old_part);
+    }
+    for (uint32_t f = 0; f < (uint32_t)found.size(); f++)
+        if (drawn[f])
+            run_for(found[f].material);  // a material the old edges did not have
+    for (material_edges &run : runs) {
+        new_part.clear();
+        for (uint32_t f = 0; f < (uint32_t)found.size(); f++)
+            if (drawn[f] && found[f].material == run.material) {
+                owned_edge e = found[f].e;
+                if (drawn[f] == 2)
+                    e.owner |= EDGE_ON_BORDER;
+                new_part.push_back(e);
+            }
+        merge_edges(run.edges, new_part, &merged);
+        run.edges.swap(merged);
+    }
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const material_edges &r) { return r.edges.empty(); }),
+               runs.end());
+    std::sort(runs.begin(), runs.end(), [](const material_edges &p, const material_edges &q) {
+        return p.edges.front().order() < q.edges.front().order();
+    });
+    // Laid out as edges_from_corners lays them out.
+    out->indices.clear();
+    out->owner.clear();
+    out->corner.clear();
+    out->indices.reserve(was.indices.size() + 2 * found.size());
+    out->owner.reserve(was.owner.size() + found.size());
+    out->corner.reserve(was.owner.size() + found.size());
+    out->runs.clear();
+    const uint32_t chunks = (uint32_t)((surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES);
+    const size_t stride = (size_t)chunks + 1;
+    out->chunk_first.assign(runs.size() * stride, 0);
+    for (size_t r = 0; r < runs.size(); r++) {
+        const uint32_t first = (uint32_t)out->indices.size();
+        out->runs.push_back(edge_run{runs[r].material, first, 2 * (uint32_t)runs[r].edges.size()});
+        uint32_t *starts = &out->chunk_first[r * stride];
+        starts[0] = first;
+        uint32_t reached = 0;
+        for (const owned_edge &e : runs[r].edges) {
+            const uint32_t chunk = (e.owner & ~EDGE_ON_BORDER) / MESH_CHUNK_SURFACES;
+            while (reached < chunk)
+                starts[++reached] = (uint32_t)out->indices.size();
+            out->indices.push_back(e.a);
+            out->indices.push_back(e.b);
+            out->owner.push_back(e.owner);
+            out->corner.push_back(e.corner);
+        }
+        while (reached < chunks)
+            starts[++reached] = (uint32_t)out->indices.size();
+    }
+    // The borders, in the order of their surfaces and corners.
+    if (!keep_of(was.border.data(), was.border_owner, was.border_corner, 0, was.border.size()))
+        return false;
+    new_part.clear();
+    for (uint32_t f = 0; f < (uint32_t)found.size(); f++)
+        if (drawn[f] == 2)
+            new_part.push_back(found[f].e);
+    merge_edges(old_part, new_part, &merged);
+    out->border.clear();
+    out->border_owner.clear();
+    out->border_corner.clear();
+    out->border_chunk_first.assign(stride, 0);
+    uint32_t border_reached = 0;
+    for (const owned_edge &e : merged) {
+        const uint32_t chunk = (e.owner & ~EDGE_ON_BORDER) / MESH_CHUNK_SURFACES;
+        while (border_reached < chunk)
+            out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+        out->border.push_back(e.a);
+        out->border.push_back(e.b);
+        out->border_owner.push_back(e.owner & ~EDGE_ON_BORDER);
+        out->border_corner.push_back(e.corner);
+    }
+    while (border_reached < chunks)
+        out->border_chunk_first[++border_reached] = (uint32_t)out->border.size();
+    steps += out->indices.size() / 2 + merged.size();
+    mesh_edge_steps += steps;
+    out->owned = true;
+    return true;
 }

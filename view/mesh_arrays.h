@@ -79,7 +79,16 @@ struct mesh_edges {
     // indices, with where each chunk's begin (chunks + 1 entries).
     std::vector<uint32_t> border;
     std::vector<uint32_t> border_chunk_first;
+    // Per edge of indices (and of border): the number in the list of the
+    // surface that has it first, with EDGE_ON_BORDER set where the edge is
+    // also in border (indices only), and where in that surface's ring of
+    // corners it begins: what mesh_edges_after_edit needs. `owned`: they
+    // hold (no ring is longer than corner can say).
+    scratch_vector<uint32_t> owner, border_owner;
+    scratch_vector<uint16_t> corner, border_corner;
+    bool owned = false;
 };
+const uint32_t EDGE_ON_BORDER = 0x80000000u;
 
 // A chunk of surfaces: its triangles; its polygons' longest edge as each
 // flat view sees it (view 0 in x and y, view 1 in z and y, view 2 in x and z)
@@ -172,13 +181,18 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *
 struct mesh_surface_keys {
     scratch_vector<uint64_t> key;
     scratch_vector<uint32_t> rings_first, triangles_first;
+    // Per surface: its type, shading and sidedness flags in the low byte,
+    // its material in the high half.
+    scratch_vector<uint32_t> looks;
     bool simple = false, tessellated = false;
 };
 void mesh_key_surfaces(const object_t *obj, bool triangulate_quads, const scratch_vector<uint32_t> &rings,
                        mesh_surface_keys *out);
-// The steps of the filled drawing of a simple object (see mesh_surface_keys)
-// whose surfaces' triangles begin where triangles_first says.
-void mesh_steps_of(const object_t *obj, const scratch_vector<uint32_t> &triangles_first, std::vector<mesh_step> *out);
+// The steps of the filled drawing of a simple object (see mesh_surface_keys),
+// from its surfaces' looks with no walk of its list, whose surfaces'
+// triangles begin where triangles_first says.
+void mesh_steps_of(const scratch_vector<uint32_t> &looks, const scratch_vector<uint32_t> &triangles_first,
+                         std::vector<mesh_step> *out);
 
 // The vertices' places (out->positions) and every surface's corner numbers
 // (out->rings), as mesh_build_arrays makes them; the rest of *out emptied.
@@ -202,6 +216,21 @@ bool mesh_build_surfaces(object_t *obj, bool triangulate_quads, const std::vecto
 // The edges of obj's surfaces over their corner numbers (rings) and this
 // many vertices.
 void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, uint32_t vertices, mesh_edges *out);
+
+// The edges of an object after an edit of a few of its surfaces, as
+// mesh_edges_of would make them, from those made before (`was`, with their
+// owners, and its runs) and what the edit changed: `from` gives each
+// surface now its number before (where kept), `changed` sets those made
+// anew, `renumber` gives each vertex before its number now (where a kept
+// surface has it); old_rings and old_rings_first are the corners' numbers
+// before, rings and keys (rings_first, looks) those now. Only the edges with
+// both ends on a changed surface, before or now, are looked at again. False,
+// *out then unusable, where the edges before do not have their owners.
+bool mesh_edges_after_edit(const mesh_edges &was, const std::vector<edge_run> &was_runs,
+                           const scratch_vector<uint32_t> &old_rings, const scratch_vector<uint32_t> &old_rings_first,
+                           const std::vector<uint32_t> &from, const std::vector<char> &changed,
+                           const std::vector<uint32_t> &renumber, const scratch_vector<uint32_t> &rings,
+                           const mesh_surface_keys &keys, uint32_t vertices, mesh_edges *out);
 
 // After only the vertices moved (positions: their places in list order),
 // each surface's centre and each chunk's longest edges, taken again; rings

@@ -103,15 +103,46 @@ void upload(corner_part &part, bool keep)
     part.drawn_step = 0;
 }
 
-// One walk of the model counts, so that a selection of millions of corners
-// is gathered without growing its arrays again and again, and finds the
-// objects whose surfaces are all selected, which the second walk leaves out:
-// their meshes draw each edge once, where the highlight of a polygon of
-// fewer than three corners is nothing, so an object with one is gathered.
 // An object with at least this share of its surfaces selected (but not
 // all) is drawn over its mesh; not one with a corner off its own vertices.
 bool mostly_selected(size_t selected, int surfaces) { return 2 * selected >= (size_t)surfaces; }
 
+// The selected surfaces of the object being looked at, kept between makes
+// (a small edit of a big model makes the overlay again each time) unless
+// they grew big.
+scratch_vector<const surface_t *> picked;
+
+// The corners of a selected surface, as the outline batches give them to GL.
+void gather(kept_overlay &o, const surface_t *s)
+{
+    const int type = s->flags & SURF_TYPE_MASK;
+    if (type != SURFACE_POLYGON) {
+        const listitem *c = s->corners;
+        if (s->numvert < 2 || !c)
+            return;
+        scratch_vector<const vertex_t *> &ends = o.segments.vertices;
+        const vertex_t *first = corner_of(c)->vertex, *prev = first;
+        for (c = c->next; c; c = c->next) {
+            ends.insert(ends.end(), {prev, corner_of(c)->vertex});
+            prev = corner_of(c)->vertex;
+        }
+        if (type == SURFACE_CLOSED_LINE)
+            ends.insert(ends.end(), {prev, first});
+    } else if (s->numvert == 3 || s->numvert == 4) {
+        scratch_vector<const vertex_t *> &to = s->numvert == 3 ? o.triangles.vertices : o.quads.vertices;
+        for (const listitem *c = s->corners; c; c = c->next)
+            to.push_back(corner_of(c)->vertex);
+    } else if (s->numvert > 4) {
+        o.polygons.push_back(s);
+    }
+}
+
+// One walk of the model: each object's selected vertices and surfaces are
+// picked out as it goes, and only those are looked at again. An object
+// whose surfaces are all selected is drawn from its own mesh, which draws
+// each edge once, where the highlight of a polygon of fewer than three
+// corners is nothing, so an object with one is gathered; of one mostly
+// selected (drawn over its mesh) only the larger polygons are gathered.
 void make(kept_overlay &o, int view)
 {
     o.polygons.clear();
@@ -122,47 +153,6 @@ void make(kept_overlay &o, int view)
     o.mostly.clear();
     for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
         part->vertices.clear();
-    size_t triangle_count = 0, quad_count = 0, segment_count = 0, point_count = 0;
-    if (world)
-        each_object(world, [&](object_t *obj) {
-            for (listitem *l = obj->vertices; l; l = l->next)
-                point_count += (static_cast<vertex_t *>(l->data)->flags & VERTEX_SELECTED) != 0;
-            size_t selected = 0, tiny = 0, obj_triangles = 0, obj_quads = 0, obj_segments = 0;
-            for (listitem *l = obj->surfaces; l; l = l->next) {
-                const surface_t *s = static_cast<surface_t *>(l->data);
-                if (!(s->flags & SURF_SELECTED))
-                    continue;
-                selected++;
-                if ((s->flags & SURF_TYPE_MASK) != SURFACE_POLYGON)
-                    obj_segments += 2 * (size_t)(s->numvert > 0 ? s->numvert : 0);
-                else if (s->numvert == 3)
-                    obj_triangles++;
-                else if (s->numvert == 4)
-                    obj_quads++;
-                else if (s->numvert < 3)
-                    tiny++;
-            }
-            if (draw_buffers_enabled && selected > 0 && selected == (size_t)obj->numsurf && !tiny) {
-                o.whole.emplace_back(obj, object_id(obj));
-                return;
-            }
-            if (draw_buffers_enabled && overlay_outlines_over_meshes && selected > 0 &&
-                mostly_selected(selected, obj->numsurf)) {
-                kept_overlay::over_mesh m{obj, object_id(obj), selected_outlines()};
-                if (gl_mesh_selected_outlines(obj, view, &m.outlines)) {
-                    o.mostly.push_back(std::move(m));
-                    return;
-                }
-            }
-            triangle_count += obj_triangles;
-            quad_count += obj_quads;
-            segment_count += obj_segments;
-        });
-    o.triangles.vertices.reserve(3 * triangle_count);
-    o.quads.vertices.reserve(4 * quad_count);
-    o.segments.vertices.reserve(segment_count);
-    o.points.vertices.reserve(point_count);
-    size_t next_whole = 0, next_mostly = 0;
     if (world)
         each_object(world, [&](object_t *obj) {
             for (listitem *l = obj->vertices; l; l = l->next) {
@@ -170,40 +160,35 @@ void make(kept_overlay &o, int view)
                 if (v->flags & VERTEX_SELECTED)
                     o.points.vertices.push_back(v);
             }
-            // The whole and mostly selected objects come in the order of
-            // this walk; of the latter only the larger polygons are taken.
-            if (next_whole < o.whole.size() && o.whole[next_whole].first == obj) {
-                next_whole++;
-                return;
-            }
-            const bool over_mesh = next_mostly < o.mostly.size() && o.mostly[next_mostly].obj == obj;
-            next_mostly += over_mesh;
+            picked.clear();
+            bool tiny = false;
             for (listitem *l = obj->surfaces; l; l = l->next) {
                 const surface_t *s = static_cast<surface_t *>(l->data);
-                if (!(s->flags & SURF_SELECTED) || (over_mesh && (s->numvert <= 4 || (s->flags & SURF_TYPE_MASK) != SURFACE_POLYGON)))
+                if (!(s->flags & SURF_SELECTED))
                     continue;
-                int type = s->flags & SURF_TYPE_MASK;
-                if (type != SURFACE_POLYGON) {
-                    const listitem *c = s->corners;
-                    if (s->numvert < 2 || !c)
-                        continue;
-                    scratch_vector<const vertex_t *> &ends = o.segments.vertices;
-                    const vertex_t *first = corner_of(c)->vertex, *prev = first;
-                    for (c = c->next; c; c = c->next) {
-                        ends.insert(ends.end(), {prev, corner_of(c)->vertex});
-                        prev = corner_of(c)->vertex;
-                    }
-                    if (type == SURFACE_CLOSED_LINE)
-                        ends.insert(ends.end(), {prev, first});
-                } else if (s->numvert == 3 || s->numvert == 4) {
-                    scratch_vector<const vertex_t *> &to = s->numvert == 3 ? o.triangles.vertices : o.quads.vertices;
-                    for (const listitem *c = s->corners; c; c = c->next)
-                        to.push_back(corner_of(c)->vertex);
-                } else if (s->numvert > 4) {
-                    o.polygons.push_back(s);
+                picked.push_back(s);
+                tiny = tiny || ((s->flags & SURF_TYPE_MASK) == SURFACE_POLYGON && s->numvert < 3);
+            }
+            const size_t selected = picked.size();
+            if (draw_buffers_enabled && selected > 0 && selected == (size_t)obj->numsurf && !tiny) {
+                o.whole.emplace_back(obj, object_id(obj));
+                return;
+            }
+            bool over_mesh = false;
+            if (draw_buffers_enabled && overlay_outlines_over_meshes && selected > 0 &&
+                mostly_selected(selected, obj->numsurf)) {
+                kept_overlay::over_mesh m{obj, object_id(obj), selected_outlines()};
+                if (gl_mesh_selected_outlines(obj, view, &m.outlines)) {
+                    o.mostly.push_back(std::move(m));
+                    over_mesh = true;
                 }
             }
+            for (const surface_t *s : picked)
+                if (!over_mesh || (s->numvert > 4 && (s->flags & SURF_TYPE_MASK) == SURFACE_POLYGON))
+                    gather(o, s);
         });
+    if (picked.capacity() > 65536)
+        scratch_vector<const surface_t *>().swap(picked);
     for (corner_part *part : {&o.triangles, &o.quads, &o.segments, &o.points})
         upload(*part, part == &o.points);
     for (kept_overlay::over_mesh &m : o.mostly) {

@@ -431,8 +431,9 @@ TEST_F(DrawCacheTest, a_drawing_made_again_in_the_buffers_before_shows_what_a_ne
 // one leaves in the buffers for the next (the part an edit changed sent
 // alone, after the parts earlier edits sent), show what meshes made whole
 // after every edit show. How each went to GL is counted: a few surfaces
-// extruded or taken out, and their undo and redo, send their part; a move
-// sends the places (a mesh through the tessellator is made again whole); an
+// extruded or taken out, and their undo and redo, send their part, also
+// right after a move; a move sends the places of the vertices it moved (a
+// mesh through the tessellator is made again whole); an
 // extrude of every surface makes the mesh again whole, and so does its undo,
 // which takes out more surfaces than a look ahead finds. A change of the
 // material of a few surfaces in place (which moves their edges to another
@@ -444,7 +445,8 @@ class PartUpdateTest : public DrawCacheTest {
         std::string what;
         sent expected;
         view_pixels pictures[4];
-        unsigned long rebuilds, parts, bytes, surfaces_measured;
+        unsigned long rebuilds, parts, bytes, surfaces_measured, edges_updated;
+        bool edges_as_whole;  // in every view, the edges GL holds are those a whole making gives
         bool recoloured_edit;  // the edit changed the material of a few surfaces
     };
 
@@ -508,16 +510,20 @@ class PartUpdateTest : public DrawCacheTest {
             s.expected = expected;
             s.recoloured_edit = recoloured_edit;
             const unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates, bytes = gl_mesh_bytes_sent,
-                                measured = gl_mesh_surfaces_measured;
-            for (int view = 0; view < 4; view++)
+                                measured = gl_mesh_surfaces_measured, edges_updated = gl_mesh_edges_updated;
+            s.edges_as_whole = true;
+            for (int view = 0; view < 4; view++) {
                 s.pictures[view] = draw(view);
+                s.edges_as_whole = s.edges_as_whole && gl_mesh_edges_as_made_whole(grid, view);
+            }
+            s.edges_updated = gl_mesh_edges_updated - edges_updated;
             s.rebuilds = gl_mesh_rebuilds - rebuilds;
             s.parts = gl_mesh_part_updates - parts;
             s.bytes = gl_mesh_bytes_sent - bytes;
             s.surfaces_measured = gl_mesh_surfaces_measured - measured;
             steps.push_back(s);
         };
-        const point3_t by = {0.05f, -0.1f, 0.2f};
+        const point3_t by = {0.05f, -0.1f, 0.2f}, nudge = {0.004f, -0.008f, 0.02f};
         const bool tessellated = prefs.triangulate_quads && grid_of_quads;
         struct edit {
             const char *what;
@@ -534,6 +540,18 @@ class PartUpdateTest : public DrawCacheTest {
              [&] { recolour(mats.yellow); }, [&] { recolour(mats.blue); }, PART, true},
             {"a move of some surfaces", [&] { select_some(); }, [&] { selected_translate(&by); }, UNDO, REDO,
              tessellated ? WHOLE : PLACES, false},
+            // The move is drawn before the extrude: the first change of the
+            // surfaces after a move sends its part too. (A move as long as a
+            // cell would fold quads that the tessellator then refuses.)
+            {"an extrude after a move",
+             [&] { select_some(); },
+             [&] {
+                 selected_translate(&nudge);
+                 for (int view = 0; view < 4; view++)
+                     draw(view);
+                 selected_extrude_dist(0, 0, 0.3f);
+             },
+             UNDO, REDO, PART, false},
             {"an extrude of every surface", [&] { select_every(); }, [] { selected_extrude_dist(0, 0, 0.3f); }, UNDO,
              REDO, WHOLE, false},
         };
@@ -597,12 +615,17 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
             for (int view = 0; view < 4; view++) {
                 EXPECT_EQ(p.pictures[view].differences(w.pictures[view]), 0) << p.what << ", view " << view;
             }
+            EXPECT_TRUE(p.edges_as_whole) << p.what;
             switch (p.expected) {
             case PART:
                 EXPECT_EQ(p.rebuilds, 0u) << p.what;
                 EXPECT_GE(p.parts, 1u) << p.what;
                 // The GL vertices of the surfaces it kept are not sent again.
                 EXPECT_LT(p.bytes, w.bytes * 3 / 4) << p.what;
+                // Its edges are those of the edges before with the changed
+                // surfaces' taken out and put in, exactly as a whole making
+                // lays them out.
+                EXPECT_EQ(p.edges_updated, p.parts) << p.what;
                 // Only the surfaces it changed are measured again (in each
                 // context that holds the mesh).
                 if (p.recoloured_edit)
@@ -611,6 +634,9 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
             case PLACES:
                 EXPECT_EQ(p.rebuilds, 0u) << p.what;
                 EXPECT_EQ(p.parts, 0u) << p.what;
+                // The places of the vertices that moved alone, not the
+                // whole object's (which the first step sent whole).
+                EXPECT_LT(p.bytes * 8, whole[0].bytes) << p.what;
                 break;
             case WHOLE:
                 EXPECT_GE(p.rebuilds, 1u) << p.what;
