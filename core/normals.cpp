@@ -506,6 +506,29 @@ void object_calc_vertex_normals(object_t *obj)
 
 // ---- around moved vertices ----
 
+// The corner normals at the marked, numbered vertices of `slots` (obj's),
+// from the face normals of the surfaces around them, taken in list order,
+// which gives each corner the sums a refresh of the whole object would.
+// Unmarks and unnumbers the slots.
+static void corners_at_slots(object_t *obj, marked_slots &slots, float angle)
+{
+    std::vector<surface_t *> around;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        for (listitem *c = surface_of(p)->corners; c; c = c->next)
+            if (slots.of(corner_of(c)) >= 0) {
+                around.push_back(surface_of(p));
+                break;
+            }
+    if (angle == 180.0f)
+        smooth_corners(picked_surfaces{around}, slots);
+    else
+        crease_corners(picked_surfaces{around}, around.size(), slots, crease_cosine(angle));
+    for (vertex_t *v : slots.vertices) {
+        v->flags &= (uint8_t)~VERTEX_MARK;
+        v->index = 0;
+    }
+}
+
 void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved)
 {
     if (!obj || !obj->surfaces)
@@ -536,9 +559,7 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
         flat_corners(picked_surfaces{bent});
         return;
     }
-    // Only the corners at their vertices can change: those vertices are
-    // marked and numbered, and the surfaces around them taken in list order,
-    // which gives each corner the sums a refresh of the whole object would.
+    // Only the corners at the vertices of those surfaces can change.
     marked_slots slots{obj, {}};
     for (surface_t *s : bent)
         for (listitem *c = s->corners; c; c = c->next) {
@@ -546,21 +567,29 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
             if (v && v->owner == obj && !slots.has(v))
                 slots.add(v);
         }
-    std::vector<surface_t *> around;
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next)
-            if (slots.of(corner_of(c)) >= 0) {
-                around.push_back(surface_of(p));
-                break;
-            }
-    if (angle == 180.0f)
-        smooth_corners(picked_surfaces{around}, slots);
-    else
-        crease_corners(picked_surfaces{around}, around.size(), slots, crease_cosine(angle));
-    for (vertex_t *v : slots.vertices) {
-        v->flags &= (uint8_t)~VERTEX_MARK;
-        v->index = 0;
+    corners_at_slots(obj, slots, angle);
+}
+
+void object_calc_normals_at(object_t *obj, const std::vector<surface_t *> &reshaped,
+                            const std::vector<vertex_t *> &at)
+{
+    if (!obj || !obj->surfaces)
+        return;
+    for (surface_t *s : reshaped)
+        surface_calc_normal(s);
+    const float angle = obj->crease;
+    if (angle == 0.0f) {
+        // A corner then takes its own surface's normal alone.
+        flat_corners(picked_surfaces{reshaped});
+        return;
     }
+    marked_slots slots{obj, {}};
+    for (vertex_t *v : at)
+        if (v->owner == obj && !slots.has(v))
+            slots.add(v);
+    if (slots.vertices.empty())
+        return;
+    corners_at_slots(obj, slots, angle);
 }
 
 touched_objects::entry *touched_objects::of(object_t *owner)
