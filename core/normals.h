@@ -21,7 +21,18 @@ void object_calc_vertex_normals(object_t *obj);
 // vertex of those. Vertices of other objects in `moved` and obj's children
 // are left alone; no preview refresh. Uses the vertices' mark bits and
 // index fields.
-void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved);
+//
+// With a plan, the surfaces the refresh walked obj for are kept in it, and a
+// later refresh with the same plan takes them from it without a walk: for a
+// record that moves the same vertices back and forth while the surfaces of
+// obj and their corners stay as they were (the undo and redo of a move).
+struct normals_around_plan {
+    bool known = false;
+    std::vector<surface_t *> bent;    // with a moved corner, in list order
+    std::vector<surface_t *> around;  // with a corner at a vertex of those
+};
+void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved,
+                                normals_around_plan *plan = nullptr);
 // After surfaces of obj came, went or got other corners, and no vertex moved:
 // obj's normals as object_calc_normals_only would leave them, provided they
 // were up to date before. `reshaped` are the surfaces of obj that came or got

@@ -262,7 +262,7 @@ void gather_selection_targets(object_t *root, int object_rule, selection_targets
         gather(root, object_rule, inside_taken_tree(root, object_rule), out);
 }
 
-void targets_calc_normals(const selection_targets &targets)
+void targets_calc_normals(const selection_targets &targets, normals_plans *plans)
 {
     if (!prefs.recalc_normals)
         return;
@@ -280,7 +280,7 @@ void targets_calc_normals(const selection_targets &targets)
     display_message("calculating normals...");
     for (object_t *o : touched.objects()) {
         if (const std::vector<vertex_t *> *few = touched.few(o)) {
-            object_calc_normals_around(o, *few);
+            object_calc_normals_around(o, *few, plans ? &(*plans)[o] : nullptr);
             zv_object_refresh_subdivision(o);
         } else {
             note(o);
@@ -395,7 +395,7 @@ void UndoableTranslateSelection::move_by(const point3_t &d, const char *message)
 {
     translate_targets(targets, d);
     if (!targets.vertices.empty())
-        targets_calc_normals(targets);
+        targets_calc_normals(targets, &plans);
     find_bounding_box();
     redraw_all();
     display_message("%s", message);

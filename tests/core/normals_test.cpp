@@ -325,13 +325,16 @@ std::vector<point3_t> all_normals(object_t *obj)
 // A refresh around moved vertices leaves bit for bit what a refresh of the
 // whole object gives: on a wavy fan (whose centre has more surfaces than
 // the direct sums take), a grid, and with the centre, a rim vertex, or
-// vertices far apart moved, at every kind of crease angle.
+// vertices far apart moved, at every kind of crease angle; and so does the
+// refresh after moving them back that takes its surfaces from the plan the
+// first one kept.
 TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
 {
     struct shape {
         const char *name;
         std::function<object_t *()> make;
         std::vector<std::vector<int>> moves;  // vertex numbers in list order
+        bool local;                           // the moves touch few of its surfaces
     } shapes[] = {
         {"wavy fan",
          [] {
@@ -339,8 +342,9 @@ TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
              m.face({40, 0, 1, 40, 2});
              return m.obj;
          },
-         {{40}, {7}, {3, 25}, {0, 1, 2}}},
-        {"grid", [] { return make_quad_grid(world, "grid", 6, 5); }, {{0}, {17}, {9, 10, 30}}},
+         {{40}, {7}, {3, 25}, {0, 1, 2}},
+         false},
+        {"grid", [] { return make_quad_grid(world, "grid", 6, 5); }, {{0}, {17}, {9, 10, 30}}, true},
     };
     for (const shape &sh : shapes)
         for (float crease : {0.0f, 30.0f, 90.0f, 180.0f})
@@ -357,8 +361,24 @@ TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
                     v->z += 0.3f + 0.1f * (float)i;
                     moved.push_back(v);
                 }
-                object_calc_normals_around(obj, moved);
+                normals_around_plan plan;
+                object_calc_normals_around(obj, moved, &plan);
                 std::vector<point3_t> around = all_normals(obj);
+                object_calc_normals_only(obj);
+                EXPECT_TRUE(same_bits(around, all_normals(obj)));
+                for (vertex_t *v : vertices)
+                    EXPECT_FALSE(v->flags & VERTEX_MARK);
+                // Moved back, the kept plan gives the whole refresh again.
+                ASSERT_TRUE(plan.known);
+                if (sh.local)
+                    EXPECT_LT(plan.around.size(), (size_t)obj->numsurf);
+                for (int i : move) {
+                    vertex_t *v = vertices[(size_t)i];
+                    v->x -= 0.15f;
+                    v->z -= 0.3f + 0.1f * (float)i;
+                }
+                object_calc_normals_around(obj, moved, &plan);
+                around = all_normals(obj);
                 object_calc_normals_only(obj);
                 EXPECT_TRUE(same_bits(around, all_normals(obj)));
                 for (vertex_t *v : vertices)
