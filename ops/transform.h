@@ -53,6 +53,7 @@ void vertex_twist_about(vertex_t *v, float factor, const point3_t *centre, const
 struct selection_targets {
     std::vector<vertex_t *> vertices;
     std::vector<object_t *> objects;
+    std::vector<surface_t *> surfaces;  // surface mode: the selected surfaces
 };
 
 enum {
