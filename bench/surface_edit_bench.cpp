@@ -149,8 +149,8 @@ void BM_OneSurface(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_OneSurface<extrude_one, ONE_EDIT>)->Name("one_surface_extrude")->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneSurface<extrude_one, ONE_UNDO>)->Name("one_surface_undo_extrude")->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneSurface<extrude_one, ONE_REDO>)->Name("one_surface_redo_extrude")->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneSurface<move_one, ONE_EDIT>)->Name("one_surface_move")->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneSurface<move_one, ONE_UNDO>)->Name("one_surface_undo_move")->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSurface<extrude_one, ONE_EDIT>)->Name("one_surface_extrude")->Arg(224)->Arg(708)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSurface<extrude_one, ONE_UNDO>)->Name("one_surface_undo_extrude")->Arg(224)->Arg(708)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSurface<extrude_one, ONE_REDO>)->Name("one_surface_redo_extrude")->Arg(224)->Arg(708)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSurface<move_one, ONE_EDIT>)->Name("one_surface_move")->Arg(224)->Arg(708)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSurface<move_one, ONE_UNDO>)->Name("one_surface_undo_move")->Arg(224)->Arg(708)->Iterations(20)->Unit(benchmark::kMillisecond);
