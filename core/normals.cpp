@@ -506,13 +506,43 @@ void object_calc_vertex_normals(object_t *obj)
 
 // ---- around moved vertices ----
 
-void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved)
+// The corner normals at the marked, numbered vertices of `slots`, from the
+// face normals of `around` (every surface with a corner there, in list
+// order). Unmarks and unnumbers the slots.
+static void corners_of_surfaces(const std::vector<surface_t *> &around, marked_slots &slots, float angle)
 {
-    if (!obj || !obj->surfaces)
-        return;
-    // The surfaces with a moved corner get their face normals again. A mark
-    // alone does not tell a moved vertex: other edits leave marks behind
-    // (gathering a surface selection's vertices marks all the others).
+    if (angle == 180.0f)
+        smooth_corners(picked_surfaces{around}, slots);
+    else
+        crease_corners(picked_surfaces{around}, around.size(), slots, crease_cosine(angle));
+    for (vertex_t *v : slots.vertices) {
+        v->flags &= (uint8_t)~VERTEX_MARK;
+        v->index = 0;
+    }
+}
+
+// The same, finding the surfaces around the slots (obj's) in one walk, taken
+// in list order, which gives each corner the sums a refresh of the whole
+// object would; answers them.
+static std::vector<surface_t *> corners_at_slots(object_t *obj, marked_slots &slots, float angle)
+{
+    std::vector<surface_t *> around;
+    for (listitem *p = obj->surfaces; p; p = p->next)
+        for (listitem *c = surface_of(p)->corners; c; c = c->next)
+            if (slots.of(corner_of(c)) >= 0) {
+                around.push_back(surface_of(p));
+                break;
+            }
+    corners_of_surfaces(around, slots, angle);
+    return around;
+}
+
+// The surfaces of obj with a corner at one of the moved vertices, in list
+// order.
+static std::vector<surface_t *> surfaces_at_moved(object_t *obj, const std::vector<vertex_t *> &moved)
+{
+    // A mark alone does not tell a moved vertex: other edits leave marks
+    // behind (gathering a surface selection's vertices marks all the others).
     marked_slots moving{obj, {}};
     for (vertex_t *v : moved)
         if (v->owner == obj && !moving.has(v))
@@ -528,39 +558,67 @@ void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &mo
         }
     for (vertex_t *v : moving.vertices)
         v->flags &= (uint8_t)~VERTEX_MARK;
+    return bent;
+}
+
+void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved, normals_around_plan *plan)
+{
+    if (!obj || !obj->surfaces)
+        return;
+    const bool planned = plan && plan->known;
+    // The surfaces with a moved corner get their face normals again.
+    std::vector<surface_t *> found;
+    if (!planned)
+        found = surfaces_at_moved(obj, moved);
+    const std::vector<surface_t *> &bent = planned ? plan->bent : found;
     for (surface_t *s : bent)
         surface_calc_normal(s);
 
     const float angle = obj->crease;
     if (angle == 0.0f) {
         flat_corners(picked_surfaces{bent});
+    } else {
+        // Only the corners at the vertices of those surfaces can change.
+        marked_slots slots{obj, {}};
+        for (surface_t *s : bent)
+            for (listitem *c = s->corners; c; c = c->next) {
+                vertex_t *v = corner_of(c)->vertex;
+                if (v && v->owner == obj && !slots.has(v))
+                    slots.add(v);
+            }
+        if (planned)
+            corners_of_surfaces(plan->around, slots, angle);
+        else if (plan)
+            plan->around = corners_at_slots(obj, slots, angle);
+        else
+            corners_at_slots(obj, slots, angle);
+    }
+    if (plan && !planned) {
+        plan->bent = std::move(found);
+        plan->known = true;
+    }
+}
+
+void object_calc_normals_at(object_t *obj, const std::vector<surface_t *> &reshaped,
+                            const std::vector<vertex_t *> &at)
+{
+    if (!obj || !obj->surfaces)
+        return;
+    for (surface_t *s : reshaped)
+        surface_calc_normal(s);
+    const float angle = obj->crease;
+    if (angle == 0.0f) {
+        // A corner then takes its own surface's normal alone.
+        flat_corners(picked_surfaces{reshaped});
         return;
     }
-    // Only the corners at their vertices can change: those vertices are
-    // marked and numbered, and the surfaces around them taken in list order,
-    // which gives each corner the sums a refresh of the whole object would.
     marked_slots slots{obj, {}};
-    for (surface_t *s : bent)
-        for (listitem *c = s->corners; c; c = c->next) {
-            vertex_t *v = corner_of(c)->vertex;
-            if (v && v->owner == obj && !slots.has(v))
-                slots.add(v);
-        }
-    std::vector<surface_t *> around;
-    for (listitem *p = obj->surfaces; p; p = p->next)
-        for (listitem *c = surface_of(p)->corners; c; c = c->next)
-            if (slots.of(corner_of(c)) >= 0) {
-                around.push_back(surface_of(p));
-                break;
-            }
-    if (angle == 180.0f)
-        smooth_corners(picked_surfaces{around}, slots);
-    else
-        crease_corners(picked_surfaces{around}, around.size(), slots, crease_cosine(angle));
-    for (vertex_t *v : slots.vertices) {
-        v->flags &= (uint8_t)~VERTEX_MARK;
-        v->index = 0;
-    }
+    for (vertex_t *v : at)
+        if (v->owner == obj && !slots.has(v))
+            slots.add(v);
+    if (slots.vertices.empty())
+        return;
+    corners_at_slots(obj, slots, angle);
 }
 
 touched_objects::entry *touched_objects::of(object_t *owner)

@@ -21,7 +21,29 @@ void object_calc_vertex_normals(object_t *obj);
 // vertex of those. Vertices of other objects in `moved` and obj's children
 // are left alone; no preview refresh. Uses the vertices' mark bits and
 // index fields.
-void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved);
+//
+// With a plan, the surfaces the refresh walked obj for are kept in it, and a
+// later refresh with the same plan takes them from it without a walk: for a
+// record that moves the same vertices back and forth while the surfaces of
+// obj and their corners stay as they were (the undo and redo of a move).
+struct normals_around_plan {
+    bool known = false;
+    std::vector<surface_t *> bent;    // with a moved corner, in list order
+    std::vector<surface_t *> around;  // with a corner at a vertex of those
+};
+void object_calc_normals_around(object_t *obj, const std::vector<vertex_t *> &moved,
+                                normals_around_plan *plan = nullptr);
+// After surfaces of obj came, went or got other corners, and no vertex moved:
+// obj's normals as object_calc_normals_only would leave them, provided they
+// were up to date before. `reshaped` are the surfaces of obj that came or got
+// other corners (their face normals and, at crease 0, their corners); `at`
+// holds every vertex of obj at a corner of a surface that came, went or
+// changed corners (the corner normals there). Other surfaces keep their face
+// normals, since no vertex moved, and other vertices their corner normals,
+// since the surfaces around them are as they were. Uses the vertices' mark
+// bits and index fields.
+void object_calc_normals_at(object_t *obj, const std::vector<surface_t *> &reshaped,
+                            const std::vector<vertex_t *> &at);
 // Vertices gathered object by object for object_calc_normals_around. An
 // object touched at a quarter of its vertices or more is to be refreshed
 // whole instead: its vertices are no longer kept.

@@ -427,7 +427,14 @@ void zv_selection_select_surfacelist(listitem *surfaces)
     }
     if (selectmode != SELECT_MODE_SURFACE)
         printf("zv_selection_select_surfacelist can only be called in surface or vertex mode\n");
+    const bool was_empty = selectmode == SELECT_MODE_SURFACE && nothing_is_selected();
     selection_select_surfaces(surfaces);
+    // Onto an empty selection the list is the whole selection, and its box
+    // the box of its corners: no walk of the model for the selected ones.
+    if (was_empty && find_bounding_box_of_items(surfaces, 1)) {
+        selection_changed("select_surfacelist");
+        return;
+    }
     selection_updated("select_surfacelist");
 }
 

@@ -4,7 +4,10 @@
 // hashes, so the cost is linear in the surfaces and the objects touched.
 #include "ops/extrude.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 #include "core/edges.h"
@@ -92,6 +95,90 @@ private:
     pointer_set bordered_;
 };
 
+// Where row i of `segments` puts a point of the wall that starts at v; the
+// last row (and so the cap) is v moved by the whole vector.
+point3_t row_point(const vertex_t *v, const point3_t *vector, int segments, int i)
+{
+    const point3_t per = {vector->x / segments, vector->y / segments, vector->z / segments};
+    const point3_t step = i == segments ? *vector : point3_t{per.x * i, per.y * i, per.z * i};
+    return point3_t{v->x + step.x, v->y + step.y, v->z + step.z};
+}
+
+// The vertex maps of the objects an extrusion adds to, each holding only the
+// object's vertices at a point a wall row or a cap of the extruded surfaces
+// can fall on (the first in list order at each), and the vertices the
+// extrusion makes. Those are the only points it looks up, so it finds what a
+// map of every vertex would find, at the cost of one walk that compares
+// positions against a box where a map of every vertex would hash and insert
+// each one.
+class extruded_vertex_maps {
+public:
+    extruded_vertex_maps(listitem *surfaces, const point3_t *vector, int segments)
+        : surfaces_(surfaces), vector_(*vector), segments_(segments)
+    {
+    }
+    vertex_map *of(object_t *obj)
+    {
+        auto it = maps_.find(obj);
+        if (it == maps_.end())
+            it = maps_.emplace(obj, build(obj)).first;
+        return &it->second;
+    }
+    // How many of the objects' vertices went into the maps.
+    size_t indexed() const { return indexed_; }
+
+private:
+    vertex_map build(object_t *obj) const
+    {
+        // The points, each as a vertex record that only carries a position
+        // for the map of wanted points; none is ever followed.
+        std::vector<vertex_t> points;
+        for (listitem *p = surfaces_; p; p = p->next) {
+            surface_t *s = as_surface(p);
+            if (s->owner != obj)
+                continue;
+            for (listitem *c = s->corners; c; c = c->next) {
+                const vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
+                for (int i = 1; i <= segments_; i++) {
+                    const point3_t at = row_point(v, &vector_, segments_, i);
+                    vertex_t point{};
+                    point.x = at.x, point.y = at.y, point.z = at.z;
+                    points.push_back(point);
+                }
+            }
+        }
+        vertex_map found;
+        if (points.empty())
+            return found;
+        vertex_map wanted;
+        wanted.reserve(points.size());
+        point3_t max = {-INFINITY, -INFINITY, -INFINITY}, min = {INFINITY, INFINITY, INFINITY};
+        for (vertex_t &point : points) {
+            wanted.add_tail(&point);
+            max = {std::max(max.x, point.x), std::max(max.y, point.y), std::max(max.z, point.z)};
+            min = {std::min(min.x, point.x), std::min(min.y, point.y), std::min(min.z, point.z)};
+        }
+        // A point with a NaN coordinate is never found, so the box leaves it
+        // out (std::max and std::min keep their first argument against it).
+        for (listitem *p = obj->vertices; p; p = p->next) {
+            vertex_t *v = static_cast<vertex_t *>(p->data);
+            if (!(v->x >= min.x && v->x <= max.x && v->y >= min.y && v->y <= max.y && v->z >= min.z && v->z <= max.z))
+                continue;
+            if (wanted.find(point3_t{v->x, v->y, v->z})) {
+                found.add_tail(v);
+                indexed_++;
+            }
+        }
+        return found;
+    }
+
+    listitem *surfaces_;
+    point3_t vector_;
+    int segments_;
+    mutable size_t indexed_ = 0;
+    std::unordered_map<object_t *, vertex_map> maps_;
+};
+
 surface_t *new_surface_like(const surface_t *s)
 {
     surface_t *copy = new_surface();
@@ -109,13 +196,11 @@ void extrude_edge_wall(object_t *obj, surface_t *s, svertex_t *a, svertex_t *b,
 {
     const bool flip = prefs.extrude_flip_cap;
     vertex_t *previous_a = a->vertex, *previous_b = b->vertex;
-    const point3_t per = {vector->x / segments, vector->y / segments, vector->z / segments};
     for (int i = 1; i <= segments; i++) {
-        point3_t step = i == segments ? *vector : point3_t{per.x * i, per.y * i, per.z * i};
         vertex_t *ends[2] = {nullptr, nullptr};
         const vertex_t *from[2] = {a->vertex, b->vertex};
         for (int k = 0; k < 2; k++) {
-            point3_t at = {from[k]->x + step.x, from[k]->y + step.y, from[k]->z + step.z};
+            const point3_t at = row_point(from[k], vector, segments, i);
             int created = 0;
             ends[k] = map ? object_add_new_vertex_reuse_status_map(obj, &at, &created, map)
                           : object_add_new_vertex_reuse_status(obj, &at, &created);
@@ -137,9 +222,10 @@ void extrude_edge_wall(object_t *obj, surface_t *s, svertex_t *a, svertex_t *b,
 
 // The walls of the list: the appends to *added_vertices go through a kept
 // tail, so that no append walks the list.
+template <class Maps>
 static int surfacelist_sides(listitem *surfaces, shared_edges &shared, const point3_t *vector,
                              int segments, listitem **objects, listitem **added_surfaces,
-                             listitem **added_vertices, object_vertex_maps &maps)
+                             listitem **added_vertices, Maps &maps)
 {
     std::unordered_set<object_t *> listed;
     for (listitem *p = *objects; p; p = p->next)
@@ -182,8 +268,9 @@ int extrude_surfacelist_sides(listitem *surfaces, const point3_t *vector, int se
 }
 
 // The caps, with the vertex maps the walls kept up to date.
+template <class Maps>
 static listitem *cap_end(listitem *surfaces, const point3_t *vector, int flip, listitem **added_vertices,
-                         object_vertex_maps &maps)
+                         Maps &maps)
 {
     std::unordered_map<object_t *, listitem *> vertex_tails;
     listitem *created = nullptr, *created_tail = nullptr;
@@ -212,6 +299,8 @@ listitem *extrude_cap_end(listitem *surfaces, const point3_t *vector, int flip,
 
 // ---- the extrusion ----
 
+size_t extrude_vertices_indexed = 0;
+
 void UndoableExtrude::execute()
 {
     listitem *whole = zv_selection_get_whole_surfaces_all();
@@ -231,7 +320,7 @@ void UndoableExtrude::execute()
         return;
     }
     listitem *objects = nullptr;
-    object_vertex_maps maps;
+    extruded_vertex_maps maps(whole, &vector, segments);
     {
         // The edge table goes once the walls are made: on a big model its
         // memory is then at hand for the tables of the caps.
@@ -283,6 +372,7 @@ void UndoableExtrude::execute()
             zv_object_refresh_subdivision(static_cast<object_t *>(o->data));
     list_free(&objects);
     list_free(&whole);
+    extrude_vertices_indexed = maps.indexed();
     redraw_all();
     display_message("extrude done.");
     display_status();

@@ -3,6 +3,8 @@
 // remembered path line, with the linking helpers the revolve also uses.
 #pragma once
 
+#include <cstddef>
+
 #include "core/list.h"
 #include "core/types.h"
 #include "ops/modify_geometry.h"
@@ -18,6 +20,11 @@ public:
 
     point3_t vector;
 };
+
+// How many vertices of the objects the last extrusion looked up new points
+// among: those already at a point of a wall row or a cap, not the whole
+// objects.
+extern size_t extrude_vertices_indexed;
 
 // Handler of extrude_dist: the whole selected surfaces extruded by (x, y, z).
 void selected_extrude_dist(float x, float y, float z);

@@ -3,6 +3,8 @@
 // exchange the backed-up corner lists.
 #include "ops/modify_geometry.h"
 
+#include <unordered_map>
+
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/normals.h"
@@ -74,27 +76,38 @@ void UndoableModifyGeometry::free_svlists()
 // The corner normals at a vertex depend on every surface there, so the
 // objects whose surfaces came or went, or changed corners, get theirs again,
 // as the edit itself did; the corner copies alone would leave stale normals
-// beside surfaces that came back or went. Only the normals at the corners of
-// those surfaces can change: an object of which they touch a few vertices
-// has its normals refreshed around them (see object_calc_normals_around),
-// so that the undo of a small edit of a big model costs what it touches.
-void UndoableModifyGeometry::refresh_normals()
+// beside surfaces that came back or went. No vertex moves, so only the
+// surfaces that came or changed corners get new face normals, and only the
+// corners at their vertices and at those of the surfaces that went can
+// change: an object of which they touch a few vertices has its normals
+// refreshed there alone (see object_calc_normals_at), so that a small edit of
+// a big model, its undo and its redo cost what they touch.
+void UndoableModifyGeometry::refresh_normals(bool added_in)
 {
     if (!prefs.recalc_normals)
         return;
     touched_objects touched;
-    for (listitem *p = added_surfaces; p; p = p->next)
-        touched.add_corners(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
-    for (listitem *p = removed_surfaces; p; p = p->next)
-        touched.add_corners(static_cast<surface_t *>(p->data)->owner, static_cast<surface_t *>(p->data)->corners);
+    std::unordered_map<object_t *, std::vector<surface_t *>> reshaped;
+    auto add = [&](listitem *surfaces, bool in) {
+        for (listitem *p = surfaces; p; p = p->next) {
+            surface_t *s = static_cast<surface_t *>(p->data);
+            touched.add_corners(s->owner, s->corners);
+            if (in && s->owner)
+                reshaped[s->owner].push_back(s);
+        }
+    };
+    add(added_surfaces, added_in);
+    add(removed_surfaces, !added_in);
     for (listitem *p = svlist_backups; p; p = p->next) {
         const svlist_backup *b = static_cast<svlist_backup *>(p->data);
         touched.add_corners(b->surface->owner, b->surface->corners);
         touched.add_corners(b->surface->owner, b->corners);
+        if (b->surface->owner)
+            reshaped[b->surface->owner].push_back(b->surface);
     }
     for (object_t *obj : touched.objects()) {
         if (const std::vector<vertex_t *> *few = touched.few(obj))
-            object_calc_normals_around(obj, *few);
+            object_calc_normals_at(obj, reshaped[obj], *few);
         else
             object_calc_normals_only(obj);
     }
@@ -121,7 +134,7 @@ void UndoableModifyGeometry::undo()
     vertexlist_put_back(removed_vertices);
     surfacelist_put_back(removed_surfaces);
     const bool boxed = zv_selection_restore_from_snapshot(selection_before, true);
-    refresh_normals();
+    refresh_normals(false);
     refresh_views(boxed);
     done = 0;
 }
@@ -133,7 +146,7 @@ void UndoableModifyGeometry::roll_back()
     done = 0;
     if (selection_before)
         zv_selection_restore_from_snapshot(selection_before, true);
-    refresh_normals();
+    refresh_normals(false);
 }
 
 void UndoableModifyGeometry::redo()

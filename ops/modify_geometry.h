@@ -71,10 +71,12 @@ public:
 protected:
     // The normals of the objects whose surfaces came, went or changed
     // corners (the four lists and the backups as they stand), as a whole
-    // refresh of each would leave them; around those surfaces alone where
-    // they touch few of an object's vertices. Nothing with normals
-    // refreshed after changes turned off.
-    void refresh_normals();
+    // refresh of each would leave them; at those surfaces alone where they
+    // touch few of an object's vertices. added_in: the added surfaces are in
+    // the model and the removed ones out (after execute and redo), else the
+    // other way round. Nothing with normals refreshed after changes turned
+    // off.
+    void refresh_normals(bool added_in = true);
 
 private:
     // box_known: the selection's restore found the box already.

@@ -80,6 +80,7 @@ void gather(object_t *obj, int rule, bool inside, selection_targets *out)
             surface_t *s = static_cast<surface_t *>(p->data);
             if (!(s->flags & SURF_SELECTED))
                 continue;
+            out->surfaces.push_back(s);
             for (listitem *c = s->corners; c; c = c->next) {
                 vertex_t *v = static_cast<svertex_t *>(c->data)->vertex;
                 if (v->flags & VERTEX_MARK) {
@@ -262,7 +263,7 @@ void gather_selection_targets(object_t *root, int object_rule, selection_targets
         gather(root, object_rule, inside_taken_tree(root, object_rule), out);
 }
 
-void targets_calc_normals(const selection_targets &targets)
+void targets_calc_normals(const selection_targets &targets, normals_plans *plans)
 {
     if (!prefs.recalc_normals)
         return;
@@ -280,7 +281,7 @@ void targets_calc_normals(const selection_targets &targets)
     display_message("calculating normals...");
     for (object_t *o : touched.objects()) {
         if (const std::vector<vertex_t *> *few = touched.few(o)) {
-            object_calc_normals_around(o, *few);
+            object_calc_normals_around(o, *few, plans ? &(*plans)[o] : nullptr);
             zv_object_refresh_subdivision(o);
         } else {
             note(o);
@@ -391,12 +392,49 @@ void kept_positions::release()
 
 // ---- moving the selection ----
 
+// The selection box found from the targets alone, when the selection is
+// still just the surfaces (surface mode) or vertices (vertex mode) they were
+// gathered from: the box of their corners, without a walk of the model for
+// the selected ones. Answers false where that cannot be told (then the walk
+// finds it).
+static bool box_of_targets(const selection_targets &t)
+{
+    const ZVSelection *sel = currentselection;
+    if (!t.objects.empty() || sel->num_objects != 0)
+        return false;
+    std::vector<listitem> cells;
+    if (selectmode == SELECT_MODE_SURFACE && sel->num_vertices == 0 && (size_t)sel->num_surfaces == t.surfaces.size()) {
+        for (surface_t *s : t.surfaces)
+            if (!(s->flags & SURF_SELECTED))
+                return false;
+        cells.resize(t.surfaces.size());
+        for (size_t i = 0; i < cells.size(); i++)
+            cells[i] = listitem{t.surfaces[i], nullptr};
+    } else if (selectmode == SELECT_MODE_VERTEX && sel->num_surfaces == 0 &&
+               (size_t)sel->num_vertices == t.vertices.size()) {
+        for (vertex_t *v : t.vertices)
+            if (!(v->flags & VERTEX_SELECTED))
+                return false;
+        cells.resize(t.vertices.size());
+        for (size_t i = 0; i < cells.size(); i++)
+            cells[i] = listitem{t.vertices[i], nullptr};
+    } else {
+        return false;
+    }
+    if (cells.empty())
+        return false;
+    for (size_t i = 0; i + 1 < cells.size(); i++)
+        cells[i].next = &cells[i + 1];
+    return find_bounding_box_of_items(cells.data(), selectmode == SELECT_MODE_SURFACE) != 0;
+}
+
 void UndoableTranslateSelection::move_by(const point3_t &d, const char *message)
 {
     translate_targets(targets, d);
     if (!targets.vertices.empty())
-        targets_calc_normals(targets);
-    find_bounding_box();
+        targets_calc_normals(targets, &plans);
+    if (!box_of_targets(targets))
+        find_bounding_box();
     redraw_all();
     display_message("%s", message);
     display_status();

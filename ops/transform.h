@@ -3,9 +3,11 @@
 // undoable moves and rotations of the selection with their commands.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/list.h"
+#include "core/normals.h"
 #include "core/types.h"
 #include "core/undo.h"
 
@@ -51,6 +53,7 @@ void vertex_twist_about(vertex_t *v, float factor, const point3_t *centre, const
 struct selection_targets {
     std::vector<vertex_t *> vertices;
     std::vector<object_t *> objects;
+    std::vector<surface_t *> surfaces;  // surface mode: the selected surfaces
 };
 
 enum {
@@ -62,7 +65,11 @@ enum {
 void gather_selection_targets(object_t *root, int object_rule, selection_targets *out);
 // With recalc_normals on, recomputes the normals (and subdivision previews)
 // of the objects whose geometry the targets hold, between two status lines.
-void targets_calc_normals(const selection_targets &targets);
+// With plans, each object refreshed around a few vertices keeps in its plan
+// the surfaces it walked for (see object_calc_normals_around): a record that
+// moves the same targets back and forth passes the same plans each time.
+using normals_plans = std::unordered_map<object_t *, normals_around_plan>;
+void targets_calc_normals(const selection_targets &targets, normals_plans *plans = nullptr);
 
 // Where the targets of a change are before it: the listed vertices, each
 // listed object's centre and own vertices (and its subdivision preview's),
@@ -134,6 +141,10 @@ private:
     void move_by(const point3_t &d, const char *message);
     bool captured = false;
     kept_positions kept;
+    // The move, its undo and redo change positions alone, and the history
+    // runs them only on the model as the move left it (or as it found it):
+    // the surfaces around the targets stay the same ones.
+    normals_plans plans;
 };
 
 class UndoableTranslateObject : public Undoable {

@@ -325,13 +325,16 @@ std::vector<point3_t> all_normals(object_t *obj)
 // A refresh around moved vertices leaves bit for bit what a refresh of the
 // whole object gives: on a wavy fan (whose centre has more surfaces than
 // the direct sums take), a grid, and with the centre, a rim vertex, or
-// vertices far apart moved, at every kind of crease angle.
+// vertices far apart moved, at every kind of crease angle; and so does the
+// refresh after moving them back that takes its surfaces from the plan the
+// first one kept.
 TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
 {
     struct shape {
         const char *name;
         std::function<object_t *()> make;
         std::vector<std::vector<int>> moves;  // vertex numbers in list order
+        bool local;                           // the moves touch few of its surfaces
     } shapes[] = {
         {"wavy fan",
          [] {
@@ -339,8 +342,9 @@ TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
              m.face({40, 0, 1, 40, 2});
              return m.obj;
          },
-         {{40}, {7}, {3, 25}, {0, 1, 2}}},
-        {"grid", [] { return make_quad_grid(world, "grid", 6, 5); }, {{0}, {17}, {9, 10, 30}}},
+         {{40}, {7}, {3, 25}, {0, 1, 2}},
+         false},
+        {"grid", [] { return make_quad_grid(world, "grid", 6, 5); }, {{0}, {17}, {9, 10, 30}}, true},
     };
     for (const shape &sh : shapes)
         for (float crease : {0.0f, 30.0f, 90.0f, 180.0f})
@@ -357,14 +361,92 @@ TEST_F(NormalsTest, ARefreshAroundMovedVerticesGivesWhatAWholeRefreshGives)
                     v->z += 0.3f + 0.1f * (float)i;
                     moved.push_back(v);
                 }
-                object_calc_normals_around(obj, moved);
+                normals_around_plan plan;
+                object_calc_normals_around(obj, moved, &plan);
                 std::vector<point3_t> around = all_normals(obj);
+                object_calc_normals_only(obj);
+                EXPECT_TRUE(same_bits(around, all_normals(obj)));
+                for (vertex_t *v : vertices)
+                    EXPECT_FALSE(v->flags & VERTEX_MARK);
+                // Moved back, the kept plan gives the whole refresh again.
+                ASSERT_TRUE(plan.known);
+                if (sh.local)
+                    EXPECT_LT(plan.around.size(), (size_t)obj->numsurf);
+                for (int i : move) {
+                    vertex_t *v = vertices[(size_t)i];
+                    v->x -= 0.15f;
+                    v->z -= 0.3f + 0.1f * (float)i;
+                }
+                object_calc_normals_around(obj, moved, &plan);
+                around = all_normals(obj);
                 object_calc_normals_only(obj);
                 EXPECT_TRUE(same_bits(around, all_normals(obj)));
                 for (vertex_t *v : vertices)
                     EXPECT_FALSE(v->flags & VERTEX_MARK);
                 object_delete(obj);
             }
+}
+
+// After surfaces come, go or get their corners reversed, and no vertex moves,
+// a refresh at those surfaces leaves bit for bit what a refresh of the whole
+// object gives, at every kind of crease angle, on a wavy grid.
+TEST_F(NormalsTest, ARefreshAtChangedSurfacesGivesWhatAWholeRefreshGives)
+{
+    enum change_kind { ADD, REMOVE, REVERSE };
+    struct change {
+        const char *name;
+        change_kind kind;
+        int surface;                // number in list order (REMOVE, REVERSE)
+        std::vector<int> vertices;  // corners of the new triangle (ADD)
+    } changes[] = {
+        {"a triangle added over the middle", ADD, 0, {8, 15, 16}},
+        {"a triangle added at the edge", ADD, 0, {0, 1, 7}},
+        {"a quad taken out", REMOVE, 9, {}},
+        {"the first quad taken out", REMOVE, 0, {}},
+        {"a quad's corners reversed", REVERSE, 14, {}},
+    };
+    for (const change &ch : changes)
+        for (float crease : {0.0f, 30.0f, 90.0f, 180.0f}) {
+            SCOPED_TRACE(testing::Message() << ch.name << ", crease " << crease);
+            object_t *obj = make_quad_grid(world, "grid", 6, 5);
+            std::vector<vertex_t *> vertices = list_items<vertex_t>(obj->vertices);
+            for (size_t i = 0; i < vertices.size(); i++)
+                vertices[i]->z = 0.1f * (float)((i * 7) % 5);
+            obj->crease = crease;
+            object_calc_normals_only(obj);
+            std::vector<surface_t *> reshaped;
+            std::vector<vertex_t *> at;
+            surface_t *gone = nullptr;
+            if (ch.kind == ADD) {
+                surface_t *s = new_surface();
+                surface_add_tri_refs(s, vertices[(size_t)ch.vertices[0]], vertices[(size_t)ch.vertices[1]],
+                                     vertices[(size_t)ch.vertices[2]]);
+                object_add_surface_head(obj, s);
+                reshaped.push_back(s);
+            } else if (ch.kind == REMOVE) {
+                gone = object_get_surface_at(obj, ch.surface);
+                ASSERT_TRUE(object_remove_surface(obj, gone));
+            } else {
+                surface_t *s = object_get_surface_at(obj, ch.surface);
+                surface_reverse_normal(s);
+                reshaped.push_back(s);
+            }
+            for (surface_t *s : reshaped)
+                for (vertex_t *v : corner_vertices(s))
+                    at.push_back(v);
+            if (gone)
+                for (vertex_t *v : corner_vertices(gone))
+                    at.push_back(v);
+            object_calc_normals_at(obj, reshaped, at);
+            std::vector<point3_t> changed = all_normals(obj);
+            object_calc_normals_only(obj);
+            EXPECT_TRUE(same_bits(changed, all_normals(obj)));
+            for (vertex_t *v : vertices)
+                EXPECT_FALSE(v->flags & VERTEX_MARK);
+            if (gone)
+                surface_free(gone);
+            object_delete(obj);
+        }
 }
 
 TEST_F(NormalsTest, EachObjectOfATreeUsesItsOwnCrease)

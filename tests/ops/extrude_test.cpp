@@ -384,3 +384,55 @@ TEST_F(ExtrudePathTest, LinkSurfacesBecomeTrianglesOnTheAxis)
     list_free(&mixed);
     vertex_free(stranger);
 }
+
+// New points are looked up among the vertices already at a wall row or cap
+// point only, and those are still found (the first in the object's list at
+// each point), wherever in the object they are; the rest of a big object is
+// never indexed.
+TEST_F(ExtrudeTest, WallAndCapPointsReuseTheObjectsFirstVertexThereAmongManyOthers)
+{
+    struct extrusion {
+        const char *name;
+        int segments;
+        point3_t vector;
+    };
+    for (const extrusion &e : {extrusion{"one row up", 1, {0, 0, 2}}, extrusion{"two rows up", 2, {0, 0, 2}},
+                               extrusion{"sideways and up", 1, {0.5f, 0.25f, 1}}}) {
+        SCOPED_TRACE(e.name);
+        object_t *sq = unit_square();
+        prefs.extrude_num = e.segments;
+        surface_t *quad = surface_at(sq, 0);
+        // Many vertices far off, and two at a corner point of each row (the
+        // earlier of each pair is the one a scan of the list finds).
+        listitem *tail = nullptr;
+        for (listitem *p = sq->vertices; p; p = p->next)
+            tail = p;
+        for (int i = 0; i < 500; i++) {
+            point3_t far = {100.0f + (float)i, 50, 50};
+            object_add_new_vertex_tail(sq, &far, &tail);
+        }
+        std::vector<vertex_t *> first, second;
+        const vertex_t *corner = corner_vertices(quad)[0];
+        for (int row = 1; row <= e.segments; row++) {
+            const float k = (float)row / (float)e.segments;
+            point3_t at = {corner->x + e.vector.x * k, corner->y + e.vector.y * k, corner->z + e.vector.z * k};
+            first.push_back(object_add_new_vertex_tail(sq, &at, &tail));
+            second.push_back(object_add_new_vertex_tail(sq, &at, &tail));
+        }
+        const int before = sq->numvert;
+        select_only({quad});
+        expect_round_trip("extrude", [&] { selected_extrude_dist(e.vector.x, e.vector.y, e.vector.z); });
+        // Each row has four points, one of them already there.
+        EXPECT_EQ(sq->numvert, before + 3 * e.segments);
+        std::set<vertex_t *> used;
+        for (surface_t *s : list_items<surface_t>(sq->surfaces))
+            for (vertex_t *v : corner_vertices(s))
+                used.insert(v);
+        for (int row = 0; row < e.segments; row++) {
+            EXPECT_TRUE(used.count(first[(size_t)row])) << "row " << row + 1;
+            EXPECT_FALSE(used.count(second[(size_t)row])) << "row " << row + 1;
+        }
+        EXPECT_LE(extrude_vertices_indexed, (size_t)(2 * e.segments + 4));
+        prefs.extrude_num = 1;
+    }
+}

@@ -3,6 +3,7 @@
 // and redo, snapping by two vertices and the refused axes.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +233,68 @@ TEST_F(TransformTest, ASmallMoveInSurfaceModeRefreshesOnlyTheNormalsAroundIt)
     EXPECT_FLOAT_EQ(far->normal.x, 9.0f) << "the far surface was refreshed too";
     far->normal = point3_t{0, 0, 1};
     EXPECT_TRUE(normals_as_a_whole_refresh_leaves_them({grid}));
+}
+
+// After a move, its undo and its redo the selection box is the one a walk of
+// the model for the selected items finds: when the selection is still what
+// the move took, when a selection change behind the history's back left as
+// many items selected but other ones, and when the box has a zero corner
+// (where which of 0 and -0 stays depends on the walk).
+TEST_F(TransformTest, TheBoxAfterAMoveItsUndoAndRedoIsTheSelectionsBox)
+{
+    struct move_case {
+        const char *name;
+        int mode;
+        std::function<void(object_t *)> select;
+        point3_t delta;
+        std::function<void(object_t *)> behind_back;  // before the undo, or null
+    } cases[] = {
+        {"one surface", SELECT_MODE_SURFACE, [](object_t *g) { select_surfaces({object_get_surface_at(g, 30)}); },
+         {0.5f, 0.25f, 1}, nullptr},
+        {"two surfaces apart", SELECT_MODE_SURFACE,
+         [](object_t *g) { select_surfaces({object_get_surface_at(g, 9), object_get_surface_at(g, 50)}); }, {-0.5f, 2, 1}, nullptr},
+        {"two vertices", SELECT_MODE_VERTEX,
+         [](object_t *g) {
+             select_vertex(vertex_at(g, 40));
+             select_vertex(vertex_at(g, 41));
+         },
+         {0.2f, 0.1f, 1}, nullptr},
+        {"another vertex selected behind the history's back", SELECT_MODE_VERTEX,
+         [](object_t *g) { select_vertex(vertex_at(g, 40)); }, {0.2f, 0.1f, 1},
+         [](object_t *g) {
+             clear_selection();
+             select_vertex(vertex_at(g, 60));
+         }},
+        {"a zero corner", SELECT_MODE_SURFACE, [](object_t *g) { select_surfaces({object_get_surface_at(g, 0)}); },
+         {0, 0, 0.5f}, nullptr},
+    };
+    for (const move_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        object_t *grid = make_quad_grid(world, "grid", 8, 8);
+        for (vertex_t *v : list_items<vertex_t>(grid->vertices))
+            v->z += 0.125f;
+        select_in_mode(c.mode, [&] { c.select(grid); });
+        auto expect_walked_box = [](const char *after) {
+            const point3_t max = currentselection->bbmax, min = currentselection->bbmin;
+            const int valid = currentselection->valid;
+            find_bounding_box();
+            EXPECT_EQ(valid, currentselection->valid) << after;
+            EXPECT_EQ(memcmp(&max, &currentselection->bbmax, sizeof max), 0) << after;
+            EXPECT_EQ(memcmp(&min, &currentselection->bbmin, sizeof min), 0) << after;
+        };
+        cmd_move(c.delta.x, c.delta.y, c.delta.z);
+        expect_walked_box("the move");
+        if (c.behind_back)
+            c.behind_back(grid);
+        UNDO();
+        expect_walked_box("its undo");
+        REDO();
+        expect_walked_box("its redo");
+        clear_all_undos();
+        clear_all_redos();
+        clear_selection();
+        object_delete(grid);
+    }
 }
 
 // ---- rotating ----
