@@ -27,7 +27,10 @@
 // that ran the edit: an edit that takes much fresh memory waits for it (the
 // pools' helpers make it resident, and on a loaded virtual machine the host
 // backs it slowly), and the growth of its own work then stays near tenfold
-// while its time grows with the load.
+// while its time grows with the load. The table also gives the fresh memory
+// each edit took from the system for its records: a tenfold model's fresh
+// pages are more often ones the host has not backed yet, which costs a
+// millisecond and more per 2 MiB against a tenth of that for pages it has.
 //
 // Before the edit the processor's caches are emptied of the model, as the
 // drawing of the views and the rest of the program do in use between two
@@ -54,6 +57,7 @@
 
 #include "core/hooks.h"
 #include "core/hooks_headless.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -138,6 +142,7 @@ void empty_caches()
 struct edit_time {
     double seconds = -1.0;
     double thread_seconds = -1.0;
+    long fresh_chunks = 0;  // the pools' chunks the edit took from the system
 };
 
 double thread_seconds_now()
@@ -159,12 +164,14 @@ edit_time timed_in_child(const std::function<void()> &prepare, const std::functi
         close(fds[0]);
         prepare();
         empty_caches();
+        const long fresh_start = memory_pool_fresh_chunks();
         const double thread_start = thread_seconds_now();
         auto start = std::chrono::steady_clock::now();
         edit();
         edit_time took;
         took.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         took.thread_seconds = thread_seconds_now() - thread_start;
+        took.fresh_chunks = memory_pool_fresh_chunks() - fresh_start;
         ssize_t written = write(fds[1], &took, sizeof took);
         _exit(written == (ssize_t)sizeof took ? 0 : 1);
     }
@@ -205,6 +212,8 @@ void run(benchmark::State &state, const prepare_fn &prepare, const std::function
         state.counters["large_ms"] = large.seconds * 1e3;
         state.counters["growth"] = large.seconds / small.seconds;
         state.counters["thread_growth"] = large.thread_seconds / small.thread_seconds;
+        state.counters["small_fresh_MiB"] = (double)small.fresh_chunks * 2;
+        state.counters["large_fresh_MiB"] = (double)large.fresh_chunks * 2;
     }
 }
 
@@ -456,7 +465,8 @@ class growth_reporter : public benchmark::ConsoleReporter {
                 return found == r.counters.end() ? 0.0 : (double)found->second;
             };
             times &t = (median ? median_times : fastest_times)[name];
-            t = {counter("small_ms"), counter("large_ms"), counter("growth"), counter("thread_growth")};
+            t = {counter("small_ms"), counter("large_ms"), counter("growth"), counter("thread_growth"),
+                 counter("small_fresh_MiB"), counter("large_fresh_MiB")};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -464,21 +474,22 @@ class growth_reporter : public benchmark::ConsoleReporter {
     {
         ConsoleReporter::Finalize();
         printf("\ngrowth from the small model to the large one, medians of %d pairs (goal at most 12);\n"
-               "last, the median growth of the editing thread's processor time:\n",
+               "then the median growth of the editing thread's processor time, and the fresh memory\n"
+               "the edit took from the system for its records on each model:\n",
                RUNS);
         for (const auto &edit : median_times) {
             const times &m = edit.second;
             const times &f = fastest_times[edit.first];
             printf("  %-32s %9.2f ms -> %9.2f ms  %6.1fx   (of the medians %5.1fx, of the fastest %5.1fx)"
-                   "  thread %5.1fx\n",
+                   "  thread %5.1fx  fresh %4.0f -> %5.0f MiB\n",
                    edit.first.c_str(), m.small, m.large, m.growth, m.small > 0 ? m.large / m.small : 0.0,
-                   f.small > 0 ? f.large / f.small : 0.0, m.thread_growth);
+                   f.small > 0 ? f.large / f.small : 0.0, m.thread_growth, m.small_fresh, m.large_fresh);
         }
     }
 
   private:
     struct times {
-        double small = 0, large = 0, growth = 0, thread_growth = 0;
+        double small = 0, large = 0, growth = 0, thread_growth = 0, small_fresh = 0, large_fresh = 0;
     };
     std::map<std::string, times> fastest_times, median_times;
 };

@@ -222,6 +222,7 @@ pool_class pool_classes[POOL_CLASSES + 1];
 pool_chunk *kept_chunks = nullptr;
 long kept_count = 0;
 long chunks_in_use = 0;
+long fresh_chunks = 0;  // taken from the system, ever
 long keep_floor = 8;  // chunks (16 MiB) kept whatever is in use
 
 // A class's chunks after its first ask for huge pages: a class that filled
@@ -657,6 +658,8 @@ pool_chunk *chunk_take(int cls)
         kept_count--;
     } else if (!(c = chunk_new(cls))) {
         return nullptr;
+    } else {
+        fresh_chunks++;
     }
     return chunk_start(cls, c);
 }
@@ -749,6 +752,8 @@ bool memory_pools_on() { return pools_on(); }
 long memory_pool_chunks() { return chunks_in_use; }
 
 long memory_pool_kept_chunks() { return kept_count; }
+
+long memory_pool_fresh_chunks() { return fresh_chunks; }
 
 long memory_pool_ready_chunks()
 {

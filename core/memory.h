@@ -77,6 +77,11 @@ void memory_pools_release_tails();
 long memory_pool_chunks();
 long memory_pool_kept_chunks();
 long memory_pool_ready_chunks();
+// Chunks the pools have taken from the system since the process began
+// (made ready ahead or mapped on the spot), not counting kept ones reused:
+// the fresh memory an operation asked for, which costs the kernel's zeroing
+// and, on a virtual machine, the host's backing of every page.
+long memory_pool_fresh_chunks();
 // The floor, in chunks of 2 MiB, kept whatever is in use (tests).
 void memory_pool_set_keep_floor(long chunks);
 // What a block of `size` bytes takes: a pool's slot, or a system block with

@@ -78,18 +78,27 @@ struct keep_floor {
     ~keep_floor() { memory_pool_set_keep_floor(8); }
 };
 
+long chunks_held() { return memory_pool_chunks() + memory_pool_kept_chunks(); }
+
+// The fresh chunks counted are those the pools hold beyond what they held
+// before, as long as nothing went back to the system meanwhile.
 TEST(MemoryPool, ChunksFreedBesideALiveModelServeTheNextRecords)
 {
     pools_on on;
     keep_floor floor(0);
+    const long held_before = chunks_held();
+    const long fresh_before = memory_pool_fresh_chunks();
     std::vector<void *> model = fill_chunks(6);
     std::vector<void *> edit = fill_chunks(5);
-    const long held = memory_pool_chunks() + memory_pool_kept_chunks();
+    const long held = chunks_held();
+    EXPECT_EQ(memory_pool_fresh_chunks() - fresh_before, held - held_before);
     free_blocks(edit);
     EXPECT_GE(memory_pool_kept_chunks(), 4);
     // The same records again take the kept chunks: nothing new is mapped.
+    const long fresh = memory_pool_fresh_chunks();
     edit = fill_chunks(5);
-    EXPECT_LE(memory_pool_chunks() + memory_pool_kept_chunks(), held);
+    EXPECT_LE(chunks_held(), held);
+    EXPECT_EQ(memory_pool_fresh_chunks(), fresh);
     free_blocks(edit);
     free_blocks(model);
 }
