@@ -628,8 +628,9 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
                 EXPECT_EQ(p.edges_updated, p.parts) << p.what;
                 // Only the surfaces it changed are measured again (in each
                 // context that holds the mesh).
-                if (p.recoloured_edit)
+                if (p.recoloured_edit) {
                     EXPECT_EQ(p.surfaces_measured, recoloured * p.parts) << p.what;
+                }
                 break;
             case PLACES:
                 EXPECT_EQ(p.rebuilds, 0u) << p.what;
