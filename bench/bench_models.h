@@ -140,9 +140,11 @@ inline double now_seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-inline double proc_status_kb(const char *field)
+// The kB of field `field` of a /proc file of this process (status or
+// smaps_rollup).
+inline double proc_field_kb(const char *path, const char *field)
 {
-    FILE *f = fopen("/proc/self/status", "r");
+    FILE *f = fopen(path, "r");
     if (!f)
         return 0;
     char line[256];
@@ -154,3 +156,5 @@ inline double proc_status_kb(const char *field)
     fclose(f);
     return kb;
 }
+
+inline double proc_status_kb(const char *field) { return proc_field_kb("/proc/self/status", field); }

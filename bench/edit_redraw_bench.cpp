@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_models.h"
 #include "bench_views.h"
 #include "core/changes.h"
 #include "core/hooks.h"
@@ -268,19 +269,7 @@ std::map<std::string, double> memory;
 // the spare drawing arrays, the GL driver's buffer storage and its own) and
 // what it holds free.
 // The resident kB of /proc/self/smaps_rollup's field `name`.
-double rollup_kb(const char *name)
-{
-    double kb = 0;
-    if (FILE *f = fopen("/proc/self/smaps_rollup", "r")) {
-        char line[256];
-        const size_t n = strlen(name);
-        while (fgets(line, sizeof line, f))
-            if (strncmp(line, name, n) == 0 && line[n] == ':')
-                kb = atof(line + n + 1);
-        fclose(f);
-    }
-    return kb;
-}
+double rollup_kb(const char *name) { return proc_field_kb("/proc/self/smaps_rollup", name); }
 
 // The system allocator's arenas beside the main one (the driver's
 // rasterizer threads allocate in arenas of their own): their count, and

@@ -392,6 +392,23 @@ void kept_positions::release()
 
 // ---- moving the selection ----
 
+// List cells over `items` when they are the whole selection: as many as
+// are selected and each flagged `selected`.
+template <class Item>
+static bool cells_if_all_selected(const std::vector<Item *> &items, long selected_count, int selected,
+                                  std::vector<listitem> &cells)
+{
+    if ((size_t)selected_count != items.size())
+        return false;
+    for (Item *item : items)
+        if (!(item->flags & selected))
+            return false;
+    cells.resize(items.size());
+    for (size_t i = 0; i < cells.size(); i++)
+        cells[i] = listitem{items[i], nullptr};
+    return true;
+}
+
 // The selection box found from the targets alone, when the selection is
 // still just the surfaces (surface mode) or vertices (vertex mode) they were
 // gathered from: the box of their corners, without a walk of the model for
@@ -403,21 +420,12 @@ static bool box_of_targets(const selection_targets &t)
     if (!t.objects.empty() || sel->num_objects != 0)
         return false;
     std::vector<listitem> cells;
-    if (selectmode == SELECT_MODE_SURFACE && sel->num_vertices == 0 && (size_t)sel->num_surfaces == t.surfaces.size()) {
-        for (surface_t *s : t.surfaces)
-            if (!(s->flags & SURF_SELECTED))
-                return false;
-        cells.resize(t.surfaces.size());
-        for (size_t i = 0; i < cells.size(); i++)
-            cells[i] = listitem{t.surfaces[i], nullptr};
-    } else if (selectmode == SELECT_MODE_VERTEX && sel->num_surfaces == 0 &&
-               (size_t)sel->num_vertices == t.vertices.size()) {
-        for (vertex_t *v : t.vertices)
-            if (!(v->flags & VERTEX_SELECTED))
-                return false;
-        cells.resize(t.vertices.size());
-        for (size_t i = 0; i < cells.size(); i++)
-            cells[i] = listitem{t.vertices[i], nullptr};
+    if (selectmode == SELECT_MODE_SURFACE && sel->num_vertices == 0) {
+        if (!cells_if_all_selected(t.surfaces, sel->num_surfaces, SURF_SELECTED, cells))
+            return false;
+    } else if (selectmode == SELECT_MODE_VERTEX && sel->num_surfaces == 0) {
+        if (!cells_if_all_selected(t.vertices, sel->num_vertices, VERTEX_SELECTED, cells))
+            return false;
     } else {
         return false;
     }
