@@ -3,6 +3,9 @@
 // by a command's argument template and calls its handler.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "core/list.h"
 
 // One command. A handler is called through the signature its template
@@ -34,6 +37,16 @@ command_t *find_command(const char *name);
 int do_command(int argc, char **argv);
 // Handler of `list`: one line per command, "name usage description".
 void list_commands();
+
+// What a command may change, for the views: whether they must look at the
+// model again after it. The dispatcher bumps core/changes.h's counters by it
+// once the handler is done.
+enum command_reach { CHANGES_NOTHING_DRAWN, CHANGES_SELECTION, CHANGES_GEOMETRY };
+command_reach command_reach_of(const char *name);
+// The commands that change nothing the views draw of the model: the drawing
+// caches keep what they hold across them, so none of them may touch the
+// model (tests/display/cache_contract_test.cpp runs each one).
+const std::set<std::string> &commands_changing_nothing_drawn();
 
 extern "C" {
 // Adds a user command; every string is copied and null stays null.

@@ -125,13 +125,11 @@ bool convert_words(const command_t *cmd, char **argv, command_param *params)
     return true;
 }
 
-// What a command may change, for the views: whether they must look at the
-// geometry again after it. A command missing from both lists counts as one
-// that may change the geometry: it costs the views a look, never a stale
-// picture.
-enum command_reach { CHANGES_NOTHING_DRAWN, CHANGES_SELECTION, CHANGES_GEOMETRY };
+}  // namespace
 
-command_reach reach_of(const char *name)
+// A command missing from both lists counts as one that may change the
+// geometry: it costs the views a look, never a stale picture.
+const std::set<std::string> &commands_changing_nothing_drawn()
 {
     // Queries, and commands that move a view or the camera or pick a tool.
     static const std::set<std::string> look = {
@@ -150,6 +148,11 @@ command_reach reach_of(const char *name)
         "set_view_3d_cursor", "set_view_3d_origin", "set_view_3d_selection", "set_walk_viewer", "viewer_flyto",
         "window_draw_texture", "zoom_in", "zoom_out", "zoomview",
     };
+    return look;
+}
+
+command_reach command_reach_of(const char *name)
+{
     // The selection, and undo and redo and the keys, whose records and
     // operations say themselves whether they changed the geometry.
     static const std::set<std::string> select = {
@@ -157,15 +160,17 @@ command_reach reach_of(const char *name)
         "select_by_name", "select_part_selected_surfaces", "select_surfaces_by_material", "set_select_mode",
         "undo", "unselect_by_name",
     };
-    if (look.count(name))
+    if (commands_changing_nothing_drawn().count(name))
         return CHANGES_NOTHING_DRAWN;
     return select.count(name) ? CHANGES_SELECTION : CHANGES_GEOMETRY;
 }
 
+namespace {
+
 // After a command, the views know whether to look at the model again.
 void command_changes_settle(const command_t *cmd)
 {
-    switch (reach_of(cmd->name)) {
+    switch (command_reach_of(cmd->name)) {
     case CHANGES_NOTHING_DRAWN: break;
     case CHANGES_SELECTION: model_selection_changed(); break;
     case CHANGES_GEOMETRY: model_geometry_changed(); break;

@@ -3,7 +3,8 @@
 // back and draws only what moves over it. At rest, on a big model: the
 // whole frame but the highlights of what is selected; the next frame puts it
 // back when only the selection within objects has changed (a click in
-// surface or vertex mode), and draws the highlights over it.
+// surface or vertex mode), and draws the highlights over it. What it is kept
+// on: see the contract in view/draw_cache.h.
 #pragma once
 
 // Which part of the model a frame draws. During a drag that moves some

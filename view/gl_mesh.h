@@ -2,7 +2,8 @@
 // geometry and drawn from there by every view, as indexed triangles over the
 // shared vertices, each distinct edge once, and the vertex marks. What the
 // selection changes (colours, offsets) is set around the drawing, never kept
-// in it.
+// in it. What it is kept on, and who must say when it is stale: see the
+// contract in view/draw_cache.h.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 // The highlight of the selected surfaces and vertices, kept in GL buffers
 // from one change of the selection (or the geometry) to the next, so that a
 // frame draws it without walking the model, at a cost that follows what is
-// selected.
+// selected. It keeps raw pointers into the model on the contract written in
+// view/draw_cache.h: every change of the model bumps core/changes.h.
 #pragma once
 
 // The selected surfaces' outlines (not culled) and the selected vertices, as
