@@ -93,6 +93,21 @@ class DisplayTest : public OpsTest {
         OpsTest::TearDown();
     }
 
+    // Frames with something of most of what the views draw: the grid,
+    // window labels, edges and vertex marks shown, the cursor and the 3D
+    // view's turn where they show, the flat views at `scale` pixels a unit.
+    static void show_view_furniture(float scale)
+    {
+        prefs.show_drawgrid = 1;
+        prefs.show_vertices = 1;
+        prefs.show_surfaces = 1;
+        prefs.show_window_labels = 1;
+        cursor = point3_t{0.2f, 0.1f, 0};
+        person.rot = point3_t{25, 30, 0};
+        for (int view = 0; view < 3; view++)
+            winview[view]->scale = scale;
+    }
+
     static int flat_material(float r, float g, float b)
     {
         material_t *m = new_material();

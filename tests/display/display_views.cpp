@@ -55,6 +55,30 @@ int view_pixels::differences(const view_pixels &o) const
     return n;
 }
 
+// A pixel of one picture that the other shows at most a pixel away: what
+// differs when a line is drawn from its other end (GL lights the first pixel
+// of a segment, not its last) or ties in depth with what lies under it.
+static bool shown_nearby(const view_pixels &pic, int x, int y, const rgb &colour)
+{
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+            int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < pic.width && ny < pic.height && pic.at(nx, ny) == colour)
+                return true;
+        }
+    return false;
+}
+
+int far_differences(const view_pixels &a, const view_pixels &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++)
+            if (a.at(x, y) != b.at(x, y) && (!shown_nearby(b, x, y, a.at(x, y)) || !shown_nearby(a, x, y, b.at(x, y))))
+                n++;
+    return n;
+}
+
 bool open_test_views(int width, int height, std::string *why)
 {
     if (interp && view_has_widget(0))

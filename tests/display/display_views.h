@@ -37,6 +37,10 @@ struct view_pixels {
     // Pixels that differ from another picture of the same size.
     int differences(const view_pixels &o) const;
 };
+// The pixels that differ between two pictures of the same size and are not
+// shown by the other one a pixel away: a missing, extra or wrongly coloured
+// line shows, the ends and depth ties of lines do not.
+int far_differences(const view_pixels &a, const view_pixels &b);
 view_pixels read_view(int view, bool shown = true);
 // Writes the picture as a PPM file (for a look at a failing frame).
 void save_view_ppm(const view_pixels &pic, const std::string &path);

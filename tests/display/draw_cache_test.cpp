@@ -32,32 +32,6 @@
 
 namespace {
 
-// A pixel of one picture that the other shows at most a pixel away: what
-// differs when a line is drawn from its other end (GL lights the first pixel
-// of a segment, not its last) or ties in depth with what lies under it.
-bool shown_nearby(const view_pixels &pic, int x, int y, const rgb &colour)
-{
-    for (int dy = -1; dy <= 1; dy++)
-        for (int dx = -1; dx <= 1; dx++) {
-            int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < pic.width && ny < pic.height && pic.at(nx, ny) == colour)
-                return true;
-        }
-    return false;
-}
-
-// The pixels that differ between the two pictures and are not shown by the
-// other one a pixel away: a missing, extra or wrongly coloured line shows.
-int far_differences(const view_pixels &a, const view_pixels &b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height; y++)
-        for (int x = 0; x < a.width; x++)
-            if (a.at(x, y) != b.at(x, y) && (!shown_nearby(b, x, y, a.at(x, y)) || !shown_nearby(a, x, y, b.at(x, y))))
-                n++;
-    return n;
-}
-
 // Settings each drawn in turn (on top of the ones before) by the tests of
 // how lines go to GL.
 const struct {
@@ -132,14 +106,7 @@ class DrawCacheTest : public DisplayTest {
         DisplayTest::SetUp();
         if (!ready)
             return;
-        prefs.show_drawgrid = 1;
-        prefs.show_vertices = 1;
-        prefs.show_surfaces = 1;
-        prefs.show_window_labels = 1;
-        cursor = point3_t{0.2f, 0.1f, 0};
-        person.rot = point3_t{25, 30, 0};
-        for (int view = 0; view < 3; view++)
-            winview[view]->scale = 60;
+        show_view_furniture(60);
         // A box, a sphere with smooth faces, a grid of quads, a lone line
         // and a refused star, in several materials.
         object_t *box = add_box(mats.red);

@@ -1,0 +1,395 @@
+// The drawing caches' contract (view/draw_cache.h): after any change of a
+// preference the drawing reads, and after a command of any of the
+// dispatcher's classes, a frame drawn from what the caches keep shows what
+// drawing every object directly shows; and the commands said to change
+// nothing drawn leave the model's change counters where they were.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/changes.h"
+#include "core/command_result.h"
+#include "core/prefs.h"
+#include "display_fixture.h"
+#include "ops/subdivide.h"
+#include "shell/commands.h"
+#include "view/drag_image.h"
+#include "view/draw_cache.h"
+#include "view/tools.h"
+
+namespace {
+
+// Sets a number-like preference by its name; answers the value it had.
+double set_pref(const char *name, double value)
+{
+    prefspec *spec = zv_prefs_get_spec(name);
+    if (!spec) {
+        ADD_FAILURE() << "no preference " << name;
+        return value;
+    }
+    if (spec->flags & PREF_DOUBLE) {
+        double *field = static_cast<double *>(spec->address);
+        double was = *field;
+        *field = value;
+        return was;
+    }
+    if (!(spec->flags & (PREF_INT | PREF_BOOLEAN | PREF_HEX))) {
+        ADD_FAILURE() << name << " is not a number";
+        return value;
+    }
+    int *field = static_cast<int *>(spec->address);
+    int was = *field;
+    *field = (int)value;
+    return was;
+}
+
+// Every preference the frame drawing reads (the objects, the caches, the
+// highlights, the grids, the overlays), set to a value other than the one
+// the test starts from.
+const struct {
+    const char *name;
+    double value;
+} drawing_prefs[] = {
+    {"triangulate_quads", 0},
+    {"filled_orth", 0},
+    {"view3dmode", 1},
+    {"use_rgb_for_orth", 0},
+    {"polygon_offset", 0},
+    {"show_surfaces", 0},
+    {"show_surfaces_3d", 1},
+    {"show_vertices", 0},
+    {"show_vertices_3d", 1},
+    {"show_normals_orth", 1},
+    {"show_3d_normals", 1},
+    {"size_show_normals", 0.3},
+    {"vert_size", 7},
+    {"surface_line_width", 3},
+    {"surface_selected_line_width", 4},
+    {"wireframe_select_lines", 0},
+    {"show_objectcentres", 1},
+    {"object_centre_size", 9},
+    {"show_hidden_3d", 0},
+    {"show_locked_3d", 0},
+    {"preview_subdivisions_orth", 0},
+    {"preview_subdivisions_3d", 0},
+    {"show_proxy_subdivisions_3d", 0},
+    {"orth_textures", 0},
+    {"view3dtextures", 0},
+    {"col_line", 0x3366CC},
+    {"col_selline", 0xCC3366},
+    {"col_vert", 0x66CC33},
+    {"col_selvert", 0x33CCCC},
+    {"col_background", 0x202040},
+    {"col_3dbackground", 0x402020},
+    {"col_foreground", 0x808000},
+    {"col_grid", 0x008080},
+    {"col_3dgrid", 0x800080},
+    {"col_axis", 0xFF8000},
+    {"col_box", 0x0080FF},
+    {"show_drawgrid", 0},
+    {"drawgrid", 0.5},
+    {"grid3d_show", 0},
+    {"grid3d_size", 5},
+    {"grid3d_square", 0.5},
+    {"grid_3d_line_width", 3},
+    {"show_axis", 1},
+    {"axis_size", 2},
+    {"bb_line_width", 3},
+    {"show_window_labels", 0},
+    {"headlight", 0},
+    {"orth_headlight", 0},
+    {"fov", 30},
+    {"doublebuffer_orth", 0},
+    {"handle_size", 14},
+    {"handles_hollow", 1},
+};
+
+}  // namespace
+
+// A model whose kept drawing differs from a naive one where it can: a box
+// of quads with a subdivision preview, a concave quad (GL's own split of
+// it covers its notch; the tessellator's does not), a twisted quad and a
+// non-planar pentagon, a locked and a hidden triangle. Views small enough
+// to draw fast, with the grids, labels, edges and vertex marks on.
+class CacheContractTest : public DisplayTest {
+  protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        if (!ready)
+            return;
+        show_view_furniture(35);
+        prefs.grid3d_show = 1;
+        prefs.triangulate_quads = 1;
+        rest_pictures = rest_pictures_from_surfaces;
+        tool_mode = mode;
+
+        box = add_box(mats.red);
+        for (listitem *l = box->vertices; l; l = l->next)
+            static_cast<vertex_t *>(l->data)->x += 1.6f;
+        object_calc_normals_force(box);
+        zv_object_set_subdivision_level(box, 1);
+        // The notch (the second corner) points at the tip: the split from
+        // the first corner to the third runs outside.
+        dart = add_surface_object({{-1.0f, -0.6f, -0.3f}, {-1.6f, 0.0f, 0.0f}, {-2.2f, -0.6f, -0.3f},
+                                   {-1.6f, 0.9f, 0.45f}},
+                                  mats.green);
+        twisted = add_surface_object({{-0.4f, -1.4f, 0}, {0.4f, -1.4f, 0.5f}, {0.4f, -0.6f, 0}, {-0.4f, -0.6f, 0.5f}},
+                                     mats.blue);
+        add_surface(twisted, {{-0.5f, 0.5f, 0}, {0.3f, 0.4f, 0.3f}, {0.6f, 1.0f, -0.2f}, {0.0f, 1.5f, 0.4f},
+                              {-0.6f, 1.1f, -0.3f}},
+                    mats.yellow);
+        object_calc_normals_force(twisted);
+        object_t *locked = add_surface_object({{1.0f, 1.0f, 0}, {1.8f, 1.0f, 0}, {1.4f, 1.6f, 0.2f}}, mats.blue);
+        object_set_locked(locked, 1);
+        object_t *hidden = add_surface_object({{-2.2f, 1.0f, 0}, {-1.4f, 1.2f, 0}, {-1.8f, 1.7f, 0.2f}}, mats.red);
+        object_set_visible(hidden, 0);
+        model_geometry_changed();
+    }
+
+    void TearDown() override
+    {
+        if (ready) {
+            draw_cache_enabled = 1;
+            rest_pictures_from_surfaces = rest_pictures;
+            mode = tool_mode;
+        }
+        DisplayTest::TearDown();
+    }
+
+    // Every view drawn from what the caches keep, so that what they hold is
+    // the model as it stands.
+    static void draw_kept()
+    {
+        draw_cache_enabled = 1;
+        for (int view = 0; view < 4; view++)
+            redraw_view(view);
+    }
+
+    // Every view drawn from what the caches keep (twice: the second frame
+    // draws from what the first kept) and then directly: the three pictures
+    // are alike up to the ends and depth ties of lines, and at most two lone
+    // pixels (a subdivision preview's edge shorter than a pixel lights one
+    // pixel drawn from one end and none from the other). Nothing here tells
+    // the model it changed.
+    static void expect_kept_as_direct(const std::string &what)
+    {
+        for (int view = 0; view < 4; view++) {
+            draw_cache_enabled = 1;
+            redraw_view(view);
+            view_pixels first = read_view(view);
+            redraw_view(view);
+            view_pixels second = read_view(view);
+            draw_cache_enabled = 0;
+            redraw_view(view);
+            view_pixels direct = read_view(view);
+            draw_cache_enabled = 1;
+            EXPECT_LE(far_differences(first, direct), 2) << what << ", view " << view << ", first frame";
+            EXPECT_LE(far_differences(second, direct), 2) << what << ", view " << view << ", second frame";
+        }
+    }
+
+    // Runs a command as the scripts do, its words "{box}" and "{dart}" taken
+    // as those objects' ids, "{green}" and "{blue}" as those materials; what
+    // it prints is not this test's concern.
+    void run(std::vector<std::string> words)
+    {
+        const std::map<std::string, std::string> names = {{"{box}", std::to_string(box->serial)},
+                                                          {"{dart}", std::to_string(dart->serial)},
+                                                          {"{green}", std::to_string(mats.green)},
+                                                          {"{blue}", std::to_string(mats.blue)}};
+        for (std::string &w : words)
+            if (names.count(w))
+                w = names.at(w);
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
+        stdout_of([&] { do_command((int)argv.size(), argv.data()); });
+        command_result_clear();
+    }
+
+    object_t *box = nullptr, *dart = nullptr, *twisted = nullptr;
+    long rest_pictures = 0;
+    int tool_mode = 0;
+};
+
+// Each drawing preference set away from its value and back, with nothing,
+// a vertex or some surfaces selected: frames drawn from the caches, which
+// kept the model as the frames before drew it, show what drawing directly
+// shows. triangulate_quads goes on, off and on again over the concave quad.
+// With nothing selected, frames at rest keep their picture and put it back
+// too. Over a put-back picture the selection's highlights do not all show
+// as a whole frame shows them (the box's handles, which a whole frame
+// culls; a selected vertex's mark in the 3D view, which loses its tie in
+// depth with the kept one), so with a selection every frame is whole.
+TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_and_direct)
+{
+    const prefs_t start = prefs;
+    const struct {
+        const char *what;
+        int mode;
+        std::function<void()> select;
+        bool rest_pictures;
+    } selections[] = {
+        {"nothing selected", SELECT_MODE_GROUP, [] {}, true},
+        {"a vertex selected", SELECT_MODE_VERTEX,
+         [&] { select_vertex(static_cast<vertex_t *>(dart->vertices->data)); }, false},
+        {"surfaces selected", SELECT_MODE_SURFACE,
+         [&] {
+             select_surfaces({static_cast<surface_t *>(dart->surfaces->data),
+                              static_cast<surface_t *>(twisted->surfaces->data)});
+         },
+         false},
+    };
+    for (const auto &selection : selections) {
+        prefs = start;
+        rest_pictures_from_surfaces = selection.rest_pictures ? 0 : rest_pictures;
+        select_in_mode(selection.mode, selection.select);
+        model_selection_changed();
+        for (const auto &p : drawing_prefs) {
+            const std::string what = std::string(selection.what) + ", " + p.name;
+            draw_kept();
+            const double was = set_pref(p.name, p.value);
+            EXPECT_NE(was, p.value) << what << ": the row changes nothing";
+            expect_kept_as_direct(what + " set");
+            set_pref(p.name, was);
+            expect_kept_as_direct(what + " back");
+        }
+    }
+}
+
+// A command of each of the dispatcher's classes, run in turn over the model
+// as the ones before left it: the frames drawn from the caches, which kept
+// the model as it was before the command, show what drawing directly shows.
+TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_ones)
+{
+    const struct {
+        std::vector<std::string> words;
+        command_reach reach;
+    } commands[] = {
+        {{"zoom_in"}, CHANGES_NOTHING_DRAWN},
+        {{"person_level"}, CHANGES_NOTHING_DRAWN},
+        {{"set_select_mode", "2"}, CHANGES_SELECTION},
+        {{"select_surfaces_by_material", "{green}"}, CHANGES_SELECTION},
+        {{"move", "0.2", "0.1", "0"}, CHANGES_GEOMETRY},
+        {{"undo"}, CHANGES_SELECTION},
+        {{"redo"}, CHANGES_SELECTION},
+        {{"set_col", "{blue}"}, CHANGES_GEOMETRY},
+        {{"surface_flip_normals"}, CHANGES_GEOMETRY},
+        {{"surface_triangulate"}, CHANGES_GEOMETRY},
+        {{"clear_selection"}, CHANGES_SELECTION},
+        {{"set_select_mode", "1"}, CHANGES_SELECTION},
+        {{"object_select", "{box}"}, CHANGES_SELECTION},
+        {{"object_set_subdivision_level", "{box}", "2"}, CHANGES_GEOMETRY},
+        {{"scale", "0.8", "1.2", "1"}, CHANGES_GEOMETRY},
+        {{"object_hide", "{dart}"}, CHANGES_GEOMETRY},
+        {{"object_unhide", "{dart}"}, CHANGES_GEOMETRY},
+        {{"select_all"}, CHANGES_SELECTION},
+        {{"lock_selected"}, CHANGES_GEOMETRY},
+        {{"new_cube"}, CHANGES_GEOMETRY},
+        {{"delete"}, CHANGES_GEOMETRY},
+        {{"undo"}, CHANGES_SELECTION},
+    };
+    draw_kept();
+    for (const auto &c : commands) {
+        EXPECT_EQ(command_reach_of(c.words[0].c_str()), c.reach) << c.words[0];
+        run(c.words);
+        expect_kept_as_direct(c.words[0]);
+    }
+}
+
+// Each command said to change nothing drawn, run with arguments it takes,
+// moves neither change counter, and the frames the caches keep over it show
+// what drawing directly shows. A command on the list without a row here
+// fails, so that nothing joins the list unchecked.
+TEST_F(CacheContractTest, commands_said_to_change_nothing_drawn_leave_the_model_untouched)
+{
+    const std::map<std::string, std::vector<std::string>> arguments = {
+        {"animator_get_current_time", {}},
+        {"animator_get_max_time", {}},
+        {"animator_get_num_bones", {}},
+        {"calc_surface_area", {}},
+        {"exporters_get_descs", {}},
+        {"exporters_get_names", {}},
+        {"exporters_get_suffixes", {}},
+        {"get_3d_cursor", {}},
+        {"get_current_object", {}},
+        {"get_exporter_info", {}},
+        {"get_importer_info", {}},
+        {"get_info", {}},
+        {"get_lights", {}},
+        {"get_platform", {}},
+        {"get_plugin_about", {"none"}},
+        {"get_plugin_info", {"none"}},
+        {"get_plugin_info_all", {}},
+        {"get_plugin_list", {}},
+        {"get_selected_objects", {}},
+        {"get_selection_centre", {}},
+        {"get_selection_size", {}},
+        {"get_texture_repoff", {}},
+        {"get_version_number", {}},
+        {"get_version_string", {}},
+        {"get_world", {}},
+        {"list", {}},
+        {"object_get_centre", {"{box}"}},
+        {"object_get_children", {"{box}"}},
+        {"object_get_crease_angle", {"{box}"}},
+        {"object_get_data", {"{box}"}},
+        {"object_get_hide_lock", {"{box}"}},
+        {"object_get_name", {"{box}"}},
+        {"object_get_subdivision_level", {"{box}"}},
+        {"object_get_surfaces", {"{box}"}},
+        {"object_get_type", {"{box}"}},
+        {"object_get_url", {"{box}"}},
+        {"object_get_value", {"{box}", "colour"}},
+        {"object_get_vertices", {"{box}"}},
+        {"object_is_selected", {"{box}"}},
+        {"object_is_visible", {"{box}"}},
+        {"person_get_loc_dir", {}},
+        {"person_get_view", {}},
+        {"selection_get_num_objects", {}},
+        {"selection_get_num_surfaces", {}},
+        {"selection_get_num_vertices", {}},
+        {"do_perspective", {}},
+        {"fit_all", {}},
+        {"fit_selected_all", {}},
+        {"goto_selected_all", {}},
+        {"person_level", {}},
+        {"person_set_loc_dir", {"0 -1 6  0 0.2 -1"}},
+        {"person_set_view", {"spin 0 0 8  0 0 -1  20 35  0 0 0  0.1 0 0  1.2"}},
+        {"reset_views", {}},
+        {"set_draw_mode", {"rotate"}},
+        {"set_spin_viewer", {}},
+        {"set_view_3d_cursor", {}},
+        {"set_view_3d_origin", {}},
+        {"set_view_3d_selection", {}},
+        {"set_walk_viewer", {}},
+        {"viewer_flyto", {"3", "0.5", "0.5", "7", "0", "0", "-1"}},
+        {"window_draw_texture", {"0", ".nowhere"}},
+        {"zoom_in", {}},
+        {"zoom_out", {}},
+        {"zoomview", {"1", "1"}},
+    };
+    // Some of the model selected, so that the selection's queries and view
+    // commands have something to answer about.
+    select_in_mode(SELECT_MODE_OBJECT, [&] { zv_select_object(dart); });
+    model_selection_changed();
+    draw_kept();
+    for (const std::string &name : commands_changing_nothing_drawn()) {
+        auto row = arguments.find(name);
+        if (row == arguments.end()) {
+            ADD_FAILURE() << name << " is said to change nothing drawn and has no row here";
+            continue;
+        }
+        std::vector<std::string> words = {name};
+        words.insert(words.end(), row->second.begin(), row->second.end());
+        const unsigned geometry = model_geometry_generation, selection = model_selection_generation;
+        run(words);
+        EXPECT_EQ(model_geometry_generation, geometry) << name << ": the geometry counter moved";
+        EXPECT_EQ(model_selection_generation, selection) << name << ": the selection counter moved";
+        expect_kept_as_direct(name);
+    }
+}
