@@ -1,8 +1,17 @@
 // The point, index, normal and texture coordinate lists of the VRML writers.
 #include "formats/vrml_lists.h"
 
+#include <cstdio>
+
 #include "core/surface.h"
 #include "formats/scene_export.h"
+
+void vrml_announce(bool normals, bool textures)
+{
+    printf("Generating VRML ");
+    printf("(%s, %s)\n", normals ? "with normals" : "no normals",
+           textures ? "with texture support" : "no texture support");
+}
 
 vrml_surfaces vrml_surfaces_of(const object_t *obj)
 {

@@ -9,6 +9,10 @@
 #include "core/types.h"
 #include "formats/text_writer.h"
 
+// The line on standard output that starts a file: whether it has normals
+// and texture coordinates.
+void vrml_announce(bool normals, bool textures);
+
 // An object's polygons and its lines, each in the reverse of surface-list
 // order (the order the files list them in); surfaces without corners are
 // left out, with a line on standard output each.

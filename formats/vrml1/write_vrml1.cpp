@@ -151,9 +151,7 @@ int write_vrml1_or_inventor(const char *filename, object_t *world, bool inventor
 {
     return write_text_export(inventor ? "Inventor" : "VRML 1", filename, [&](text_writer &w) {
         vrml1_writer out{w};
-        printf("Generating VRML ");
-        printf("(%s, %s)\n", out.normals ? "with normals" : "no normals",
-               out.textures ? "with texture support" : "no texture support");
+        vrml_announce(out.normals, out.textures);
         w.put(inventor ? "#Inventor V2.1 ascii\n\n" : "#VRML V1.0 ascii\n\n");
         w.put("Separator {\nShapeHints {\nvertexOrdering  COUNTERCLOCKWISE\n}\n\n");
         out.lights();

@@ -244,9 +244,7 @@ int write_vrml2_file(const char *filename, object_t *world, bool proto)
 {
     return write_text_export(proto ? "VRML 2 Proto" : "VRML 2", filename, [&](text_writer &w) {
         vrml2_writer out{w};
-        printf("Generating VRML ");
-        printf("(%s, %s)\n", out.normals ? "with normals" : "no normals",
-               out.textures ? "with texture support" : "no texture support");
+        vrml_announce(out.normals, out.textures);
         w.put("#VRML V2.0 utf8\n\n");
         std::vector<object_t *> tops = top_level_objects(world);
         std::vector<std::string> names = proto ? vrml2_proto_names(world) : std::vector<std::string>();
