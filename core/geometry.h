@@ -7,6 +7,10 @@
 
 class vertex_map;
 
+// The same coordinates, compared as numbers: -0 equals 0 and a NaN matches
+// nothing.
+inline bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 void surface_calc_normal(surface_t *s);
 // (b - a) x (c - a), unnormalised.
 point3_t cross_at(const point3_t *a, const point3_t *b, const point3_t *c);

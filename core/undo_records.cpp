@@ -212,7 +212,7 @@ UndoableVertexPositions::UndoableVertexPositions(listitem *vertices)
         vertex_t *v = static_cast<vertex_t *>(p->data);
         if (!v)
             continue;
-        before.push_back({v, v->x, v->y, v->z});
+        before.add(v);
         if (v->owner && seen.insert(v->owner).second)
             owners.emplace_back(v->owner, v->owner->serial);
     }
@@ -239,26 +239,16 @@ void UndoableVertexPositions::refresh()
 void UndoableVertexPositions::undo()
 {
     if (!after_taken) {
-        after.reserve(before.size());
-        for (const position &p : before)
-            after.push_back({p.vertex, p.vertex->x, p.vertex->y, p.vertex->z});
+        after = before.taken_again();
         after_taken = true;
     }
-    for (const position &p : before) {
-        p.vertex->x = p.x;
-        p.vertex->y = p.y;
-        p.vertex->z = p.z;
-    }
+    before.put_back();
     refresh();
 }
 
 void UndoableVertexPositions::redo()
 {
-    for (const position &p : after) {
-        p.vertex->x = p.x;
-        p.vertex->y = p.y;
-        p.vertex->z = p.z;
-    }
+    after.put_back();
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "core/selection.h"
 #include "core/selection_undo.h"
 #include "core/undo.h"
+#include "core/vertex_positions.h"
 #include "core/world_copy.h"
 
 // The whole model before a change the caller makes directly; a barrier.
@@ -67,12 +68,8 @@ public:
     void undo() override;
     void redo() override;
 
-    struct position {
-        vertex_t *vertex;
-        float x, y, z;
-    };
-    std::vector<position> before;
-    std::vector<position> after;  // taken on the first undo
+    vertex_positions before;
+    vertex_positions after;  // taken on the first undo
 
 private:
     void refresh();

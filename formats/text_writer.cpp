@@ -147,3 +147,21 @@ void report_export_failure(const char *format, const char *path, const char *why
     message_dialog("%s export: '%s' could not be written (%s). The file is as it was before.", format, path,
                    why);
 }
+
+int write_text_export(const char *format, const char *filename, const std::function<void(text_writer &)> &body,
+                      const char *written)
+{
+    text_writer w;
+    if (!filename || !w.open(filename)) {
+        printf("can't open file for writing\n");
+        report_export_failure(format, filename ? filename : "", w.error());
+        return 0;
+    }
+    body(w);
+    if (!w.commit()) {
+        report_export_failure(format, filename, w.error());
+        return 0;
+    }
+    printf("%s%s\n", written, filename);
+    return 1;
+}

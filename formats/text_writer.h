@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -86,3 +87,10 @@ std::string word_text(std::string_view text, std::string_view forbidden);
 
 // The one message of a failed export: the file named is as it was.
 void report_export_failure(const char *format, const char *path, const char *why);
+
+// A whole export to one text file: opens `filename`, lets `body` write and
+// commits. A file that cannot be started or put in place is reported for
+// `format` (the old file stays) and gives 0; a saved one is told on standard
+// output, `written` before the file name, and gives 1.
+int write_text_export(const char *format, const char *filename, const std::function<void(text_writer &)> &body,
+                      const char *written = "written file ");

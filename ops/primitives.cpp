@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/hooks.h"
 #include "core/normals.h"
 #include "core/object.h"
@@ -17,11 +18,6 @@
 using namespace primitives;
 
 namespace {
-
-bool same_point(const point3_t *a, const point3_t *b)
-{
-    return a->x == b->x && a->y == b->y && a->z == b->z;
-}
 
 point3_t midpoint(const point3_t *a, const point3_t *b)
 {
@@ -146,7 +142,7 @@ void calc_max_point(const point3_t *a, const point3_t *b, point3_t *out)
 
 object_t *add_rect(int view, point3_t *p1, point3_t *p2)
 {
-    if (same_point(p1, p2))
+    if (same_point(*p1, *p2))
         make_regular_shape(view, p1, p2, p1, 0);
     object_t *obj = new_named_object("rect");
     try {
@@ -190,7 +186,7 @@ object_t *add_grid(int view, point3_t *p1, point3_t *p2)
                         setting_text("grid_object_y", prefs.grid_object_y),
                     {2 * lines, lines, 2}))
         return nullptr;
-    if (same_point(p1, p2))
+    if (same_point(*p1, *p2))
         make_regular_shape(view, p1, p2, p1, 0);
     object_t *obj = new_named_object("grid");
     try {
@@ -235,7 +231,7 @@ object_t *add_mesh(int view, point3_t *p1, point3_t *p2)
         return nullptr;
     object_t *obj = new_named_object("mesh");
     try {
-        if (same_point(p1, p2))
+        if (same_point(*p1, *p2))
             make_regular_shape(view, p1, p2, p1, 0);
         obj->loc = midpoint(p1, p2);
 

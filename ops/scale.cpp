@@ -200,13 +200,10 @@ void UndoableScaleExact::execute()
     if (!captured) {
         gather_selection_targets(world, TARGETS_OWN, &targets);
         for (vertex_t *v : targets.vertices)
-            before.push_back({v, v->x, v->y, v->z});
+            before.add(v);
         for (object_t *o : targets.objects) {
             centres_before.push_back(o->loc);
-            for (listitem *p = o->vertices; p; p = p->next) {
-                vertex_t *v = static_cast<vertex_t *>(p->data);
-                before.push_back({v, v->x, v->y, v->z});
-            }
+            before.add_list(o->vertices);
         }
         captured = true;
     }
@@ -216,11 +213,7 @@ void UndoableScaleExact::execute()
 
 void UndoableScaleExact::undo()
 {
-    for (const position &p : before) {
-        p.vertex->x = p.x;
-        p.vertex->y = p.y;
-        p.vertex->z = p.z;
-    }
+    before.put_back();
     set_centres(targets.objects, centres_before);
     refresh();
 }

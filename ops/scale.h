@@ -7,6 +7,7 @@
 #include "core/list.h"
 #include "core/types.h"
 #include "core/undo.h"
+#include "core/vertex_positions.h"
 #include "ops/transform.h"
 
 // ---- direct operations: no undo ----
@@ -90,11 +91,7 @@ public:
 private:
     void apply();
     void refresh();
-    struct position {
-        vertex_t *vertex;
-        float x, y, z;
-    };
-    std::vector<position> before;
+    vertex_positions before;
     std::vector<point3_t> centres_before;  // of targets.objects, in order
     bool captured = false;
 };

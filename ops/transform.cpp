@@ -334,10 +334,7 @@ void kept_positions::keep_object(object_t *obj)
 {
     for (object_t *o = obj; o; o = (o == obj ? obj->subdivision : nullptr)) {
         centres.emplace_back(o, o->loc);
-        for (listitem *p = o->vertices; p; p = p->next) {
-            vertex_t *v = static_cast<vertex_t *>(p->data);
-            vertices.push_back({v, v->x, v->y, v->z});
-        }
+        vertices.add_list(o->vertices);
     }
 }
 
@@ -346,7 +343,7 @@ void kept_positions::keep(const selection_targets &targets)
     release();
     vertices.reserve(targets.vertices.size());
     for (vertex_t *v : targets.vertices)
-        vertices.push_back({v, v->x, v->y, v->z});
+        vertices.add(v);
     for (object_t *o : targets.objects)
         keep_object(o);
 }
@@ -366,11 +363,7 @@ void kept_positions::keep_tree(object_t *obj)
 
 void kept_positions::put_back() const
 {
-    for (const position &p : vertices) {
-        p.vertex->x = p.x;
-        p.vertex->y = p.y;
-        p.vertex->z = p.z;
-    }
+    vertices.put_back();
     for (const auto &c : centres)
         c.first->loc = c.second;
 }
@@ -386,7 +379,7 @@ void put_back_targets(kept_positions *kept, const selection_targets &targets)
 
 void kept_positions::release()
 {
-    std::vector<position>().swap(vertices);
+    vertices.release();
     std::vector<std::pair<object_t *, point3_t>>().swap(centres);
 }
 

@@ -10,6 +10,7 @@
 #include "core/normals.h"
 #include "core/types.h"
 #include "core/undo.h"
+#include "core/vertex_positions.h"
 
 // ---- direct operations: no undo, no redraw ----
 
@@ -85,11 +86,7 @@ public:
 
 private:
     void keep_object(object_t *obj);
-    struct position {
-        vertex_t *vertex;
-        float x, y, z;
-    };
-    std::vector<position> vertices;
+    vertex_positions vertices;
     std::vector<std::pair<object_t *, point3_t>> centres;
 };
 // After a record's first run ran out of memory: the kept positions put back

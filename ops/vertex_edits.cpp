@@ -90,11 +90,7 @@ public:
     bool rolls_back() const override { return true; }
     void roll_back() override
     {
-        for (const position &p : before) {
-            p.vertex->x = p.x;
-            p.vertex->y = p.y;
-            p.vertex->z = p.z;
-        }
+        before.put_back();
         refresh();
     }
 

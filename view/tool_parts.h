@@ -4,6 +4,7 @@
 // the tools' files.
 #pragma once
 
+#include "core/geometry.h"
 #include "core/types.h"
 #include "view/tool_overlay.h"
 
@@ -14,7 +15,6 @@ bool drawing_mode(int m);     // polygon, closed line, line
 bool primitive_mode(int m);   // circle to sphere
 bool drags_selection(int m);  // move, resize, rotate, extrude, stretch
 point3_t minus(const point3_t &a, const point3_t &b);
-bool same_point(const point3_t &a, const point3_t &b);
 overlay_shape shape(int kind, const point3_t &a, const point3_t &b, int view = -1);
 // The new object as one undo step; nothing for none.
 void add_new_object(const char *undo_name, object_t *obj);

@@ -24,8 +24,6 @@ bool flat_view(int view) { return view >= 0 && view <= 2 && winview[view]; }
 
 point3_t minus(const point3_t &a, const point3_t &b) { return point3_t{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
 overlay_shape shape(int kind, const point3_t &a, const point3_t &b, int view)
 {
     overlay_shape s;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/import_budget.h"
@@ -112,8 +113,6 @@ int lead_int(const std::string &s)
     int v = 0;
     return text_lead_int(s.c_str(), &v, nullptr) ? v : 0;
 }
-
-bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 bool finite_point(const point3_t &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 

@@ -94,18 +94,11 @@ void massive_write_subobject(text_writer &w, object_t *obj)
 
 int write_massive(char *filename, object_t *world)
 {
-    text_writer w;
-    if (!filename || !w.open(filename)) {
-        printf("can't open file for writing\n");
-        report_export_failure("Massive", filename ? filename : "", w.error());
-        return 0;
-    }
-    for (listitem *k = world ? world->kids : nullptr; k; k = k->next)
-        massive_write_object(w, static_cast<object_t *>(k->data));
-    if (!w.commit()) {
-        report_export_failure("Massive", filename, w.error());
-        return 0;
-    }
-    printf("written Massive file %s\n", filename);
-    return 1;
+    return write_text_export(
+        "Massive", filename,
+        [&](text_writer &w) {
+            for (listitem *k = world ? world->kids : nullptr; k; k = k->next)
+                massive_write_object(w, static_cast<object_t *>(k->data));
+        },
+        "written Massive file ");
 }

@@ -15,6 +15,7 @@
 #include "formats/scene_export.h"
 #include "formats/text_writer.h"
 #include "formats/vrml1/vrml1_writer.h"
+#include "formats/vrml_lists.h"
 
 namespace {
 
@@ -60,72 +61,9 @@ struct vrml1_writer {
         w.put("}\nMaterialBinding {value PER_FACE_INDEXED }\n");
     }
 
-    void texture_coordinates(const object_t *obj, const std::vector<surface_t *> &polys)
-    {
-        debugf("outputing VRML TextureCoordinate2\n");
-        w.put("\nTextureCoordinate2 {\n    point [ \n");
-        for (size_t i = 0; i < polys.size(); i++) {
-            for (listitem *c = polys[i]->corners; c; c = c->next) {
-                texcoord t = displayed_texcoord(obj, static_cast<svertex_t *>(c->data), false);
-                w.printf("%g %g", t.u, t.v);
-                if (c->next || i + 1 < polys.size())
-                    w.put(", ");
-                if (!c->next)
-                    w.put("\n");
-            }
-        }
-        w.put("\n]\n}\n");
-    }
-
-    void normal_vectors(const std::vector<surface_t *> &polys)
-    {
-        debugf("outputing VRML Normal\n");
-        w.put("\nNormalBinding { value PER_VERTEX_INDEXED }\n\nNormal {\n    vector [ \n");
-        for (size_t i = 0; i < polys.size(); i++) {
-            surface_t *s = polys[i];
-            bool smooth = surface_get_shading(s);
-            if (i)
-                w.put(",\n");
-            for (listitem *c = s->corners; c; c = c->next) {
-                const point3_t &n = smooth ? static_cast<svertex_t *>(c->data)->normal : s->normal;
-                w.printf("%g %g %g", n.x, n.y, n.z);
-                if (c->next)
-                    w.put(", ");
-            }
-        }
-        w.put("\n]\n}\n");
-    }
-
     void coordinate_indices(const std::vector<surface_t *> &surfaces)
     {
-        w.put("\n    coordIndex [ ");
-        for (size_t i = 0; i < surfaces.size(); i++) {
-            surface_t *s = surfaces[i];
-            if (i)
-                w.put(",\n");
-            for (listitem *c = s->corners; c; c = c->next)
-                w.printf("%d, ", static_cast<svertex_t *>(c->data)->vertex->index);
-            if (surface_get_type(s) == SURFACE_CLOSED_LINE)
-                w.printf("%d, ", static_cast<svertex_t *>(s->corners->data)->vertex->index);
-            w.put("-1");
-        }
-        w.put("]");
-    }
-
-    // normalIndex and textureCoordIndex: every corner of every polygon
-    // numbered in order.
-    void counted_indices(const char *field, const std::vector<surface_t *> &polys)
-    {
-        w.put(field);
-        int counter = 0;
-        for (size_t i = 0; i < polys.size(); i++) {
-            if (i)
-                w.put(",\n");
-            for (int k = 0; k < polys[i]->numvert; k++)
-                w.printf("%d, ", counter++);
-            w.put("-1");
-        }
-        w.put("]\n");
+        vrml_coordinate_indices(w, "\n    coordIndex [ ", ",\n", surfaces);
     }
 
     void material_indices(const std::vector<surface_t *> &surfaces)
@@ -159,45 +97,38 @@ struct vrml1_writer {
 
     void shapes(object_t *obj, bool under_texture)
     {
-        if (obj->vertices) {
-            w.put("Coordinate3 { \npoint [\n");
-            for (listitem *p = obj->vertices; p; p = p->next) {
-                const vertex_t *v = static_cast<vertex_t *>(p->data);
-                w.printf(p->next ? "%g %g %g,\n" : "%g %g %g", v->x, v->y, v->z);
-            }
-            w.put("]\n}\n");
-        }
+        if (obj->vertices)
+            vrml_point_list(w, "Coordinate3 { \npoint [\n", obj);
         zv_object_vertexlist_set_indexes(obj);
         const char *tex = textures ? object_texture_name(obj) : nullptr;
         if (tex)
             w.printf("Texture2 { filename \"%s\" }\n\n", escape_quoted(filename_get_file(tex)));
 
-        std::vector<surface_t *> polys, lines;
-        for (listitem *p = obj->surfaces; p; p = p->next) {
-            surface_t *s = static_cast<surface_t *>(p->data);
-            if (skip_surface_without_corners(s))
-                continue;
-            (surface_get_type(s) == SURFACE_POLYGON ? polys : lines).push_back(s);
-        }
-        std::vector<surface_t *> rpolys(polys.rbegin(), polys.rend()), rlines(lines.rbegin(), lines.rend());
+        vrml_surfaces split = vrml_surfaces_of(obj);
+        const std::vector<surface_t *> &rpolys = split.polygons, &rlines = split.lines;
         if (!rpolys.empty()) {
             // A texture of an enclosing Separator would cover these faces.
             if (textures && !tex && under_texture)
                 w.put("Texture2 { }\n");
-            if (tex)
-                texture_coordinates(obj, rpolys);
-            if (normals)
-                normal_vectors(rpolys);
+            if (tex) {
+                debugf("outputing VRML TextureCoordinate2\n");
+                vrml_texture_points(w, "\nTextureCoordinate2 {\n    point [ \n", obj, rpolys);
+            }
+            if (normals) {
+                debugf("outputing VRML Normal\n");
+                vrml_normal_vectors(w, "\nNormalBinding { value PER_VERTEX_INDEXED }\n\nNormal {\n    vector [ \n",
+                                    rpolys);
+            }
             debugf("outputing VRML IndexedFaceSet\n");
             w.put("IndexedFaceSet {\n ");
             coordinate_indices(rpolys);
             if (normals) {
                 debugf("outputing VRML normalIndex\n");
-                counted_indices("\n    normalIndex [ ", rpolys);
+                vrml_counted_indices(w, "\n    normalIndex [ ", rpolys);
             }
             if (tex) {
                 debugf("outputing VRML textureCoordIndex\n");
-                counted_indices("\n    textureCoordIndex [ ", rpolys);
+                vrml_counted_indices(w, "\n    textureCoordIndex [ ", rpolys);
             }
             material_indices(rpolys);
             if (!rlines.empty())
@@ -218,29 +149,17 @@ struct vrml1_writer {
 
 int write_vrml1_or_inventor(const char *filename, object_t *world, bool inventor)
 {
-    text_writer w;
-    if (!filename || !w.open(filename)) {
-        printf("can't open file for writing\n");
-        report_export_failure(inventor ? "Inventor" : "VRML 1", filename ? filename : "", w.error());
-        return 0;
-    }
-    vrml1_writer out{w};
-    printf("Generating VRML ");
-    printf("(%s, %s)\n", out.normals ? "with normals" : "no normals",
-           out.textures ? "with texture support" : "no texture support");
-    w.put(inventor ? "#Inventor V2.1 ascii\n\n" : "#VRML V1.0 ascii\n\n");
-    w.put("Separator {\nShapeHints {\nvertexOrdering  COUNTERCLOCKWISE\n}\n\n");
-    out.lights();
-    out.output_vrml_palette();
-    for (listitem *k = world ? world->kids : nullptr; k; k = k->next)
-        out.object(static_cast<object_t *>(k->data), false);
-    w.put("}\n");
-    if (!w.commit()) {
-        report_export_failure(inventor ? "Inventor" : "VRML 1", filename, w.error());
-        return 0;
-    }
-    printf("written file %s\n", filename);
-    return 1;
+    return write_text_export(inventor ? "Inventor" : "VRML 1", filename, [&](text_writer &w) {
+        vrml1_writer out{w};
+        vrml_announce(out.normals, out.textures);
+        w.put(inventor ? "#Inventor V2.1 ascii\n\n" : "#VRML V1.0 ascii\n\n");
+        w.put("Separator {\nShapeHints {\nvertexOrdering  COUNTERCLOCKWISE\n}\n\n");
+        out.lights();
+        out.output_vrml_palette();
+        for (listitem *k = world ? world->kids : nullptr; k; k = k->next)
+            out.object(static_cast<object_t *>(k->data), false);
+        w.put("}\n");
+    });
 }
 
 int write_vrml1(char *filename, object_t *world) { return write_vrml1_or_inventor(filename, world, false); }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/hierarchy.h"
 #include "core/hooks.h"
 #include "core/import_budget.h"
@@ -242,8 +243,6 @@ void wrl_build_group(wrl_node *node, object_t *parent, int offset, build_scope s
     add_child(parent, obj);
     build_children(node, obj, offset, scope);
 }
-
-bool same_point(const point3_t &a, const point3_t &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 bool has_nan(const point3_t &p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
 

@@ -230,6 +230,19 @@ const std::string &wrl_read_word(wrl_parse_ctx *ctx, const char *separators, boo
     return ctx->word;
 }
 
+// The next word, or null when the input ended first, which is reported as
+// cutting `what` short.
+static const std::string *wrl_word_of(wrl_parse_ctx *ctx, const char *separators, const char *what)
+{
+    bool end = false;
+    const std::string &w = wrl_read_word(ctx, separators, &end);
+    if (end) {
+        problem("Unexpected end of file while parsing %s (line %ld)", what, ctx->line);
+        return nullptr;
+    }
+    return &w;
+}
+
 bool wrl_is_type_name(const std::string &w)
 {
     if (w.empty() || w[0] < 'A' || w[0] > 'Z')
@@ -482,12 +495,10 @@ int parse_bitmask(wrl_field *f, wrl_parse_ctx *ctx)
 
 int parse_pixel_word(unsigned long *out, wrl_parse_ctx *ctx)
 {
-    bool end = false;
-    const std::string &w = wrl_read_word(ctx, VALUE_SEPS, &end);
-    if (end) {
-        problem("Unexpected end of file while parsing image component (line %ld)", ctx->line);
+    const std::string *word = wrl_word_of(ctx, VALUE_SEPS, "image component");
+    if (!word)
         return 0;
-    }
+    const std::string &w = *word;
     char *stop = nullptr;
     unsigned long v = strtoul(w.c_str(), &stop, 16);
     if (stop == w.c_str()) {
@@ -664,16 +675,14 @@ int parse_multiple(wrl_field *f, wrl_parse_ctx *ctx)
 
 int wrl_parse_field(wrl_field *f, wrl_parse_ctx *ctx)
 {
-    bool end = false;
     switch (f->type) {
     case WRL_SFBITMASK:
         return parse_bitmask(f, ctx);
     case WRL_SFBOOL: {
-        const std::string &w = wrl_read_word(ctx, VALUE_SEPS, &end);
-        if (end) {
-            problem("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+        const std::string *word = wrl_word_of(ctx, VALUE_SEPS, f->name.c_str());
+        if (!word)
             return 0;
-        }
+        const std::string &w = *word;
         if (w == "0" || w == "FALSE")
             f->longs.assign(1, 0);
         else if (w == "1" || w == "TRUE")
@@ -689,11 +698,10 @@ int wrl_parse_field(wrl_field *f, wrl_parse_ctx *ctx)
         return ok;
     }
     case WRL_SFENUM: {
-        const std::string &w = wrl_read_word(ctx, VALUE_SEPS, &end);
-        if (end) {
-            problem("Unexpected end of file while parsing %s (line %ld)", f->name.c_str(), ctx->line);
+        const std::string *word = wrl_word_of(ctx, VALUE_SEPS, f->name.c_str());
+        if (!word)
             return 0;
-        }
+        const std::string &w = *word;
         if (!in_enums(f, w)) {
             problem("%s (line %ld) is not a valid enum flag for %s", w.c_str(), ctx->line, f->name.c_str());
             return 0;
@@ -1088,12 +1096,10 @@ void wrl_ctx_free(wrl_parse_ctx *ctx) { delete ctx; }
 
 int wrl_float_parse(float *out, wrl_parse_ctx *ctx, const char *separators)
 {
-    bool end = false;
-    const std::string &w = wrl_read_word(ctx, separators, &end);
-    if (end) {
-        problem("Unexpected end of file while parsing float (line %ld)", ctx->line);
+    const std::string *word = wrl_word_of(ctx, separators, "float");
+    if (!word)
         return 0;
-    }
+    const std::string &w = *word;
     char *stop = nullptr;
     double v = c_strtod(w.c_str(), &stop);
     if (stop == w.c_str()) {
@@ -1106,12 +1112,10 @@ int wrl_float_parse(float *out, wrl_parse_ctx *ctx, const char *separators)
 
 int wrl_long_parsex(int *out, wrl_parse_ctx *ctx, const char *separators)
 {
-    bool end = false;
-    const std::string &w = wrl_read_word(ctx, separators, &end);
-    if (end) {
-        problem("Unexpected end of file while parsing long (line %ld)", ctx->line);
+    const std::string *word = wrl_word_of(ctx, separators, "long");
+    if (!word)
         return 0;
-    }
+    const std::string &w = *word;
     char *stop = nullptr;
     errno = 0;
     long long v = c_strtoll(w.c_str(), &stop);

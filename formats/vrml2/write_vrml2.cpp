@@ -17,6 +17,7 @@
 #include "formats/scene_export.h"
 #include "formats/text_writer.h"
 #include "formats/vrml2/vrml2_writer.h"
+#include "formats/vrml_lists.h"
 
 namespace {
 
@@ -97,84 +98,11 @@ struct vrml2_writer {
         w.printf("  shininess %f\n  transparency %f\n }\n", mat->shi / 128, mat->trans);
     }
 
-    void coordinates(const object_t *obj)
-    {
-        w.put("coord Coordinate { \npoint [\n");
-        for (listitem *p = obj->vertices; p; p = p->next) {
-            const vertex_t *v = static_cast<vertex_t *>(p->data);
-            w.printf(p->next ? "%g %g %g,\n" : "%g %g %g", v->x, v->y, v->z);
-        }
-        w.put("]\n}\n");
-    }
+    void coordinates(const object_t *obj) { vrml_point_list(w, "coord Coordinate { \npoint [\n", obj); }
 
     void coordinate_indices(const std::vector<surface_t *> &surfaces)
     {
-        w.put("\ncoordIndex [\n ");
-        for (size_t i = 0; i < surfaces.size(); i++) {
-            surface_t *s = surfaces[i];
-            if (i)
-                w.put(",\n ");
-            for (listitem *c = s->corners; c; c = c->next)
-                w.printf("%d, ", static_cast<svertex_t *>(c->data)->vertex->index);
-            if (surface_get_type(s) == SURFACE_CLOSED_LINE)
-                w.printf("%d, ", static_cast<svertex_t *>(s->corners->data)->vertex->index);
-            w.put("-1");
-        }
-        w.put("]");
-    }
-
-    void normal_vectors(const std::vector<surface_t *> &polys)
-    {
-        debugf("outputing VRML Normals\n");
-        w.put("\nnormal Normal {\n    vector [ \n");
-        int count = 0;
-        for (size_t i = 0; i < polys.size(); i++) {
-            surface_t *s = polys[i];
-            bool smooth = surface_get_shading(s);
-            if (i)
-                w.put(",\n");
-            for (listitem *c = s->corners; c; c = c->next, count++) {
-                const point3_t &n = smooth ? static_cast<svertex_t *>(c->data)->normal : s->normal;
-                w.printf("%g %g %g", n.x, n.y, n.z);
-                if (c->next)
-                    w.put(", ");
-            }
-        }
-        w.put("\n]\n}\n");
-        debugf("number of normals output = %d\n", count);
-    }
-
-    // normalIndex and texCoordIndex: every corner of every polygon numbered
-    // in order.
-    void counted_indices(const char *field, const std::vector<surface_t *> &polys)
-    {
-        w.put(field);
-        int counter = 0;
-        for (size_t i = 0; i < polys.size(); i++) {
-            if (i)
-                w.put(",\n");
-            for (int k = 0; k < polys[i]->numvert; k++)
-                w.printf("%d, ", counter++);
-            w.put("-1");
-        }
-        w.put("]\n");
-    }
-
-    void texture_coordinates(const std::vector<surface_t *> &polys)
-    {
-        debugf("outputing VRML TextureCoordinate\n");
-        w.put("\n texCoord TextureCoordinate {\n    point [ \n");
-        for (size_t i = 0; i < polys.size(); i++) {
-            for (listitem *c = polys[i]->corners; c; c = c->next) {
-                const svertex_t *sv = static_cast<svertex_t *>(c->data);
-                w.printf("%g %g", sv->u, sv->v);
-                if (c->next || i + 1 < polys.size())
-                    w.put(", ");
-                if (!c->next)
-                    w.put("\n");
-            }
-        }
-        w.put("\n]\n}\n");
+        vrml_coordinate_indices(w, "\ncoordIndex [\n ", ",\n ", surfaces);
     }
 
     void colours(const std::vector<surface_t *> &surfaces)
@@ -228,14 +156,18 @@ struct vrml2_writer {
         coordinates(obj);
         coordinate_indices(polys);
         if (normals) {
-            normal_vectors(polys);
+            debugf("outputing VRML Normals\n");
+            int count = vrml_normal_vectors(w, "\nnormal Normal {\n    vector [ \n", polys);
+            debugf("number of normals output = %d\n", count);
             debugf("outputing VRML normalIndex\n");
-            counted_indices("\n    normalIndex [ ", polys);
+            vrml_counted_indices(w, "\n    normalIndex [ ", polys);
         }
         if (tex) {
-            texture_coordinates(polys);
+            // The texture's repeat and offset are in its TextureTransform.
+            debugf("outputing VRML TextureCoordinate\n");
+            vrml_texture_points(w, "\n texCoord TextureCoordinate {\n    point [ \n", nullptr, polys);
             debugf("outputing VRML textureCoordIndex\n");
-            counted_indices("\n    texCoordIndex [ ", polys);
+            vrml_counted_indices(w, "\n    texCoordIndex [ ", polys);
         }
         if (m == NO_MATERIAL)
             colours(polys);
@@ -256,21 +188,17 @@ struct vrml2_writer {
         if (obj->name && *obj->name)
             w.printf("# Object \"%s\" \n", comment_text(obj->name));
 
-        std::vector<surface_t *> polys, lines;
+        // One material for the whole object when every surface has it.
         int m = NO_MATERIAL;
-        bool first = true;
         for (listitem *p = obj->surfaces; p; p = p->next) {
-            surface_t *s = static_cast<surface_t *>(p->data);
-            if (first)
-                m = s->material;
-            else if (m != s->material)
+            int own = static_cast<surface_t *>(p->data)->material;
+            if (p == obj->surfaces)
+                m = own;
+            else if (m != own)
                 m = NO_MATERIAL;
-            first = false;
-            if (skip_surface_without_corners(s))
-                continue;
-            (surface_get_type(s) == SURFACE_POLYGON ? polys : lines).push_back(s);
         }
-        std::vector<surface_t *> rpolys(polys.rbegin(), polys.rend()), rlines(lines.rbegin(), lines.rend());
+        vrml_surfaces split = vrml_surfaces_of(obj);
+        const std::vector<surface_t *> &rpolys = split.polygons, &rlines = split.lines;
         zv_object_vertexlist_set_indexes(obj);
         if (!rlines.empty())
             line_shape(obj, rlines, m);
@@ -314,51 +242,38 @@ std::vector<std::string> vrml2_proto_names(object_t *world)
 
 int write_vrml2_file(const char *filename, object_t *world, bool proto)
 {
-    const char *format = proto ? "VRML 2 Proto" : "VRML 2";
-    text_writer w;
-    if (!filename || !w.open(filename)) {
-        printf("can't open file for writing\n");
-        report_export_failure(format, filename ? filename : "", w.error());
-        return 0;
-    }
-    vrml2_writer out{w};
-    printf("Generating VRML ");
-    printf("(%s, %s)\n", out.normals ? "with normals" : "no normals",
-           out.textures ? "with texture support" : "no texture support");
-    w.put("#VRML V2.0 utf8\n\n");
-    std::vector<object_t *> tops = top_level_objects(world);
-    std::vector<std::string> names = proto ? vrml2_proto_names(world) : std::vector<std::string>();
-    if (proto) {
-        std::string file = escape_quoted(filename);
-        for (const std::string &name : names)
-            w.printf("#EXTERNPROTO %s [] \"%s#%s\"\n", name, file, name);
-        w.put("#Group { children [ ");
-        for (const std::string &name : names)
-            w.printf("%s {} ", name);
-        w.put("]}\n\n");
-    } else {
-        w.put("Group {\nchildren [\n");
-    }
-    out.lights();
-    for (size_t i = 0; i < tops.size(); i++) {
+    return write_text_export(proto ? "VRML 2 Proto" : "VRML 2", filename, [&](text_writer &w) {
+        vrml2_writer out{w};
+        vrml_announce(out.normals, out.textures);
+        w.put("#VRML V2.0 utf8\n\n");
+        std::vector<object_t *> tops = top_level_objects(world);
+        std::vector<std::string> names = proto ? vrml2_proto_names(world) : std::vector<std::string>();
         if (proto) {
-            // Only the first node of a PROTO body is drawn, so the object's
-            // shapes and children share one Group.
-            w.printf("PROTO %s [] {\nGroup { children [\n", names[i]);
-            out.object(tops[i]);
-            w.put("] }\n}\n\n");
+            std::string file = escape_quoted(filename);
+            for (const std::string &name : names)
+                w.printf("#EXTERNPROTO %s [] \"%s#%s\"\n", name, file, name);
+            w.put("#Group { children [ ");
+            for (const std::string &name : names)
+                w.printf("%s {} ", name);
+            w.put("]}\n\n");
         } else {
-            out.object(tops[i]);
+            w.put("Group {\nchildren [\n");
         }
-    }
-    if (!proto)
-        w.put("]\n}\n");
-    if (!w.commit()) {
-        report_export_failure(format, filename, w.error());
-        return 0;
-    }
-    printf("written file %s\n", filename);
-    return 1;
+        out.lights();
+        for (size_t i = 0; i < tops.size(); i++) {
+            if (proto) {
+                // Only the first node of a PROTO body is drawn, so the object's
+                // shapes and children share one Group.
+                w.printf("PROTO %s [] {\nGroup { children [\n", names[i]);
+                out.object(tops[i]);
+                w.put("] }\n}\n\n");
+            } else {
+                out.object(tops[i]);
+            }
+        }
+        if (!proto)
+            w.put("]\n}\n");
+    });
 }
 
 int write_vrml2(char *filename, object_t *world) { return write_vrml2_file(filename, world, false); }

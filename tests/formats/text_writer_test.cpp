@@ -37,6 +37,27 @@ protected:
         return names;
     }
 
+    // Runs `fn` while files may not grow past 4 KB: writes past that fail
+    // with EFBIG.
+    static void with_small_file_limit(const std::function<void()> &fn)
+    {
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        auto old_handler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        fn();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_handler);
+    }
+
+    static void many_numbers(text_writer &w)
+    {
+        for (int i = 0; i < 100000; i++)
+            w.printf("%g %g %g\n", i * 0.5, i * 0.25, i * 0.125);
+    }
+
     static std::string c_printf(const char *fmt, double v)
     {
         char buf[512];
@@ -82,26 +103,71 @@ TEST_F(TextWriterTest, ConversionsFillInOrderAndLiteralTextStaysAsItIs)
 TEST_F(TextWriterTest, AFailedWriteLeavesTheOldFileAndRemovesTheTemporary)
 {
     std::string p = write_text("out.txt", "old contents\n");
-    // Files may not grow past 4 KB for the moment: the writes fail with EFBIG.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     text_writer w;
-    bool opened = w.open(p.c_str());
-    for (int i = 0; i < 100000; i++)
-        w.printf("%g %g %g\n", i * 0.5, i * 0.25, i * 0.125);
-    bool committed = w.commit();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old_handler);
+    bool opened = false, committed = false;
+    with_small_file_limit([&] {
+        opened = w.open(p.c_str());
+        many_numbers(w);
+        committed = w.commit();
+    });
     EXPECT_TRUE(opened);
     EXPECT_FALSE(committed);
     EXPECT_FALSE(w.ok());
     EXPECT_STRNE(w.error(), "");
     EXPECT_EQ(read_file(p), "old contents\n");
     EXPECT_EQ(folder_names(), (std::vector<std::string>{"out.txt"}));
+}
+
+// The frame of a whole export: a file that cannot be started, one that
+// cannot be finished and one that is saved, each told once, the old file
+// kept on failure.
+TEST_F(TextWriterTest, AnExportSaysOnceWhetherItsFileWasSavedAndKeepsTheOldOneOnFailure)
+{
+    std::string kept = write_text("kept.txt", "old contents\n");
+    std::string missing = path("missing/folder/out.txt"), fresh = path("fresh.txt");
+    struct row {
+        const char *name;
+        std::string file;
+        bool small_disk;
+        int result;
+        std::string printed, dialog, contents;
+    };
+    const std::string no_folder = "Demo export: '" + missing + "' could not be written (No such file or directory)";
+    const row rows[] = {
+        {"no folder", missing, false, 0, "can't open file for writing\n" + no_folder + "\n",
+         no_folder + ". The file is as it was before.", ""},
+        {"disk full", kept, true, 0, "body\nDemo export: '" + kept + "' could not be written (File too large)\n",
+         "Demo export: '" + kept + "' could not be written (File too large). The file is as it was before.",
+         "old contents\n"},
+        {"saved", fresh, false, 1, "body\nwritten Demo file " + fresh + "\n", "", "1 2\n"},
+    };
+    for (const row &r : rows) {
+        headless_clear();
+        int result = -1;
+        std::string printed = stdout_of([&] {
+            auto run = [&] {
+                result = write_text_export("Demo", r.file.c_str(), [&](text_writer &w) {
+                    printf("body\n");
+                    if (r.small_disk)
+                        many_numbers(w);
+                    else
+                        w.printf("%d %d\n", 1, 2);
+                }, "written Demo file ");
+            };
+            if (r.small_disk)
+                with_small_file_limit(run);
+            else
+                run();
+        });
+        EXPECT_EQ(result, r.result) << r.name;
+        // The body runs only once the file is open.
+        EXPECT_EQ(printed, r.printed) << r.name;
+        EXPECT_EQ(dialogs(), r.dialog.empty() ? std::vector<std::string>() : std::vector<std::string>{r.dialog})
+            << r.name;
+        if (r.file != missing)
+            EXPECT_EQ(read_file(r.file), r.contents) << r.name;
+    }
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"fresh.txt", "kept.txt"}));
 }
 
 TEST_F(TextWriterTest, OutsideTextCannotLeaveItsStringCommentOrWord)

@@ -309,6 +309,24 @@ TEST_F(WrlParseTest, each_value_type_reports_what_it_cannot_read)
     }
 }
 
+TEST_F(WrlParseTest, a_file_that_ends_where_a_value_should_be_names_what_it_cut_short)
+{
+    struct row {
+        std::string node;
+        const char *printed;
+    } rows[] = {
+        {"PointLight { on", "Unexpected end of file while parsing on (line 3)"},
+        {"MaterialBinding { value", "Unexpected end of file while parsing value (line 3)"},
+        {"Sphere { radius", "Unexpected end of file while parsing float (line 3)"},
+        {"Switch { whichChild", "Unexpected end of file while parsing long (line 3)"},
+        {"Texture2 { image 1 1 3", "Unexpected end of file while parsing image component (line 3)"},
+    };
+    for (const row &r : rows) {
+        parsed p = parse(HEAD + "Separator {\n" + r.node + " ");
+        EXPECT_NE(p.printed.find(r.printed), std::string::npos) << r.node << ": " << p.printed;
+    }
+}
+
 TEST_F(WrlParseTest, image_pixels_are_hexadecimal_first_and_must_fit_the_file)
 {
     wrl_node *root = root_of(HEAD + "Separator { Texture2 { image 1 1 3 0xFF0000 } Texture2 { image 2 1 1 10 ff } "
