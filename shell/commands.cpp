@@ -54,7 +54,7 @@
 #include "view/renderer.h"
 #include "view/tools.h"
 #include "view/viewer3d.h"
-#include "view/viewer_mouse.h"
+#include "view/viewer_flight.h"
 #include "view/zoom.h"
 
 command_t commands[] = {

@@ -184,7 +184,7 @@ int handle_key_press(int view, const char *key, int qualifiers)
         return 0;
     // Escape ends a drag held in any view, which then commits nothing.
     const bool escape = strcmp(key, "\x1b") == 0 || strcmp(key, "Escape") == 0;
-    const bool drag_3d = buttons3d != 0 || selecting3d;
+    const bool drag_3d = view3d_drag.buttons3d != 0 || view3d_drag.selecting3d;
     if (escape && (flat_press.down || drag_3d)) {
         if (flat_press.down)
             cancel_mouse_drag();

@@ -546,11 +546,10 @@ static void orth_transforms(int view, int width, int height)
         glTranslatef(v->pan[0] / s, -v->pan[1] / s, v->pan[2] / s);
 }
 
-void redisplay_orth(int view)
+// The frame's start: the tessellator and material memory fresh, the view's
+// context current, the buffer to draw to.
+static void orth_frame_start(int view)
 {
-    if (view < 0 || view > 2 || !window_is_visible(view) || !view_has_widget(view))
-        return;
-    const int width = window_geom[view].width, height = window_geom[view].height;
     prepare_tessellator();
     clear_material_memory();
     set_draw_win(view);
@@ -562,18 +561,30 @@ void redisplay_orth(int view)
     glDrawBuffer(prefs.doublebuffer_orth ? GL_BACK : GL_FRONT);
     glDisable(GL_LIGHTING);
     set_col(COL_BACKGROUND);
+}
+
+// Whether the frame puts a kept picture back, and whether it draws in
+// layers (what stays in place kept apart from what moves).
+struct orth_layers {
+    bool restored = false, layered = false;
+};
+
+// What lies under the model: the kept still picture put back, or the window
+// cleared with its background image and grid.
+static orth_layers orth_underlay(int view, int width, int height)
+{
     // A step of a drag draws what it leaves in place once, and puts that
     // picture back at the steps after; so does a frame of a big model at
     // rest that changes only what is selected, for the frames after it.
-    bool restored = false, layered = false;
+    orth_layers layers;
     if (drag_image_usable(view)) {
         orth_transforms(view, width, height);
-        restored = drag_image_restore(view);
-        layered = restored || drag_image_worth_keeping(view);
+        layers.restored = drag_image_restore(view);
+        layers.layered = layers.restored || drag_image_worth_keeping(view);
     }
-    if (!layered && !picking())
+    if (!layers.layered && !picking())
         drag_image_forget(view);
-    if (!picking() && !restored) {
+    if (!picking() && !layers.restored) {
         clr_window(view);
         if (background_image[view])
             display_background_image(view, background_image[view], background_image_xoffset[view],
@@ -582,10 +593,15 @@ void redisplay_orth(int view)
         load_pixel_projection(width, height);
         draw_orth_grid(view);
     }
-    if (restored)
+    if (layers.restored)
         glViewport(0, 0, width, height);
-    orth_transforms(view, width, height);
-    proj = 1;
+    return layers;
+}
+
+// Filled views light the model (with the headlight when asked); wireframe
+// ones draw it unlit.
+static void orth_model_lighting(int view)
+{
     if (prefs.filled_orth) {
         render_clear_lights();
         glEnable(GL_LIGHTING);
@@ -598,21 +614,27 @@ void redisplay_orth(int view)
     } else {
         glDisable(GL_LIGHT0);
     }
+}
+
+// The model in the view's transforms: the selected surfaces, the object
+// tree and its mirror, the selected vertices and the manipulation's box.
+static void orth_model_pass(int view, const orth_layers &layers)
+{
     if (picking())
         start_select_pass();
     bool surfaces = any_selected_surfaces();
-    if (layered && !restored)
+    if (layers.layered && !layers.restored)
         keep_still_picture(view);
     if (prefs.filled_orth && surfaces) {
         // Drawn before the model, it wins ties in depth with it: so too
         // over the still picture.
-        if (layered)
+        if (layers.layered)
             glDepthFunc(GL_LEQUAL);
         render_selected_surfaces(view, 0);
         glDepthFunc(GL_LESS);
     }
     glEnable(GL_DEPTH_TEST);
-    if (layered)
+    if (layers.layered)
         current_drag_layer = LAYER_MOVING;
     if (world)
         render_object_tree(world, view);
@@ -629,8 +651,12 @@ void redisplay_orth(int view)
         glColor3ub(0, 255, 0);
         draw_bb(&currentselection->bbmax, &currentselection->bbmin);
     }
+}
 
-    // Window pixels for the lights and the overlays.
+// Window pixels for the lights and the overlays; each light is named for
+// picking when whole objects are picked.
+static void orth_lights_pass(int view, int width, int height)
+{
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -648,10 +674,12 @@ void redisplay_orth(int view)
         if (name_lights)
             glPopName();
     }
-    if (picking()) {
-        frame_drawing(0);
-        return;
-    }
+}
+
+// Over everything, in window pixels: the selection's box, the 3D cursor,
+// the tools' feedback and the view's label.
+static void orth_overlays(int view)
+{
     set_col(COL_BOX);
     if (currentselection->valid) {
         glLineWidth((float)prefs.bb_line_width);
@@ -663,11 +691,36 @@ void redisplay_orth(int view)
     draw_tool_feedback(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
+}
+
+static void orth_present(int view)
+{
     frame_drawing(0);
     if (prefs.doublebuffer_orth)
         present_frame(view);
     else
         glFlush();
+}
+
+void redisplay_orth(int view)
+{
+    if (view < 0 || view > 2 || !window_is_visible(view) || !view_has_widget(view))
+        return;
+    const int width = window_geom[view].width, height = window_geom[view].height;
+    orth_frame_start(view);
+    const orth_layers layers = orth_underlay(view, width, height);
+    orth_transforms(view, width, height);
+    proj = 1;
+    orth_model_lighting(view);
+    orth_model_pass(view, layers);
+    orth_lights_pass(view, width, height);
+    // A picking pass wants names, not a picture: nothing over the lights.
+    if (picking()) {
+        frame_drawing(0);
+        return;
+    }
+    orth_overlays(view);
+    orth_present(view);
 }
 
 // ---- the 3D view ----

@@ -1,19 +1,45 @@
-// The 3D view's mouse: spinning, panning and zooming the model, walking and
-// turning the viewer, the rubber band that selects, the 1 ms timer that
-// keeps a released spin and the walking speeds going, and the viewer's
-// flight to a location and direction.
+// The 3D view's mouse: the drag in progress (spin, pan and zoom in spin
+// mode, walking speeds in walk mode, the rubber band that selects), the
+// settings a drag lowers, and the 1 ms timer that keeps a released spin and
+// the walking speeds going. Spin mode is view/viewer_spin.cpp, walk mode
+// view/viewer_walk.cpp, the flight view/viewer_flight.h.
 #pragma once
 
 #include "core/types.h"
 
-extern int current_qualifier;  // modifier bits of the last press in the 3D view
-extern int lastmovex, lastmovey, lasttime;
-extern int pressx, pressy, lastdragx, lastdragy;
-extern int spinning3d, zooming3d, panning3d, selecting3d;
-extern float walkvel_forward, walkvel_turn, walkvel_up, walkvel_left;
-extern int saved_antialias_3d, saved_view3dmode, saved_view3dtextures;
-// Buttons held in the 3D view (bit b - 1 for button b).
-extern int buttons3d;
+// The drag in progress, from a press in the 3D view to the release of its
+// last button.
+struct view3d_drag_state {
+    int current_qualifier = 0;                             // modifier bits of the last press
+    int pressx = 0, pressy = 0, lastdragx = 0, lastdragy = 0;  // pointer at the press and the last handled event
+    int lastmovex = 0, lastmovey = 0;                      // pointer before the last spin motion
+    int lasttime = 0;                                      // X time of the last motion
+    int spinning3d = 0, zooming3d = 0, panning3d = 0, selecting3d = 0;
+    int buttons3d = 0;                                     // buttons held (bit b - 1 for button b)
+};
+extern view3d_drag_state view3d_drag;
+
+// The settings a drag lowers (no antialiasing; wireframe with
+// wireframe_move), and the user's own values set aside until its last
+// button comes up: a chord never saves the lowered values as the user's.
+struct view3d_drag_settings_state {
+    int saved_antialias_3d = 0, saved_view3dmode = 0, saved_view3dtextures = 0;
+    bool antialias_lowered = false, wireframe_lowered = false;
+};
+extern view3d_drag_settings_state view3d_drag_settings;
+
+// Walk mode's speeds: set by a drag like a joystick, applied by the timer.
+struct walk_speeds_state {
+    float walkvel_forward = 0, walkvel_turn = 0, walkvel_up = 0, walkvel_left = 0;
+};
+extern walk_speeds_state walk_speeds;
+
+// The 1 ms timer while the pointer is in the 3D view and allow_3d_spin is
+// on. At most one is pending; each run re-arms it.
+struct view3d_timer_state {
+    void *timerid = nullptr;  // the pending timer's token
+};
+extern view3d_timer_state view3d_timer;
 
 // time is the X server time of the event in milliseconds; the flat views'
 // handlers pass 0.
@@ -28,29 +54,6 @@ void cancel_mouse_drag_3d();
 void handle_enter_3d();
 void handle_leave_3d();
 
-// The 1 ms timer while the pointer is in the 3D view and allow_3d_spin is
-// on. At most one is pending; each run re-arms it.
-extern void *timerid;
 void timer_on();
 void timer_off();
 void timer_func();
-
-// ---- the flight (command viewer_flyto) ----
-
-extern point3_t fly_dest_pos, fly_dest_dir, fly_start_pos, fly_start_dir, fly_step_move;
-extern int fly_steps, fly_count, fly_steps_remaining;
-extern float fly_dir_vector_angle;
-extern int viewer_flying;
-
-// Flies the viewer in `steps` steps to the location and direction. The
-// flight runs to its end inside the call, each frame drawn at once: no
-// event is handled meanwhile. Fewer than 1 step jumps there in one frame. A
-// direction whose angle to the present one is not defined (their dot
-// product outside -1..1) flies nowhere.
-void person_flyto(int steps, float x, float y, float z, float dx, float dy, float dz);
-void viewer_flyto_start(int steps, const point3_t *pos, const point3_t *dir);
-// One step of the flight: location and direction. Answers viewer_flying.
-int viewer_fly_tick();
-// One frame of the flight: the view drawn at once, then a step. Answers 1
-// while the flight goes on.
-int viewer_fly_frame();

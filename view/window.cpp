@@ -233,7 +233,7 @@ static void drop_lost_drags(unsigned int state)
     const int button = flat_press.press_button;
     if (flat_press.down && button >= 1 && button <= 3 && !(held & (1 << (button - 1))))
         cancel_mouse_drag();
-    if (buttons3d & ~held & 7)
+    if (view3d_drag.buttons3d & ~held & 7)
         cancel_mouse_drag_3d();
 }
 

@@ -23,8 +23,12 @@
 #include "support/model_fixtures.h"
 #include "support/program_state.h"
 #include "support/texture_fixtures.h"
+#include "tk/tcl_interp.h"
 #include "view/coords.h"
 #include "view/renderer.h"
+#include "view/viewer3d.h"
+#include "view/viewer_flight.h"
+#include "view/viewer_mouse.h"
 
 namespace {
 
@@ -145,4 +149,47 @@ TEST(ProgramState, SettingsHooksAndTheProcessComeBack)
     char now[4096];
     ASSERT_NE(getcwd(now, sizeof now), nullptr);
     EXPECT_STREQ(now, folder);
+}
+
+// The 3D mouse as a test may leave it: a spin held with its settings set
+// aside, walking speeds, a flight under way and the spin's timer pending.
+// The next test finds it at rest, and no timer of the last one fires in it.
+TEST(ProgramState, TheThreeDMouseComesBackAtRest)
+{
+    reset_program_state();
+    Tcl_Interp *kept_interp = interp;
+    interp = Tcl_CreateInterp();
+    const point3_t kept_rot = person.rot, kept_rotinc = person.rotinc;
+    prefs.allow_3d_spin = 1;
+    prefs.antialias_3d = 1;
+    handle_mouse_down_3d(10, 10, 1, 0, 1);
+    person.rotinc = point3_t{0, -1, 0};  // a spin coasting
+    handle_enter_3d();
+    ASSERT_NE(view3d_timer.timerid, nullptr);
+    walk_speeds.walkvel_forward = 1;
+    const point3_t there = {0, 0, 0}, ahead = {0, 0, -1};
+    viewer_flyto_start(3, &there, &ahead);
+    ASSERT_EQ(flight.viewer_flying, 1);
+
+    reset_program_state();
+
+    EXPECT_EQ(view3d_drag.buttons3d, 0);
+    EXPECT_EQ(view3d_drag.spinning3d, 0);
+    EXPECT_FALSE(view3d_drag_settings.antialias_lowered);
+    EXPECT_EQ(walk_speeds.walkvel_forward, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
+    EXPECT_EQ(view3d_timer.timerid, nullptr);
+    // A later timer runs after the spin's would have: the spin's is gone.
+    const point3_t rot_at_reset = person.rot;
+    bool marker_ran = false;
+    Tcl_CreateTimerHandler(5, [](void *ran) { *static_cast<bool *>(ran) = true; }, &marker_ran);
+    while (!marker_ran)
+        Tcl_DoOneEvent(TCL_TIMER_EVENTS);
+    EXPECT_EQ(person.rot.y, rot_at_reset.y);
+
+    timer_off();
+    person.rot = kept_rot;
+    person.rotinc = kept_rotinc;
+    Tcl_DeleteInterp(interp);
+    interp = kept_interp;
 }

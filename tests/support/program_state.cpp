@@ -44,6 +44,8 @@
 #include "view/pick_cpu.h"
 #include "view/renderer.h"
 #include "view/viewer3d.h"
+#include "view/viewer_flight.h"
+#include "view/viewer_mouse.h"
 #include "view/window.h"
 
 extern char **environ;
@@ -229,6 +231,17 @@ void put_back_model()
     }
 }
 
+// The 3D mouse's records whole: no drag, no speeds, no flight, no timer
+// pending.
+void put_back_3d_mouse()
+{
+    timer_off();
+    view3d_drag = {};
+    view3d_drag_settings = {};
+    walk_speeds = {};
+    flight = {};
+}
+
 void put_back_process()
 {
     std::map<std::string, std::string> now = environment_now();
@@ -296,6 +309,7 @@ void reset_program_state()
     put_back_preferences();
     for (const kept_value &v : start.values)
         v.put_back();
+    put_back_3d_mouse();
     memory_fail_from(0);
     import_budget_set_limit(0);
     model_changes_settle();

@@ -15,6 +15,7 @@
 #include "view/background.h"
 #include "view/keys.h"
 #include "view/viewer3d.h"
+#include "view/viewer_flight.h"
 #include "view/viewer_mouse.h"
 
 namespace {
@@ -393,7 +394,7 @@ TEST_F(KeysTest, escape_mid_drag_cancels_the_drag_and_keeps_the_selection)
         handle_mouse_down_3d(100, 100, 1, 0, 10);
         handle_mouse_move_3d(110, 100, 11);
         EXPECT_EQ(handle_key_press(3, key, 0), 1);
-        EXPECT_EQ(spinning3d, 0);
+        EXPECT_EQ(view3d_drag.spinning3d, 0);
         EXPECT_EQ(prefs.antialias_3d, 1);
         handle_mouse_up_3d(110, 100, 1, 11);
         EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);

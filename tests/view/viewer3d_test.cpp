@@ -13,6 +13,7 @@
 #include "tk/tcl_interp.h"
 #include "tool_fixture.h"
 #include "view/viewer3d.h"
+#include "view/viewer_flight.h"
 #include "view/viewer_mouse.h"
 #include "view/window.h"
 
@@ -39,8 +40,8 @@ protected:
         person.move_angle = 5;
         person_reset();
         person_walk_vehicle = 0;
-        spinning3d = zooming3d = panning3d = selecting3d = buttons3d = 0;
-        walkvel_forward = walkvel_turn = walkvel_up = walkvel_left = 0;
+        view3d_drag = {};
+        walk_speeds = {};
     }
     void TearDown() override
     {
@@ -412,7 +413,7 @@ TEST_F(ViewerTest, a_flight_of_4_steps_takes_6_frames_in_equal_steps)
 {
     const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
     viewer_flyto_start(4, &to, &ahead);
-    ASSERT_EQ(viewer_flying, 1);
+    ASSERT_EQ(flight.viewer_flying, 1);
     std::vector<float> z_after_frame;
     int frames = 0;
     std::string said = stdout_of([&] {
@@ -451,7 +452,7 @@ TEST_F(ViewerTest, the_direction_turns_step_by_step_and_reaches_the_target_befor
 TEST_F(ViewerTest, a_flight_is_over_when_its_command_returns)
 {
     std::string said = stdout_of([] { person_flyto(4, 0, 0, 0, 1, 0, 0); });
-    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 0);
     EXPECT_NEAR(person.dir.x, 1, 1e-6);
     EXPECT_NEAR(person.dir.z, 0, 1e-6);
@@ -469,11 +470,11 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     // has no angle: no flight.
     const point3_t there = {0, 0, 0};
     person_flyto(4, there.x, there.y, there.z, 0, 0, -2);
-    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 5);
     // No steps: there at once, with no division by zero.
     person_flyto(0, 1, 2, 3, 1, 0, 0);
-    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
     EXPECT_POINT_EQ(person.location, 1, 2, 3);
     EXPECT_POINT_EQ(person.dir, 1, 0, 0);
     person_flyto(-5, 0, 0, 5, 1, 0, 0);
@@ -486,7 +487,7 @@ TEST_F(ViewerTest, flights_that_go_nowhere_or_at_once)
     const point3_t same = person.dir;
     ASSERT_GT(same.x * same.x + same.y * same.y + same.z * same.z, 1.0f);
     stdout_of([&] { person_flyto(2, 0, 0, 0, same.x, same.y, same.z); });
-    EXPECT_FLOAT_EQ(fly_dir_vector_angle, 0);
+    EXPECT_FLOAT_EQ(flight.fly_dir_vector_angle, 0);
     EXPECT_NEAR(person.location.z, 0, 1e-6);
 }
 
@@ -500,7 +501,7 @@ TEST_F(ViewerTest, a_flight_to_a_place_that_is_not_a_number_is_refused)
         person_flyto(3, 0, 0, 0, 0, 0, bad);
         EXPECT_EQ(texts_of("display_message").size(), 2u);
     }
-    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 5);
     EXPECT_POINT_EQ(person.dir, 0, 0, -1);
 }
@@ -511,10 +512,10 @@ TEST_F(ViewerTest, a_flight_of_the_most_steps_an_int_holds_heads_for_its_target)
 {
     const point3_t to = {0, 0, 0}, ahead = {0, 0, -1};
     viewer_flyto_start(INT_MAX, &to, &ahead);
-    EXPECT_EQ(viewer_flying, 1);
-    EXPECT_LT(fly_step_move.z, 0);
-    EXPECT_GT(fly_step_move.z, -1e-8);
-    viewer_flying = 0;
+    EXPECT_EQ(flight.viewer_flying, 1);
+    EXPECT_LT(flight.fly_step_move.z, 0);
+    EXPECT_GT(flight.fly_step_move.z, -1e-8);
+    flight.viewer_flying = 0;
 }
 
 // What comes after a flight starts from where it ended: the walk record
@@ -592,18 +593,18 @@ TEST_F(ViewerTest, a_spin_released_while_moving_keeps_turning_on_the_timer)
 TEST_F(ViewerTest, control_with_button_1_selects_and_never_spins)
 {
     handle_mouse_down_3d(100, 100, 1, 4, 10);
-    EXPECT_EQ(selecting3d, 1);
+    EXPECT_EQ(view3d_drag.selecting3d, 1);
     handle_mouse_move_3d(160, 130, 11);
     EXPECT_POINT_EQ(person.rot, 0, 0, 0);
     EXPECT_EQ(overlay_get(OVERLAY_SLOT_SHAPE).kind, OVERLAY_PIXEL_RECT);
     EXPECT_EQ(overlay_get(OVERLAY_SLOT_SHAPE).w, 60);
     handle_mouse_up_3d(160, 130, 1, 12);
-    EXPECT_EQ(selecting3d, 0);
+    EXPECT_EQ(view3d_drag.selecting3d, 0);
     EXPECT_EQ(overlay_get(OVERLAY_SLOT_SHAPE).kind, OVERLAY_NONE);
     EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);
     // Shift with button 2 or 3 selects too.
     handle_mouse_down_3d(100, 100, 3, 1, 20);
-    EXPECT_EQ(selecting3d, 1);
+    EXPECT_EQ(view3d_drag.selecting3d, 1);
     handle_mouse_up_3d(100, 100, 3, 21);
 }
 
@@ -614,12 +615,12 @@ TEST_F(ViewerTest, walking_by_mouse_sets_speeds_that_the_timer_applies)
     prefs.walk_turn_speed = 0.1;
     handle_mouse_down_3d(100, 100, 1, 0, 1);
     handle_mouse_move_3d(100, 50, 2);  // 50 pixels up: forward
-    EXPECT_FLOAT_EQ(walkvel_forward, 0.5f);
-    EXPECT_FLOAT_EQ(walkvel_turn, 0);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_forward, 0.5f);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_turn, 0);
     timer_func();
     EXPECT_NEAR(person.location.z, 5 - 0.05, 1e-6);
     handle_mouse_up_3d(100, 50, 1, 2);  // with the last motion's time stamp
-    EXPECT_FLOAT_EQ(walkvel_forward, 0);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_forward, 0);
     EXPECT_POINT_EQ(person.rotinc, 0, 0, 0);  // walking does not coast
     timer_func();
     EXPECT_NEAR(person.location.z, 5 - 0.05, 1e-6);
@@ -627,12 +628,12 @@ TEST_F(ViewerTest, walking_by_mouse_sets_speeds_that_the_timer_applies)
     // Button 2 lifts and slides; a speed that is not a number stops.
     handle_mouse_down_3d(100, 100, 2, 0, 4);
     handle_mouse_move_3d(80, 90, 5);
-    EXPECT_FLOAT_EQ(walkvel_up, 0.1f);
-    EXPECT_FLOAT_EQ(walkvel_left, 0.2f);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_up, 0.1f);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_left, 0.2f);
     prefs.walk_move_speed = NAN;
     handle_mouse_move_3d(70, 90, 6);
-    EXPECT_FLOAT_EQ(walkvel_up, 0);
-    EXPECT_FLOAT_EQ(walkvel_left, 0);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_up, 0);
+    EXPECT_FLOAT_EQ(walk_speeds.walkvel_left, 0);
     handle_mouse_up_3d(70, 90, 2, 7);
 }
 
@@ -703,7 +704,7 @@ protected:
         ViewerTest::SetUp();
         saved = interp;
         interp = Tcl_CreateInterp();
-        timerid = nullptr;
+        view3d_timer.timerid = nullptr;
     }
     void TearDown() override
     {
@@ -720,16 +721,16 @@ TEST_F(ViewerTimerTest, one_timer_at_a_time_while_the_pointer_is_in_the_3d_view)
     prefs.allow_3d_spin = 1;
     person.rotinc = point3_t{0, -1, 0};
     handle_enter_3d();
-    void *first = timerid;
+    void *first = view3d_timer.timerid;
     ASSERT_NE(first, nullptr);
     handle_enter_3d();  // a second Enter starts no second chain
-    EXPECT_EQ(timerid, first);
+    EXPECT_EQ(view3d_timer.timerid, first);
     for (int i = 0; i < 3; i++)
         Tcl_DoOneEvent(TCL_TIMER_EVENTS);
     EXPECT_FLOAT_EQ(person.rot.y, 3);
-    EXPECT_NE(timerid, nullptr);  // re-armed
+    EXPECT_NE(view3d_timer.timerid, nullptr);  // re-armed
     handle_leave_3d();
-    EXPECT_EQ(timerid, nullptr);
+    EXPECT_EQ(view3d_timer.timerid, nullptr);
     while (Tcl_DoOneEvent(TCL_TIMER_EVENTS | TCL_DONT_WAIT)) {
     }
     EXPECT_FLOAT_EQ(person.rot.y, 3);
@@ -737,7 +738,7 @@ TEST_F(ViewerTimerTest, one_timer_at_a_time_while_the_pointer_is_in_the_3d_view)
     // Not allowed: no timer, so no coasting and no mouse walking.
     prefs.allow_3d_spin = 0;
     handle_enter_3d();
-    EXPECT_EQ(timerid, nullptr);
+    EXPECT_EQ(view3d_timer.timerid, nullptr);
 }
 
 // No event is handled during a flight, and none is left for the loop: the
@@ -746,7 +747,7 @@ TEST_F(ViewerTimerTest, a_flight_leaves_nothing_for_the_event_loop)
 {
     prefs.allow_3d_spin = 0;  // no spin timer either
     stdout_of([&] { person_flyto(3, 0, 0, 1, 0, 0, -1); });
-    EXPECT_EQ(viewer_flying, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
     EXPECT_EQ(Tcl_DoOneEvent(TCL_TIMER_EVENTS | TCL_DONT_WAIT), 0);
     EXPECT_POINT_EQ(person.location, 0, 0, 1);
