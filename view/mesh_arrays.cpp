@@ -22,6 +22,7 @@
 
 #include "core/flat_hash.h"
 #include "view/draw_objects.h"
+#include "view/word_hash.h"
 
 namespace {
 
@@ -29,24 +30,10 @@ svertex_t *corner_of(const listitem *c) { return static_cast<svertex_t *>(c->dat
 
 int surface_type(const surface_t *s) { return s->flags & SURF_TYPE_MASK; }
 
-uint32_t float_bits(float f)
-{
-    uint32_t b;
-    memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-// A 64-bit running hash over whole words.
-struct hasher {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    void add(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
-    void add_pair(float a, float b) { add((uint64_t)float_bits(a) << 32 | float_bits(b)); }
-};
-
 // Everything a surface's drawing is made from but its vertices' places: the
 // surface, its look and its corners into *shape, its normals into *normals
 // (which may be the same).
-void hash_surface(const surface_t *s, hasher *shape, hasher *normals)
+void hash_surface(const surface_t *s, word_hash *shape, word_hash *normals)
 {
     const uint8_t shown_flags = SURF_TYPE_MASK | SURF_SHADED | SURF_TWOSIDED;
     shape->add((uintptr_t)s);
@@ -1072,7 +1059,7 @@ void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, u
 
 mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *keys)
 {
-    hasher shape, normals, places;
+    word_hash shape, normals, places;
     shape.add((uint64_t)obj->has_texture << 40 | (uint64_t)(uint32_t)obj->numvert);
     shape.add((uint64_t)(uint32_t)obj->numsurf);
     shape.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
@@ -1091,7 +1078,7 @@ mesh_hashes mesh_geometry_hashes(const object_t *obj, scratch_vector<uint64_t> *
     // that the walk that tells whether anything changed also gives the keys
     // that tell which surfaces did.
     for (listitem *l = obj->surfaces; l; l = l->next) {
-        hasher own_shape, own_normals;
+        word_hash own_shape, own_normals;
         hash_surface(static_cast<surface_t *>(l->data), &own_shape, &own_normals);
         shape.add(own_shape.h);
         normals.add(own_normals.h);
