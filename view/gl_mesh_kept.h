@@ -1,8 +1,11 @@
 // The kept meshes of gl_mesh.h as the files that make, move and draw them
 // share them: the record of one object's buffers in one context group, and
-// the work each file does on it. Private to view/gl_mesh*.cpp; include it
-// after the GL headers (GL_GLEXT_PROTOTYPES defined).
+// the work each file does on it. Private to view/gl_mesh*.cpp, which define
+// GL_GLEXT_PROTOTYPES before their first include.
 #pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdint>
 #include <vector>
