@@ -83,7 +83,7 @@ void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t by
 namespace gl_mesh_kept {
 
 // What the arrays of the last build left in the mesh, its GL buffers aside.
-void forget_arrays(kept_mesh &m)
+static void forget_arrays(kept_mesh &m)
 {
     m.places.clear();
     m.state.outlines_made = false;
@@ -110,7 +110,7 @@ void delete_buffers(kept_mesh &m)
     forget_arrays(m);
 }
 
-template <typename Array> void fill(GLenum target, GLuint *name, const Array &data)
+template <typename Array> static void fill(GLenum target, GLuint *name, const Array &data)
 {
     gl_buffer_fill(target, name, data.empty() ? nullptr : data.data(), data.size() * sizeof(data[0]));
 }
@@ -121,14 +121,14 @@ template <typename Array> void fill(GLenum target, GLuint *name, const Array &da
 // (huge pages, for a big model). Given back a few seconds after the last
 // build, once the edits have settled; with them what the system allocator
 // holds free past its reserve (system_heap_rest).
-mesh_arrays spare;
+static mesh_arrays spare;
 // The edges GL holds for a mesh, read back, with their owners: what an edit
 // of a few surfaces makes its edges from. Kept with the spare arrays.
-mesh_edges edges_before;
-void *spare_timer = nullptr;
-const int spare_kept_ms = 3000;
+static mesh_edges edges_before;
+static void *spare_timer = nullptr;
+static const int spare_kept_ms = 3000;
 
-void release_spare(void *)
+static void release_spare(void *)
 {
     spare_timer = nullptr;
     spare = mesh_arrays();
@@ -136,7 +136,7 @@ void release_spare(void *)
     mesh_edges_release_scratch();
 }
 
-void rest_after_builds(void *)
+static void rest_after_builds(void *)
 {
     release_spare(nullptr);
     system_heap_rest();
@@ -145,13 +145,13 @@ void rest_after_builds(void *)
 // A part of the spare arrays is kept only while it is not much bigger than
 // what the build just made needed: after an undo of an edit that made the
 // object much bigger, the storage of the bigger object goes back.
-template <typename Array> void keep_if_near(Array &part, size_t used)
+template <typename Array> static void keep_if_near(Array &part, size_t used)
 {
     if (part.capacity() > 2 * used + 65536)
         Array().swap(part);
 }
 
-void trim_spare(const kept_mesh &m)
+static void trim_spare(const kept_mesh &m)
 {
     mesh_arrays &a = spare;
     keep_if_near(a.corners, a.corners.size());
@@ -170,7 +170,7 @@ void trim_spare(const kept_mesh &m)
 // and triangles a small edit adds go where the others are (see update_part):
 // kept where it holds the data with a little room and is not more than twice
 // its size, else made anew.
-template <typename Array> void fill_with_room(GLenum target, GLuint *name, const Array &data)
+template <typename Array> static void fill_with_room(GLenum target, GLuint *name, const Array &data)
 {
     const size_t bytes = data.size() * sizeof(data[0]);
     if (!*name)
@@ -197,7 +197,7 @@ scratch_vector<uint64_t> fresh_keys;
 
 // The owners of the edges just sent (see mesh_edges_after_edit) into the
 // mesh.
-void keep_owners(kept_mesh &m, mesh_edges *made)
+static void keep_owners(kept_mesh &m, mesh_edges *made)
 {
     mesh_edges &o = m.edge_owners;
     o.owner.swap(made->owner);
@@ -259,7 +259,7 @@ void build(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
 const uint32_t NONE = 0xffffffffu;
 const uint32_t LOOK_AHEAD = 64;
 
-bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, size_t most,
+static bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, size_t most,
                     std::vector<uint32_t> *from)
 {
     const uint32_t old_count = (uint32_t)was.key.size(), count = (uint32_t)now.key.size();
@@ -299,7 +299,7 @@ bool match_surfaces(const mesh_surface_keys &was, const mesh_surface_keys &now, 
 // owners, which go with them: whatever comes of the edit, the mesh takes
 // those of the edges it sends next. False where the mesh does not know who
 // has its edges.
-bool read_edges_before(kept_mesh &m)
+static bool read_edges_before(kept_mesh &m)
 {
     mesh_edges &was = edges_before;
     if (!m.edge_owners.owned)

@@ -19,7 +19,7 @@ namespace gl_mesh_kept {
 // The vertices whose places differ from those GL holds (m.places), by
 // number, into *moved; false where there are too many of them for sending
 // them one by one to pay, or the count of vertices changed.
-bool few_moved(const kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *moved)
+static bool few_moved(const kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *moved)
 {
     moved->clear();
     if (positions.size() != m.places.size())
@@ -36,7 +36,7 @@ bool few_moved(const kept_mesh &m, const std::vector<float> &positions, std::vec
 
 // The places of the vertices `which` names (by number, rising) into the
 // bound positions buffer, a run of neighbours at a time.
-void send_some_places(const std::vector<uint32_t> &which, const std::vector<float> &positions)
+static void send_some_places(const std::vector<uint32_t> &which, const std::vector<float> &positions)
 {
     const size_t size = 3 * sizeof(float);
     for (size_t i = 0; i < which.size();) {
@@ -53,7 +53,7 @@ void send_some_places(const std::vector<uint32_t> &which, const std::vector<floa
 // The vertices' places into the positions buffer: those that moved alone,
 // where few did (see few_moved), else all of them. True where only some
 // were sent, with the GL vertices on them (by number, rising) in *corners.
-bool send_positions(kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *corners)
+static bool send_positions(kept_mesh &m, const std::vector<float> &positions, std::vector<uint32_t> *corners)
 {
     std::vector<uint32_t> moved;
     glBindBuffer(GL_ARRAY_BUFFER, m.buffers.positions);
@@ -120,7 +120,7 @@ void send_places(kept_mesh &m, const std::vector<float> &positions)
 // GL holds are read back, brought up and sent again; where corners came
 // apart, their triangles and the longer list of GL vertices. False, the
 // mesh then to be made again, where the surfaces do not give its triangles.
-bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
+static bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
 {
     const size_t gl_vertices = m.corner_vertex.size();
     scratch_vector<uint32_t> triangles(m.triangle_count);
@@ -147,7 +147,7 @@ bool send_places_and_normals(kept_mesh &m, object_t *obj, const std::vector<floa
 
 // Which vertices stand elsewhere than at the places GL holds (m.places),
 // by vertex number; false where that cannot be told.
-bool moved_since_sent(kept_mesh &m, const std::vector<float> &positions, std::vector<char> *moves)
+static bool moved_since_sent(kept_mesh &m, const std::vector<float> &positions, std::vector<char> *moves)
 {
     if (positions.empty() || positions.size() != 3 * (size_t)m.vertices || m.places.size() != positions.size())
         return false;
@@ -161,7 +161,7 @@ bool moved_since_sent(kept_mesh &m, const std::vector<float> &positions, std::ve
 // GL vertex has to come apart (see mesh_renormal_in_place): nothing is read
 // back or sent whole. False otherwise; the corners may then be partly
 // brought up, which send_places_and_normals finishes.
-bool send_normals_in_place(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
+static bool send_normals_in_place(kept_mesh &m, object_t *obj, const std::vector<float> &positions)
 {
     if (m.corner_vertex.empty() || m.triangle_count == 0)
         return false;

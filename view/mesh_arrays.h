@@ -61,7 +61,7 @@ struct edge_run {
 
 // The surfaces of an object in chunks of this many, in list order: where a
 // flat view shows a chunk's edges or vertex marks denser than its pixels, the
-// chunk is drawn as the solid area they make (see gl_mesh.cpp).
+// chunk is drawn as the solid area they make (see gl_mesh_draw.cpp).
 const uint32_t MESH_CHUNK_SURFACES = 2048;
 
 // The edges GL outlines of an object's surfaces: each distinct vertex pair
