@@ -29,6 +29,7 @@
 #include "view/renderer.h"
 #include "view/textures_gl.h"
 #include "view/window.h"
+#include "view/word_hash.h"
 
 drag_layer current_drag_layer = LAYER_ALL;
 int drag_inside_moved_object = 0;
@@ -87,23 +88,9 @@ void put_first(int view, int at)
         std::swap(pictures[view][at], pictures[view][at - 1]);
 }
 
-// A running hash of whole records, eight bytes at a time.
-struct byte_hash {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    void word(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
-    void add(const void *data, size_t n)
-    {
-        const unsigned char *b = static_cast<const unsigned char *>(data);
-        for (; n >= 8; b += 8, n -= 8) {
-            uint64_t v;
-            std::memcpy(&v, b, 8);
-            word(v);
-        }
-        uint64_t tail = 0;
-        std::memcpy(&tail, b, n);
-        word(tail ^ (uint64_t)n << 56);
-    }
-    template <class T> void add(const T &v) { add(&v, sizeof v); }
+// A running hash of whole records.
+struct byte_hash : word_hash {
+    template <class T> void add(const T &v) { add_bytes(&v, sizeof v); }
 };
 
 void add_objects(byte_hash &h, const object_t *obj)

@@ -32,35 +32,16 @@
 #include "view/renderer.h"
 #include "view/selection_overlay.h"
 #include "view/window.h"
+#include "view/word_hash.h"
 
 int draw_cache_enabled = 1;
 int draw_buffers_enabled = 1;
 
 namespace {
 
-// A 64-bit running hash over whole words; good enough that a stale drawing
-// needs a collision, and cheap enough to run over a big object every frame.
-struct hasher {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    void add(uint64_t v) { h = (h ^ v) * 0x100000001b3ULL ^ (h >> 29); }
-    static uint64_t bits(float f)
-    {
-        uint32_t b;
-        memcpy(&b, &f, sizeof b);
-        return b;
-    }
-    void add_pair(float a, float b) { add(bits(a) << 32 | bits(b)); }
-    void add_double(double d)
-    {
-        uint64_t b;
-        memcpy(&b, &d, sizeof b);
-        add(b);
-    }
-};
-
 uint64_t object_hash(const object_t *obj)
 {
-    hasher h;
+    word_hash h;
     h.add((uint64_t)obj->flags << 48 | (uint64_t)(uint16_t)obj->type << 32 | (uint64_t)obj->has_texture << 8 |
           obj->texture);
     h.add_pair(obj->texture_repeat_x, obj->texture_repeat_y);
@@ -70,7 +51,7 @@ uint64_t object_hash(const object_t *obj)
         const vertex_t *v = static_cast<vertex_t *>(l->data);
         h.add((uintptr_t)v);
         h.add_pair(v->x, v->y);
-        h.add(hasher::bits(v->z) << 32 | v->flags);
+        h.add((uint64_t)float_bits(v->z) << 32 | v->flags);
         if (v->bone)
             h.add((uintptr_t)v->bone);
     }
@@ -79,13 +60,13 @@ uint64_t object_hash(const object_t *obj)
         h.add((uintptr_t)s);
         h.add((uint64_t)s->flags << 32 | (uint64_t)s->material << 16 | s->numvert);
         h.add_pair(s->normal.x, s->normal.y);
-        h.add(hasher::bits(s->normal.z));
+        h.add((uint64_t)float_bits(s->normal.z));
         for (listitem *c = s->corners; c; c = c->next) {
             const svertex_t *sv = static_cast<svertex_t *>(c->data);
             h.add((uintptr_t)sv->vertex);
             h.add_pair(sv->u, sv->v);
             h.add_pair(sv->normal.x, sv->normal.y);
-            h.add(hasher::bits(sv->normal.z));
+            h.add((uint64_t)float_bits(sv->normal.z));
         }
     }
     return h.h;
@@ -94,7 +75,7 @@ uint64_t object_hash(const object_t *obj)
 // Everything outside the object that its drawing reads.
 uint64_t state_hash(int view, draw_kind kind, int selected, int filled)
 {
-    hasher h;
+    word_hash h;
     h.add((uint64_t)kind << 8 | (uint64_t)selected << 4 | (uint64_t)filled);
     h.add((uint64_t)proj << 8 | (uint64_t)(view == 3));
     h.add((uint64_t)selectmode << 8 | (uint64_t)nothing_is_selected());

@@ -41,7 +41,7 @@ long gl_mesh_surfaces_to_check(int view);
 void gl_mesh_frame_start(int view);
 // 1 (the default): a flat view draws the chunks of surfaces whose vertex
 // marks or edges are denser than its pixels as the solid area they make (see
-// gl_mesh.cpp); 0 draws every face and edge (for comparing the two).
+// gl_mesh_draw.cpp); 0 draws every face and edge (for comparing the two).
 extern int draw_dense_as_areas;
 // 1 (the default): where a flat view's highlight of an object whose every
 // surface is selected fills the faces of a dense chunk, the object's own
@@ -120,7 +120,7 @@ void gl_mesh_clear();
 // their marks or of their edges), and how many meshes are kept.
 extern unsigned long gl_mesh_uploads;
 // Of those: the meshes made again whole, and the small edits sent as the
-// part of the buffers they changed (see update_part in gl_mesh.cpp); the
+// part of the buffers they changed (see update_part in gl_mesh_build.cpp); the
 // bytes sent to GL buffers for meshes so far.
 extern unsigned long gl_mesh_rebuilds;
 extern unsigned long gl_mesh_part_updates;

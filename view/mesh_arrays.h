@@ -61,7 +61,7 @@ struct edge_run {
 
 // The surfaces of an object in chunks of this many, in list order: where a
 // flat view shows a chunk's edges or vertex marks denser than its pixels, the
-// chunk is drawn as the solid area they make (see gl_mesh.cpp).
+// chunk is drawn as the solid area they make (see gl_mesh_draw.cpp).
 const uint32_t MESH_CHUNK_SURFACES = 2048;
 
 // The edges GL outlines of an object's surfaces: each distinct vertex pair
@@ -116,7 +116,8 @@ struct mesh_arrays {
     mesh_edges edges;
     // The model vertex of each GL vertex, and the vertex numbers of every
     // surface's corners, surface after surface: what moving the vertices
-    // alone needs.
+    // alone needs. A corner whose vertex is not in the object's list has
+    // MESH_NO_VERTEX.
     scratch_vector<uint32_t> corner_vertex, rings;
     // Where each surface's triangles begin in the triangle indices, one
     // entry more than the surfaces: where the last ends.
@@ -124,6 +125,8 @@ struct mesh_arrays {
     bool textured = false;     // corners carry texture coordinates
     bool tessellated = false;  // some polygon went through the tessellator
 };
+
+const uint32_t MESH_NO_VERTEX = 0xffffffffu;
 
 // Empties every array, keeping its storage for the next build.
 void mesh_arrays_clear(mesh_arrays *a);
@@ -136,7 +139,7 @@ void mesh_build_arrays(object_t *obj, bool triangulate_quads, mesh_arrays *out);
 // arrays come out the same either way.
 extern int mesh_threads_from;
 // Making the edges keeps its arrays over the corners for the next making
-// (see edges_from_corners); this gives them back.
+// (see mesh_edges.cpp); this gives them back.
 void mesh_edges_release_scratch();
 // The edges of obj's surfaces.
 void mesh_build_edges(const object_t *obj, mesh_edges *out);
