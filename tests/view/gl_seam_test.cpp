@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,21 +21,15 @@ const fs::path source_root = ZORV_SOURCE_DIR;
 
 // The drawing files a picking pass runs through (pick.cpp's pass: the
 // frame, the object tree, the pixel projection, the lights' marks). Any
-// file that includes the seam's header is held to it as well. The bones of
-// animator.cpp are drawn in the 3D view's pass too, straight to GL, and
-// name nothing.
+// file that includes the seam's header is held to it as well. The 3D view's
+// pass also draws the bones (animator.cpp), straight to GL: they carry no
+// name and select nothing, and the recorder never sees them.
 const char *const picking_pass_files[] = {"renderer.cpp", "draw_objects.cpp", "draw2d.cpp", "overlays.cpp",
                                           "pick.cpp"};
 
 const char *const seam_header = "gl_capture.h";
 
-std::string read_file(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string read_file(const fs::path &path) { return scratch_folder::read_file(path.string()); }
 
 // The text with comments blanked out, and string and character literals
 // too unless asked to keep them; newlines stay where they were, so offsets
