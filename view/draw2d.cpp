@@ -8,25 +8,25 @@
 #include <cmath>
 
 #include "core/prefs.h"
+#include "view/gl_capture.h"
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 #include "view/window.h"
-#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 void multiply_pixel_projection(int width, int height)
 {
-    glMatrixMode(GL_PROJECTION);
-    gluOrtho2D(0, width, 0, height);
-    glScalef(1, -1, 1);
-    glTranslatef(0, (GLfloat)-height, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::gluOrtho2D(0, width, 0, height);
+    gl_capture::glScalef(1, -1, 1);
+    gl_capture::glTranslatef(0, (GLfloat)-height, 0);
+    gl_capture::glMatrixMode(GL_MODELVIEW);
+    gl_capture::glLoadIdentity();
 }
 
 void load_pixel_projection(int width, int height)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::glLoadIdentity();
     multiply_pixel_projection(width, height);
 }
 
@@ -96,19 +96,19 @@ void xor_mode(int on)
 {
     if (on) {
         if (old_opengl) {
-            glEnable(GL_BLEND);
+            gl_capture::glEnable(GL_BLEND);
             glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
             glLineStipple(1, 0x0F0F);
         } else {
-            glEnable(GL_COLOR_LOGIC_OP);
+            gl_capture::glEnable(GL_COLOR_LOGIC_OP);
             glLogicOp(GL_XOR);
         }
     } else {
         if (old_opengl)
-            glDisable(GL_BLEND);
+            gl_capture::glDisable(GL_BLEND);
         else
-            glDisable(GL_COLOR_LOGIC_OP);
-        glDisable(GL_LINE_STIPPLE);
+            gl_capture::glDisable(GL_COLOR_LOGIC_OP);
+        gl_capture::glDisable(GL_LINE_STIPPLE);
     }
 }
 
@@ -118,7 +118,7 @@ void xor_mode_stipple(int on)
     if (on) {
         glLineStipple(1, 0x0F0F);
         if (!old_opengl)
-            glEnable(GL_LINE_STIPPLE);
+            gl_capture::glEnable(GL_LINE_STIPPLE);
     }
 }
 
@@ -126,13 +126,13 @@ void gl_flush() { glFlush(); }
 
 // Pixel centres: a line or point at integer pixel coordinates lights the
 // pixel it names, whatever the rasteriser's rounding.
-static void vertex_at(int x, int y) { glVertex2f(x + 0.5f, y + 0.5f); }
+static void vertex_at(int x, int y) { gl_capture::glVertex2f(x + 0.5f, y + 0.5f); }
 
 void draw_point(int view, int x, int y)
 {
-    glBegin(GL_POINTS);
+    gl_capture::glBegin(GL_POINTS);
     vertex_at(x, y);
-    glEnd();
+    gl_capture::glEnd();
 }
 
 // A negative size extends the rectangle to the left of x or above y.
@@ -151,34 +151,34 @@ static void normalise_rect(int &x, int &y, int &w, int &h)
 void fill_rect(int view, int x, int y, int w, int h)
 {
     normalise_rect(x, y, w, h);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glBegin(GL_QUADS);
-    glVertex2i(x, y);
-    glVertex2i(x + w, y);
-    glVertex2i(x + w, y + h);
-    glVertex2i(x, y + h);
-    glEnd();
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glBegin(GL_QUADS);
+    gl_capture::glVertex2i(x, y);
+    gl_capture::glVertex2i(x + w, y);
+    gl_capture::glVertex2i(x + w, y + h);
+    gl_capture::glVertex2i(x, y + h);
+    gl_capture::glEnd();
     flush_shape();
 }
 
 void draw_rect(int view, int x, int y, int w, int h)
 {
     normalise_rect(x, y, w, h);
-    glBegin(GL_LINE_LOOP);
+    gl_capture::glBegin(GL_LINE_LOOP);
     vertex_at(x, y);
     vertex_at(x + w, y);
     vertex_at(x + w, y + h);
     vertex_at(x, y + h);
-    glEnd();
+    gl_capture::glEnd();
     glLineWidth(1);
 }
 
 void draw_line(int view, int x1, int y1, int x2, int y2)
 {
-    glBegin(GL_LINES);
+    gl_capture::glBegin(GL_LINES);
     vertex_at(x1, y1);
     vertex_at(x2, y2);
-    glEnd();
+    gl_capture::glEnd();
     flush_shape();
 }
 
@@ -222,12 +222,12 @@ void clr_window(int view)
 
 static void ellipse_loop(int cx, int cy, int rx, int ry, int points)
 {
-    glBegin(GL_LINE_LOOP);
+    gl_capture::glBegin(GL_LINE_LOOP);
     for (int k = 0; k < points; k++) {
         double a = k * 6.284 / points;
-        glVertex2f((float)(std::cos(a) * rx + cx), (float)(std::sin(a) * ry + cy));
+        gl_capture::glVertex2f((float)(std::cos(a) * rx + cx), (float)(std::sin(a) * ry + cy));
     }
-    glEnd();
+    gl_capture::glEnd();
 }
 
 void x_draw_ellipse(int view, int cx, int cy, int rx, int ry)

@@ -19,6 +19,7 @@
 #include "view/draw2d.h"
 #include "view/drag_image.h"
 #include "view/draw_cache.h"
+#include "view/gl_capture.h"
 #include "view/materials_gl.h"
 #include "view/pick.h"
 #include "view/pick_runs.h"
@@ -26,7 +27,6 @@
 #include "view/selection_overlay.h"
 #include "view/textures_gl.h"
 #include "view/window.h"
-#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 namespace {
 
@@ -52,9 +52,9 @@ void set_culling(int on)
         return;
     cull_memory = on;
     if (on)
-        glEnable(GL_CULL_FACE);
+        gl_capture::glEnable(GL_CULL_FACE);
     else
-        glDisable(GL_CULL_FACE);
+        gl_capture::glDisable(GL_CULL_FACE);
 }
 
 void set_shading(int smooth)
@@ -88,7 +88,7 @@ svertex_t *corner(listitem *c) { return static_cast<svertex_t *>(c->data); }
 void send_drawn_position(const vertex_t *v)
 {
     point3_t p = vertex_draw_position(v);
-    glVertex3f(p.x, p.y, p.z);
+    gl_capture::glVertex3f(p.x, p.y, p.z);
 }
 
 void send_texcoord(const svertex_t *sv)
@@ -100,7 +100,7 @@ void GLAPIENTRY tess_begin(GLenum mode)
 {
     if (tess.failed)
         return;
-    glBegin(mode);
+    gl_capture::glBegin(mode);
     if (tess.flat)
         glNormal3f(tess.flat_normal.x, tess.flat_normal.y, tess.flat_normal.z);
 }
@@ -108,7 +108,7 @@ void GLAPIENTRY tess_begin(GLenum mode)
 void GLAPIENTRY tess_end()
 {
     if (!tess.failed)
-        glEnd();
+        gl_capture::glEnd();
 }
 
 void GLAPIENTRY tess_vertex(void *data)
@@ -150,13 +150,13 @@ namespace {
 point3_t corners_primitive(const surface_t *s, GLenum mode)
 {
     point3_t sum = {0, 0, 0};
-    glBegin(mode);
+    gl_capture::glBegin(mode);
     for (listitem *c = s->corners; c; c = c->next) {
         point3_t p = vertex_draw_position(corner(c)->vertex);
-        glVertex3f(p.x, p.y, p.z);
+        gl_capture::glVertex3f(p.x, p.y, p.z);
         sum.x += p.x, sum.y += p.y, sum.z += p.z;
     }
-    glEnd();
+    gl_capture::glEnd();
     if (s->numvert)
         sum = point3_t{sum.x / s->numvert, sum.y / s->numvert, sum.z / s->numvert};
     return sum;
@@ -184,7 +184,7 @@ class segment_batch {
         }
         if (open_ != batch) {
             end();
-            glBegin(batch);
+            gl_capture::glBegin(batch);
             open_ = batch;
         }
         point3_t sum = {0, 0, 0}, first = {0, 0, 0}, prev = {0, 0, 0};
@@ -192,7 +192,7 @@ class segment_batch {
         for (listitem *c = s->corners; c; c = c->next, i++) {
             point3_t p = vertex_draw_position(corner(c)->vertex);
             if (batch != GL_LINES)
-                glVertex3f(p.x, p.y, p.z);
+                gl_capture::glVertex3f(p.x, p.y, p.z);
             else if (i > 0)
                 segment(prev, p);
             if (i == 0)
@@ -208,7 +208,7 @@ class segment_batch {
     void end()
     {
         if (open_)
-            glEnd();
+            gl_capture::glEnd();
         open_ = 0;
     }
 
@@ -226,8 +226,8 @@ class segment_batch {
 
     static void segment(const point3_t &a, const point3_t &b)
     {
-        glVertex3f(a.x, a.y, a.z);
-        glVertex3f(b.x, b.y, b.z);
+        gl_capture::glVertex3f(a.x, a.y, a.z);
+        gl_capture::glVertex3f(b.x, b.y, b.z);
     }
 
     bool allowed_;
@@ -250,15 +250,15 @@ struct unlit_scope {
     bool lighting, texturing;
     unlit_scope(bool lighting_after, bool texturing_after) : lighting(lighting_after), texturing(texturing_after)
     {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
+        gl_capture::glDisable(GL_LIGHTING);
+        gl_capture::glDisable(GL_TEXTURE_2D);
     }
     ~unlit_scope()
     {
         if (lighting)
-            glEnable(GL_LIGHTING);
+            gl_capture::glEnable(GL_LIGHTING);
         if (texturing)
-            glEnable(GL_TEXTURE_2D);
+            gl_capture::glEnable(GL_TEXTURE_2D);
     }
 };
 
@@ -323,12 +323,12 @@ void render_object_tree(object_t *obj, int view)
             bool preview = obj->subdivision_level >= 1 && preview_subdivisions(view) && proxy;
             if (preview) {
                 if (filled) {
-                    glEnable(GL_POLYGON_OFFSET_FILL);
+                    gl_capture::glEnable(GL_POLYGON_OFFSET_FILL);
                     glPolygonOffset(1, 1);
                 }
                 draw_object_cached(proxy, view, DRAW_PROXY, 0, filled);
                 glPolygonOffset(0, 0);
-                glDisable(GL_POLYGON_OFFSET_FILL);
+                gl_capture::glDisable(GL_POLYGON_OFFSET_FILL);
                 if (!picking() && edges_shown(view))
                     draw_object_cached(proxy, view, DRAW_EDGES, 0, 0);
                 filled = 0;
@@ -342,7 +342,7 @@ void render_object_tree(object_t *obj, int view)
     for (listitem *k = obj->kids; k; k = k->next)
         render_object_tree(static_cast<object_t *>(k->data), view);
     if (pushed) {
-        glPopMatrix();
+        gl_capture::glPopMatrix();
         drag_inside_moved_object--;
     }
 }
@@ -354,7 +354,7 @@ void render_object_named(object_t *obj, int view, int filled)
         selected = selected && prefs.show_vertices_3d;
     bool named = picking() && (selectmode == SELECT_MODE_GROUP || selectmode == SELECT_MODE_OBJECT);
     if (named)
-        glPushName(pick_key(obj));
+        gl_capture::glPushName(pick_key(obj));
     if (proj && view >= 0 && view <= 2 && !picking()) {
         draw_object_cached(obj, view, DRAW_OBJECT_BODY, selected, filled);
         draw_object_cached(obj, view, DRAW_OBJECT_OVER, selected, filled);
@@ -362,14 +362,14 @@ void render_object_named(object_t *obj, int view, int filled)
         draw_object_cached(obj, view, DRAW_OBJECT, selected, filled);
     }
     if (proj && !manipulation && prefs.show_objectcentres && obj != world) {
-        glDisable(GL_DEPTH_TEST);
+        gl_capture::glDisable(GL_DEPTH_TEST);
         set_col(selected ? COL_SELVERT : COL_VERT);
         if (selectmode != SELECT_MODE_GROUP || obj->type == OBJECT_GROUP || obj->parent == world)
             draw_centre(&obj->loc, winview[view] ? winview[view]->scale : 1);
-        glEnable(GL_DEPTH_TEST);
+        gl_capture::glEnable(GL_DEPTH_TEST);
     }
     if (named)
-        glPopName();
+        gl_capture::glPopName();
 }
 
 void render_hidden_object(object_t *obj, int view, int filled, int selected)
@@ -388,7 +388,7 @@ void render_hidden_object(object_t *obj, int view, int filled, int selected)
 
 void render_inactive_outline(int view, object_t *obj)
 {
-    glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_LIGHTING);
     glColor3f(0.7f, 0.7f, 0.7f);
     render_outline_surfacelist(view, 1, 0, obj->surfaces, 1, 0, 0);
 }
@@ -427,11 +427,11 @@ void render_object(object_t *obj, int selected, int view, int filled, int vertex
     if (picking() && selectmode == SELECT_MODE_VERTEX && vertex_names) {
         each_pickable(obj->vertices, pickable_vertices(obj), [](void *data) {
             vertex_t *v = static_cast<vertex_t *>(data);
-            glPushName(pick_key(v));
-            glBegin(GL_POINTS);
-            glVertex3f(v->x, v->y, v->z);
-            glEnd();
-            glPopName();
+            gl_capture::glPushName(pick_key(v));
+            gl_capture::glBegin(GL_POINTS);
+            gl_capture::glVertex3f(v->x, v->y, v->z);
+            gl_capture::glEnd();
+            gl_capture::glPopName();
         });
         return;
     }
@@ -454,12 +454,12 @@ void render_object_body(object_t *obj, int selected, int view, int filled)
         render_object_vertices(obj, selected);
     bool offset = faces_pushed_back(view);
     if (offset) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
+        gl_capture::glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
     }
     render_object_surfaces(obj, selected, view, filled, 1);
     glPolygonOffset(0, 0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    gl_capture::glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void render_object_over(object_t *obj, int selected, int view)
@@ -472,19 +472,19 @@ void render_object_over(object_t *obj, int selected, int view)
 
 void render_object_vertices(object_t *obj, int selected)
 {
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl_capture::glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.1f, 0.1f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-    glDisable(GL_LIGHTING);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    gl_capture::glDisable(GL_LIGHTING);
     set_col(selected ? COL_SELVERT : COL_VERT);
     set_point_size();
-    glBegin(GL_POINTS);
+    gl_capture::glBegin(GL_POINTS);
     each_pickable(obj->vertices, picking() ? pickable_vertices(obj) : nullptr,
                   [](void *data) { send_drawn_position(static_cast<vertex_t *>(data)); });
-    glEnd();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glEnd();
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glPolygonOffset(0, 0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    gl_capture::glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 bool begin_object_surfaces(object_t *obj, int view, int filled)
@@ -492,12 +492,12 @@ bool begin_object_surfaces(object_t *obj, int view, int filled)
     clear_material_memory();
     bool textured = filled && obj->has_texture && textures_shown(view) && texture_id_to_image(obj->texture);
     if (filled)
-        glEnable(GL_LIGHTING);
+        gl_capture::glEnable(GL_LIGHTING);
     else
-        glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
+        gl_capture::glDisable(GL_LIGHTING);
+    gl_capture::glEnable(GL_DEPTH_TEST);
     if (textured) {
-        glEnable(GL_TEXTURE_2D);
+        gl_capture::glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         bind_texture_id(obj->texture);
     }
@@ -506,13 +506,13 @@ bool begin_object_surfaces(object_t *obj, int view, int filled)
 
 void end_object_surfaces(bool textured)
 {
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (textured) {
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_TEXTURE_2D);
+        gl_capture::glDisable(GL_ALPHA_TEST);
+        gl_capture::glDisable(GL_TEXTURE_2D);
     }
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
+    gl_capture::glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_BLEND);
     glShadeModel(GL_FLAT);
 }
 
@@ -585,11 +585,11 @@ void render_surface(surface_t *s, int view, int filled, int textured, int select
             unlit_scope unlit(true, textured);
             glColor3ub(255, 0, 0);
             clear_material_memory();
-            glBegin(GL_LINE_STRIP);
+            gl_capture::glBegin(GL_LINE_STRIP);
             for (listitem *c = s->corners; c; c = c->next)
                 send_drawn_position(corner(c)->vertex);
             send_drawn_position(corner(s->corners)->vertex);
-            glEnd();
+            gl_capture::glEnd();
         }
         return;
     }
@@ -602,7 +602,7 @@ void render_surface(surface_t *s, int view, int filled, int textured, int select
         sv[n++] = corner(c);
     const int order[4] = {0, 1, 3, 2};
     point3_t sum = {0, 0, 0};
-    glBegin(n == 3 ? GL_TRIANGLES : GL_TRIANGLE_STRIP);
+    gl_capture::glBegin(n == 3 ? GL_TRIANGLES : GL_TRIANGLE_STRIP);
     if (!smooth)
         glNormal3f(s->normal.x, s->normal.y, s->normal.z);
     for (int i = 0; i < n; i++) {
@@ -611,7 +611,7 @@ void render_surface(surface_t *s, int view, int filled, int textured, int select
         point3_t p = vertex_draw_position(c->vertex);
         sum.x += p.x, sum.y += p.y, sum.z += p.z;
     }
-    glEnd();
+    gl_capture::glEnd();
     s->centre = point3_t{sum.x / n, sum.y / n, sum.z / n};
 }
 
@@ -649,10 +649,10 @@ void render_outline_surfacelist(int view, int cull, int material_colours, listit
                                 int polygons_as_loops, int selectable)
 {
     if (cull)
-        glEnable(GL_CULL_FACE);
+        gl_capture::glEnable(GL_CULL_FACE);
     else
-        glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        gl_capture::glDisable(GL_CULL_FACE);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glLineWidth((float)prefs.surface_line_width);
     int last_colour = -1;
     bool named = selectable && !locked && picking() && selectmode == SELECT_MODE_SURFACE;
@@ -664,7 +664,7 @@ void render_outline_surfacelist(int view, int cull, int material_colours, listit
             last_colour = s->material;
         }
         if (named)
-            glPushName(pick_key(s));
+            gl_capture::glPushName(pick_key(s));
         GLenum mode;
         switch (surface_type(s)) {
         case SURFACE_LINE: mode = GL_LINE_STRIP; break;
@@ -676,19 +676,19 @@ void render_outline_surfacelist(int view, int cull, int material_colours, listit
         }
         s->centre = batch.add(s, mode);
         if (named)
-            glPopName();
+            gl_capture::glPopName();
     }
     batch.end();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void render_surface_for_selection(surface_t *s, int view, int filled, int fill)
 {
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glDisable(GL_CULL_FACE);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     bool named = selectmode == SELECT_MODE_SURFACE;
     if (named)
-        glPushName(pick_key(s));
+        gl_capture::glPushName(pick_key(s));
     switch (surface_type(s)) {
     case SURFACE_LINE: corners_primitive(s, GL_LINE_STRIP); break;
     case SURFACE_CLOSED_LINE: corners_primitive(s, GL_LINE_LOOP); break;
@@ -705,13 +705,13 @@ void render_surface_for_selection(surface_t *s, int view, int filled, int fill)
         break;
     }
     if (named)
-        glPopName();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        gl_capture::glPopName();
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void render_selectable_surfaces(int view, object_t *obj, int selected, int selectable)
 {
-    glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_LIGHTING);
     if (selected)
         set_col(COL_SELVERT);
     else
@@ -724,32 +724,32 @@ void render_normals(object_t *obj)
     unlit_scope unlit(false, false);
     glColor3ub(255, 0, 255);
     float size = (float)prefs.size_show_normals;
-    glBegin(GL_LINES);
+    gl_capture::glBegin(GL_LINES);
     for (listitem *l = obj->surfaces; l; l = l->next) {
         const surface_t *s = static_cast<surface_t *>(l->data);
-        glVertex3f(s->centre.x, s->centre.y, s->centre.z);
-        glVertex3f(s->centre.x + s->normal.x * size, s->centre.y + s->normal.y * size,
-                   s->centre.z + s->normal.z * size);
+        gl_capture::glVertex3f(s->centre.x, s->centre.y, s->centre.z);
+        gl_capture::glVertex3f(s->centre.x + s->normal.x * size, s->centre.y + s->normal.y * size,
+                               s->centre.z + s->normal.z * size);
     }
-    glEnd();
+    gl_capture::glEnd();
 }
 
 void draw_centre(const point3_t *position, float view_scale)
 {
-    glPushMatrix();
-    glTranslatef(position->x, position->y, position->z);
+    gl_capture::glPushMatrix();
+    gl_capture::glTranslatef(position->x, position->y, position->z);
     float s = (float)prefs.object_centre_size / (view_scale > 0 ? view_scale : 1);
-    glScalef(s, s, s);
+    gl_capture::glScalef(s, s, s);
     glLineWidth((float)prefs.surface_line_width);
-    glBegin(GL_LINES);
-    glVertex3f(-1, 0, 0);
-    glVertex3f(1, 0, 0);
-    glVertex3f(0, -1, 0);
-    glVertex3f(0, 1, 0);
-    glVertex3f(0, 0, -1);
-    glVertex3f(0, 0, 1);
-    glEnd();
-    glPopMatrix();
+    gl_capture::glBegin(GL_LINES);
+    gl_capture::glVertex3f(-1, 0, 0);
+    gl_capture::glVertex3f(1, 0, 0);
+    gl_capture::glVertex3f(0, -1, 0);
+    gl_capture::glVertex3f(0, 1, 0);
+    gl_capture::glVertex3f(0, 0, -1);
+    gl_capture::glVertex3f(0, 0, 1);
+    gl_capture::glEnd();
+    gl_capture::glPopMatrix();
 }
 
 // ---- selection highlights ----
@@ -758,13 +758,13 @@ void render_selected_vertices(int view)
 {
     if (draw_cache_enabled && overlay_draw_selected_vertices(view))
         return;
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl_capture::glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDisable(GL_LIGHTING);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
     set_point_size();
-    glBegin(GL_POINTS);
+    gl_capture::glBegin(GL_POINTS);
     for_each_object(world, [](object_t *obj) {
         for (listitem *l = obj->vertices; l; l = l->next) {
             vertex_t *v = static_cast<vertex_t *>(l->data);
@@ -772,22 +772,22 @@ void render_selected_vertices(int view)
                 send_drawn_position(v);
         }
     });
-    glEnd();
+    gl_capture::glEnd();
     glPolygonOffset(0, 0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    gl_capture::glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void render_selected_surfaces(int view, int cull)
 {
     if (!cull && draw_cache_enabled && overlay_draw_selected_surfaces(view))
         return;
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glDisable(GL_LIGHTING);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    gl_capture::glDisable(GL_LIGHTING);
     set_col(COL_SELVERT);
     if (cull)
-        glEnable(GL_CULL_FACE);
+        gl_capture::glEnable(GL_CULL_FACE);
     else
-        glDisable(GL_CULL_FACE);
+        gl_capture::glDisable(GL_CULL_FACE);
     glLineWidth((float)prefs.surface_selected_line_width);
     segment_batch batch(!cull);
     for_each_object(world, [&batch](object_t *obj) {
@@ -800,6 +800,6 @@ void render_selected_surfaces(int view, int cull)
         }
     });
     batch.end();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_capture::glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1);
 }

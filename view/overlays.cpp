@@ -12,8 +12,8 @@
 #include "core/prefs.h"
 #include "view/coords.h"
 #include "view/draw2d.h"
+#include "view/gl_capture.h"
 #include "view/window.h"
-#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 const int boundbox_space = 16;
 const int cursorsize = 20;
@@ -410,16 +410,16 @@ static void draw_grid_lines(int view, float spacing, float model_spacing, float 
     float tx = gx < 0 ? std::floor(-gx / spacing) * spacing : 0;
     float ty = gy < 0 ? std::floor(-gy / spacing) * spacing : 0;
     glLineWidth(width);
-    glBegin(GL_LINES);
+    gl_capture::glBegin(GL_LINES);
     for (float t = tx; pixel_trunc(t) + gx < geom.width; t += spacing) {
-        glVertex2f(pixel_trunc(t) + gx + 0.5f, 0);
-        glVertex2f(pixel_trunc(t) + gx + 0.5f, (float)geom.height);
+        gl_capture::glVertex2f(pixel_trunc(t) + gx + 0.5f, 0);
+        gl_capture::glVertex2f(pixel_trunc(t) + gx + 0.5f, (float)geom.height);
     }
     for (float t = ty; pixel_trunc(t) + gy < geom.height; t += spacing) {
-        glVertex2f(0, pixel_trunc(t) + gy + 0.5f);
-        glVertex2f((float)geom.width, pixel_trunc(t) + gy + 0.5f);
+        gl_capture::glVertex2f(0, pixel_trunc(t) + gy + 0.5f);
+        gl_capture::glVertex2f((float)geom.width, pixel_trunc(t) + gy + 0.5f);
     }
-    glEnd();
+    gl_capture::glEnd();
     glLineWidth(1);
 }
 

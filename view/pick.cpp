@@ -13,10 +13,10 @@
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/draw2d.h"
+#include "view/gl_capture.h"
 #include "view/redraw.h"
 #include "view/renderer.h"
 #include "view/window.h"
-#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 pick_matrix_info_t pick_matrix_info = {0, 0, 1, 1, {0, 0, 1, 1}};
 GLuint *selectbuf = nullptr;
@@ -43,14 +43,14 @@ void apply_pick_matrix()
 {
     const pick_matrix_info_t &p = pick_matrix_info;
     GLint viewport[4] = {p.viewport[0], p.viewport[1], p.viewport[2], p.viewport[3]};
-    gluPickMatrix(p.x, p.y, p.width, p.height, viewport);
+    gl_capture::gluPickMatrix(p.x, p.y, p.width, p.height, viewport);
 }
 
 void start_select_pass()
 {
-    glSelectBuffer(selectbufsize, selectbuf);
-    glRenderMode(GL_SELECT);
-    glInitNames();
+    gl_capture::glSelectBuffer(selectbufsize, selectbuf);
+    gl_capture::glRenderMode(GL_SELECT);
+    gl_capture::glInitNames();
 }
 
 listitem *hits_to_list(int hits, const GLuint *buffer, int nearest_only)
@@ -178,12 +178,12 @@ static int pick_in_gl(int x, int y, int width, int height, int view, std::vector
             redraw_view(view);
         } catch (...) {
             render_mode = GL_RENDER;
-            glRenderMode(GL_RENDER);
+            gl_capture::glRenderMode(GL_RENDER);
             throw;
         }
         glFlush();
         render_mode = GL_RENDER;
-        int hits = glRenderMode(GL_RENDER);
+        int hits = gl_capture::glRenderMode(GL_RENDER);
         if (hits != -1) {
             const GLuint *p = selectbuf;
             for (int h = 0; h < hits; h++)

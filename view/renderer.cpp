@@ -25,6 +25,7 @@
 #include "view/draw_cache.h"
 #include "view/drag_image.h"
 #include "view/draw_objects.h"
+#include "view/gl_capture.h"
 #include "view/gl_mesh.h"
 #include "view/materials_gl.h"
 #include "view/overlays.h"
@@ -35,7 +36,6 @@
 #include "view/tools.h"
 #include "view/viewer3d.h"
 #include "view/window.h"
-#include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 int proj = 1;
 int render_mode = GL_RENDER;
@@ -69,12 +69,12 @@ void render_mirrored_world(int view)
     int axis = prefs.realtime_mirror;
     if (axis < 1 || axis > 3)
         return;
-    glPushMatrix();
-    glScalef(axis == 1 ? -1.0f : 1.0f, axis == 2 ? -1.0f : 1.0f, axis == 3 ? -1.0f : 1.0f);
-    glFrontFace(GL_CW);
+    gl_capture::glPushMatrix();
+    gl_capture::glScalef(axis == 1 ? -1.0f : 1.0f, axis == 2 ? -1.0f : 1.0f, axis == 3 ? -1.0f : 1.0f);
+    gl_capture::glFrontFace(GL_CW);
     render_object_tree(world, view);
-    glPopMatrix();
-    glFrontFace(GL_CCW);
+    gl_capture::glPopMatrix();
+    gl_capture::glFrontFace(GL_CCW);
 }
 
 // Light 0 at infinity, shining from the given direction, in GL's own
@@ -83,7 +83,7 @@ void light0_from(const float direction[3])
 {
     const float position[4] = {direction[0], direction[1], direction[2], 0};
     glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glEnable(GL_LIGHT0);
+    gl_capture::glEnable(GL_LIGHT0);
 }
 
 // A flat view's headlight stands far out on the viewer's side of the view
@@ -94,7 +94,7 @@ void orth_headlight(int view)
     static const float positions[3][4] = {{0, 0, 1e10f, 1}, {-1e10f, 0, 0, 1}, {0, 1e10f, 0, 1}};
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
     glLightfv(GL_LIGHT0, GL_POSITION, positions[view]);
-    glEnable(GL_LIGHT0);
+    gl_capture::glEnable(GL_LIGHT0);
 }
 
 }  // namespace
@@ -161,12 +161,12 @@ void accFrustum(double left, double right, double bottom, double top, double nea
     glGetIntegerv(GL_VIEWPORT, viewport);
     double dx = -(pixdx * (right - left) / (viewport[2] > 0 ? viewport[2] : 1) + eyedx * near_plane / focus);
     double dy = -(pixdy * (top - bottom) / (viewport[3] > 0 ? viewport[3] : 1) + eyedy * near_plane / focus);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(left + dx, right + dx, bottom + dy, top + dy, near_plane, far_plane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(-eyedx, -eyedy, 0);
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::glLoadIdentity();
+    gl_capture::glFrustum(left + dx, right + dx, bottom + dy, top + dy, near_plane, far_plane);
+    gl_capture::glMatrixMode(GL_MODELVIEW);
+    gl_capture::glLoadIdentity();
+    gl_capture::glTranslated(-eyedx, -eyedy, 0);
 }
 
 void accPerspective(double fovy, double aspect, double near_plane, double far_plane, double pixdx, double pixdy,
@@ -182,11 +182,11 @@ static void set_perspective(int width, int height)
 {
     glViewport(0, 0, width, height);
     double aspect = view3d_aspect(width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(view3d_fovy(aspect), aspect, 0.01, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::glLoadIdentity();
+    gl_capture::gluPerspective(view3d_fovy(aspect), aspect, 0.01, 1000);
+    gl_capture::glMatrixMode(GL_MODELVIEW);
+    gl_capture::glLoadIdentity();
 }
 
 void resize_3d(int width, int height)
@@ -211,7 +211,7 @@ void recalc_perspective()
 void render_clear_lights()
 {
     for (int i = 0; i < 8; i++)
-        glDisable(GL_LIGHT0 + i);
+        gl_capture::glDisable(GL_LIGHT0 + i);
     light_count = 0;
 }
 
@@ -223,7 +223,7 @@ void render_clear_lights()
 void render_headlight()
 {
     if (!prefs.headlight) {
-        glDisable(GL_LIGHT0);
+        gl_capture::glDisable(GL_LIGHT0);
         return;
     }
     static const float behind_the_eye[3] = {0, 0, 1};
@@ -240,7 +240,7 @@ void render_light(object_t *obj)
     if (manipulation && (obj->flags & OBJECT_SELECTED))
         push_manipulation_matrix(obj);
     else
-        glPushMatrix();
+        gl_capture::glPushMatrix();
     GLenum id = GL_LIGHT1 + light_count;
     glLightfv(id, GL_DIFFUSE, light->diffuse);
     glLightfv(id, GL_SPECULAR, light->specular);
@@ -270,9 +270,9 @@ void render_light(object_t *obj)
                (unsigned)obj->serial);
         break;
     }
-    glEnable(id);
+    gl_capture::glEnable(id);
     light_count++;
-    glPopMatrix();
+    gl_capture::glPopMatrix();
 }
 
 void render_lights()
@@ -301,29 +301,29 @@ void draw_bb(const point3_t *max, const point3_t *min)
     bool pushed = manipulation && draw_rotating;
     if (pushed)
         push_manipulation_matrix(nullptr);
-    glBegin(GL_LINE_STRIP);
-    glVertex3f(min->x, min->y, min->z);
-    glVertex3f(max->x, min->y, min->z);
-    glVertex3f(max->x, max->y, min->z);
-    glVertex3f(min->x, max->y, min->z);
-    glVertex3f(min->x, min->y, min->z);
-    glEnd();
-    glBegin(GL_LINE_STRIP);
-    glVertex3f(max->x, min->y, max->z);
-    glVertex3f(min->x, min->y, max->z);
-    glVertex3f(min->x, max->y, max->z);
-    glVertex3f(max->x, max->y, max->z);
-    glVertex3f(max->x, min->y, max->z);
-    glEnd();
-    glBegin(GL_LINES);
+    gl_capture::glBegin(GL_LINE_STRIP);
+    gl_capture::glVertex3f(min->x, min->y, min->z);
+    gl_capture::glVertex3f(max->x, min->y, min->z);
+    gl_capture::glVertex3f(max->x, max->y, min->z);
+    gl_capture::glVertex3f(min->x, max->y, min->z);
+    gl_capture::glVertex3f(min->x, min->y, min->z);
+    gl_capture::glEnd();
+    gl_capture::glBegin(GL_LINE_STRIP);
+    gl_capture::glVertex3f(max->x, min->y, max->z);
+    gl_capture::glVertex3f(min->x, min->y, max->z);
+    gl_capture::glVertex3f(min->x, max->y, max->z);
+    gl_capture::glVertex3f(max->x, max->y, max->z);
+    gl_capture::glVertex3f(max->x, min->y, max->z);
+    gl_capture::glEnd();
+    gl_capture::glBegin(GL_LINES);
     const float xs[4] = {min->x, max->x, max->x, min->x}, ys[4] = {min->y, min->y, max->y, max->y};
     for (int i = 0; i < 4; i++) {
-        glVertex3f(xs[i], ys[i], min->z);
-        glVertex3f(xs[i], ys[i], max->z);
+        gl_capture::glVertex3f(xs[i], ys[i], min->z);
+        gl_capture::glVertex3f(xs[i], ys[i], max->z);
     }
-    glEnd();
+    gl_capture::glEnd();
     if (pushed)
-        glPopMatrix();
+        gl_capture::glPopMatrix();
     glLineWidth(1);
 }
 
@@ -335,43 +335,43 @@ void draw_axis()
         {-0.2f, 1.4f, 0, 0, 1.2f, 0}, {0, 0, 0, 0, 0, 1},            {0, 0.2f, 1.4f, 0, 0.2f, 1},
         {0, -0.2f, 1, 0, 0.2f, 1.4f}, {0, -0.2f, 1.4f, 0, -0.2f, 1},
     };
-    glDisable(GL_LIGHTING);
-    glPushMatrix();
+    gl_capture::glDisable(GL_LIGHTING);
+    gl_capture::glPushMatrix();
     float size = (float)prefs.axis_size;
-    glScalef(size, size, size);
+    gl_capture::glScalef(size, size, size);
     glColor3f(1.0f, 0.3f, 0.3f);
     glLineWidth((float)prefs.grid_3d_line_width);
-    glBegin(GL_LINES);
+    gl_capture::glBegin(GL_LINES);
     for (const auto &s : segments) {
-        glVertex3f(s[0], s[1], s[2]);
-        glVertex3f(s[3], s[4], s[5]);
+        gl_capture::glVertex3f(s[0], s[1], s[2]);
+        gl_capture::glVertex3f(s[3], s[4], s[5]);
     }
-    glEnd();
+    gl_capture::glEnd();
     glLineWidth(1);
-    glEnable(GL_LIGHTING);
-    glPopMatrix();
+    gl_capture::glEnable(GL_LIGHTING);
+    gl_capture::glPopMatrix();
 }
 
 void draw_3d_grid()
 {
     double half = prefs.grid3d_size / 2, step = prefs.grid3d_square;
-    glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_LIGHTING);
     set_col(COL_3DGRID);
     glLineWidth((float)prefs.grid_3d_line_width);
     // A step that is not positive, or one so small the grid would have
     // millions of lines, draws nothing.
     if (step > 0 && half >= 0 && half / step <= 100000) {
-        glBegin(GL_LINES);
+        gl_capture::glBegin(GL_LINES);
         for (int i = 0;; i++) {
             double t = -half + i * step;
             if (t > half)
                 break;
-            glVertex3d(-half, 0, t);
-            glVertex3d(half, 0, t);
-            glVertex3d(t, 0, -half);
-            glVertex3d(t, 0, half);
+            gl_capture::glVertex3d(-half, 0, t);
+            gl_capture::glVertex3d(half, 0, t);
+            gl_capture::glVertex3d(t, 0, -half);
+            gl_capture::glVertex3d(t, 0, half);
         }
-        glEnd();
+        gl_capture::glEnd();
     }
     glLineWidth(1);
 }
@@ -380,21 +380,21 @@ void draw_3d_grid()
 
 void push_manipulation_matrix(object_t *obj)
 {
-    glPushMatrix();
+    gl_capture::glPushMatrix();
     if (!manipulation)
         return;
     if (draw_moving) {
-        glTranslatef(draw_move_amount.x, draw_move_amount.y, draw_move_amount.z);
+        gl_capture::glTranslatef(draw_move_amount.x, draw_move_amount.y, draw_move_amount.z);
     } else if (draw_resizing) {
         const point3_t &n = draw_resizing_newcentre, &o = draw_resizing_oldcentre, &s = draw_resizing_scale;
-        glTranslatef(n.x, n.y, n.z);
-        glScalef(s.x, s.y, s.z);
-        glTranslatef(-o.x, -o.y, -o.z);
+        gl_capture::glTranslatef(n.x, n.y, n.z);
+        gl_capture::glScalef(s.x, s.y, s.z);
+        gl_capture::glTranslatef(-o.x, -o.y, -o.z);
     } else if (draw_rotating) {
         const point3_t &a = draw_rotating_about, &axis = draw_rotating_axis;
-        glTranslatef(a.x, a.y, a.z);
-        glRotatef(draw_rotating_degs, axis.x, axis.y, axis.z);
-        glTranslatef(-a.x, -a.y, -a.z);
+        gl_capture::glTranslatef(a.x, a.y, a.z);
+        gl_capture::glRotatef(draw_rotating_degs, axis.x, axis.y, axis.z);
+        gl_capture::glTranslatef(-a.x, -a.y, -a.z);
     }
 }
 
@@ -510,7 +510,7 @@ point3_t vertex_draw_position(const vertex_t *v)
 // so far, kept as the view's still picture.
 static void keep_still_picture(int view)
 {
-    glEnable(GL_DEPTH_TEST);
+    gl_capture::glEnable(GL_DEPTH_TEST);
     if (world) {
         current_drag_layer = LAYER_STILL;
         render_object_tree(world, view);
@@ -525,25 +525,25 @@ static void keep_still_picture(int view)
 static void orth_transforms(int view, int width, int height)
 {
     ZVView *v = winview[view];
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::glLoadIdentity();
     if (picking())
         apply_pick_matrix();
     // Halves as the view maths keep them, so odd sizes map model units to
     // the very pixels the overlays use.
-    glOrtho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -100000, 100000);
+    gl_capture::glOrtho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -100000, 100000);
     if (view == 2)
-        glRotatef(90, 1, 0, 0);
+        gl_capture::glRotatef(90, 1, 0, 0);
     else if (view == 1)
-        glRotatef(90, 0, 1, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+        gl_capture::glRotatef(90, 0, 1, 0);
+    gl_capture::glMatrixMode(GL_MODELVIEW);
+    gl_capture::glLoadIdentity();
     float s = v->scale;
-    glScalef(s, s, s);
+    gl_capture::glScalef(s, s, s);
     if (view == 2)
-        glTranslatef(v->pan[0] / s, v->pan[1] / s, v->pan[2] / s);
+        gl_capture::glTranslatef(v->pan[0] / s, v->pan[1] / s, v->pan[2] / s);
     else
-        glTranslatef(v->pan[0] / s, -v->pan[1] / s, v->pan[2] / s);
+        gl_capture::glTranslatef(v->pan[0] / s, -v->pan[1] / s, v->pan[2] / s);
 }
 
 // The frame's start: the tessellator and material memory fresh, the view's
@@ -559,7 +559,7 @@ static void orth_frame_start(int view)
         gl_mesh_frame_start(view);
     frame_drawing(1);
     glDrawBuffer(prefs.doublebuffer_orth ? GL_BACK : GL_FRONT);
-    glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_LIGHTING);
     set_col(COL_BACKGROUND);
 }
 
@@ -604,15 +604,15 @@ static void orth_model_lighting(int view)
 {
     if (prefs.filled_orth) {
         render_clear_lights();
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_NORMALIZE);
-        glDisable(GL_COLOR_MATERIAL);
+        gl_capture::glEnable(GL_LIGHTING);
+        gl_capture::glEnable(GL_DEPTH_TEST);
+        gl_capture::glEnable(GL_NORMALIZE);
+        gl_capture::glDisable(GL_COLOR_MATERIAL);
         if (prefs.orth_headlight)
             orth_headlight(view);
         render_lights();
     } else {
-        glDisable(GL_LIGHT0);
+        gl_capture::glDisable(GL_LIGHT0);
     }
 }
 
@@ -633,7 +633,7 @@ static void orth_model_pass(int view, const orth_layers &layers)
         render_selected_surfaces(view, 0);
         glDepthFunc(GL_LESS);
     }
-    glEnable(GL_DEPTH_TEST);
+    gl_capture::glEnable(GL_DEPTH_TEST);
     if (layers.layered)
         current_drag_layer = LAYER_MOVING;
     if (world)
@@ -641,8 +641,8 @@ static void orth_model_pass(int view, const orth_layers &layers)
     if (world)
         render_mirrored_world(view);
     current_drag_layer = LAYER_ALL;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_DEPTH_TEST);
+    gl_capture::glDisable(GL_LIGHTING);
     if (!prefs.filled_orth && surfaces)
         render_selected_surfaces(view, 0);
     if (any_selected_vertices())
@@ -658,21 +658,21 @@ static void orth_model_pass(int view, const orth_layers &layers)
 static void orth_lights_pass(int view, int width, int height)
 {
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::glLoadIdentity();
     if (picking())
         apply_pick_matrix();
     multiply_pixel_projection(width, height);
-    glDisable(GL_LIGHTING);
+    gl_capture::glDisable(GL_LIGHTING);
     bool name_lights = picking() && (selectmode == SELECT_MODE_GROUP || selectmode == SELECT_MODE_OBJECT);
     for (listitem *l = lights; l; l = l->next) {
         object_t *light = static_cast<object_t *>(l->data);
         set_col((light->flags & OBJECT_SELECTED) ? COL_SELVERT : COL_VERT);
         if (name_lights)
-            glPushName(pick_key(light));
+            gl_capture::glPushName(pick_key(light));
         draw_light(view, light);
         if (name_lights)
-            glPopName();
+            gl_capture::glPopName();
     }
 }
 
@@ -734,23 +734,23 @@ void render_scene_3d()
     // rest that changes only what is selected, for the frames after it.
     const bool wanted = drag_image_usable(3);
     render_clear_lights();
-    glMatrixMode(GL_MODELVIEW);
+    gl_capture::glMatrixMode(GL_MODELVIEW);
     // The headlight goes in the viewer's own frame, before the camera.
     if (!picking())
         render_headlight();
     if (person.walk) {
-        glDisable(GL_NORMALIZE);
+        gl_capture::glDisable(GL_NORMALIZE);
         const point3_t &l = person.location, &d = person.dir;
-        gluLookAt(l.x, l.y, l.z, l.x + d.x, l.y + d.y, l.z + d.z, person.matrix[1], person.matrix[5],
+        gl_capture::gluLookAt(l.x, l.y, l.z, l.x + d.x, l.y + d.y, l.z + d.z, person.matrix[1], person.matrix[5],
                   person.matrix[9]);
     } else {
-        glEnable(GL_NORMALIZE);
-        glTranslatef(-person.location.x, -person.location.y, -person.location.z);
-        glScalef(person.scale, person.scale, person.scale);
-        glTranslatef(-person.offset.x, -person.offset.y, -person.offset.z);
-        glRotatef(person.rot.x, 1, 0, 0);
-        glRotatef(person.rot.y, 0, 1, 0);
-        glTranslatef(-person.origin.x, -person.origin.y, -person.origin.z);
+        gl_capture::glEnable(GL_NORMALIZE);
+        gl_capture::glTranslatef(-person.location.x, -person.location.y, -person.location.z);
+        gl_capture::glScalef(person.scale, person.scale, person.scale);
+        gl_capture::glTranslatef(-person.offset.x, -person.offset.y, -person.offset.z);
+        gl_capture::glRotatef(person.rot.x, 1, 0, 0);
+        gl_capture::glRotatef(person.rot.y, 0, 1, 0);
+        gl_capture::glTranslatef(-person.origin.x, -person.origin.y, -person.origin.z);
     }
     const bool restored = wanted && drag_image_restore(3);
     const bool layered = restored || (wanted && drag_image_worth_keeping(3));
@@ -775,11 +775,11 @@ void render_scene_3d()
         glDepthFunc(GL_LEQUAL);
     if (!picking()) {
         if (currentselection->valid) {
-            glEnable(GL_DEPTH_TEST);
-            glDisable(GL_LIGHTING);
+            gl_capture::glEnable(GL_DEPTH_TEST);
+            gl_capture::glDisable(GL_LIGHTING);
             glColor3ub(0, 255, 0);
             draw_bb(&currentselection->bbmax, &currentselection->bbmin);
-            glEnable(GL_LIGHTING);
+            gl_capture::glEnable(GL_LIGHTING);
         }
         if (!layered && prefs.show_axis)
             draw_axis();
@@ -788,7 +788,7 @@ void render_scene_3d()
     }
     if (picking())
         start_select_pass();
-    glEnable(GL_DEPTH_TEST);
+    gl_capture::glEnable(GL_DEPTH_TEST);
     if (any_selected_surfaces())
         render_selected_surfaces(3, 0);
     glDepthFunc(GL_LESS);
@@ -803,7 +803,7 @@ void render_scene_3d()
     current_drag_layer = LAYER_ALL;
     render_bones();
     if (!picking()) {
-        glEnable(GL_DEPTH_TEST);
+        gl_capture::glEnable(GL_DEPTH_TEST);
         if (any_selected_vertices())
             render_selected_vertices(3);
     }
@@ -818,29 +818,29 @@ void redraw_3d_real()
     if (!picking())
         gl_mesh_frame_start(3);
     prepare_tessellator();
-    glEnable(GL_DEPTH_TEST);
+    gl_capture::glEnable(GL_DEPTH_TEST);
     glDrawBuffer(GL_BACK);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
     double aspect = view3d_aspect(window_geom[3].width, window_geom[3].height);
     double fovy = view3d_fovy(aspect);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl_capture::glMatrixMode(GL_PROJECTION);
+    gl_capture::glLoadIdentity();
     if (picking())
         apply_pick_matrix();
     GLint accum_bits = 0;
     glGetIntegerv(GL_ACCUM_RED_BITS, &accum_bits);
     if (picking() || manipulation || !prefs.antialias_3d || accum_bits == 0) {
-        gluPerspective(fovy, aspect, 0.05, 1000000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl_capture::gluPerspective(fovy, aspect, 0.05, 1000000);
+        gl_capture::glMatrixMode(GL_MODELVIEW);
+        gl_capture::glLoadIdentity();
         render_scene_3d();
     } else {
         glClear(GL_ACCUM_BUFFER_BIT);
         for (const auto &j : jitter) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             accPerspective(fovy, aspect, 0.1, 1000000, j[0], j[1], 0, 0, 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
+            gl_capture::glMatrixMode(GL_MODELVIEW);
+            gl_capture::glLoadIdentity();
             render_scene_3d();
             glAccum(GL_ACCUM, 0.25f);
         }

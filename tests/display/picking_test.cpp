@@ -1,5 +1,6 @@
 // Picking in real views: clicks and rubber bands selecting objects, lights,
 // surfaces and vertices through the frames' picking pass.
+#define GL_GLEXT_PROTOTYPES 1
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "ops/subdivide.h"
+#include "view/draw2d.h"
 #include "view/pick_cpu.h"
 #include "view/pick_runs.h"
 #include "display_fixture.h"
@@ -57,6 +59,66 @@ TEST_F(DisplayTest, a_click_on_an_object_selects_it_and_a_click_beside_it_clears
     // A modifier with nothing under the pointer changes nothing.
     click(0, 8, 8, 1, 0);
     EXPECT_TRUE(selected(quad));
+}
+
+// A pass drawn into the recorder reaches GL only for what the recorder need
+// not see: a primitive or a matrix that went to GL instead would be missing
+// from the hits (tests/view/gl_seam_test.cpp checks the sources; this, what
+// a pass really does).
+TEST_F(DisplayTest, a_picking_pass_on_the_cpu_sends_gl_no_primitive_and_no_matrix)
+{
+    add_box(mats.red);
+    object_t *wire = add_surface_object({{0.6f, 0.6f, 0.2f}, {0.9f, 0.6f, 0}, {0.8f, 0.9f, 0.1f}}, mats.blue,
+                                        SURFACE_CLOSED_LINE);
+    add_surface(wire, {{-0.9f, -0.7f, 0.7f}, {-0.5f, -0.75f, 0.7f}, {-0.45f, -0.4f, 0.7f}, {-0.7f, -0.55f, 0.7f},
+                       {-0.9f, -0.4f, 0.7f}},
+                mats.green);
+    object_calc_normals_force(wire);
+    object_t *smooth = add_box(mats.blue);
+    zv_object_set_subdivision_level(smooth, 1);
+    make_light(world, point3_t{-0.7f, 0.1f, 0.4f});
+    prefs.show_objectcentres = 1;
+    prefs.show_normals_orth = 1;
+    prefs.show_3d_normals = 1;
+    prefs.realtime_mirror = 2;
+    prefs.antialias_3d = 1;
+    pick_on_cpu = 1;
+    for (int mode : {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}) {
+        selectmode = mode;
+        for (int view = 0; view < 4; view++) {
+            for (int filled : {0, 1}) {
+                prefs.filled_orth = filled;
+                prefs.view3dmode = !filled;
+                // The pass starts by readying the view's window, as this does.
+                set_draw_win(view);
+                GLdouble projection[16], modelview[16], projection_after[16], modelview_after[16];
+                GLint matrix_mode = 0, matrix_mode_after = 0;
+                glGetDoublev(GL_PROJECTION_MATRIX, projection);
+                glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+                glGetIntegerv(GL_MATRIX_MODE, &matrix_mode);
+                GLuint query = 0, primitives = 0;
+                glGenQueries(1, &query);
+                glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+                std::vector<GLuint> records;
+                const int hits = pick_hits(VIEW_W / 2, VIEW_H / 2, VIEW_W - 1, VIEW_H - 1, view, &records);
+                glEndQuery(GL_PRIMITIVES_GENERATED);
+                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+                glDeleteQueries(1, &query);
+                glGetDoublev(GL_PROJECTION_MATRIX, projection_after);
+                glGetDoublev(GL_MODELVIEW_MATRIX, modelview_after);
+                glGetIntegerv(GL_MATRIX_MODE, &matrix_mode_after);
+                const std::string where = "mode " + std::to_string(mode) + " view " + std::to_string(view) +
+                                          " filled " + std::to_string(filled);
+                EXPECT_GT(hits, 0) << where;
+                EXPECT_EQ(primitives, 0u) << where;
+                EXPECT_EQ(matrix_mode_after, matrix_mode) << where;
+                for (int k = 0; k < 16; k++) {
+                    EXPECT_EQ(projection_after[k], projection[k]) << where << " projection " << k;
+                    EXPECT_EQ(modelview_after[k], modelview[k]) << where << " modelview " << k;
+                }
+            }
+        }
+    }
 }
 
 // Antialiasing draws the 3D view in four jittered passes; a pick draws one
