@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "core/prefs.h"
+#include "view/gl_state.h"
 #include "view/materials_gl.h"
-#include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 void multiply_pixel_projection(int width, int height)

@@ -37,7 +37,7 @@
 #include "view/materials_gl.h"
 #include "view/point_thinning.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 unsigned long gl_mesh_uploads = 0;
 unsigned long gl_mesh_rebuilds = 0;

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "core/flat_hash.h"
-#include "view/draw_objects.h"
+#include "view/polygon_limit.h"
 
 namespace {
 

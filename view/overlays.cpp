@@ -12,7 +12,7 @@
 #include "core/prefs.h"
 #include "view/coords.h"
 #include "view/draw2d.h"
-#include "view/window.h"
+#include "view/view_records.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 const int boundbox_space = 16;

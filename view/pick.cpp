@@ -13,9 +13,9 @@
 #include "core/selection.h"
 #include "core/world.h"
 #include "view/draw2d.h"
-#include "view/redraw.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_frame.h"
+#include "view/view_records.h"
 #include "view/gl_capture.h"  // last: the GL calls below may feed the picking recorder
 
 pick_matrix_info_t pick_matrix_info = {0, 0, 1, 1, {0, 0, 1, 1}};
