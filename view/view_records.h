@@ -33,7 +33,7 @@ class ZVWin {
     void draw_to_back();
     // Viewport and projection in window pixels: origin top-left, y down.
     void prepare_opengl_mouse();
-    void set_cursor(int code);  // a handle code of the resize tool
+    void set_cursor(int code);  // a handle code of the resize tool (with the cursors, in window.cpp)
     void detach();              // the widget is gone
 
     Togl *togl;
