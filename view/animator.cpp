@@ -11,6 +11,7 @@
 
 #include "core/command_result.h"
 #include "core/hooks.h"
+#include "view/frame_hooks.h"
 
 Animator animator;
 
@@ -202,6 +203,10 @@ void Animator::render_bones()
 }
 
 void render_bones() { animator.render_bones(); }
+
+// The 3D frame draws the bones from the moment this file is part of the
+// program.
+[[maybe_unused]] static const bool bones_registered = (frame_hooks.bones = render_bones, true);
 
 // ---- commands ----
 

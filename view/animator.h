@@ -77,7 +77,7 @@ private:
 
 extern Animator animator;
 
-// The 3D frame draws the bones with this: animator.render_bones().
+// The 3D frame draws the bones with this (frame_hooks): animator.render_bones().
 void render_bones();
 
 // A key's value at time t: the first key's before it, linear between keys,

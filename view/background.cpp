@@ -13,7 +13,7 @@
 #include "view/coords.h"
 #include "view/draw2d.h"
 #include "view/textures_gl.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 ZVImageStruct *background_image[3] = {nullptr, nullptr, nullptr};
 int background_image_xoffset[3] = {0, 0, 0};

@@ -7,7 +7,7 @@
 #include "core/object.h"
 #include "core/world.h"
 #include "core/prefs.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 float initscale = 100;
 point3_t cursor = {0, 0, 0};

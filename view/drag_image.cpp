@@ -28,7 +28,7 @@
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 #include "view/textures_gl.h"
-#include "view/window.h"
+#include "view/view_records.h"
 #include "view/word_hash.h"
 
 drag_layer current_drag_layer = LAYER_ALL;

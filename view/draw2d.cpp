@@ -9,9 +9,9 @@
 
 #include "core/prefs.h"
 #include "view/gl_capture.h"
+#include "view/gl_state.h"
 #include "view/materials_gl.h"
-#include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 void multiply_pixel_projection(int width, int height)
 {

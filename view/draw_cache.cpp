@@ -31,7 +31,7 @@
 #include "view/materials_gl.h"
 #include "view/renderer.h"
 #include "view/selection_overlay.h"
-#include "view/window.h"
+#include "view/view_records.h"
 #include "view/word_hash.h"
 
 int draw_cache_enabled = 1;

@@ -23,10 +23,11 @@
 #include "view/materials_gl.h"
 #include "view/pick.h"
 #include "view/pick_runs.h"
+#include "view/polygon_limit.h"
 #include "view/renderer.h"
 #include "view/selection_overlay.h"
 #include "view/textures_gl.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 namespace {
 
@@ -68,11 +69,6 @@ void set_shading(int smooth)
 // Room for the corners of the polygon being tessellated: the tessellator
 // keeps pointers to them until the polygon ends.
 std::vector<GLdouble> tess_coords;
-
-// Over-long polygons already reported, by surface and corner count.
-std::set<std::pair<const surface_t *, int>> reported_long;
-
-const int max_polygon_corners = 32768;
 
 bool picking() { return render_mode == GL_SELECT; }
 
@@ -124,26 +120,6 @@ void GLAPIENTRY tess_vertex(void *data)
 }
 
 void GLAPIENTRY tess_error(GLenum code) { tess.failed = true; }
-
-}  // namespace
-
-bool polygon_over_corner_limit(const surface_t *s)
-{
-    return surface_type(s) == SURFACE_POLYGON && s->numvert > max_polygon_corners;
-}
-
-bool polygon_too_long(const surface_t *s)
-{
-    if (!polygon_over_corner_limit(s))
-        return false;
-    if (reported_long.size() > 4096)
-        reported_long.clear();
-    if (reported_long.insert({s, s->numvert}).second)
-        printf("surface vertices exceed 32768\n");
-    return true;
-}
-
-namespace {
 
 // The corners as one primitive, at their drawn positions; answers their
 // mean.

@@ -25,12 +25,6 @@ bool faces_pushed_back(int view);
 // and object mode they are how a selected object shows.
 int vertex_marks_shown(int view);
 
-// A polygon over the most corners GL is given: not drawn, and said once
-// for each such surface (and again when its corner count changes).
-bool polygon_too_long(const surface_t *s);
-// The same without a word said: safe on any thread.
-bool polygon_over_corner_limit(const surface_t *s);
-
 // The GLU tessellator, made on first use.
 void prepare_tessellator();
 

@@ -27,7 +27,7 @@
 #include "view/draw_objects.h"
 #include "view/gl_mesh_kept.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 unsigned long gl_mesh_uploads = 0;
 unsigned long gl_mesh_rebuilds = 0;

@@ -11,7 +11,7 @@
 
 #include "core/palette.h"
 #include "core/prefs.h"
-#include "view/renderer.h"
+#include "view/gl_state.h"
 
 namespace {
 

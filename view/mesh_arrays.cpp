@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "core/flat_hash.h"
-#include "view/draw_objects.h"
 #include "view/mesh_arrays_parts.h"
+#include "view/polygon_limit.h"
 #include "view/word_hash.h"
 
 using namespace mesh_parts;

@@ -13,7 +13,7 @@
 #include "view/coords.h"
 #include "view/draw2d.h"
 #include "view/gl_capture.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 const int boundbox_space = 16;
 const int cursorsize = 20;

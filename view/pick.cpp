@@ -14,9 +14,9 @@
 #include "core/world.h"
 #include "view/draw2d.h"
 #include "view/gl_capture.h"
-#include "view/redraw.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_frame.h"
+#include "view/view_records.h"
 
 pick_matrix_info_t pick_matrix_info = {0, 0, 1, 1, {0, 0, 1, 1}};
 GLuint *selectbuf = nullptr;

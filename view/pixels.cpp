@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "core/memory.h"
-#include "view/window.h"
+#include "view/view_frame.h"
+#include "view/view_records.h"
 
 unsigned char *zv_win_get_pixels_section(int view, int x, int y, int width, int height)
 {

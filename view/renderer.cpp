@@ -19,28 +19,24 @@
 #include "core/selection.h"
 #include "core/texture.h"
 #include "core/world.h"
-#include "view/animator.h"
 #include "view/background.h"
+#include "view/camera.h"
 #include "view/draw2d.h"
 #include "view/draw_cache.h"
 #include "view/drag_image.h"
 #include "view/draw_objects.h"
+#include "view/frame_hooks.h"
 #include "view/gl_capture.h"
 #include "view/gl_mesh.h"
 #include "view/materials_gl.h"
 #include "view/overlays.h"
 #include "view/pick.h"
-#include "view/redraw.h"
 #include "view/textures_gl.h"
-#include "view/tool_overlay.h"
-#include "view/tools.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
+#include "view/view_frame.h"
+#include "view/view_records.h"
+#include "view/window_label.h"
 
-int proj = 1;
-int render_mode = GL_RENDER;
-int old_opengl = 0;
-int tex_obj_EXT = 0;
+frame_hooks_t frame_hooks;
 
 int manipulation = 0;
 int draw_moving = 0, draw_resizing = 0, draw_rotating = 0;
@@ -688,7 +684,10 @@ static void orth_overlays(int view)
         glLineWidth(1);
     }
     xor_cursor(view);
-    draw_tool_feedback(view);
+    if (frame_hooks.tool_feedback)
+        frame_hooks.tool_feedback(view);
+    if (frame_hooks.overlays)
+        frame_hooks.overlays(view);
     if (prefs.show_window_labels)
         draw_window_label(view);
 }
@@ -801,7 +800,8 @@ void render_scene_3d()
         render_mirrored_world(3);
     }
     current_drag_layer = LAYER_ALL;
-    render_bones();
+    if (frame_hooks.bones)
+        frame_hooks.bones();
     if (!picking()) {
         gl_capture::glEnable(GL_DEPTH_TEST);
         if (any_selected_vertices())
@@ -848,7 +848,8 @@ void redraw_3d_real()
     }
     if (!picking()) {
         frame_drawing(1);
-        overlay_frame(3);
+        if (frame_hooks.overlays)
+            frame_hooks.overlays(3);
         frame_drawing(0);
         present_frame(3);
     }

@@ -4,14 +4,8 @@
 #pragma once
 
 #include "core/types.h"
+#include "view/gl_state.h"
 
-// 1 while a flat view's frame is drawn, 0 in the 3D frame.
-extern int proj;
-// GL_RENDER normally, GL_SELECT while a picking pass draws.
-extern int render_mode;
-// The implementation reports version 1.0; it has texture objects.
-extern int old_opengl;
-extern int tex_obj_EXT;
 // A test hook: the OpenGL 1.0 ways on or off (textures as display lists,
 // XOR drawing by blending) whatever version start-up found. The textures the
 // views hold, the texture table's and the background images, are freed and

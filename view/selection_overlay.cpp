@@ -26,7 +26,7 @@
 #include "view/gl_mesh.h"
 #include "view/point_thinning.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 int overlay_outlines_over_meshes = 1;
 unsigned long overlay_outlines_drawn_over_meshes = 0;

@@ -16,7 +16,7 @@
 #include "view/togl_adapter.h"
 #include "view/gl_mesh.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 int extension_in_list(const char *extensions, const char *name)
 {

@@ -13,6 +13,7 @@
 #include "ops/uvmap.h"
 #include "view/coor_display.h"
 #include "view/coords.h"
+#include "view/frame_hooks.h"
 #include "view/overlays.h"
 #include "view/tool_parts.h"
 #include "view/tools.h"
@@ -80,14 +81,16 @@ void drawing_tool_drop()
 }
 
 // What a frame of a flat view draws of the tools over the model: the
-// polygon or line being drawn, which is not in the model yet, and the
-// outlines on screen.
+// polygon or line being drawn, which is not in the model yet. (The frame
+// draws the outlines on screen after it.)
 void draw_tool_feedback(int view)
 {
     if (drawing_tool.drawnobject && view >= 0 && view <= 2)
         draw_object_wire_2d(drawing_tool.drawnobject, view, 1);
-    overlay_frame(view);
 }
+
+// The flat frames draw it from the moment this file is part of the program.
+[[maybe_unused]] static const bool feedback_registered = (frame_hooks.tool_feedback = draw_tool_feedback, true);
 
 // ---- the pointer ----
 

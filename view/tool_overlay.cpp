@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "view/draw2d.h"
+#include "view/frame_hooks.h"
 #include "view/overlays.h"
 #include "view/window.h"
 
@@ -96,6 +97,10 @@ void overlay_frame(int view)
         if (st.shown & (1u << view))
             draw_in_view(st.shape, view);
 }
+
+// Every frame draws the shapes from the moment this file is part of the
+// program.
+[[maybe_unused]] static const bool overlays_registered = (frame_hooks.overlays = overlay_frame, true);
 
 unsigned overlay_shown_views(int slot) { return slot >= 0 && slot < OVERLAY_SLOTS ? slots[slot].shown : 0; }
 

@@ -123,8 +123,8 @@ void start_draw_object();
 // normals and centre; null (and deleted) when it has no vertices.
 object_t *finish_draw_object(int view);
 void cancel_draw_object();
-// Called by each frame of a view over the model: the object being drawn and
-// the tools' outlines.
+// Called by each frame of a flat view over the model (frame_hooks): the
+// object being drawn.
 void draw_tool_feedback(int view);
 
 // ---- hit tests and box feedback ----

@@ -21,11 +21,6 @@
 #include "view/window.h"
 #include "view/zoom.h"
 
-// The start view until the first reset: from (0, 0, 5), tilted by 15
-// degrees about x.
-Person_t person = {
-    {0, 0, 0}, {0, 0, 5}, {0, 0, 0}, {15, 0, 0}, {0, 0, 0}, 1, 0.2f, 5, 0, {0, 0, 0}, {0},
-};
 Person_t backuppersonspin, backuppersonwalk;
 int backuppersonspinset = 0, backuppersonwalkset = 0;
 int person_walk_vehicle = 0;

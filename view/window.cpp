@@ -5,7 +5,6 @@
 
 #include <GL/glu.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include <map>
 #include <string>
 
-#include "core/busy.h"
 #include "core/changes.h"
 #include "core/memory.h"
 #include "tk/tcl_bridge.h"
@@ -22,101 +20,15 @@
 #include "core/prefs.h"
 #include "view/drag_image.h"
 #include "view/draw2d.h"
-#include "view/gl_mesh.h"
 #include "view/renderer.h"
 #include "view/togl_adapter.h"
 #include "view/tools.h"
 #include "view/viewer_mouse.h"
 #include "view/zoom.h"
 
-window_geom_t window_geom[5];
-ZVView *winview[6];
 int current_window = -1;
-char *viewsetting = nullptr;
-
-static const char *const view_keys[4] = {"xy", "zy", "xz", "xyz"};
 
 static int view_of(ClientData data) { return (int)(intptr_t)data; }
-
-static bool valid_view(int view) { return view >= 0 && view <= 3; }
-
-static ZVView *attached_view(int view)
-{
-    if (!valid_view(view) || !winview[view] || !winview[view]->togl)
-        return nullptr;
-    return winview[view];
-}
-
-// A view that cannot be attached leaves the program without its views: it
-// cannot go on.
-[[noreturn]] static void fail_start(const char *fmt, const char *what)
-{
-    printf(fmt, what);
-    fflush(stdout);
-    exit(1);
-}
-
-// ---- ZVWin and ZVView ----
-
-Togl *togl_from_path(const char *path)
-{
-    Tk_Window tkwin = interp && tkmainwindow && path ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;
-    if (interp)
-        Tcl_ResetResult(interp);
-    return tkwin ? Togl_TkWindowToTogl(tkwin) : nullptr;
-}
-
-ZVWin::ZVWin(const char *path) : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0)
-{
-    tkwin = interp && tkmainwindow ? Tk_NameToWindow(interp, path, tkmainwindow) : nullptr;
-    if (interp)
-        Tcl_ResetResult(interp);
-    if (!tkwin)
-        fail_start("failed to get Tk windows ID for window named %s\n", path);
-    togl = Togl_TkWindowToTogl(tkwin);
-    if (!togl)
-        fail_start("can't get togl id for window %s - it looks like the OpenGL window may have failed to "
-                   "open/initialize\n",
-                   path);
-    size_t n = strlen(path) + 1;
-    name = static_cast<char *>(myalloc((int)n));
-    memcpy(name, path, n);
-}
-
-ZVWin::ZVWin() : togl(nullptr), tkwin(nullptr), name(nullptr), width(0), height(0) {}
-
-ZVWin::~ZVWin()
-{
-    if (name)
-        myfree(name);
-}
-
-void ZVWin::swap_buffers()
-{
-    if (!togl)
-        return;
-    Togl_SwapBuffers(togl);
-    glFlush();
-}
-
-void ZVWin::set_current()
-{
-    if (togl)
-        Togl_MakeCurrent(togl);
-}
-
-void ZVWin::draw_to_front() { glDrawBuffer(GL_FRONT); }
-
-void ZVWin::draw_to_back() { glDrawBuffer(GL_BACK); }
-
-void ZVWin::prepare_opengl_mouse()
-{
-    if (!togl)
-        return;
-    int w = Togl_Width(togl), h = Togl_Height(togl);
-    glViewport(0, 0, w, h);
-    load_pixel_projection(w, h);
-}
 
 // Tk counts each lookup of a cursor; one per name is kept for the run.
 static void define_cursor(Tk_Window tkwin, const char *cursor_name)
@@ -146,16 +58,6 @@ void ZVWin::set_cursor(int code)
     else
         Tk_UndefineCursor(tkwin);
 }
-
-void ZVWin::detach()
-{
-    togl = nullptr;
-    tkwin = nullptr;
-}
-
-ZVView::ZVView(const char *path) : ZVWin(path), scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
-
-ZVView::ZVView() : scale(100), halfsize{0, 0, 0}, pan{0, 0, 0} {}
 
 // ---- cursors and qualifiers ----
 
@@ -298,66 +200,6 @@ static void on_leave(ClientData data, XEvent *) { leave_window(view_of(data)); }
 
 // ---- drawing callbacks ----
 
-void platform_make_window_current(int view)
-{
-    if (ZVView *v = attached_view(view))
-        v->set_current();
-}
-
-int view_is_shown(int view)
-{
-    ZVView *v = attached_view(view);
-    return v && v->tkwin && Tk_IsMapped(v->tkwin) && Togl_Width(v->togl) > 0 && Togl_Height(v->togl) > 0;
-}
-
-unsigned long frames_drawn[4] = {0, 0, 0, 0};
-
-// How long each view's last frame took, in seconds.
-static double last_frame_seconds[4] = {0, 0, 0, 0};
-
-// A frame that will be long (its last one was, or big objects' geometry is
-// to be looked at and perhaps sent to GL again) says so before it starts.
-static void announce_long_frame(int view)
-{
-    const long big = 200000;
-    if (last_frame_seconds[view] >= busy_threshold_seconds || gl_mesh_surfaces_to_check(view) >= big)
-        busy_announce("drawing the model...");
-}
-
-void draw_view_now(int view)
-{
-    // A view no one can see is not drawn: it draws again when it is exposed.
-    // A picking pass draws nothing to see and still runs.
-    bool picking = render_mode == GL_SELECT;
-    if ((!picking && !view_is_shown(view)) || !valid_view(view))
-        return;
-    busy_work_begin();
-    if (!picking) {
-        announce_long_frame(view);
-        frames_drawn[view]++;
-    }
-    auto start = std::chrono::steady_clock::now();
-    try {
-        if (view == VIEW_3D)
-            redraw_3d_real();
-        else
-            redisplay_orth(view);
-    } catch (...) {
-        busy_work_end();  // a frame that ran out of memory is over all the same
-        throw;
-    }
-    if (!picking)
-        last_frame_seconds[view] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    busy_work_end();
-}
-
-// Drawn at once, for a picking pass or a caller that needs the frame now.
-void redraw_view(int view)
-{
-    model_changes_settle();
-    draw_view_now(view);
-}
-
 // The widget's own frames (after requests, exposes and resizes) follow no
 // change of their own.
 static void redisplay(Togl *togl) { draw_view_now(view_of(Togl_GetClientData(togl))); }
@@ -411,28 +253,11 @@ static void widget_destroyed(Togl *togl)
             winview[view]->detach();
 }
 
-int view_has_widget(int view) { return attached_view(view) ? 1 : 0; }
-
-void present_frame(int view)
-{
-    ZVView *v = attached_view(view);
-    if (!v)
-        return;
-    v->set_current();
-    Togl_SwapBuffers(v->togl);
-}
-
-void request_redisplay(int view)
-{
-    if (ZVView *v = attached_view(view))
-        Togl_PostRedisplay(v->togl);
-}
-
 // ---- set-up ----
 
 void make_tcl_window(int view)
 {
-    std::string variable = std::string("ToglWinName(") + view_keys[view] + ")";
+    std::string variable = std::string("ToglWinName(") + view_key(view) + ")";
     const char *value = tcl_get_string(variable.c_str());
     if (!value)
         fail_start("can't get value for TCL variable %s\n", variable.c_str());
@@ -501,15 +326,6 @@ void win3d_get_geom(window_geom_t *geom)
 {
     ZVView *v = attached_view(VIEW_3D);
     *geom = window_geom_t{0, 0, v ? Togl_Width(v->togl) : 0, v ? Togl_Height(v->togl) : 0};
-}
-
-int window_is_visible(int view)
-{
-    if (!viewsetting)
-        return 0;
-    if (strcmp(viewsetting, "all") == 0)
-        return 1;
-    return valid_view(view) && strcmp(viewsetting, view_keys[view]) == 0;
 }
 
 void win_mainloop() { Tk_MainLoop(); }

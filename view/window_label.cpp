@@ -8,7 +8,8 @@
 #include "core/prefs.h"
 #include "core/utf8.h"
 #include "tk/tcl_interp.h"
-#include "view/window.h"
+#include "view/view_records.h"
+#include "view/window_label.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "view/redraw.h"
 #include "view/window.h"
+#include "view/window_label.h"
 
 namespace {
 
