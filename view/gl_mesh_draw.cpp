@@ -22,7 +22,7 @@
 #include "view/materials_gl.h"
 #include "view/point_thinning.h"
 #include "view/renderer.h"
-#include "view/window.h"
+#include "view/view_records.h"
 
 using namespace gl_mesh_kept;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "view/draw_objects.h"
+#include "view/polygon_limit.h"
 #include "view/mesh_arrays_parts.h"
 #include "view/word_hash.h"
 
