@@ -83,6 +83,42 @@ inline int open_bench_views(int width, int height, std::string *why)
     return zv_palette_append_material(m);
 }
 
+// The views of a drawing benchmark, opened at its first use, and the
+// material its grid is drawn in.
+struct bench_views {
+    int width, height;
+    bool open = false;
+    std::string why_not;
+    int material = 1;
+
+    // Opens the views the first time and then runs `set_up` once; false,
+    // with the benchmark skipped for the reason, when they cannot open.
+    template <class F> bool ready(benchmark::State &state, F set_up)
+    {
+        if (!open && why_not.empty()) {
+            material = open_bench_views(width, height, &why_not);
+            open = material >= 0;
+            if (open)
+                set_up();
+        }
+        if (!open)
+            state.SkipWithError(why_not.c_str());
+        return open;
+    }
+};
+
+// The grid the benchmark draws: the world's first object.
+inline object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }
+
+// Waits until every view has drawn what it was sent.
+inline void finish_all()
+{
+    for (int view : {0, 1, 2, 3}) {
+        platform_make_window_current(view);
+        glFinish();
+    }
+}
+
 // The bare loop in the 3D view of this size: the 3D frame's projection and
 // camera, one light, and one glBegin per triangle with its normal and
 // corners.

@@ -46,35 +46,17 @@ namespace {
 const int sizes[] = {224, 708};  // 2 x 224^2 = 100,352 and 2 x 708^2 = 1,002,528 triangles
 const int view_w = 480, view_h = 400;
 
-bool views_open = false;
-std::string why_not;
-int material = 1;
+bench_views views{view_w, view_h};
 int grid_size = 0;
 
-void open_once()
+void set_up_views()
 {
-    if (views_open || !why_not.empty())
-        return;
-    material = open_bench_views(view_w, view_h, &why_not);
-    if (material < 0)
-        return;
-    views_open = true;
     // Every frame draws: no picture at rest is put back.
     rest_pictures_from_surfaces = 1L << 40;
     static ui_hooks hooks = *get_ui_hooks();
     hooks.redraw_all = view_redraw_all;
     hooks.redraw = view_redraw;
     set_ui_hooks(&hooks);
-}
-
-object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }
-
-void finish_all()
-{
-    for (int view : {0, 1, 2, 3}) {
-        platform_make_window_current(view);
-        glFinish();
-    }
 }
 
 // The frames the program's redraw requests ask for, drawn.
@@ -100,15 +82,12 @@ void empty_world()
 // view, one surface near its middle selected in surface mode.
 bool ready(benchmark::State &state)
 {
-    open_once();
-    if (!views_open) {
-        state.SkipWithError(why_not.c_str());
+    if (!views.ready(state, set_up_views))
         return false;
-    }
     int n = (int)state.range(0);
     if (grid_size != n) {
         empty_world();
-        object_add_child(world, make_shaded_grid(n, material));
+        object_add_child(world, make_shaded_grid(n, views.material));
         grid_size = n;
         view_redraw_all();
         frames();
@@ -334,17 +313,14 @@ void record_kinds(const std::string &at)
 // its undo and its frames, each cycle's resident size against the first's.
 void BM_resident_memory(benchmark::State &state)
 {
-    open_once();
-    if (!views_open) {
-        state.SkipWithError(why_not.c_str());
+    if (!views.ready(state, set_up_views))
         return;
-    }
     int n = (int)state.range(0);
     for (auto _ : state) {
         // A small model drawn first: what the driver makes once per view
         // (its compiled shaders, its tiles) is not the model's.
         empty_world();
-        object_add_child(world, make_shaded_grid(8, material));
+        object_add_child(world, make_shaded_grid(8, views.material));
         view_redraw_all();
         frames();
         empty_world();
@@ -352,7 +328,7 @@ void BM_resident_memory(benchmark::State &state)
         const std::string a = "/" + std::to_string(n);
         record_kinds(" empty" + a);
         double empty = resident_mb();
-        object_add_child(world, make_shaded_grid(n, material));
+        object_add_child(world, make_shaded_grid(n, views.material));
         grid_size = n;
         // As the end of a file's import does.
         memory_pools_release_tails();

@@ -38,52 +38,31 @@ const int view_w = 480, view_h = 400;
 const int sizes[] = {71, 224};  // 10,082 and 100,352 triangles
 const int big_sizes[] = {224, 708};  // 100,352 and 1,002,528 triangles
 
-bool views_open = false;
-std::string why_not;
-int material = 1;
+bench_views views{view_w, view_h};
 int grid_size = 0;
 
-void open_once()
+void set_up_views()
 {
-    if (views_open || !why_not.empty())
-        return;
-    material = open_bench_views(view_w, view_h, &why_not);
-    if (material < 0)
-        return;
-    views_open = true;
     watch_selection_under_drags();
     prefs.realtime_manipulation = 1;
     prefs.gridsnap = 0;
 }
 
-object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }
-
 // The world holds one grid of n x n quads.
 bool ready(benchmark::State &state, int n)
 {
-    open_once();
-    if (!views_open) {
-        state.SkipWithError(why_not.c_str());
+    if (!views.ready(state, set_up_views))
         return false;
-    }
     if (grid_size != n) {
         clear_selection();
         while (world->kids)
             object_delete(static_cast<object_t *>(world->kids->data));
-        object_add_child(world, make_shaded_grid(n, material));
+        object_add_child(world, make_shaded_grid(n, views.material));
         grid_size = n;
         for (int view : {0, 1, 2, 3})
             redraw_view(view);
     }
     return true;
-}
-
-void finish_all()
-{
-    for (int view : {0, 1, 2, 3}) {
-        platform_make_window_current(view);
-        glFinish();
-    }
 }
 
 void BM_bare_frame(benchmark::State &state)

@@ -56,19 +56,11 @@ namespace {
 const int sizes[] = {224, 708};  // 2 x 224^2 = 100,352 and 2 x 708^2 = 1,002,528 triangles
 const int view_w = 480, view_h = 400;
 
-bool views_open = false;
-std::string why_not;
-int material = 1;
+bench_views views{view_w, view_h};
 int grid_size = 0;
 
-void open_once()
+void set_up_views()
 {
-    if (views_open || !why_not.empty())
-        return;
-    material = open_bench_views(view_w, view_h, &why_not);
-    if (material < 0)
-        return;
-    views_open = true;
     watch_selection_under_drags();
     // The model's redraw requests reach the views, as in the program.
     static ui_hooks hooks = *get_ui_hooks();
@@ -77,29 +69,18 @@ void open_once()
     set_ui_hooks(&hooks);
 }
 
-object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }
-
 void finish(int view)
 {
     platform_make_window_current(view);
     glFinish();
 }
 
-void finish_all()
-{
-    for (int view : {0, 1, 2, 3})
-        finish(view);
-}
-
 // The world holds one grid of n x n quads, drawn once in every view (the
 // first frame sends it to GL).
 bool ready(benchmark::State &state)
 {
-    open_once();
-    if (!views_open) {
-        state.SkipWithError(why_not.c_str());
+    if (!views.ready(state, set_up_views))
         return false;
-    }
     int n = (int)state.range(0);
     if (grid_size != n) {
         selectmode = SELECT_MODE_GROUP;
@@ -107,7 +88,7 @@ bool ready(benchmark::State &state)
         clear_all_undos();
         while (world->kids)
             object_delete(static_cast<object_t *>(world->kids->data));
-        object_add_child(world, make_shaded_grid(n, material));
+        object_add_child(world, make_shaded_grid(n, views.material));
         grid_size = n;
         for (int view : {0, 1, 2, 3})
             redraw_view(view);
@@ -222,7 +203,7 @@ void BM_frame_orthographic_faces_only(benchmark::State &state)
 {
     edges_off faces_only;
     time_flat_frame(state, 0);
-    if (views_open)
+    if (views.open)
         state.counters["segments"] = (double)edge_count(the_grid());
 }
 BENCHMARK(BM_frame_orthographic_faces_only)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);

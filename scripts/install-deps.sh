@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ make cmake ninja-build pkg-config
+  g++ make cmake ninja-build pkg-config binutils
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
   tcl8.6-dev tk8.6-dev libtogl-dev

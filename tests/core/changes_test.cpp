@@ -14,7 +14,7 @@
 #include "core/selection_undo.h"
 #include "core/undo_records.h"
 #include "core/world.h"
-#include "undo_fixture.h"
+#include "support/undo_world.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/object.h"
 #include "core/object_ids.h"
 #include "core/world.h"
-#include "undo_fixture.h"
+#include "support/undo_world.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ TEST_F(GroupsTest, GroupingPutsTheSelectedTreesIntoANewSelectedGroup)
     EXPECT_TRUE(group->flags & OBJECT_SELECTED);
     EXPECT_EQ(currentselection->num_objects, 1);
     EXPECT_POINT_EQ(group->loc, (a->loc.x + c->loc.x) / 2, (a->loc.y + c->loc.y) / 2, (a->loc.z + c->loc.z) / 2);
-    EXPECT_EQ(last_word_of("display_message"), "group created");
-    EXPECT_EQ(last_word_of("set_undo_string"), "group");
+    EXPECT_EQ(last_text("display_message"), "group created");
+    EXPECT_EQ(last_text("set_undo_string"), "group");
     const int group_id = object_id(group);
 
     // Undo puts each object back in its place, not at the end.
@@ -110,7 +110,7 @@ TEST_F(GroupsTest, RefusalsSayWhyAndRecordNothing)
             zv_select_object(b);
         headless_clear();
         c.command();
-        EXPECT_EQ(words_of("message_dialog"), (Names{c.message}));
+        EXPECT_EQ(texts_of("message_dialog"), (Names{c.message}));
         EXPECT_EQ(undo_count, 0);
         EXPECT_EQ(kid_names(world), (Names{"a", "b"}));
     }
@@ -132,8 +132,8 @@ TEST_F(GroupsTest, UngroupingMovesTheChildrenOutAndUndoBringsTheGroupBackWithIts
     EXPECT_EQ(kid_names(world), (Names{"first", "last", "x", "y", "z"}));
     EXPECT_FALSE(object_exists(g));
     EXPECT_EQ(currentselection->num_objects, 3);
-    EXPECT_EQ(last_word_of("display_message"), "Ungroup created");
-    EXPECT_EQ(last_word_of("set_undo_string"), "Ungroup");
+    EXPECT_EQ(last_text("display_message"), "Ungroup created");
+    EXPECT_EQ(last_text("set_undo_string"), "Ungroup");
     EXPECT_TREE_VALID(world);
 
     EXPECT_EQ(stdout_of(UNDO), "undo group\n");

@@ -5,7 +5,7 @@
 
 #include "core/object.h"
 #include "core/world.h"
-#include "undo_fixture.h"
+#include "support/undo_world.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ TEST_F(HideLockTest, InVertexModeHideUnselectedTakesObjectsWithVerticesAndNoSele
     EXPECT_TRUE(visible(lamp));
     EXPECT_EQ(objects_are_hidden, 1);
     EXPECT_EQ(currentselection->num_vertices, 4);  // kept
-    EXPECT_EQ(last_word_of("display_message"), "objects hidden: 3");
-    EXPECT_EQ(last_word_of("set_undo_string"), "hide unselected");
+    EXPECT_EQ(last_text("display_message"), "objects hidden: 3");
+    EXPECT_EQ(last_text("set_undo_string"), "hide unselected");
 }
 
 TEST_F(HideLockTest, HideSelectedClearsTheSelectionAndUndoPutsItBackExactly)
@@ -106,8 +106,8 @@ TEST_F(HideLockTest, HideSelectedClearsTheSelectionAndUndoPutsItBackExactly)
 TEST_F(HideLockTest, UnhideAllWithNothingHiddenIsStillAStep)
 {
     show_all();
-    EXPECT_EQ(last_word_of("set_undo_string"), "unhide all");
-    EXPECT_EQ(last_word_of("display_message"), "show all done");
+    EXPECT_EQ(last_text("set_undo_string"), "unhide all");
+    EXPECT_EQ(last_text("display_message"), "show all done");
     UNDO();
     for (object_t *obj : {a, b, g, cube, quad, lamp})
         EXPECT_TRUE(visible(obj));
@@ -139,7 +139,7 @@ TEST_F(HideLockTest, UnlockAllAndItsUndoSetTheModelWideFlag)
     unlock_all();
     EXPECT_FALSE(locked(b));
     EXPECT_EQ(objects_are_locked, 0);
-    EXPECT_EQ(last_word_of("display_message"), "unlock all done");
+    EXPECT_EQ(last_text("display_message"), "unlock all done");
     UNDO();
     EXPECT_TRUE(locked(b));
     EXPECT_EQ(objects_are_locked, 1);
@@ -156,7 +156,7 @@ TEST_F(HideLockTest, LockSelectedInGroupModeLocksWholeTrees)
     EXPECT_TRUE(locked(quad));
     EXPECT_FALSE(locked(a));
     EXPECT_EQ(objects_are_locked, 1);
-    EXPECT_EQ(last_word_of("display_message"), "objects locked: 1");
+    EXPECT_EQ(last_text("display_message"), "objects locked: 1");
     EXPECT_EQ(currentselection->num_objects, 0);
     select_by_name("cube");
     select_by_name("g");
@@ -174,7 +174,7 @@ TEST_F(HideLockTest, LockUnselectedInGroupModeTakesTheOtherTopLevelTrees)
     for (object_t *obj : {b, g, cube, quad, lamp})
         EXPECT_TRUE(locked(obj));
     EXPECT_EQ(currentselection->num_objects, 1);
-    EXPECT_EQ(last_word_of("set_undo_string"), "lock unselected");
+    EXPECT_EQ(last_text("set_undo_string"), "lock unselected");
 }
 
 TEST_F(HideLockTest, HiddenAndLockedListsFollowTheSelectMode)

@@ -12,7 +12,7 @@
 #include "core/command_result.h"
 #include "core/list.h"
 #include "core/memory.h"
-#include "undo_fixture.h"
+#include "support/undo_world.h"
 
 namespace {
 
@@ -330,5 +330,5 @@ TEST_F(OutOfMemoryUndo, UndoAndRedoNeedNoMemoryOfTheirOwn)
     EXPECT_EQ(undo_records(), nullptr);
     EXPECT_EQ(redo_records(), nullptr);
     EXPECT_EQ(current_undo_record(), nullptr);
-    EXPECT_EQ(last_word_of("set_undo_string"), "");
+    EXPECT_EQ(last_text("set_undo_string"), "");
 }

@@ -6,6 +6,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/hooks.h"
@@ -21,11 +23,13 @@
 #include "core/world.h"
 #include "ops/clipboard.h"
 #include "support/model_fixtures.h"
+#include "support/program_globals.h"
 #include "support/program_state.h"
 #include "support/texture_fixtures.h"
 #include "tk/tcl_interp.h"
 #include "view/coords.h"
 #include "view/renderer.h"
+#include "view/tools.h"
 #include "view/viewer3d.h"
 #include "view/viewer_flight.h"
 #include "view/viewer_mouse.h"
@@ -192,4 +196,131 @@ TEST(ProgramState, TheThreeDMouseComesBackAtRest)
     person.rotinc = kept_rotinc;
     Tcl_DeleteInterp(interp);
     interp = kept_interp;
+}
+
+// The tools of the flat views and the 3D view's mouse: a test that ends
+// inside a drag, a spin or a flight leaves the next one none of it.
+TEST(ProgramState, TheToolsAndThe3DMouseComeBack)
+{
+    reset_program_state();
+    const int kept_mode = mode;
+    const float kept_scale = person.scale;
+
+    mode = kept_mode + 3;
+    flat_press.down = 1;
+    flat_press.press_view = 2;
+    selection_drag.lockaxis = 1;
+    paint_selection.dragselect = 1;
+    cursor_drag.positioncursor = 1;
+    view3d_drag.spinning3d = 1;
+    flight.viewer_flying = 1;
+    flight.fly_steps_remaining = 12;
+    walk_speeds.walkvel_forward = 3.5f;
+    person.scale = kept_scale * 2 + 1;
+
+    reset_program_state();
+
+    EXPECT_EQ(mode, kept_mode);
+    EXPECT_EQ(flat_press.down, 0);
+    EXPECT_EQ(flat_press.press_view, -1);
+    EXPECT_EQ(selection_drag.lockaxis, 0);
+    EXPECT_EQ(paint_selection.dragselect, 0);
+    EXPECT_EQ(cursor_drag.positioncursor, 0);
+    EXPECT_EQ(view3d_drag.spinning3d, 0);
+    EXPECT_EQ(flight.viewer_flying, 0);
+    EXPECT_EQ(flight.fly_steps_remaining, 0);
+    EXPECT_EQ(walk_speeds.walkvel_forward, 0.0f);
+    EXPECT_EQ(person.scale, kept_scale);
+}
+
+// How symbols of the library are named in the lists of restored and kept
+// globals, and which are no globals of the program at all.
+TEST(ProgramGlobals, SymbolsAreNamedAsTheListsNameThem)
+{
+    struct row {
+        const char *member;
+        char kind;
+        const char *section;
+        const char *demangled;
+        const char *entry;
+    };
+    const row rows[] = {
+        {"world.cpp.o", 'B', ".bss", "world", "world"},
+        {"prefs.cpp.o", 'D', ".data", "prefs", "prefs"},
+        {"undo.cpp.o", 'b', ".bss", "(anonymous namespace)::undo_list", "undo.cpp: undo_list"},
+        {"list.cpp.o", 'b', ".bss", "fast_list", "list.cpp: fast_list"},
+        {"write_dvs.cpp.o", 'B', ".bss", "material_filename[abi:cxx11]", "material_filename"},
+        {"window.cpp.o", 'b', ".bss", "reshape(Togl*)::laid_out_as", "window.cpp: reshape::laid_out_as"},
+        {"normals.cpp.o", 'b', ".bss",
+         "crease_corners<(anonymous namespace)::listed_surfaces, (anonymous namespace)::vertex_slots>("
+         "(anonymous namespace)::listed_surfaces const&, unsigned long, (anonymous namespace)::vertex_slots "
+         "const&, float)::fans",
+         "normals.cpp: crease_corners::fans"},
+        {"normals.cpp.o", 'b', ".bss", "(anonymous namespace)::vertex_slots::scratch() const::kept",
+         "normals.cpp: vertex_slots::scratch::kept"},
+        {"x.cpp.o", 'u', ".bss", "inline_counter()::n", "inline_counter::n"},
+        {"x.cpp.o", 'B', ".tbss", "per_thread_scratch", "per_thread_scratch"},
+        // not globals of the program
+        {"prefs.cpp.o", 'd', ".data.rel.ro.local", "keylist", ""},
+        {"world.cpp.o", 'T', ".text", "new_world()", ""},
+        {"x.cpp.o", 'r', ".rodata", "names", ""},
+        {"edges.cpp.o", 'b', ".bss", "guard variable for edgelist_connected_surfaces(listitem*, surface_t*)::none",
+         ""},
+        {"x.cpp.o", 'd', ".data.rel.ro", "vtable for Undoable", ""},
+        {"x.cpp.o", 'd', ".data.rel.local.DW.ref.__gxx_personality_v0", "DW.ref.__gxx_personality_v0", ""},
+        {"x.cpp.o", 'b', ".bss", "std::__ioinit", ""},
+        {"x.cpp.o", 'b', ".bss", "__odr_asan.world", ""},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(global_entry_name(r.member, r.kind, r.section, r.demangled), r.entry) << r.demangled;
+}
+
+namespace {
+
+// The failure message for a global that is on neither list: what to add,
+// and where.
+std::string what_to_do_with(const std::string &name, const std::string &member)
+{
+    const bool seen_by_all = name.find(": ") == std::string::npos;
+    return "the global \"" + name + "\" (in " + member +
+           ") is neither restored by the test reset nor declared kept. Either put it back between tests in "
+           "tests/support/program_state.cpp (" +
+           (seen_by_all ? "PLAIN(" + name + ") in plain_values, or " : std::string()) +
+           "a step of the reset that puts it back, with \"" + name +
+           "\" in restored_by_steps), or add {\"" + name +
+           "\", \"<why it may outlive a test>\"} to the kept list in tests/support/program_globals.cpp";
+}
+
+}  // namespace
+
+// Every writable global of the program is either put back by the reset or
+// declared kept with a reason: a new one fails here, by its name, until it
+// is one or the other, so that no test can leave it changed for the next.
+TEST(ProgramGlobals, EveryWritableGlobalIsRestoredByTheResetOrDeclaredKept)
+{
+    std::string problem;
+    const std::map<std::string, std::string> globals = writable_globals_of(ZORV_LIBRARY, &problem);
+    ASSERT_TRUE(problem.empty()) << problem;
+    // The reading found what is surely there.
+    ASSERT_TRUE(globals.count("world"));
+    ASSERT_TRUE(globals.count("undo.cpp: undo_list"));
+
+    std::map<std::string, std::string> listed;
+    for (const std::string &name : globals_the_reset_restores())
+        EXPECT_TRUE(listed.emplace(name, "restored by the reset").second) << name << " is restored twice";
+    for (const kept_global &k : globals_kept_between_tests()) {
+        EXPECT_TRUE(k.why && *k.why) << k.name << " is kept without a reason";
+        auto there = listed.emplace(k.name, "kept");
+        EXPECT_TRUE(there.second) << k.name << " is both " << there.first->second << " and kept";
+    }
+    for (const auto &global : globals)
+        if (!listed.count(global.first))
+            ADD_FAILURE() << what_to_do_with(global.first, global.second);
+    // A name the lists keep after its global is gone or renamed would hide
+    // the new name's entry: the lists name only what the library has.
+    for (const auto &entry : listed)
+        EXPECT_TRUE(globals.count(entry.first))
+            << "\"" << entry.first << "\" is " << entry.second
+            << " in the test reset's lists, but the library has no such global: take it off, or name it as the "
+               "library now does";
 }

@@ -21,7 +21,7 @@
 #include "core/vertex.h"
 #include "core/world.h"
 #include "support/texture_fixtures.h"
-#include "undo_fixture.h"
+#include "support/undo_world.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +113,7 @@ TEST_F(TextureTest, AddingANameTwiceGivesOneIdAndOneMenuEntryReloadReplacesTheIm
 TEST_F(TextureTest, ReadingRefusesMissingSuffixesAndUnknownOnesOnce)
 {
     EXPECT_EQ(add_new_texture_opt((dir + "/nosuffix").c_str(), ""), -1);
-    EXPECT_EQ(words_of("message_dialog"),
+    EXPECT_EQ(texts_of("message_dialog"),
               (std::vector<std::string>{"texture_read:I need a filename with a suffix (e.g. file.rgb) - got '" + dir +
                                         "/nosuffix'"}));
     headless_clear();
@@ -124,8 +124,8 @@ TEST_F(TextureTest, ReadingRefusesMissingSuffixesAndUnknownOnesOnce)
     EXPECT_NE(printed.find("I can load these files as textures:\n"), std::string::npos);
     EXPECT_NE(printed.find(".tx (test images)\n"), std::string::npos);
     // The dialog about a missing loader comes once in a run.
-    ASSERT_EQ(words_of("message_dialog").size(), 1u);
-    EXPECT_EQ(words_of("message_dialog")[0],
+    ASSERT_EQ(texts_of("message_dialog").size(), 1u);
+    EXPECT_EQ(texts_of("message_dialog")[0],
               "Sorry, there is no texture loader for .unknownsuffix files installed.\nA plugin may be available.\n"
               "Check the ZORV home page for plugins or updates.");
     // A loader's failure adds nothing.
@@ -297,7 +297,7 @@ TEST_F(TextureTest, TextureStepsCarryThePreviewsWithTheirObjects)
     EXPECT_EQ(cube->subdivision->has_texture, 1);
     EXPECT_EQ(cube->subdivision->texture, id);
     EXPECT_FLOAT_EQ(cube->subdivision->texture_repeat_y, 3.0f);
-    EXPECT_EQ(last_word_of("set_undo_string"), "set texture");
+    EXPECT_EQ(last_text("set_undo_string"), "set texture");
 }
 
 // A change that fails on every object (no texture found) is no step.
@@ -344,5 +344,5 @@ TEST_F(TextureTest, UndoAndRedoOfTextureCoordinatesRoundTrip)
         REDO();
         EXPECT_EQ(coords(), after) << round;
     }
-    EXPECT_EQ(last_word_of("set_undo_string"), "remap texture coords");
+    EXPECT_EQ(last_text("set_undo_string"), "remap texture coords");
 }

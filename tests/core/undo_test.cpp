@@ -15,7 +15,7 @@
 #include "core/undo_records.h"
 #include "core/vertex.h"
 #include "core/world.h"
-#include "undo_fixture.h"
+#include "support/undo_world.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ TEST_F(UndoTest, TheLimitKeepsTheNewestRecords)
     EXPECT_EQ(names_of(undo_records()), (Names{"c", "b"}));
     EXPECT_EQ(undo_count, 2);
     EXPECT_EQ(events, (Names{"execute a", "execute b", "execute c", "destroy a"}));
-    EXPECT_EQ(last_word_of("set_undo_string"), "c");
-    EXPECT_EQ(last_word_of("set_redo_string"), "");
+    EXPECT_EQ(last_text("set_undo_string"), "c");
+    EXPECT_EQ(last_text("set_redo_string"), "");
 }
 
 TEST_F(UndoTest, ALoweredLimitIsHonouredByTheNextRecord)
@@ -96,9 +96,9 @@ TEST_F(UndoTest, UndoAndRedoMoveRecordsBetweenTheListsWithTheirLabels)
     EXPECT_EQ(names_of(redo_records()), (Names{"b"}));
     EXPECT_EQ(undo_count, 1);
     EXPECT_EQ(current_undo_record(), undo_records()->data);
-    EXPECT_EQ(words_of("display_message"), (Names{"undoing b...", "undo b done"}));
-    EXPECT_EQ(last_word_of("set_undo_string"), "a");
-    EXPECT_EQ(last_word_of("set_redo_string"), "b");
+    EXPECT_EQ(texts_of("display_message"), (Names{"undoing b...", "undo b done"}));
+    EXPECT_EQ(last_text("set_undo_string"), "a");
+    EXPECT_EQ(last_text("set_redo_string"), "b");
     EXPECT_EQ(headless_calls_named("sync_ui").size(), 1u);
 
     headless_clear();
@@ -106,9 +106,9 @@ TEST_F(UndoTest, UndoAndRedoMoveRecordsBetweenTheListsWithTheirLabels)
     EXPECT_EQ(names_of(undo_records()), (Names{"b", "a"}));
     EXPECT_EQ(redo_records(), nullptr);
     EXPECT_EQ(undo_count, 2);
-    EXPECT_EQ(words_of("display_message"), (Names{"redoing b...", "redo b done"}));
-    EXPECT_EQ(last_word_of("set_undo_string"), "b");
-    EXPECT_EQ(last_word_of("set_redo_string"), "");
+    EXPECT_EQ(texts_of("display_message"), (Names{"redoing b...", "redo b done"}));
+    EXPECT_EQ(last_text("set_undo_string"), "b");
+    EXPECT_EQ(last_text("set_redo_string"), "");
     // The base redo runs execute again.
     EXPECT_EQ(events, (Names{"execute a", "execute b", "undo b", "execute b"}));
 }
@@ -130,7 +130,7 @@ TEST_F(UndoTest, EmptyListsAnswerOnTheStatusLine)
 {
     UNDO();
     REDO();
-    EXPECT_EQ(words_of("display_message"), (Names{"nothing to undo.", "nothing to redo."}));
+    EXPECT_EQ(texts_of("display_message"), (Names{"nothing to undo.", "nothing to redo."}));
 }
 
 TEST_F(UndoTest, ARecordAbortedInItsConstructorIsNeverRun)
@@ -176,7 +176,7 @@ TEST_F(UndoTest, AChangeWithUndoOffEndsTheHistory)
     headless_clear();
     UNDO();
     REDO();
-    EXPECT_EQ(words_of("display_message"), (Names{"nothing to undo.", "nothing to redo."}));
+    EXPECT_EQ(texts_of("display_message"), (Names{"nothing to undo.", "nothing to redo."}));
     EXPECT_EQ(undo_count, 0);
 }
 
@@ -204,8 +204,8 @@ TEST_F(UndoTest, ClearingEmptiesTheListsWhateverTheLimit)
     EXPECT_EQ(redo_records(), nullptr);
     EXPECT_EQ(undo_count, 0);
     EXPECT_EQ(current_undo_record(), nullptr);
-    EXPECT_EQ(words_of("set_undo_string"), (Names{""}));
-    EXPECT_EQ(words_of("set_redo_string"), (Names{""}));
+    EXPECT_EQ(texts_of("set_undo_string"), (Names{""}));
+    EXPECT_EQ(texts_of("set_redo_string"), (Names{""}));
 }
 
 TEST_F(UndoTest, ABarrierClearsOlderUndosWhenRecordedAndWhenUndone)
@@ -227,10 +227,10 @@ TEST_F(UndoTest, LabelsReachTheScriptsAsOneWordUnchanged)
 {
     const std::string label = "cut [exec touch /tmp/zorv-undo-label] \"q\" $x \\ {b\nend";
     record(label);
-    EXPECT_EQ(last_word_of("set_undo_string"), label);
+    EXPECT_EQ(last_text("set_undo_string"), label);
     UNDO();
-    EXPECT_EQ(last_word_of("set_redo_string"), label);
-    EXPECT_EQ(words_of("display_message").front(), "undoing " + label + "...");
+    EXPECT_EQ(last_text("set_redo_string"), label);
+    EXPECT_EQ(texts_of("display_message").front(), "undoing " + label + "...");
     for (const hook_call &c : headless_calls_named("set_redo_string"))
         EXPECT_EQ(c.size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
+#include "support/tool_state.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
 #include "view/viewer_mouse.h"
@@ -21,12 +22,8 @@ class ToolDisplayTest : public DisplayTest {
         DisplayTest::SetUp();
         if (!ready)
             return;
-        prefs.gridsnap = 0;
-        prefs.snap_near = 0;
+        start_tools_afresh(MODE_MOVE);
         prefs.col_line = 0xffff00;
-        mode = flat_press.lastmode = MODE_MOVE;
-        flat_press.down = 0;
-        drawmode_preserve = 0;
     }
     void TearDown() override
     {

@@ -17,7 +17,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/undo.h"
-#include "core/undo_fixture.h"
+#include "support/undo_world.h"
 #include "core/vertex.h"
 #include "core/world.h"
 #include "ops/extrude.h"

@@ -1,7 +1,6 @@
-// A fresh world for the operations' tests, with the preferences, the
-// selection and the undo history put back afterwards, dialogs recorded and
-// not printed, what a test prints held back and checked, and small helpers
-// for checking meshes and undo records.
+// A fresh world for the operations' tests (an undo world, see
+// support/undo_world.h) with what a test prints held back and checked, and
+// small helpers for checking meshes and undo records.
 #pragma once
 
 #include <functional>
@@ -19,6 +18,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "support/model_fixtures.h"
+#include "support/undo_world.h"
 
 // Empties the undo and redo lists; answers what the records printed as they
 // went: a geometry-edit record prints geometry_record_gone.
@@ -31,30 +31,19 @@ inline std::string history_dropped()
 }
 const std::string geometry_record_gone = "delting UndoableModifyGeometry DONE\n";
 
-class OpsTest : public WorldTest {
+class OpsTest : public UndoWorldTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
+        UndoWorldTest::SetUp();
         printed.start();
-        saved_prefs = prefs;
-        clear_all_undos();
-        clear_all_redos();
-        selectmode = SELECT_MODE_GROUP;
-        clear_selection();
-        headless_set_echo(false);
-        headless_clear();
     }
     void TearDown() override
     {
         clear_all_undos();
         clear_all_redos();
         check_printed(printed.finish());
-        clear_selection();
-        selectmode = SELECT_MODE_GROUP;
-        prefs = saved_prefs;
-        headless_set_echo(true);
-        WorldTest::TearDown();
+        UndoWorldTest::TearDown();
     }
 
     // What the test printed without capturing it: only the farewell line of
@@ -75,22 +64,6 @@ protected:
             at = end;
         }
         EXPECT_EQ(rest, "") << "printed and not checked by the test";
-    }
-
-    // The label `undo` would take, or "" when the list is empty.
-    static std::string undo_label()
-    {
-        Undoable *u = current_undo_record();
-        return u && u->get_name() ? u->get_name() : "";
-    }
-
-    // Texts of the calls of one hook since the last headless_clear.
-    static std::vector<std::string> texts_of(const std::string &hook)
-    {
-        std::vector<std::string> out;
-        for (const hook_call &c : headless_calls_named(hook))
-            out.push_back(c.size() > 1 ? c[1] : "");
-        return out;
     }
 
     // Clears the selection, sets the mode and lets `select` choose; the box
@@ -128,7 +101,6 @@ protected:
         list_free(&list);
     }
 
-    prefs_t saved_prefs{};
     stdout_recorder printed;
 };
 

@@ -19,7 +19,7 @@
 #include "core/selection.h"
 #include "core/surface.h"
 #include "core/undo.h"
-#include "core/undo_fixture.h"
+#include "support/undo_world.h"
 #include "core/vertex.h"
 #include "core/world.h"
 #include "ops/subdivide.h"
@@ -504,7 +504,7 @@ TEST_F(SubdivideTest, LevelsOutsideTheByteAreRefused)
         EXPECT_EQ(zv_object_set_subdivision_level(quad, level), 1);
         EXPECT_EQ(quad->subdivision_level, 1);
         EXPECT_EQ(quad->subdivision, copy);
-        EXPECT_EQ(words_of("display_message"),
+        EXPECT_EQ(texts_of("display_message"),
                   std::vector<std::string>{"Subdivide: level " + std::to_string(level) +
                                            " refused - levels run from 0 to 255"});
     }
@@ -516,7 +516,7 @@ TEST_F(SubdivideTest, LimitDialogNamesTheProjectionAndKeepsTheLevel)
     EXPECT_EQ(zv_object_set_subdivision_level(grid, 2), 0);
     EXPECT_EQ(grid->subdivision_level, 0);
     EXPECT_EQ(grid->subdivision, nullptr);
-    EXPECT_EQ(words_of("message_dialog"),
+    EXPECT_EQ(texts_of("message_dialog"),
               std::vector<std::string>{
                   "Subdivide: Object 'grid' has 10000 surfaces.\nThe projected number of surfaces after the "
                   "subdivision is 160000\nThis is higher than the 'Max subdivision surfaces' value (10000) in "
@@ -531,7 +531,7 @@ TEST_F(SubdivideTest, LimitDialogNamesTheProjectionAndKeepsTheLevel)
     EXPECT_EQ(tris->subdivision->numsurf, 8214);
     EXPECT_EQ(zv_object_set_subdivision_level(tris, 2), 1);
     EXPECT_EQ(tris->subdivision_level, 1);
-    auto dialogs = words_of("message_dialog");
+    auto dialogs = texts_of("message_dialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_NE(dialogs[0].find("is 32856\n"), std::string::npos);
 }
@@ -564,7 +564,7 @@ TEST_F(SubdivideTest, LimitMessageShowsProjectionsPastTheIntRange)
         headless_clear();
         EXPECT_EQ(zv_object_set_subdivision_level(obj, r.level), 0);
         EXPECT_EQ(obj->subdivision, nullptr);
-        auto dialogs = words_of("message_dialog");
+        auto dialogs = texts_of("message_dialog");
         ASSERT_EQ(dialogs.size(), 1u);
         EXPECT_NE(dialogs[0].find(r.shown), std::string::npos) << dialogs[0];
         EXPECT_NE(dialogs[0].find("value (2147483647) in"), std::string::npos) << dialogs[0];
@@ -624,13 +624,13 @@ TEST_F(SubdivideTest, LevelRecordRefusalsAndFailures)
               "no new object created\n");
     cmd_object_set_subdivision_level(987654, 1);             // no such object
     EXPECT_EQ(undo_count, 0);
-    EXPECT_EQ(words_of("display_message").back(), "subdivision failed");
+    EXPECT_EQ(texts_of("display_message").back(), "subdivision failed");
 
     prefs.subdivision_max_polys = 3;  // the limit refuses, but that is recorded
     cmd_object_set_subdivision_level(object_id(quad), 1);
     EXPECT_EQ(undo_count, 1);
     EXPECT_EQ(quad->subdivision_level, 0);
-    EXPECT_EQ(words_of("message_dialog").size(), 1u);
+    EXPECT_EQ(texts_of("message_dialog").size(), 1u);
 }
 
 TEST_F(SubdivideTest, SubdivideRecordSwapsGeometryBothWays)
@@ -648,7 +648,7 @@ TEST_F(SubdivideTest, SubdivideRecordSwapsGeometryBothWays)
         EXPECT_EQ(s->source, nullptr);
     ASSERT_NE(cube->subdivision, nullptr);
     EXPECT_EQ(cube->subdivision->numsurf, 96);  // the preview follows the new geometry
-    EXPECT_EQ(words_of("display_message").back(), "subdivision done");
+    EXPECT_EQ(texts_of("display_message").back(), "subdivision done");
     EXPECT_TREE_VALID(world);
     auto new_vertices = list_items<vertex_t>(cube->vertices);
 
@@ -670,7 +670,7 @@ TEST_F(SubdivideTest, SubdivideAndCommitRefuseWithoutWork)
     zv_select_object(make_object(world, {{0, 0, 0}, {1, 0, 0}}, {{0, 1}}, SURFACE_LINE));
     EXPECT_EQ(stdout_of(selected_subdivide_objects), "no new object created\n");
     EXPECT_EQ(undo_count, 0);
-    EXPECT_EQ(words_of("message_dialog"),
+    EXPECT_EQ(texts_of("message_dialog"),
               (std::vector<std::string>{"Subdivide: no polygon objects selected.",
                                         "Commit subdivision: No polygon objects selected."}));
     clear_selection();
@@ -678,7 +678,7 @@ TEST_F(SubdivideTest, SubdivideAndCommitRefuseWithoutWork)
     headless_clear();
     selected_commit_subdivisions();
     EXPECT_EQ(undo_count, 0);
-    EXPECT_EQ(words_of("message_dialog"),
+    EXPECT_EQ(texts_of("message_dialog"),
               std::vector<std::string>{"Commit subdivision: No objects have subdivision preview levels "
                                        "set.\nSubdivision preview levels are set from Tools->object "
                                        "properties."});
@@ -703,7 +703,7 @@ TEST_F(SubdivideTest, CommitBakesLevelsAndUndoRestoresThem)
         EXPECT_EQ(obj->subdivision_level, 0);
         EXPECT_EQ(obj->subdivision, nullptr);
     }
-    EXPECT_EQ(words_of("display_message").back(), "commit done.");
+    EXPECT_EQ(texts_of("display_message").back(), "commit done.");
 
     UNDO();
     EXPECT_EQ(list_items<surface_t>(cube->surfaces), cube_surfaces);

@@ -101,12 +101,6 @@ protected:
         EXPECT_EQ(describe_world(), before);
     }
 
-    static std::string last_text(const std::string &hook)
-    {
-        std::vector<std::string> all = texts_of(hook);
-        return all.empty() ? std::string("<none>") : all.back();
-    }
-
     // Surfaces of an object with this many corners.
     static int count_with_corners(object_t *obj, int corners)
     {

@@ -18,6 +18,8 @@
 #include "shell/browser.h"
 #include "shell/menus.h"
 #include "shell/tcl_setup.h"
+#include "support/scratch_folder.h"
+#include "support/stub_interpreter.h"
 #include "tk/tcl_interp.h"
 
 namespace fs = std::filesystem;
@@ -269,34 +271,19 @@ const char *const recording_procedures = R"tcl(
     }
 )tcl";
 
-class MenusTcl : public testing::Test {
-  protected:
-    Tcl_Interp *ip = nullptr;
-    std::string dir;
-
+class MenusTcl : public StubInterpreterTest, protected scratch_folder {
+protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zorv-menus-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ip = Tcl_CreateInterp();
-        tcl_bridge_attach(ip);
-        ASSERT_EQ(Tcl_Eval(ip, recording_procedures), TCL_OK) << Tcl_GetStringResult(ip);
+        ASSERT_TRUE(make_scratch("zorv-menus"));
+        open_interpreter(recording_procedures);
     }
     void TearDown() override
     {
-        tcl_bridge_detach();
-        Tcl_DeleteInterp(ip);
-        fs::remove_all(dir);
+        StubInterpreterTest::TearDown();
+        remove_scratch();
     }
-    std::vector<strings> calls()
-    {
-        std::vector<strings> out;
-        for (const std::string &call : split_list(Tcl_GetVar(ip, "calls", TCL_GLOBAL_ONLY)))
-            out.push_back(split_list(call));
-        Tcl_SetVar(ip, "calls", "", TCL_GLOBAL_ONLY);
-        return out;
-    }
+    std::vector<strings> calls() { return recorded_calls(); }
 };
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "shell/commands.h"
 #include "shell/startup.h"
 #include "shell/tcl_setup.h"
+#include "support/scratch_folder.h"
+#include "support/stub_interpreter.h"
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
 #include "view/coor_display.h"
@@ -44,62 +46,22 @@ const char *const stub_procedures = R"tcl(
     proc tk_messageBox args { record tk_messageBox {*}$args; return ok }
 )tcl";
 
-class TclBridge : public testing::Test {
+class TclBridge : public StubInterpreterTest, protected scratch_folder {
 protected:
-    Tcl_Interp *ip = nullptr;
-    std::string dir;
-
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zorv-tcl-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ip = Tcl_CreateInterp();
-        tcl_bridge_attach(ip);
-        ASSERT_EQ(Tcl_Eval(ip, stub_procedures), TCL_OK) << Tcl_GetStringResult(ip);
+        ASSERT_TRUE(make_scratch("zorv-tcl"));
+        open_interpreter(stub_procedures);
     }
 
     void TearDown() override
     {
-        tcl_bridge_detach();
-        Tcl_DeleteInterp(ip);
-        fs::remove_all(dir);
+        StubInterpreterTest::TearDown();
+        remove_scratch();
         command_result_clear();
     }
 
-    std::vector<strings> recorded()
-    {
-        std::vector<strings> out;
-        Tcl_Obj *list = Tcl_GetVar2Ex(ip, "calls", nullptr, TCL_GLOBAL_ONLY);
-        int n = 0;
-        Tcl_Obj **items = nullptr;
-        Tcl_ListObjGetElements(ip, list, &n, &items);
-        for (int i = 0; i < n; i++) {
-            int m = 0;
-            Tcl_Obj **words = nullptr;
-            Tcl_ListObjGetElements(ip, items[i], &m, &words);
-            strings call;
-            for (int j = 0; j < m; j++)
-                call.push_back(Tcl_GetString(words[j]));
-            out.push_back(call);
-        }
-        Tcl_SetVar(ip, "calls", "", TCL_GLOBAL_ONLY);
-        return out;
-    }
-
-    std::string eval(const std::string &script)
-    {
-        int code = Tcl_Eval(ip, script.c_str());
-        std::string r = Tcl_GetStringResult(ip);
-        EXPECT_EQ(code, TCL_OK) << script << ": " << r;
-        return r;
-    }
-
-    std::string var(const char *name)
-    {
-        const char *v = Tcl_GetVar(ip, name, TCL_GLOBAL_ONLY);
-        return v ? v : "(unset)";
-    }
+    std::vector<strings> recorded() { return recorded_calls(); }
 };
 
 // ---- text reaches the scripts unchanged ----

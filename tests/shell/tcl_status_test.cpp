@@ -10,6 +10,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "shell/tcl_setup.h"
+#include "support/stub_interpreter.h"
 #include "tk/tcl_interp.h"
 
 namespace {
@@ -35,14 +36,11 @@ const char *const scripts = R"tcl(
     }
 )tcl";
 
-class TclStatus : public testing::Test {
+class TclStatus : public StubInterpreterTest {
 protected:
-    Tcl_Interp *ip = nullptr;
-
     void SetUp() override
     {
-        ip = Tcl_CreateInterp();
-        tcl_bridge_attach(ip);
+        open_interpreter(nullptr);
         init_prefs();
         link_c_and_ui_vars();
         ASSERT_EQ(Tcl_Eval(ip, scripts), TCL_OK) << Tcl_GetStringResult(ip);
@@ -55,15 +53,8 @@ protected:
             prefspec *spec = static_cast<prefspec *>(item->data);
             Tcl_UnlinkVar(ip, ("prefs_" + std::string(spec->name)).c_str());
         }
-        tcl_bridge_detach();
-        Tcl_DeleteInterp(ip);
+        StubInterpreterTest::TearDown();
         init_prefs();
-    }
-
-    std::string var(const char *name)
-    {
-        const char *v = Tcl_GetVar(ip, name, TCL_GLOBAL_ONLY);
-        return v ? v : "(unset)";
     }
 };
 

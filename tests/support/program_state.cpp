@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/busy.h"
@@ -33,16 +34,29 @@
 #include "core/world.h"
 #include "ops/clipboard.h"
 #include "ops/extrude.h"
+#include "ops/hull3d.h"
 #include "ops/optimize.h"
 #include "ops/reduce.h"
 #include "ops/revolve.h"
 #include "ops/triangulate.h"
+#include "shell/tcl_setup.h"
+#include "view/animator.h"
+#include "view/background.h"
 #include "view/coords.h"
+#include "view/drag_image.h"
 #include "view/draw_cache.h"
 #include "view/draw_objects.h"
 #include "view/gl_mesh.h"
+#include "view/gl_paced.h"
+#include "view/mesh_arrays.h"
+#include "view/overlays.h"
 #include "view/pick_cpu.h"
+#include "view/pick_runs.h"
+#include "view/point_thinning.h"
 #include "view/renderer.h"
+#include "view/selection_overlay.h"
+#include "view/tools.h"
+#include "view/uvedit.h"
 #include "view/viewer3d.h"
 #include "view/viewer_flight.h"
 #include "view/viewer_mouse.h"
@@ -52,11 +66,12 @@ extern char **environ;
 
 namespace {
 
-// A plain program-wide value (a number, a flag, a point, a pointer to
-// something that outlives the tests), kept as its bytes.
+// A plain program-wide value (a number, a flag, a point, a record of them,
+// a pointer to something that outlives the tests), kept as its bytes.
 struct kept_value {
     void *at;
     size_t size;
+    const char *name;  // as the library's symbol table names it
     std::vector<unsigned char> bytes;
 
     void keep() { bytes.assign(static_cast<unsigned char *>(at), static_cast<unsigned char *>(at) + size); }
@@ -64,31 +79,75 @@ struct kept_value {
 };
 
 template <class T>
-kept_value value_of(T &variable)
+kept_value value_of(T &variable, const char *name)
 {
-    return kept_value{&variable, sizeof variable, {}};
+    static_assert(std::is_trivially_copyable<T>::value, "a value kept as its bytes must be copyable as bytes");
+    return kept_value{&variable, sizeof variable, name, {}};
 }
+#define PLAIN(variable) value_of(variable, #variable)
 
 std::vector<kept_value> plain_values()
 {
     return {
         // core
-        value_of(selectmode), value_of(currentselection), value_of(objects_are_hidden),
-        value_of(objects_are_locked), value_of(global_matrix), value_of(debug), value_of(current_progress),
-        value_of(busy_threshold_seconds), value_of(prefs_changed_notify), value_of(linked_var_changed_notify),
-        value_of(ZORV_HOME),
+        PLAIN(selectmode), PLAIN(currentselection), PLAIN(objects_are_hidden), PLAIN(objects_are_locked),
+        PLAIN(global_matrix), PLAIN(debug), PLAIN(current_progress), PLAIN(busy_threshold_seconds),
+        PLAIN(prefs_changed_notify), PLAIN(linked_var_changed_notify), PLAIN(ZORV_HOME),
+        // tk and shell: values the scripts link
+        PLAIN(unsaved_changes), PLAIN(escape_pressed),
         // ops
-        value_of(shift), value_of(extrude_path_object), value_of(delete_extruded_lines),
-        value_of(reduce_scan_for_minimum), value_of(reduce_vertices_removed), value_of(reduce_triangles_removed),
-        value_of(reduce_surfaces_dropped), value_of(reduce_unused_vertices_dropped),
-        value_of(optimize_surfaces_objects_deleted), value_of(lines_ignored), value_of(polys_ignored),
-        value_of(polys_triangulated),
-        // view
-        value_of(cursor), value_of(initscale), value_of(current_window), value_of(person_walk_vehicle),
-        value_of(draw_cache_enabled), value_of(draw_buffers_enabled), value_of(draw_dense_as_areas),
-        value_of(draw_outlines_batched), value_of(pick_on_cpu),
+        PLAIN(shift), PLAIN(extrude_path_object), PLAIN(delete_extruded_lines), PLAIN(extrude_vertices_indexed),
+        PLAIN(hull_checks), PLAIN(reduce_scan_for_minimum), PLAIN(reduce_vertices_removed),
+        PLAIN(reduce_triangles_removed), PLAIN(reduce_surfaces_dropped), PLAIN(reduce_unused_vertices_dropped),
+        PLAIN(optimize_surfaces_objects_deleted), PLAIN(lines_ignored), PLAIN(polys_ignored),
+        PLAIN(polys_triangulated),
+        // view: the camera, the cursor and what the frames draw
+        PLAIN(cursor), PLAIN(initscale), PLAIN(current_window), PLAIN(proj), PLAIN(render_mode),
+        PLAIN(tex_obj_EXT), PLAIN(person), PLAIN(backuppersonspin), PLAIN(backuppersonwalk),
+        PLAIN(backuppersonspinset), PLAIN(backuppersonwalkset), PLAIN(person_walk_vehicle),
+        PLAIN(background_image_xoffset), PLAIN(background_image_yoffset), PLAIN(background_image_scale),
+        PLAIN(uv_default_texture_width), PLAIN(uv_default_texture_height),
+        // view: the drawing's switches (tests turn the fast paths off and on)
+        PLAIN(draw_cache_enabled), PLAIN(draw_buffers_enabled), PLAIN(draw_dense_as_areas),
+        PLAIN(draw_outlines_batched), PLAIN(pick_on_cpu), PLAIN(gl_capture_on), PLAIN(pick_runs_enabled),
+        PLAIN(drag_images_enabled), PLAIN(rest_pictures_from_surfaces), PLAIN(current_drag_layer),
+        PLAIN(drag_inside_moved_object), PLAIN(gl_mesh_chunk_layer), PLAIN(faces_under_highlight_left_out),
+        PLAIN(edges_under_highlight_left_out), PLAIN(gl_mesh_part_from), PLAIN(mesh_threads_from),
+        PLAIN(gl_paced_piece), PLAIN(gl_paced_pending), PLAIN(overlay_outlines_over_meshes),
+        PLAIN(selected_points_thinned),
+        // view: a drag of the selection as the frames show it
+        PLAIN(manipulation), PLAIN(draw_moving), PLAIN(draw_resizing), PLAIN(draw_rotating),
+        PLAIN(draw_move_amount), PLAIN(draw_resizing_oldcentre), PLAIN(draw_resizing_newcentre),
+        PLAIN(draw_resizing_scale), PLAIN(draw_rotating_about), PLAIN(draw_rotating_axis),
+        PLAIN(draw_rotating_degs), PLAIN(dragstart), PLAIN(dragend),
+        // view: the tools of the flat views
+        PLAIN(mode), PLAIN(drawmode_preserve), PLAIN(flat_press), PLAIN(selection_drag), PLAIN(drawing_tool),
+        PLAIN(paint_selection), PLAIN(cursor_drag),
     };
 }
+
+// The globals the reset's steps put back (reset_program_state below), by
+// the names the library's symbol table gives them.
+const char *const restored_by_steps[] = {
+    // put_back_model
+    "world", "lights", "undo_count", "undo.cpp: undo_list", "undo.cpp: redo_list", "undo.cpp: current_undo",
+    "selection.cpp: live_selection", "selection.cpp: current_object_id", "clipboard",
+    // put_back_palette
+    "palette", "num_palette", "max_palette",
+    // texture_table_truncate and use_old_opengl
+    "texture", "numtextures", "maxtextures", "texture.cpp: texture_ids", "old_opengl",
+    // put_back_preferences
+    "prefs", "pref_list", "num_prefspecs",
+    // the hooks and their recordings
+    "hooks.cpp: current_hooks", "hooks.cpp: recorded", "hooks.cpp: answers", "hooks.cpp: echo_dialogs",
+    // the failure hooks of the allocator and the import budget, the
+    // changes waiting to be told
+    "memory.cpp: fail_from", "import_budget.cpp: fixed_limit", "changes.cpp: pending",
+    // the animator
+    "animator",
+    // put_back_3d_mouse
+    "view3d_drag", "view3d_drag_settings", "walk_speeds", "flight", "view3d_timer",
+};
 
 // The static string preferences, by their place in the record.
 struct kept_string {
@@ -108,6 +167,7 @@ struct kept_state {
     int texture_count = 0;
     int old_opengl = 0;
     const ui_hooks *hooks = nullptr;
+    Animator animator;
 
     prefs_t prefs_record{};
     std::vector<kept_string> pref_strings;
@@ -285,6 +345,7 @@ void keep_program_state_as_start()
     start.texture_count = numtextures;
     start.old_opengl = old_opengl;
     start.hooks = get_ui_hooks();
+    start.animator = animator;
     keep_preferences();
     start.environment = environment_now();
     const char *locale = setlocale(LC_ALL, nullptr);
@@ -310,6 +371,7 @@ void reset_program_state()
     for (const kept_value &v : start.values)
         v.put_back();
     put_back_3d_mouse();
+    animator = start.animator;
     memory_fail_from(0);
     import_budget_set_limit(0);
     model_changes_settle();
@@ -317,6 +379,14 @@ void reset_program_state()
     headless_clear();
     headless_clear_answers();
     headless_set_echo(true);
+}
+
+std::vector<std::string> globals_the_reset_restores()
+{
+    std::vector<std::string> names(std::begin(restored_by_steps), std::end(restored_by_steps));
+    for (const kept_value &v : plain_values())
+        names.push_back(v.name);
+    return names;
 }
 
 void reset_program_state_before_each_test()

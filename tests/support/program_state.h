@@ -2,9 +2,15 @@
 // program had before its first test, whatever ran before it and in which
 // order: the model, the palette, the texture table (and the OpenGL 1.0 ways
 // a test may force, with the textures built again), the undo lists, the
-// selection, the preferences, the hooks and the process's own settings
-// (environment, locale, folder, umask). The test programs' main installs it.
+// selection, the preferences, the hooks, the views' switches, the tools and
+// the 3D view's mouse, and the process's own settings (environment, locale,
+// folder, umask). The test programs' main installs it. Every other writable
+// global of the program is declared kept in support/program_globals.cpp,
+// which a test holds against the library's symbols.
 #pragma once
+
+#include <string>
+#include <vector>
 
 // Remembers the state as it is now as the one every later test starts from.
 // Called once by the reset itself before the first test; a test program
@@ -24,6 +30,10 @@ void reset_program_state();
 // only grows, and a test that counts its blocks gives back the materials it
 // made for itself.
 void cut_palette_back(int length);
+
+// Every global the reset puts back, by the name the library's symbol table
+// gives it (see support/program_globals.h).
+std::vector<std::string> globals_the_reset_restores();
 
 // Makes reset_program_state run before each test (keeping the state first,
 // before the first test).

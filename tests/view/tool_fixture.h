@@ -9,6 +9,7 @@
 
 #include "core/bounds.h"
 #include "core/selection_bounds.h"
+#include "support/tool_state.h"
 #include "view/tool_overlay.h"
 #include "view/tools.h"
 #include "view/viewer_mouse.h"
@@ -22,8 +23,6 @@ protected:
         // fixture counts the blocks the test leaves behind.
         watch_selection_under_drags();
         ViewTest::SetUp();
-        prefs.gridsnap = 0;
-        prefs.snap_near = 0;
         prefs.realtime_manipulation = 1;
         prefs.rotate_about_object_centre = 0;
         prefs.mouse_rotate_degs = 5;
@@ -37,18 +36,7 @@ protected:
         ViewTest::TearDown();
     }
 
-    static void reset_tool_state()
-    {
-        flat_press = flat_press_state();
-        selection_drag = selection_drag_state();
-        paint_selection = paint_selection_state();
-        cursor_drag = cursor_drag_state();
-        mode = 0;
-        drawmode_preserve = 0;
-        drawing_tool.lastvertexadded = nullptr;
-        drawing_tool.lastlinedrawn = 0;
-        overlay_forget_all();
-    }
+    static void reset_tool_state() { start_tools_afresh(0); }
 
     // Window pixel of a model point in a flat view, and back.
     static void pixel_of(const point3_t &p, int view, int *x, int *y) { point2xy(&p, x, y, view); }
