@@ -821,6 +821,8 @@ TEST_F(Prefs, EveryPreferenceSurvivesASaveAndALoad)
     for (auto &b : before)
         EXPECT_EQ(after[b.first], b.second) << b.first;
     EXPECT_TRUE(dialogs().empty()) << joined(dialogs());
+    // The plug-in's record goes with the test: its string goes back first.
+    prefs_set_defaults();
 }
 
 TEST_F(Prefs, SavedFileHoldsEverySavedEntryOnceInTableOrder)
