@@ -1,5 +1,8 @@
 // The counting allocator for model records and their strings, with the
-// -debugmem checks, plus small string and point helpers.
+// -debugmem checks (core/memory.cpp); the record pools it takes small blocks
+// from (memory_pools.cpp, with chunks made ready ahead in memory_ready.cpp);
+// scratch blocks (memory_scratch.cpp); small string and point helpers
+// (memory_helpers.cpp).
 #pragma once
 
 #include <cstddef>
@@ -77,6 +80,10 @@ void memory_pools_release_tails();
 long memory_pool_chunks();
 long memory_pool_kept_chunks();
 long memory_pool_ready_chunks();
+// Waits until the pools' helper threads have no chunk asked of them and none
+// in the making, so that memory_pool_ready_chunks stands still until the next
+// chunk is taken (for tests). Returns at once in a process without helpers.
+void memory_pool_wait_helpers_idle();
 // Chunks the pools have taken from the system since the process began
 // (made ready ahead or mapped on the spot), not counting kept ones reused:
 // the fresh memory an operation asked for, which costs the kernel's zeroing

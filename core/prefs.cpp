@@ -5,9 +5,10 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-
-#include "core/tcl_string.h"
+#include <vector>
 
 extern prefs_t prefs;
 
@@ -21,8 +22,8 @@ extern prefs_t prefs;
 
 prefspec pref_key[] = {ZV_PREFS_STATIC_TABLE(ZV_PREF_ENTRY){nullptr, 0, nullptr}};
 
-// The image holds no strings: they must be fresh Tcl blocks, since a linked
-// Tcl variable frees the one it replaces.
+// The image holds no strings: they must be fresh blocks of the string
+// allocator, since a linked Tcl variable frees the one it replaces.
 #define ZV_PREF_IMAGE_INT(value) value,
 #define ZV_PREF_IMAGE_INT_NOSAVE(value) value,
 #define ZV_PREF_IMAGE_BOOL(value) value,
@@ -76,13 +77,59 @@ static const keysym keylist[] = {
     {"Up", 0}, {"Down", 0}, {"Left", 0}, {"Right", 0}, {"Space", 32}, {nullptr, 0},
 };
 
+static char *malloc_allocate(size_t bytes)
+{
+    char *block = static_cast<char *>(malloc(bytes));
+    if (!block)
+        abort();
+    return block;
+}
+
+static void malloc_release(char *block) { free(block); }
+
+static const pref_string_allocator malloc_strings = {malloc_allocate, malloc_release};
+static const pref_string_allocator *string_memory = &malloc_strings;
+
+static char *pref_strdup(const char *text)
+{
+    size_t n = strlen(text) + 1;
+    char *copy = string_memory->allocate(n);
+    memcpy(copy, text, n);
+    return copy;
+}
+
 void prefspec_set_string(prefspec *spec, const char *value)
 {
     char **slot = static_cast<char **>(spec->address);
-    char *copy = value ? tcl_strdup(value) : nullptr;
+    char *copy = value ? pref_strdup(value) : nullptr;
     if (*slot)
-        Tcl_Free(*slot);
+        string_memory->release(*slot);
     *slot = copy;
+}
+
+void prefs_use_string_allocator(const pref_string_allocator *allocator)
+{
+    const pref_string_allocator *next = allocator ? allocator : &malloc_strings;
+    if (next == string_memory)
+        return;
+    // The static entries hold strings even before init_prefs lists them.
+    std::vector<char **> slots;
+    auto add_slot = [&slots](const prefspec *spec) {
+        char **slot = static_cast<char **>(spec->address);
+        if ((spec->flags & PREF_STRING) && *slot && std::find(slots.begin(), slots.end(), slot) == slots.end())
+            slots.push_back(slot);
+    };
+    for (prefspec *spec = pref_key; spec->name; spec++)
+        add_slot(spec);
+    for (listitem *item = pref_list; item; item = item->next)
+        add_slot(static_cast<const prefspec *>(item->data));
+    const pref_string_allocator *previous = string_memory;
+    string_memory = next;
+    for (char **slot : slots) {
+        char *old = *slot;
+        *slot = pref_strdup(old);
+        previous->release(old);
+    }
 }
 
 void init_prefs()
@@ -106,7 +153,7 @@ int prefs_set_defaults()
     }
     prefs = default_prefs;
     for (const default_string &d : default_strings)
-        *d.slot = tcl_strdup(d.text);
+        *d.slot = pref_strdup(d.text);
     prefs_changed(nullptr);
     return 1;
 }

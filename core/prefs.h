@@ -2,6 +2,8 @@
 // named, typed entries that describes it, lookups by name, and the file.
 #pragma once
 
+#include <cstddef>
+
 #include "core/list.h"
 
 // Type bits of prefspec.flags (exactly one per entry), plus "not saved".
@@ -274,9 +276,23 @@ int prefs_set_defaults();
 extern void (*prefs_changed_notify)(const prefspec *spec);
 void prefs_changed(const prefspec *spec);
 
-// Replaces a string preference's text (null allowed) with a Tcl-allocated
-// copy, freeing the old one, as a Tcl variable link does.
+// Replaces a string preference's text (null allowed) with a copy from the
+// preferences' string allocator, freeing the old one, as a Tcl variable link
+// does.
 void prefspec_set_string(prefspec *spec, const char *value);
+
+// Where the string preferences' blocks come from. A linked Tcl variable frees
+// and replaces the string it holds, so the layer that links the preferences
+// to Tcl gives them Tcl's allocator before it links the first one; until then
+// they come from malloc.
+struct pref_string_allocator {
+    char *(*allocate)(size_t bytes);
+    void (*release)(char *block);
+};
+// Uses `allocator` (null: malloc's) from now on, and moves the strings the
+// preferences hold into its blocks, so each is always freed by the allocator
+// that gave it. Setting the allocator in use again changes nothing.
+void prefs_use_string_allocator(const pref_string_allocator *allocator);
 
 const char *key_to_sym(unsigned char code);  // static buffer for plain keys
 unsigned char sym_to_key(const char *symbol);

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/tcl_string.h"
 #include "core/undo.h"
 #include "shell/startup.h"
+#include "tk/tcl_string.h"
 
 int use_dynamic_tcl = 1;
 char *filename = nullptr;

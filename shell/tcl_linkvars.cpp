@@ -10,6 +10,7 @@
 #include "shell/tcl_setup.h"
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
+#include "tk/tcl_string.h"
 #include "view/gl_mesh.h"
 #include "view/tools.h"
 #include "view/viewer3d.h"
@@ -90,6 +91,9 @@ void zv_tcl_link_pref(prefspec *spec)
     int type = spec ? pref_link_type(spec->flags) : -1;
     if (!interp || type < 0)
         return;
+    // Tcl frees and replaces the string of a linked variable.
+    if (type == TCL_LINK_STRING)
+        prefs_use_string_allocator(&tcl_string_allocator);
     link_var(pref_variable(spec).c_str(), spec->address, type);
 }
 

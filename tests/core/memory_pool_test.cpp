@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "core/memory.h"
@@ -132,15 +130,12 @@ TEST(MemoryPool, KeptChunksAreCappedByWhatIsInUseOrTheFloor)
     }
 }
 
-// Whether the helper has made a chunk ahead within a few seconds.
-bool made_ready_soon()
+// Whether the helpers, once done with what they were asked, made a chunk
+// ahead.
+bool made_ready()
 {
-    for (int i = 0; i < 500; i++) {
-        if (memory_pool_ready_chunks() > 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    memory_pool_wait_helpers_idle();
+    return memory_pool_ready_chunks() > 0;
 }
 
 // Each block of `blocks` filled with a byte of its own.
@@ -212,7 +207,7 @@ TEST(MemoryPool, ChunksAreMadeReadyAheadAndGivenBack)
     memory_pools_release_tails();
     EXPECT_EQ(memory_pool_ready_chunks(), 0);
     std::vector<void *> model = fill_chunks(3);
-    EXPECT_TRUE(made_ready_soon());
+    EXPECT_TRUE(made_ready());
     std::vector<void *> more = fill_chunks(6);
     model.insert(model.end(), more.begin(), more.end());
     mark(model);
@@ -224,7 +219,7 @@ TEST(MemoryPool, ChunksAreMadeReadyAheadAndGivenBack)
     if (child == 0) {
         std::vector<void *> own = fill_chunks(6);
         mark(own);
-        const bool whole = marked(own) && marked(model) && made_ready_soon();
+        const bool whole = marked(own) && marked(model) && made_ready();
         _exit(whole ? 0 : 1);
     }
     ASSERT_GT(child, 0);
@@ -248,8 +243,7 @@ TEST(MemoryPool, ChunksBeingMadeWhenGivenBackAreNotKept)
         std::vector<void *> model = fill_chunks(6);
         memory_pools_release_tails();
         EXPECT_EQ(memory_pool_ready_chunks(), 0);
-        // A chunk still being made takes a few milliseconds at most.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        memory_pool_wait_helpers_idle();
         EXPECT_EQ(memory_pool_ready_chunks(), 0) << "round " << round;
         mark(model);
         EXPECT_TRUE(marked(model));

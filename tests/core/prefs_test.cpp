@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -500,6 +501,70 @@ TEST_F(Prefs, SetDefaultsRestoresValuesAndNullsPluginStrings)
     EXPECT_EQ(plugin_text, nullptr);
 }
 
+// ---- where the strings' blocks come from ----
+
+// An allocator that knows its blocks: each one it gives stays on its list
+// until it takes it back, and taking back one it never gave is a failure.
+std::set<char *> &recorded_blocks()
+{
+    static std::set<char *> blocks;
+    return blocks;
+}
+char *recording_allocate(size_t bytes)
+{
+    char *block = static_cast<char *>(malloc(bytes));
+    recorded_blocks().insert(block);
+    return block;
+}
+void recording_release(char *block)
+{
+    EXPECT_EQ(recorded_blocks().erase(block), 1u) << "took back a block it never gave";
+    free(block);
+}
+const pref_string_allocator recording_strings = {recording_allocate, recording_release};
+
+// The string preferences (a plug-in's too) move into the blocks of the
+// allocator they are given, keep their texts, and each block goes back to
+// the allocator that gave it, also when the allocator changes again.
+TEST_F(Prefs, StringsMoveToTheirAllocatorAndGoBackToTheOneThatGaveThem)
+{
+    struct malloc_again {
+        ~malloc_again() { prefs_use_string_allocator(nullptr); }
+    } restore;
+    char *plugin_text = nullptr;
+    prefspec plugin = {"plugin_text", PREF_STRING, &plugin_text};
+    prefs_append_prefspec(&plugin);
+    ASSERT_EQ(zv_prefs_set_string("plugin_text", "a plug-in's"), 1);
+    ASSERT_EQ(zv_prefs_set_string("render_type", "RIB"), 1);
+
+    prefs_use_string_allocator(&recording_strings);
+    EXPECT_STREQ(plugin_text, "a plug-in's");
+    EXPECT_STREQ(prefs.render_type, "RIB");
+    EXPECT_STREQ(prefs.pov_file_header, "");
+    size_t strings = 0;
+    for (listitem *item = pref_list; item; item = item->next) {
+        const prefspec *spec = static_cast<const prefspec *>(item->data);
+        if (!(spec->flags & PREF_STRING))
+            continue;
+        strings++;
+        EXPECT_EQ(recorded_blocks().count(*static_cast<char **>(spec->address)), 1u) << spec->name;
+    }
+    EXPECT_EQ(recorded_blocks().size(), strings);
+
+    char *held = prefs.render_type;
+    prefs_use_string_allocator(&recording_strings);
+    EXPECT_EQ(prefs.render_type, held) << "the allocator in use again moves nothing";
+    ASSERT_EQ(zv_prefs_set_string("render_type", "POV"), 1);
+    EXPECT_EQ(recorded_blocks().count(held), 0u);
+
+    prefs_use_string_allocator(nullptr);
+    EXPECT_TRUE(recorded_blocks().empty());
+    EXPECT_STREQ(prefs.render_type, "POV");
+    EXPECT_STREQ(plugin_text, "a plug-in's");
+    prefs_set_defaults();
+    EXPECT_EQ(plugin_text, nullptr);
+}
+
 TEST_F(Prefs, PluginEntriesFollowTheStaticOnesAndNeverShadowThem)
 {
     int own = 7;
@@ -756,6 +821,8 @@ TEST_F(Prefs, EveryPreferenceSurvivesASaveAndALoad)
     for (auto &b : before)
         EXPECT_EQ(after[b.first], b.second) << b.first;
     EXPECT_TRUE(dialogs().empty()) << joined(dialogs());
+    // The plug-in's record goes with the test: its string goes back first.
+    prefs_set_defaults();
 }
 
 TEST_F(Prefs, SavedFileHoldsEverySavedEntryOnceInTableOrder)

@@ -20,12 +20,12 @@
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/surface.h"
-#include "core/tcl_string.h"
 #include "core/undo.h"
 #include "shell/commands.h"
 #include "shell/plugins.h"
 #include "shell/model_commands_fixture.h"
 #include "support/child_process.h"
+#include "tk/tcl_string.h"
 
 namespace fs = std::filesystem;
 

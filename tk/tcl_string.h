@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "core/prefs.h"
+
 inline char *tcl_strdup(const char *text)
 {
     size_t n = strlen(text) + 1;
@@ -13,3 +15,7 @@ inline char *tcl_strdup(const char *text)
     memcpy(copy, text, n);
     return copy;
 }
+
+// Tcl's allocator for the string preferences, which the layer that links
+// them to Tcl variables gives them first (prefs_use_string_allocator).
+extern const pref_string_allocator tcl_string_allocator;
