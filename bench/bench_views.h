@@ -25,9 +25,9 @@
 #include "core/world.h"
 #include "display/display_views.h"
 #include "shell/startup.h"
-#include "view/renderer.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
+#include "view/frame/renderer.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/window.h"
 
 // A square of n x n quads, each as two triangles, 2 x 2 units at the origin
 // facing the viewer, in one material.

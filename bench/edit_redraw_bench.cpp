@@ -33,13 +33,13 @@
 #include "display/display_views.h"
 #include "ops/extrude.h"
 #include "ops/transform.h"
-#include "view/drag_image.h"
-#include "view/draw_cache.h"
-#include "view/gl_mesh.h"
-#include "view/gl_paced.h"
-#include "view/mesh_arrays.h"
-#include "view/redraw.h"
-#include "view/window.h"
+#include "view/frame/drag_image.h"
+#include "view/frame/draw_cache.h"
+#include "view/frame/gl_mesh.h"
+#include "view/gl/gl_paced.h"
+#include "view/gl/mesh_arrays.h"
+#include "view/ui/redraw.h"
+#include "view/ui/window.h"
 
 namespace {
 

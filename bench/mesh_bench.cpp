@@ -15,7 +15,7 @@
 #include "formats/md2/md2.h"
 #include "core/surface.h"
 #include "core/vertex_map.h"
-#include "view/gl_mesh.h"
+#include "view/frame/gl_mesh.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include "core/selection_bounds.h"
 #include "core/world.h"
 #include "display/display_views.h"
-#include "view/drag_image.h"
-#include "view/gl_mesh.h"
-#include "view/selection_overlay.h"
-#include "view/tools.h"
+#include "view/frame/drag_image.h"
+#include "view/frame/gl_mesh.h"
+#include "view/frame/selection_overlay.h"
+#include "view/ui/tools.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "ops/uvmap.h"
-#include "view/uvedit.h"
+#include "view/ui/uvedit.h"
 
 namespace {
 

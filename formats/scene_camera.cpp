@@ -1,7 +1,7 @@
 // The camera that the scene exporters write, taken from the 3D viewer.
 #include "formats/scene_camera.h"
 
-#include "view/viewer3d.h"
+#include "view/ui/viewer3d.h"
 
 scene_camera scene_camera_from_viewer()
 {

@@ -12,7 +12,7 @@
 #include "shell/commands.h"
 #include "shell/menus.h"
 #include "shell/plugins.h"
-#include "view/animator.h"
+#include "view/ui/animator.h"
 
 namespace {
 

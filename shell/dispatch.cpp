@@ -21,7 +21,7 @@
 #include "core/strformat.h"
 #include "shell/command_row.h"
 #include "shell/commands.h"
-#include "view/window.h"
+#include "view/ui/window.h"
 
 listitem *usercommands = nullptr;
 

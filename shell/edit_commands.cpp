@@ -6,7 +6,7 @@
 
 #include "core/hooks.h"
 #include "ops/clipboard.h"
-#include "view/window.h"
+#include "view/ui/window.h"
 
 void selected_duplicate()
 {

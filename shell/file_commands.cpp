@@ -14,7 +14,7 @@
 #include "ops/clone_selected.h"
 #include "shell/query_commands.h"
 #include "shell/registry.h"
-#include "view/animator.h"
+#include "view/ui/animator.h"
 
 // Not undoable: the old world and every record made on it are gone
 // together, so no record can later reach into a model it was not made on.

@@ -30,7 +30,7 @@
 #include "ops/clipboard.h"
 #include "shell/menus.h"
 #include "shell/registry.h"
-#include "view/fit.h"
+#include "view/ui/fit.h"
 
 namespace {
 

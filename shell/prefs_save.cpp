@@ -4,7 +4,7 @@
 
 #include "core/prefs.h"
 #include "tk/tcl_interp.h"
-#include "view/window.h"
+#include "view/ui/window.h"
 
 // The views' places, so that the scripts lay them out the same way next
 // time. Without views (no user interface) the saved layout is kept.

@@ -20,8 +20,8 @@
 #include "core/world.h"
 #include "shell/registry.h"
 #include "shell/startup.h"
-#include "view/coords.h"
-#include "view/viewer3d.h"
+#include "view/frame/coords.h"
+#include "view/ui/viewer3d.h"
 
 object_t *object_in_world(int id)
 {

@@ -31,10 +31,10 @@
 #include "shell/tcl_setup.h"
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
-#include "view/fit.h"
-#include "view/renderer.h"
-#include "view/tools.h"
-#include "view/window.h"
+#include "view/ui/fit.h"
+#include "view/frame/renderer.h"
+#include "view/ui/tools.h"
+#include "view/ui/window.h"
 
 static void print_usage(const char *program)
 {

@@ -10,9 +10,9 @@
 #include "shell/tcl_setup.h"
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
-#include "view/materials_gl.h"
-#include "view/redraw.h"
-#include "view/textures_gl.h"
+#include "view/gl/materials_gl.h"
+#include "view/ui/redraw.h"
+#include "view/frame/textures_gl.h"
 
 namespace {
 

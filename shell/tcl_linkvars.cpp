@@ -11,10 +11,10 @@
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
 #include "tk/tcl_string.h"
-#include "view/gl_mesh.h"
-#include "view/tools.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
+#include "view/frame/gl_mesh.h"
+#include "view/ui/tools.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/window.h"
 
 int unsaved_changes = 0;
 int escape_pressed = 0;

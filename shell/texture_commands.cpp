@@ -15,8 +15,8 @@
 #include "ops/surface_attributes.h"
 #include "ops/uvmap.h"
 #include "shell/menus.h"
-#include "view/background.h"
-#include "view/textures_gl.h"
+#include "view/frame/background.h"
+#include "view/frame/textures_gl.h"
 
 const char *file_select_texture_name(const char *title)
 {

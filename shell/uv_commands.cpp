@@ -7,8 +7,8 @@
 #include "ops/uvmap.h"
 #include "shell/command_row.h"
 #include "shell/commands.h"
-#include "view/uvedit.h"
-#include "view/window.h"
+#include "view/ui/uvedit.h"
+#include "view/ui/window.h"
 
 namespace {
 

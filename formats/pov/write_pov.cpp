@@ -22,9 +22,9 @@
 #include "formats/scene_camera.h"
 #include "formats/scene_export.h"
 #include "formats/text_writer.h"
-#include "view/renderer.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
+#include "view/frame/renderer.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "formats/scene_camera.h"
 #include "formats/scene_export.h"
 #include "formats/text_writer.h"
-#include "view/window.h"
+#include "view/ui/window.h"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include "support/program_state.h"
 #include "support/texture_fixtures.h"
 #include "tk/tcl_interp.h"
-#include "view/coords.h"
-#include "view/renderer.h"
-#include "view/tools.h"
-#include "view/viewer3d.h"
-#include "view/viewer_flight.h"
-#include "view/viewer_mouse.h"
+#include "view/frame/coords.h"
+#include "view/frame/renderer.h"
+#include "view/ui/tools.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/viewer_flight.h"
+#include "view/ui/viewer_mouse.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The drawing caches' contract (view/draw_cache.h): after any change of a
+// The drawing caches' contract (view/frame/draw_cache.h): after any change of a
 // preference the drawing reads, and after a command of any of the
 // dispatcher's classes, a frame drawn from what the caches keep shows what
 // drawing every object directly shows; and the commands said to change
@@ -16,9 +16,9 @@
 #include "display_fixture.h"
 #include "ops/subdivide.h"
 #include "shell/commands.h"
-#include "view/drag_image.h"
-#include "view/draw_cache.h"
-#include "view/tools.h"
+#include "view/frame/drag_image.h"
+#include "view/frame/draw_cache.h"
+#include "view/ui/tools.h"
 
 namespace {
 

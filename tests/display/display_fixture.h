@@ -22,12 +22,12 @@
 #include "display_views.h"
 #include "ops/ops_fixture.h"
 #include "support/program_state.h"
-#include "view/coords.h"
-#include "view/materials_gl.h"
-#include "view/renderer.h"
-#include "view/pick.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
+#include "view/frame/coords.h"
+#include "view/gl/materials_gl.h"
+#include "view/frame/renderer.h"
+#include "view/frame/pick.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/window.h"
 
 constexpr int VIEW_W = 200, VIEW_H = 160;
 

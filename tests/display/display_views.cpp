@@ -14,8 +14,8 @@
 #include "shell/tcl_setup.h"
 #include "tk/tcl_interp.h"
 #include "ui/xvfb.h"
-#include "view/renderer.h"
-#include "view/window.h"
+#include "view/frame/renderer.h"
+#include "view/ui/window.h"
 
 namespace {
 

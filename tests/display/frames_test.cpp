@@ -11,11 +11,11 @@
 #include "core/selection_bounds.h"
 #include "ops/subdivide.h"
 #include "display_fixture.h"
-#include "view/draw2d.h"
-#include "view/overlays.h"
-#include "view/draw_cache.h"
-#include "view/pixels.h"
-#include "view/renderer.h"
+#include "view/gl/draw2d.h"
+#include "view/frame/overlays.h"
+#include "view/frame/draw_cache.h"
+#include "view/frame/pixels.h"
+#include "view/frame/renderer.h"
 #include "tk/tcl_interp.h"
 
 namespace {

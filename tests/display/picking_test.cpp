@@ -9,9 +9,9 @@
 #include "core/hooks.h"
 #include "core/lights.h"
 #include "ops/subdivide.h"
-#include "view/draw2d.h"
-#include "view/pick_cpu.h"
-#include "view/pick_runs.h"
+#include "view/gl/draw2d.h"
+#include "view/gl/pick_cpu.h"
+#include "view/frame/pick_runs.h"
 #include "display_fixture.h"
 
 namespace {

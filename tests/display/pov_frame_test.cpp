@@ -17,7 +17,7 @@
 #include "support/outside_tools.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
-#include "view/viewer_mouse.h"
+#include "view/ui/viewer_mouse.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "core/selection.h"
 #include "display_fixture.h"
-#include "view/draw_cache.h"
-#include "view/gl_mesh.h"
-#include "view/renderer.h"
-#include "view/selection_overlay.h"
+#include "view/frame/draw_cache.h"
+#include "view/frame/gl_mesh.h"
+#include "view/frame/renderer.h"
+#include "view/frame/selection_overlay.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/hooks.h"
 #include "core/texture.h"
 #include "display_fixture.h"
-#include "view/textures_gl.h"
+#include "view/frame/textures_gl.h"
 
 namespace {
 

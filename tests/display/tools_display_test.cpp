@@ -5,10 +5,10 @@
 
 #include "display_fixture.h"
 #include "support/tool_state.h"
-#include "view/tool_overlay.h"
-#include "view/tools.h"
-#include "view/viewer_mouse.h"
-#include "view/zoom.h"
+#include "view/ui/tool_overlay.h"
+#include "view/ui/tools.h"
+#include "view/ui/viewer_mouse.h"
+#include "view/ui/zoom.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/undo.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
-#include "view/animator.h"
+#include "view/ui/animator.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "core/surface.h"
 #include "core/world.h"
 #include "model_commands_fixture.h"
-#include "view/coords.h"
+#include "view/frame/coords.h"
 
 namespace {
 

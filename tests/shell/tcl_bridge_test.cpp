@@ -27,7 +27,7 @@
 #include "support/stub_interpreter.h"
 #include "tk/tcl_bridge.h"
 #include "tk/tcl_interp.h"
-#include "view/coor_display.h"
+#include "view/ui/coor_display.h"
 
 namespace fs = std::filesystem;
 

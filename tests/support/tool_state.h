@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/prefs.h"
-#include "view/tool_overlay.h"
-#include "view/tools.h"
+#include "view/ui/tool_overlay.h"
+#include "view/ui/tools.h"
 
 // Chooses `tool` (a drag returns to it) and clears every other tool state.
 inline void start_tools_afresh(int tool)

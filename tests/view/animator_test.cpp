@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/model_fixtures.h"
-#include "view/animator.h"
+#include "view/ui/animator.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/object.h"
-#include "view/coords.h"
+#include "view/frame/coords.h"
 #include "view_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The picking capture's seam read from the sources: the files a picking pass
-// draws with call the GL names of view/gl_capture.h only as gl_capture::...,
+// draws with call the GL names of view/gl/gl_capture.h only as gl_capture::...,
 // and no program file renames a GL call with #define.
 #include <gtest/gtest.h>
 

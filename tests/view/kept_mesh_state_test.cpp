@@ -3,7 +3,7 @@
 // object again and what it then does with the buffers.
 #include <gtest/gtest.h>
 
-#include "view/kept_mesh_state.h"
+#include "view/frame/kept_mesh_state.h"
 
 namespace {
 

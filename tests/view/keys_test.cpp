@@ -12,11 +12,11 @@
 #include "core/selection.h"
 #include "shell/commands.h"
 #include "tool_fixture.h"
-#include "view/background.h"
-#include "view/keys.h"
-#include "view/viewer3d.h"
-#include "view/viewer_flight.h"
-#include "view/viewer_mouse.h"
+#include "view/frame/background.h"
+#include "view/ui/keys.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/viewer_flight.h"
+#include "view/ui/viewer_mouse.h"
 
 namespace {
 

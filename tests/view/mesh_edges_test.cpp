@@ -14,7 +14,7 @@
 
 #include "core/object.h"
 #include "core/surface.h"
-#include "view/mesh_arrays.h"
+#include "view/gl/mesh_arrays.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/object.h"
-#include "view/pick.h"
-#include "view/renderer.h"
-#include "view/textures_gl.h"
-#include "view/window.h"
+#include "view/frame/pick.h"
+#include "view/frame/renderer.h"
+#include "view/frame/textures_gl.h"
+#include "view/ui/window.h"
 #include "view_fixture.h"
 
 namespace {

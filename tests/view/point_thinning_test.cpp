@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "view/point_thinning.h"
+#include "view/gl/point_thinning.h"
 
 namespace {
 

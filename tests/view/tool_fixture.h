@@ -10,9 +10,9 @@
 #include "core/bounds.h"
 #include "core/selection_bounds.h"
 #include "support/tool_state.h"
-#include "view/tool_overlay.h"
-#include "view/tools.h"
-#include "view/viewer_mouse.h"
+#include "view/ui/tool_overlay.h"
+#include "view/ui/tools.h"
+#include "view/ui/viewer_mouse.h"
 #include "view_fixture.h"
 
 class ToolTest : public ViewTest {

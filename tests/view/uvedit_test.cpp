@@ -22,7 +22,7 @@
 #include "ops/uvmap.h"
 #include "support/out_of_memory_sweep.h"
 #include "support/texture_fixtures.h"
-#include "view/uvedit.h"
+#include "view/ui/uvedit.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ops/ops_fixture.h"
-#include "view/coords.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
-#include "view/zoom.h"
+#include "view/frame/coords.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/window.h"
+#include "view/ui/zoom.h"
 
 // Four view records in place of the program's while it lives, each sized
 // width x height, with viewsetting "all"; the records, their sizes,

@@ -12,10 +12,10 @@
 #include "ops/transform.h"
 #include "tk/tcl_interp.h"
 #include "tool_fixture.h"
-#include "view/viewer3d.h"
-#include "view/viewer_flight.h"
-#include "view/viewer_mouse.h"
-#include "view/window.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/viewer_flight.h"
+#include "view/ui/viewer_mouse.h"
+#include "view/ui/window.h"
 
 namespace {
 

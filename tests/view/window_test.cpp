@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "view/redraw.h"
-#include "view/window.h"
-#include "view/window_label.h"
+#include "view/ui/redraw.h"
+#include "view/ui/window.h"
+#include "view/frame/window_label.h"
 
 namespace {
 

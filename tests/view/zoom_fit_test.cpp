@@ -7,8 +7,8 @@
 #include "core/bounds.h"
 #include "core/object.h"
 #include "core/selection_bounds.h"
-#include "view/fit.h"
-#include "view/renderer.h"
+#include "view/ui/fit.h"
+#include "view/frame/renderer.h"
 #include "view_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/prefs.h"
 #include "formats/pov/pov_writer.h"
 #include "formats/scene/scene_fixture.h"
-#include "view/viewer3d.h"
-#include "view/window.h"
+#include "view/ui/viewer3d.h"
+#include "view/ui/window.h"
 #include "support/outside_tools.h"
 
 namespace {

@@ -1,0 +1,61 @@
+// A view's frame drawn at once: counted, timed, and announced when it will
+// be long.
+#include "view/frame/view_frame.h"
+
+#include <GL/gl.h>
+
+#include <chrono>
+
+#include "core/busy.h"
+#include "core/changes.h"
+#include "view/frame/gl_mesh.h"
+#include "view/frame/renderer.h"
+#include "view/gl/view_records.h"
+
+unsigned long frames_drawn[4] = {0, 0, 0, 0};
+
+// How long each view's last frame took, in seconds.
+static double last_frame_seconds[4] = {0, 0, 0, 0};
+
+// A frame that will be long (its last one was, or big objects' geometry is
+// to be looked at and perhaps sent to GL again) says so before it starts.
+static void announce_long_frame(int view)
+{
+    const long big = 200000;
+    if (last_frame_seconds[view] >= busy_threshold_seconds || gl_mesh_surfaces_to_check(view) >= big)
+        busy_announce("drawing the model...");
+}
+
+void draw_view_now(int view)
+{
+    // A view no one can see is not drawn: it draws again when it is exposed.
+    // A picking pass draws nothing to see and still runs.
+    bool picking = render_mode == GL_SELECT;
+    if ((!picking && !view_is_shown(view)) || !valid_view(view))
+        return;
+    busy_work_begin();
+    if (!picking) {
+        announce_long_frame(view);
+        frames_drawn[view]++;
+    }
+    auto start = std::chrono::steady_clock::now();
+    try {
+        if (view == VIEW_3D)
+            redraw_3d_real();
+        else
+            redisplay_orth(view);
+    } catch (...) {
+        busy_work_end();  // a frame that ran out of memory is over all the same
+        throw;
+    }
+    if (!picking)
+        last_frame_seconds[view] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    busy_work_end();
+}
+
+// Drawn at once, for a picking pass or a caller that needs the frame now.
+void redraw_view(int view)
+{
+    model_changes_settle();
+    draw_view_now(view);
+}
