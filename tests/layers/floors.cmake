@@ -6,18 +6,24 @@
 #   set(uses_view/gl    core tk ops view/gl)
 #   set(uses_view/frame core tk ops view/gl view/frame)
 #
-# core; tk (the Tcl/Tk platform); ops; view; formats and text, which stand
+# core; tk (the Tcl/Tk platform); ops; view, in three floors of its own (GL
+# state, arrays and the picking capture; one frame of a view with the caches
+# that keep what it draws; what the user drives); formats and text, which stand
 # side by side and do not use each other; shell; plug-ins, which may use
 # everything the program exports.
-set(floors core tk ops view formats text shell plugins)
-set(uses_core    core)
-set(uses_tk      core tk)
-set(uses_ops     core tk ops)
-set(uses_view    core tk ops view)
-set(uses_formats core tk ops view formats)
-set(uses_text    core tk ops view text)
-set(uses_shell   core tk ops view formats text shell)
-set(uses_plugins core tk ops view formats text shell plugins)
+set(floors core tk ops view view/gl view/frame view/ui formats text shell plugins)
+set(uses_core        core)
+set(uses_tk          core tk)
+set(uses_ops         core tk ops)
+set(all_of_view      view view/gl view/frame view/ui)
+set(uses_view/gl     core tk ops view/gl)
+set(uses_view/frame  core tk ops view/gl view/frame)
+set(uses_view/ui     core tk ops view/gl view/frame view/ui)
+set(uses_view        core tk ops ${all_of_view})
+set(uses_formats     core tk ops ${all_of_view} formats)
+set(uses_text        core tk ops ${all_of_view} text)
+set(uses_shell       core tk ops ${all_of_view} formats text shell)
+set(uses_plugins     core tk ops ${all_of_view} formats text shell plugins)
 
 # Floors below the Tcl/Tk platform: they neither include its headers nor call
 # its functions (they reach it through core/hooks.h or a registration).
