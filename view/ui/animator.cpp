@@ -206,7 +206,7 @@ void render_bones() { animator.render_bones(); }
 
 // The 3D frame draws the bones from the moment this file is part of the
 // program.
-[[maybe_unused]] static const bool bones_registered = (frame_hooks.bones = render_bones, true);
+[[gnu::constructor]] static void register_bones() { frame_hooks.bones = render_bones; }
 
 // ---- commands ----
 

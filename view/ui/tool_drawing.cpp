@@ -90,7 +90,7 @@ void draw_tool_feedback(int view)
 }
 
 // The flat frames draw it from the moment this file is part of the program.
-[[maybe_unused]] static const bool feedback_registered = (frame_hooks.tool_feedback = draw_tool_feedback, true);
+[[gnu::constructor]] static void register_tool_feedback() { frame_hooks.tool_feedback = draw_tool_feedback; }
 
 // ---- the pointer ----
 

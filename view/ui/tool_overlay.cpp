@@ -100,7 +100,7 @@ void overlay_frame(int view)
 
 // Every frame draws the shapes from the moment this file is part of the
 // program.
-[[maybe_unused]] static const bool overlays_registered = (frame_hooks.overlays = overlay_frame, true);
+[[gnu::constructor]] static void register_overlays() { frame_hooks.overlays = overlay_frame; }
 
 unsigned overlay_shown_views(int slot) { return slot >= 0 && slot < OVERLAY_SLOTS ? slots[slot].shown : 0; }
 
