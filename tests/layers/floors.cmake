@@ -1,25 +1,23 @@
 # The floors of the program, lowest first, and what each may use: its own
 # folder and the floors it names. The include check and the link check both
 # read this table. A floor is a folder or a sub-folder ("view/gl"): a file
-# belongs to the longest floor its path starts with, so a sub-floor is added
-# with one line in `floors` and one `uses_` line per floor, e.g.
-#   set(uses_view/gl    core tk ops view/gl)
-#   set(uses_view/frame core tk ops view/gl view/frame)
+# belongs to the longest floor its path starts with. A folder split into
+# sub-floors is not a floor itself: a file beside its sub-floors lies in no
+# floor, and the include check refuses it.
 #
 # core; tk (the Tcl/Tk platform); ops; view, in three floors of its own (GL
 # state, arrays and the picking capture; one frame of a view with the caches
 # that keep what it draws; what the user drives); formats and text, which stand
 # side by side and do not use each other; shell; plug-ins, which may use
 # everything the program exports.
-set(floors core tk ops view view/gl view/frame view/ui formats text shell plugins)
+set(floors core tk ops view/gl view/frame view/ui formats text shell plugins)
 set(uses_core        core)
 set(uses_tk          core tk)
 set(uses_ops         core tk ops)
-set(all_of_view      view view/gl view/frame view/ui)
+set(all_of_view      view/gl view/frame view/ui)
 set(uses_view/gl     core tk ops view/gl)
 set(uses_view/frame  core tk ops view/gl view/frame)
-set(uses_view/ui     core tk ops view/gl view/frame view/ui)
-set(uses_view        core tk ops ${all_of_view})
+set(uses_view/ui     core tk ops ${all_of_view})
 set(uses_formats     core tk ops ${all_of_view} formats)
 set(uses_text        core tk ops ${all_of_view} text)
 set(uses_shell       core tk ops ${all_of_view} formats text shell)
