@@ -1,5 +1,6 @@
-# The two set-up commands: `make run` builds and starts the modeller,
-# `make test` builds and runs every test (plain, then under ASan/UBSan).
+# The two set-up commands: `make run` installs what the modeller needs, builds
+# it and starts it; `make test` installs what the tests need besides, builds
+# and runs every test (plain, under ASan/UBSan, and the fuzzers).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -10,20 +11,30 @@ FUZZ_LIMITS = -timeout=10 -max_total_time=600
 JOBS       ?= $(shell nproc)
 CMAKE_GEN   = -G Ninja
 
-.PHONY: all deps build run test check asan fuzz bench clean
+.PHONY: all deps deps-run build run test check asan fuzz bench clean
 
 all: build
 
+# Everything: the modeller's packages and the tests' tools.
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-deps.sh test
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What building and running the modeller needs, nothing more.
+deps-run:
+	./scripts/install-deps.sh run
 
-build: deps $(BUILD)/build.ninja
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# A build folder that `make run` made without the tests gets them now.
+build: deps
+	grep -q '^ZORV_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || $(CONFIGURE) -DZORV_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The modeller and its sample plug-ins only; a build folder that has the
+# tests keeps them.
+run: deps-run
+	test -f $(BUILD)/build.ninja || $(CONFIGURE) -DZORV_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zorv sample_plugins
 	./$(BUILD)/zorv
 
 # Quick loop for development: plain build and tests only. Besides one

@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing zorv need.
-# Does nothing when they are all present.
+# Installs the Debian packages that zorv needs; does nothing when they are all
+# present. `install-deps.sh run`: building and running the modeller only;
+# `install-deps.sh` (or `test`): the tests' tools besides.
 set -euo pipefail
 
-packages=(
+what="${1:-test}"
+case "$what" in
+  run|test) ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+# What building and running the modeller needs.
+run_packages=(
   g++ make cmake ninja-build pkg-config binutils
-  clang libclang-rt-14-dev
-  googletest libgtest-dev libbenchmark-dev
   tcl8.6-dev tk8.6-dev libtogl-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   libfreetype-dev libx11-dev libxmu-dev
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core xfonts-base xfonts-75dpi
+  fonts-dejavu-core xfonts-base
+)
+
+# What the tests, the fuzzers and the benchmarks need besides: their own X
+# server and screenshots, the programs and readers they compare with (POV-Ray,
+# Coin, qhull; three.js under Node, below), clang with libFuzzer, and a comma locale.
+test_packages=(
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xauth x11-apps imagemagick xfonts-75dpi
   povray libcoin-dev qhull-bin
   locales
 )
+
+packages=("${run_packages[@]}")
+if [ "$what" = test ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +49,10 @@ if [ ${#missing[@]} -ne 0 ]; then
   echo "installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$what" = run ]; then
+  exit 0
 fi
 
 # The VRML 2.0 reader that the exporters' tests compare with runs under
