@@ -1,8 +1,9 @@
 // The drawing caches' contract (view/frame/draw_cache.h): after any change of a
 // preference the drawing reads, and after a command of any of the
 // dispatcher's classes, a frame drawn from what the caches keep shows what
-// drawing every object directly shows; and the commands said to change
-// nothing drawn leave the model's change counters where they were.
+// drawing every object directly shows, from the objects' GL buffers and from
+// display lists alike; and the commands said to change nothing drawn leave
+// the model's change counters where they were.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +22,23 @@
 #include "view/ui/tools.h"
 
 namespace {
+
+// How closely a frame drawn from what the caches keep must show the direct
+// one.
+enum match {
+    EXACT,
+    // Drawn from the objects' GL buffers, each edge is one line where the
+    // direct drawing goes round every surface, so a line may end a pixel
+    // short (GL leaves out a segment's last pixel), a wide line's corner is
+    // cut another way, and a vertex mark ties in depth with the face under it
+    // another way: a few pixels where lines end.
+    LINE_ENDS,
+};
+
+// How many pixels a view drawn as LINE_ENDS may differ in: the most seen is
+// four, the corners of a wide line; a wider, missing or recoloured line
+// differs along its whole length.
+const int line_end_pixels = 6;
 
 // Sets a number-like preference by its name; answers the value it had.
 double set_pref(const char *name, double value)
@@ -48,25 +66,27 @@ double set_pref(const char *name, double value)
 
 // Every preference the frame drawing reads (the objects, the caches, the
 // highlights, the grids, the overlays), set to a value other than the one
-// the test starts from.
+// the test starts from, with how closely its frames drawn from the GL
+// buffers match the direct ones.
 const struct {
     const char *name;
     double value;
+    match buffers = EXACT;
 } drawing_prefs[] = {
     {"triangulate_quads", 0},
     {"filled_orth", 0},
-    {"view3dmode", 1},
+    {"view3dmode", 1, LINE_ENDS},
     {"use_rgb_for_orth", 0},
     {"polygon_offset", 0},
     {"show_surfaces", 0},
-    {"show_surfaces_3d", 1},
+    {"show_surfaces_3d", 1, LINE_ENDS},
     {"show_vertices", 0},
-    {"show_vertices_3d", 1},
+    {"show_vertices_3d", 1, LINE_ENDS},
     {"show_normals_orth", 1},
     {"show_3d_normals", 1},
     {"size_show_normals", 0.3},
     {"vert_size", 7},
-    {"surface_line_width", 3},
+    {"surface_line_width", 3, LINE_ENDS},
     {"surface_selected_line_width", 4},
     {"wireframe_select_lines", 0},
     {"show_objectcentres", 1},
@@ -154,6 +174,7 @@ class CacheContractTest : public DisplayTest {
     {
         if (ready) {
             draw_cache_enabled = 1;
+            draw_buffers_enabled = 1;
             rest_pictures_from_surfaces = rest_pictures;
             mode = tool_mode;
         }
@@ -169,27 +190,32 @@ class CacheContractTest : public DisplayTest {
             redraw_view(view);
     }
 
-    // Every view drawn from what the caches keep (twice: the second frame
-    // draws from what the first kept) and then directly: the three pictures
-    // are alike up to the ends and depth ties of lines, and at most two lone
-    // pixels (a subdivision preview's edge shorter than a pixel lights one
-    // pixel drawn from one end and none from the other). Nothing here tells
-    // the model it changed.
-    static void expect_kept_as_direct(const std::string &what)
+    // The view drawn from what the caches keep (twice: the second frame draws
+    // from what the first kept) and then directly: the three pictures are
+    // alike, exactly unless `buffers` allows line ends and the frames draw
+    // from the GL buffers. Nothing here tells the model it changed.
+    static void expect_view_kept_as_direct(int view, const std::string &what, match buffers)
     {
-        for (int view = 0; view < 4; view++) {
-            draw_cache_enabled = 1;
-            redraw_view(view);
-            view_pixels first = read_view(view);
-            redraw_view(view);
-            view_pixels second = read_view(view);
-            draw_cache_enabled = 0;
-            redraw_view(view);
-            view_pixels direct = read_view(view);
-            draw_cache_enabled = 1;
-            EXPECT_LE(far_differences(first, direct), 2) << what << ", view " << view << ", first frame";
-            EXPECT_LE(far_differences(second, direct), 2) << what << ", view " << view << ", second frame";
+        const match how = draw_buffers_enabled ? buffers : EXACT;
+        draw_cache_enabled = 1;
+        redraw_view(view);
+        view_pixels first = read_view(view);
+        redraw_view(view);
+        view_pixels second = read_view(view);
+        draw_cache_enabled = 0;
+        redraw_view(view);
+        view_pixels direct = read_view(view);
+        draw_cache_enabled = 1;
+        for (const auto &[frame, kept] : {std::pair{"first frame", &first}, std::pair{"second frame", &second}}) {
+            const std::string where = what + ", view " + std::to_string(view) + ", " + frame;
+            EXPECT_LE(kept->differences(direct), how == EXACT ? 0 : line_end_pixels) << where;
         }
+    }
+
+    static void expect_kept_as_direct(const std::string &what, match buffers = EXACT)
+    {
+        for (int view = 0; view < 4; view++)
+            expect_view_kept_as_direct(view, what, buffers);
     }
 
     // Runs a command as the scripts do, its words "{box}" and "{dart}" taken
@@ -211,6 +237,9 @@ class CacheContractTest : public DisplayTest {
         command_result_clear();
     }
 
+    void check_every_drawing_preference();
+    void check_every_class_of_command();
+
     object_t *box = nullptr, *dart = nullptr, *twisted = nullptr;
     long rest_pictures = 0;
     int tool_mode = 0;
@@ -218,14 +247,17 @@ class CacheContractTest : public DisplayTest {
 
 // Each drawing preference set away from its value and back, with nothing,
 // a vertex or some surfaces selected: frames drawn from the caches, which
-// kept the model as the frames before drew it, show what drawing directly
-// shows. triangulate_quads goes on, off and on again over the concave quad.
+// kept the model as the frame before drew it, show what drawing directly
+// shows. One view at a time: a drawing kept for every view (the grey outline
+// of a locked object) is made again when a view of the other projection
+// draws it, which would hide what a preference left out of its key keeps.
+// triangulate_quads goes on, off and on again over the concave quad.
 // With nothing selected, frames at rest keep their picture and put it back
 // too. Over a put-back picture the selection's highlights do not all show
 // as a whole frame shows them (the box's handles, which a whole frame
 // culls; a selected vertex's mark in the 3D view, which loses its tie in
 // depth with the kept one), so with a selection every frame is whole.
-TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_and_direct)
+void CacheContractTest::check_every_drawing_preference()
 {
     const prefs_t start = prefs;
     const struct {
@@ -249,26 +281,43 @@ TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_an
         rest_pictures_from_surfaces = selection.rest_pictures ? 0 : rest_pictures;
         select_in_mode(selection.mode, selection.select);
         model_selection_changed();
-        for (const auto &p : drawing_prefs) {
-            const std::string what = std::string(selection.what) + ", " + p.name;
-            draw_kept();
-            const double was = set_pref(p.name, p.value);
-            EXPECT_NE(was, p.value) << what << ": the row changes nothing";
-            expect_kept_as_direct(what + " set");
-            set_pref(p.name, was);
-            expect_kept_as_direct(what + " back");
-        }
+        for (int view = 0; view < 4; view++)
+            for (const auto &p : drawing_prefs) {
+                const std::string what = std::string(selection.what) + ", " + p.name;
+                redraw_view(view);
+                const double was = set_pref(p.name, p.value);
+                EXPECT_NE(was, p.value) << what << ": the row changes nothing";
+                expect_view_kept_as_direct(view, what + " set", p.buffers);
+                set_pref(p.name, was);
+                expect_view_kept_as_direct(view, what + " back", p.buffers);
+            }
     }
+}
+
+TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_and_direct)
+{
+    check_every_drawing_preference();
+}
+
+// The display lists serve every way of drawing once the GL buffers are off:
+// what they keep is keyed by the preferences alone.
+TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_from_display_lists)
+{
+    draw_buffers_enabled = 0;
+    check_every_drawing_preference();
 }
 
 // A command of each of the dispatcher's classes, run in turn over the model
 // as the ones before left it: the frames drawn from the caches, which kept
 // the model as it was before the command, show what drawing directly shows.
-TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_ones)
+// After a row marked LINE_ENDS, edges drawn from the GL buffers end a pixel
+// short of the direct ones somewhere.
+void CacheContractTest::check_every_class_of_command()
 {
     const struct {
         std::vector<std::string> words;
         command_reach reach;
+        match buffers = EXACT;
     } commands[] = {
         {{"zoom_in"}, CHANGES_NOTHING_DRAWN},
         {{"person_level"}, CHANGES_NOTHING_DRAWN},
@@ -284,10 +333,10 @@ TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_
         {{"set_select_mode", "1"}, CHANGES_SELECTION},
         {{"object_select", "{box}"}, CHANGES_SELECTION},
         {{"object_set_subdivision_level", "{box}", "2"}, CHANGES_GEOMETRY},
-        {{"scale", "0.8", "1.2", "1"}, CHANGES_GEOMETRY},
-        {{"object_hide", "{dart}"}, CHANGES_GEOMETRY},
-        {{"object_unhide", "{dart}"}, CHANGES_GEOMETRY},
-        {{"select_all"}, CHANGES_SELECTION},
+        {{"scale", "0.8", "1.2", "1"}, CHANGES_GEOMETRY, LINE_ENDS},
+        {{"object_hide", "{dart}"}, CHANGES_GEOMETRY, LINE_ENDS},
+        {{"object_unhide", "{dart}"}, CHANGES_GEOMETRY, LINE_ENDS},
+        {{"select_all"}, CHANGES_SELECTION, LINE_ENDS},
         {{"lock_selected"}, CHANGES_GEOMETRY},
         {{"new_cube"}, CHANGES_GEOMETRY},
         {{"delete"}, CHANGES_GEOMETRY},
@@ -297,8 +346,19 @@ TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_
     for (const auto &c : commands) {
         EXPECT_EQ(command_reach_of(c.words[0].c_str()), c.reach) << c.words[0];
         run(c.words);
-        expect_kept_as_direct(c.words[0]);
+        expect_kept_as_direct(c.words[0], c.buffers);
     }
+}
+
+TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_ones)
+{
+    check_every_class_of_command();
+}
+
+TEST_F(CacheContractTest, every_class_of_command_leaves_display_lists_as_direct_drawings)
+{
+    draw_buffers_enabled = 0;
+    check_every_class_of_command();
 }
 
 // Each command said to change nothing drawn, run with arguments it takes,
