@@ -1,12 +1,17 @@
 // The drawing caches' contract (view/frame/draw_cache.h): after any change of a
 // preference the drawing reads, and after a command of any of the
 // dispatcher's classes, a frame drawn from what the caches keep shows what
-// drawing every object directly shows; and the commands said to change
-// nothing drawn leave the model's change counters where they were.
+// drawing every object directly shows, from the objects' GL buffers and from
+// display lists alike; the commands said to change nothing drawn leave the
+// model's change counters where they were; and every preference the frame
+// drawing reads is changed here or said why not.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,95 +21,151 @@
 #include "display_fixture.h"
 #include "ops/subdivide.h"
 #include "shell/commands.h"
+#include "support/scratch_folder.h"
 #include "view/frame/drag_image.h"
 #include "view/frame/draw_cache.h"
 #include "view/ui/tools.h"
 
 namespace {
 
-// Sets a number-like preference by its name; answers the value it had.
-double set_pref(const char *name, double value)
+// How closely a frame drawn from what the caches keep must show the direct
+// one.
+enum match {
+    EXACT,
+    // Drawn from the objects' GL buffers, each edge is one line where the
+    // direct drawing goes round every surface, so a line may end a pixel
+    // short (GL leaves out a segment's last pixel), a wide line's corner is
+    // cut another way, and a vertex mark ties in depth with the face under it
+    // another way: a few pixels where lines end.
+    LINE_ENDS,
+};
+
+// How many pixels a view drawn as LINE_ENDS may differ in: the most seen is
+// twelve, the corners of the mirrored box; a wider, missing or recoloured
+// line differs along its whole length.
+const int line_end_pixels = 16;
+
+// A preference's value: a number for the number-like ones, or a text.
+struct pref_value {
+    double number;
+    const char *text;
+};
+
+// Sets a preference by its name; answers the value it had.
+pref_value set_pref(const char *name, pref_value value)
 {
     prefspec *spec = zv_prefs_get_spec(name);
     if (!spec) {
         ADD_FAILURE() << "no preference " << name;
         return value;
     }
+    if (spec->flags & PREF_STRING) {
+        // The test puts the old text back before anything could free it.
+        char **field = static_cast<char **>(spec->address);
+        pref_value was = {0, *field};
+        *field = const_cast<char *>(value.text);
+        return was;
+    }
     if (spec->flags & PREF_DOUBLE) {
         double *field = static_cast<double *>(spec->address);
-        double was = *field;
-        *field = value;
+        pref_value was = {*field, nullptr};
+        *field = value.number;
         return was;
     }
     if (!(spec->flags & (PREF_INT | PREF_BOOLEAN | PREF_HEX))) {
-        ADD_FAILURE() << name << " is not a number";
+        ADD_FAILURE() << name << " is neither a number nor a text";
         return value;
     }
     int *field = static_cast<int *>(spec->address);
-    int was = *field;
-    *field = (int)value;
+    pref_value was = {(double)*field, nullptr};
+    *field = (int)value.number;
     return was;
 }
 
+bool operator==(const pref_value &a, const pref_value &b)
+{
+    return a.text || b.text ? a.text && b.text && std::string(a.text) == b.text : a.number == b.number;
+}
+
 // Every preference the frame drawing reads (the objects, the caches, the
-// highlights, the grids, the overlays), set to a value other than the one
-// the test starts from.
+// highlights, the grids, the overlays, the labels), set to a value other
+// than the one the test starts from, with how closely its frames drawn from
+// the GL buffers match the direct ones.
 const struct {
     const char *name;
-    double value;
+    pref_value value;
+    match buffers = EXACT;
 } drawing_prefs[] = {
-    {"triangulate_quads", 0},
-    {"filled_orth", 0},
-    {"view3dmode", 1},
-    {"use_rgb_for_orth", 0},
-    {"polygon_offset", 0},
-    {"show_surfaces", 0},
-    {"show_surfaces_3d", 1},
-    {"show_vertices", 0},
-    {"show_vertices_3d", 1},
-    {"show_normals_orth", 1},
-    {"show_3d_normals", 1},
-    {"size_show_normals", 0.3},
-    {"vert_size", 7},
-    {"surface_line_width", 3},
-    {"surface_selected_line_width", 4},
-    {"wireframe_select_lines", 0},
-    {"show_objectcentres", 1},
-    {"object_centre_size", 9},
-    {"show_hidden_3d", 0},
-    {"show_locked_3d", 0},
-    {"preview_subdivisions_orth", 0},
-    {"preview_subdivisions_3d", 0},
-    {"show_proxy_subdivisions_3d", 0},
-    {"orth_textures", 0},
-    {"view3dtextures", 0},
-    {"col_line", 0x3366CC},
-    {"col_selline", 0xCC3366},
-    {"col_vert", 0x66CC33},
-    {"col_selvert", 0x33CCCC},
-    {"col_background", 0x202040},
-    {"col_3dbackground", 0x402020},
-    {"col_foreground", 0x808000},
-    {"col_grid", 0x008080},
-    {"col_3dgrid", 0x800080},
-    {"col_axis", 0xFF8000},
-    {"col_box", 0x0080FF},
-    {"show_drawgrid", 0},
-    {"drawgrid", 0.5},
-    {"grid3d_show", 0},
-    {"grid3d_size", 5},
-    {"grid3d_square", 0.5},
-    {"grid_3d_line_width", 3},
-    {"show_axis", 1},
-    {"axis_size", 2},
-    {"bb_line_width", 3},
-    {"show_window_labels", 0},
-    {"headlight", 0},
-    {"orth_headlight", 0},
-    {"fov", 30},
-    {"doublebuffer_orth", 0},
-    {"handle_size", 14},
-    {"handles_hollow", 1},
+    {"triangulate_quads", {0}},
+    {"filled_orth", {0}},
+    {"view3dmode", {1}, LINE_ENDS},
+    {"use_rgb_for_orth", {0}},
+    {"polygon_offset", {0}},
+    {"show_surfaces", {0}},
+    {"show_surfaces_3d", {1}, LINE_ENDS},
+    {"show_vertices", {0}},
+    {"show_vertices_3d", {1}, LINE_ENDS},
+    {"show_normals_orth", {1}},
+    {"show_3d_normals", {1}},
+    {"size_show_normals", {0.3}},
+    {"vert_size", {7}},
+    {"surface_line_width", {3}, LINE_ENDS},
+    {"surface_selected_line_width", {4}},
+    {"wireframe_select_lines", {0}},
+    {"show_objectcentres", {1}},
+    {"object_centre_size", {9}},
+    {"show_hidden_3d", {0}},
+    {"show_locked_3d", {0}},
+    {"preview_subdivisions_orth", {0}},
+    {"preview_subdivisions_3d", {0}},
+    {"show_proxy_subdivisions_3d", {0}},
+    {"orth_textures", {0}},
+    {"view3dtextures", {0}},
+    {"realtime_mirror", {1}, LINE_ENDS},
+    {"antialias_3d", {1}},
+    {"col_line", {0x3366CC}},
+    {"col_selline", {0xCC3366}},
+    {"col_vert", {0x66CC33}},
+    {"col_selvert", {0x33CCCC}},
+    {"col_background", {0x202040}},
+    {"col_3dbackground", {0x402020}},
+    {"col_foreground", {0x808000}},
+    {"col_grid", {0x008080}},
+    {"col_3dgrid", {0x800080}},
+    {"col_axis", {0xFF8000}},
+    {"col_box", {0x0080FF}},
+    {"show_drawgrid", {0}},
+    {"grid", {0.2}},
+    {"drawgrid", {0.5}},
+    {"grid3d_show", {0}},
+    {"grid3d_size", {5}},
+    {"grid3d_square", {0.5}},
+    {"grid_3d_line_width", {3}},
+    {"show_axis", {1}},
+    {"axis_size", {2}},
+    {"bb_line_width", {3}},
+    {"show_window_labels", {0}},
+    {"window_label_xy", {0, "Upright"}},
+    {"window_label_zy", {0, "Edgewise"}},
+    {"window_label_xz", {0, "Overhead"}},
+    {"headlight", {0}},
+    {"orth_headlight", {0}},
+    {"fov", {30}},
+    {"doublebuffer_orth", {0}},
+    {"handle_size", {14}},
+    {"handles_hollow", {1}},
+};
+
+// The preferences the frame drawing reads that the table above leaves out,
+// and why.
+const std::map<std::string, std::string> read_but_not_changed_here = {
+    {"wireframe_move", "read only while a live drag draws, to switch view3dmode and view3dtextures, which are keyed"},
+    {"move_wireframe_orth", "read only while a live drag draws, to switch filled_orth, which is keyed"},
+    {"font_main", "read once, when the first label is drawn; a change shows from the next run"},
+    {"use_textures_for_background_images",
+     "how a view's background image is drawn; the model here has none, and of the caches only the still pictures "
+     "hold one, keyed by the whole record"},
+    {"snap_near_pixels", "how near the mouse tools snap to a vertex (the coordinates' snapping); draws nothing"},
 };
 
 }  // namespace
@@ -154,6 +215,7 @@ class CacheContractTest : public DisplayTest {
     {
         if (ready) {
             draw_cache_enabled = 1;
+            draw_buffers_enabled = 1;
             rest_pictures_from_surfaces = rest_pictures;
             mode = tool_mode;
         }
@@ -169,27 +231,32 @@ class CacheContractTest : public DisplayTest {
             redraw_view(view);
     }
 
-    // Every view drawn from what the caches keep (twice: the second frame
-    // draws from what the first kept) and then directly: the three pictures
-    // are alike up to the ends and depth ties of lines, and at most two lone
-    // pixels (a subdivision preview's edge shorter than a pixel lights one
-    // pixel drawn from one end and none from the other). Nothing here tells
-    // the model it changed.
-    static void expect_kept_as_direct(const std::string &what)
+    // The view drawn from what the caches keep (twice: the second frame draws
+    // from what the first kept) and then directly: the three pictures are
+    // alike, exactly unless `buffers` allows line ends and the frames draw
+    // from the GL buffers. Nothing here tells the model it changed.
+    static void expect_view_kept_as_direct(int view, const std::string &what, match buffers)
     {
-        for (int view = 0; view < 4; view++) {
-            draw_cache_enabled = 1;
-            redraw_view(view);
-            view_pixels first = read_view(view);
-            redraw_view(view);
-            view_pixels second = read_view(view);
-            draw_cache_enabled = 0;
-            redraw_view(view);
-            view_pixels direct = read_view(view);
-            draw_cache_enabled = 1;
-            EXPECT_LE(far_differences(first, direct), 2) << what << ", view " << view << ", first frame";
-            EXPECT_LE(far_differences(second, direct), 2) << what << ", view " << view << ", second frame";
+        const match how = draw_buffers_enabled ? buffers : EXACT;
+        draw_cache_enabled = 1;
+        redraw_view(view);
+        view_pixels first = read_view(view);
+        redraw_view(view);
+        view_pixels second = read_view(view);
+        draw_cache_enabled = 0;
+        redraw_view(view);
+        view_pixels direct = read_view(view);
+        draw_cache_enabled = 1;
+        for (const auto &[frame, kept] : {std::pair{"first frame", &first}, std::pair{"second frame", &second}}) {
+            const std::string where = what + ", view " + std::to_string(view) + ", " + frame;
+            EXPECT_LE(kept->differences(direct), how == EXACT ? 0 : line_end_pixels) << where;
         }
+    }
+
+    static void expect_kept_as_direct(const std::string &what, match buffers = EXACT)
+    {
+        for (int view = 0; view < 4; view++)
+            expect_view_kept_as_direct(view, what, buffers);
     }
 
     // Runs a command as the scripts do, its words "{box}" and "{dart}" taken
@@ -211,6 +278,9 @@ class CacheContractTest : public DisplayTest {
         command_result_clear();
     }
 
+    void check_every_drawing_preference();
+    void check_every_class_of_command();
+
     object_t *box = nullptr, *dart = nullptr, *twisted = nullptr;
     long rest_pictures = 0;
     int tool_mode = 0;
@@ -218,14 +288,17 @@ class CacheContractTest : public DisplayTest {
 
 // Each drawing preference set away from its value and back, with nothing,
 // a vertex or some surfaces selected: frames drawn from the caches, which
-// kept the model as the frames before drew it, show what drawing directly
-// shows. triangulate_quads goes on, off and on again over the concave quad.
+// kept the model as the frame before drew it, show what drawing directly
+// shows. One view at a time: a drawing kept for every view (the grey outline
+// of a locked object) is made again when a view of the other projection
+// draws it, which would hide what a preference left out of its key keeps.
+// triangulate_quads goes on, off and on again over the concave quad.
 // With nothing selected, frames at rest keep their picture and put it back
 // too. Over a put-back picture the selection's highlights do not all show
 // as a whole frame shows them (the box's handles, which a whole frame
 // culls; a selected vertex's mark in the 3D view, which loses its tie in
 // depth with the kept one), so with a selection every frame is whole.
-TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_and_direct)
+void CacheContractTest::check_every_drawing_preference()
 {
     const prefs_t start = prefs;
     const struct {
@@ -249,26 +322,43 @@ TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_an
         rest_pictures_from_surfaces = selection.rest_pictures ? 0 : rest_pictures;
         select_in_mode(selection.mode, selection.select);
         model_selection_changed();
-        for (const auto &p : drawing_prefs) {
-            const std::string what = std::string(selection.what) + ", " + p.name;
-            draw_kept();
-            const double was = set_pref(p.name, p.value);
-            EXPECT_NE(was, p.value) << what << ": the row changes nothing";
-            expect_kept_as_direct(what + " set");
-            set_pref(p.name, was);
-            expect_kept_as_direct(what + " back");
-        }
+        for (int view = 0; view < 4; view++)
+            for (const auto &p : drawing_prefs) {
+                const std::string what = std::string(selection.what) + ", " + p.name;
+                redraw_view(view);
+                const pref_value was = set_pref(p.name, p.value);
+                EXPECT_FALSE(was == p.value) << what << ": the row changes nothing";
+                expect_view_kept_as_direct(view, what + " set", p.buffers);
+                set_pref(p.name, was);
+                expect_view_kept_as_direct(view, what + " back", p.buffers);
+            }
     }
+}
+
+TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_kept_and_direct)
+{
+    check_every_drawing_preference();
+}
+
+// The display lists serve every way of drawing once the GL buffers are off:
+// what they keep is keyed by the preferences alone.
+TEST_F(CacheContractTest, every_drawing_preference_shows_the_same_pixels_from_display_lists)
+{
+    draw_buffers_enabled = 0;
+    check_every_drawing_preference();
 }
 
 // A command of each of the dispatcher's classes, run in turn over the model
 // as the ones before left it: the frames drawn from the caches, which kept
 // the model as it was before the command, show what drawing directly shows.
-TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_ones)
+// After a row marked LINE_ENDS, edges drawn from the GL buffers end a pixel
+// short of the direct ones somewhere.
+void CacheContractTest::check_every_class_of_command()
 {
     const struct {
         std::vector<std::string> words;
         command_reach reach;
+        match buffers = EXACT;
     } commands[] = {
         {{"zoom_in"}, CHANGES_NOTHING_DRAWN},
         {{"person_level"}, CHANGES_NOTHING_DRAWN},
@@ -284,10 +374,10 @@ TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_
         {{"set_select_mode", "1"}, CHANGES_SELECTION},
         {{"object_select", "{box}"}, CHANGES_SELECTION},
         {{"object_set_subdivision_level", "{box}", "2"}, CHANGES_GEOMETRY},
-        {{"scale", "0.8", "1.2", "1"}, CHANGES_GEOMETRY},
-        {{"object_hide", "{dart}"}, CHANGES_GEOMETRY},
-        {{"object_unhide", "{dart}"}, CHANGES_GEOMETRY},
-        {{"select_all"}, CHANGES_SELECTION},
+        {{"scale", "0.8", "1.2", "1"}, CHANGES_GEOMETRY, LINE_ENDS},
+        {{"object_hide", "{dart}"}, CHANGES_GEOMETRY, LINE_ENDS},
+        {{"object_unhide", "{dart}"}, CHANGES_GEOMETRY, LINE_ENDS},
+        {{"select_all"}, CHANGES_SELECTION, LINE_ENDS},
         {{"lock_selected"}, CHANGES_GEOMETRY},
         {{"new_cube"}, CHANGES_GEOMETRY},
         {{"delete"}, CHANGES_GEOMETRY},
@@ -297,8 +387,19 @@ TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_
     for (const auto &c : commands) {
         EXPECT_EQ(command_reach_of(c.words[0].c_str()), c.reach) << c.words[0];
         run(c.words);
-        expect_kept_as_direct(c.words[0]);
+        expect_kept_as_direct(c.words[0], c.buffers);
     }
+}
+
+TEST_F(CacheContractTest, every_class_of_command_leaves_kept_drawings_as_direct_ones)
+{
+    check_every_class_of_command();
+}
+
+TEST_F(CacheContractTest, every_class_of_command_leaves_display_lists_as_direct_drawings)
+{
+    draw_buffers_enabled = 0;
+    check_every_class_of_command();
 }
 
 // Each command said to change nothing drawn, run with arguments it takes,
@@ -391,5 +492,53 @@ TEST_F(CacheContractTest, commands_said_to_change_nothing_drawn_leave_the_model_
         EXPECT_EQ(model_geometry_generation, geometry) << name << ": the geometry counter moved";
         EXPECT_EQ(model_selection_generation, selection) << name << ": the selection counter moved";
         expect_kept_as_direct(name);
+    }
+}
+
+namespace {
+
+// The fields of the preferences record that the frame drawing's sources
+// (view/frame and view/gl) name as prefs.FIELD, comments and quoted text
+// left out, by their preference names.
+std::set<std::string> preferences_the_frames_read()
+{
+    namespace fs = std::filesystem;
+    const std::regex not_code(R"(//[^\n]*|/\*[\s\S]*?\*/|"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*')");
+    const std::regex use(R"(\bprefs\s*\.\s*([A-Za-z_]\w*))");
+    std::set<std::string> names;
+    for (const char *folder : {"view/frame", "view/gl"})
+        for (const auto &file : fs::directory_iterator(fs::path(ZORV_SOURCE_DIR) / folder)) {
+            const std::string code =
+                std::regex_replace(scratch_folder::read_file(file.path().string()), not_code, " ");
+            for (std::sregex_iterator m(code.begin(), code.end(), use), end; m != end; ++m) {
+                std::string field = (*m)[1];
+                // The four preferences whose names start with a digit.
+                names.insert(field[0] == '_' ? field.substr(1) : field);
+            }
+        }
+    return names;
+}
+
+}  // namespace
+
+// The table of drawing preferences follows the sources: a preference the
+// frame drawing reads is either changed by the table or said why not, and
+// neither list holds one the frames do not read.
+TEST(CacheContractSources, every_preference_the_frames_read_is_changed_or_said_why_not)
+{
+    const std::set<std::string> read = preferences_the_frames_read();
+    ASSERT_GT(read.size(), 20u) << "the sources were not found under " << ZORV_SOURCE_DIR;
+    std::set<std::string> in_table;
+    for (const auto &p : drawing_prefs)
+        in_table.insert(p.name);
+    for (const std::string &name : read)
+        EXPECT_TRUE(in_table.count(name) || read_but_not_changed_here.count(name))
+            << name << " is read by the frame drawing: give it a row of drawing_prefs, or say in "
+                       "read_but_not_changed_here why it needs none";
+    for (const std::string &name : in_table)
+        EXPECT_TRUE(read.count(name)) << name << " has a row but the frame drawing does not read it";
+    for (const auto &[name, why] : read_but_not_changed_here) {
+        EXPECT_TRUE(read.count(name)) << name << " is said not to need a row but the frame drawing does not read it";
+        EXPECT_FALSE(in_table.count(name)) << name << " has a row and a reason for having none";
     }
 }
