@@ -261,6 +261,8 @@ std::string iff_id_text(uint32_t id)
 void report_import_failure(const char *format, const char *path, const std::string &why)
 {
     printf("%s import of '%s' failed: %s\n", format, path ? path : "", why.c_str());
+    // The status line would go on saying the file is loading.
+    display_message("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
     // A refusal of the import budget has told the user already.
     if (!import_budget_refused())
         message_dialog("%s import: '%s' was not loaded - %s.", format, path ? path : "", why.c_str());
@@ -283,7 +285,26 @@ import_notes_t &import_notes()
     return notes;
 }
 
+std::string &first_reason()
+{
+    static std::string reason;
+    return reason;
+}
+
 }  // namespace
+
+void import_reason(const std::string &why)
+{
+    if (first_reason().empty())
+        first_reason() = why;
+}
+
+std::string import_reason_take()
+{
+    std::string why;
+    why.swap(first_reason());
+    return why;
+}
 
 void import_note(const std::string &what)
 {

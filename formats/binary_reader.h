@@ -142,8 +142,16 @@ std::string iff_id_text(uint32_t id);
 
 // A failed import as the user sees it: one message box naming the format and
 // the file with the reason (none after a refusal of the import budget, which
-// has shown its own), and the same line on standard output.
+// has shown its own), and the same line on standard output and on the status
+// line, which would otherwise go on saying the file is loading.
 void report_import_failure(const char *format, const char *path, const std::string &why);
+
+// Why a file the reader got through gave nothing (a parser's first
+// complaint), for the import to tell the user should nothing come of it.
+// The first reason of an import is kept; import_reason_take answers it and
+// forgets it.
+void import_reason(const std::string &why);
+std::string import_reason_take();
 
 // What a reader left out of a file it otherwise loaded (faces naming missing
 // points, object files of a scene that could not be read): kept until the

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,13 +128,86 @@ int export_through_temporary(file_exporter_t *e, char *filename)
     return result;
 }
 
+// A message box's text as one status line.
+std::string one_line(const std::string &text)
+{
+    std::string line;
+    std::istringstream lines(text);
+    for (std::string part; std::getline(lines, part);) {
+        size_t first = part.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        part = part.substr(first, part.find_last_not_of(" \t\r") + 1 - first);
+        if (!line.empty())
+            line += std::string(":.-").find(line.back()) != std::string::npos ? " " : " - ";
+        line += part;
+    }
+    return line;
+}
+
+// What a reader shows the user while it runs. One that refuses a file in a
+// message box alone leaves its "loading" line on the status line: the
+// import then puts the box's text there.
+class reader_listener {
+public:
+    reader_listener() : outer_(get_ui_hooks()), enclosing_(active_)
+    {
+        hooks_ = *outer_;
+        hooks_.message_dialog = heard_box;
+        hooks_.display_message = heard_status;
+        active_ = this;
+        set_ui_hooks(&hooks_);
+    }
+    ~reader_listener()
+    {
+        set_ui_hooks(outer_);
+        active_ = enclosing_;
+    }
+    reader_listener(const reader_listener &) = delete;
+    reader_listener &operator=(const reader_listener &) = delete;
+
+    // The last box as one line, unless the status line has said something
+    // since or says that already; else "".
+    std::string unanswered_box() const
+    {
+        std::string box = one_line(last_box_);
+        return status_since_box_ || box == last_status_ ? std::string() : box;
+    }
+
+private:
+    static void heard_box(const std::string &text)
+    {
+        active_->last_box_ = text;
+        active_->status_since_box_ = false;
+        active_->outer_->message_dialog(text);
+    }
+    static void heard_status(const std::string &text)
+    {
+        active_->last_status_ = text;
+        active_->status_since_box_ = true;
+        active_->outer_->display_message(text);
+    }
+
+    static reader_listener *active_;
+    const ui_hooks *outer_;
+    reader_listener *enclosing_;
+    ui_hooks hooks_;
+    std::string last_box_;
+    std::string last_status_;
+    bool status_since_box_ = false;
+};
+
+reader_listener *reader_listener::active_ = nullptr;
+
 }  // namespace
 
 // ---- importing ----
 
 object_t *zv_import_file(char *filename)
 {
-    import_notes_take();  // what an earlier import left out is not this file's
+    // What an earlier import left out, and why it gave nothing, are not this file's.
+    import_notes_take();
+    import_reason_take();
     if (!filename)
         return nullptr;
     std::string suffix = file_suffix(filename);
@@ -158,10 +232,19 @@ object_t *zv_import_file(char *filename)
     // One budget for the whole import, whichever reader or plug-in reads the
     // file; a file larger than the budget is refused before it is read.
     import_budget_scope budget(filename);
-    struct stat st;
-    if (stat(filename, &st) == 0 && S_ISREG(st.st_mode) && !import_budget_file_fits(st.st_size))
-        return nullptr;
-    object_t *result = r->import(filename);
+    object_t *result = nullptr;
+    std::string refusal;
+    {
+        reader_listener listener;
+        struct stat st;
+        bool too_large = stat(filename, &st) == 0 && S_ISREG(st.st_mode) && !import_budget_file_fits(st.st_size);
+        if (!too_large)
+            result = r->import(filename);
+        if (!result)
+            refusal = listener.unanswered_box();
+    }
+    if (!refusal.empty())
+        display_message("%s", refusal.c_str());
     // Whatever read it, the pools' last chunks hold pages no record uses yet.
     memory_pools_release_tails();
     return result;
@@ -198,7 +281,11 @@ object_t *import_file_checked(char *filename)
         printf("import file: %s holds no objects - nothing was loaded\n", filename);
         display_message("%s holds no objects - nothing was loaded", filename);
         object_free(result);
-        tell_what_was_left_out();
+        // One box says so, with the reader's reason and what it left out.
+        std::string why = import_reason_take();
+        std::string notes = import_notes_take();
+        message_dialog("%s holds no objects - nothing was loaded%s%s%s%s", filename, why.empty() ? "" : "\n",
+                       why.c_str(), notes.empty() ? "" : "\n", notes.c_str());
         return nullptr;
     }
     return result;

@@ -638,6 +638,10 @@ object_t *zv_import_vrml(char *file)
         }
         return nullptr;
     }
+    // What the parser could not read as written is most likely why a file
+    // that parsed makes nothing.
+    if (*wrl_first_problem())
+        import_reason(std::string("VRML: ") + wrl_first_problem());
     if (!wrl_node_types(root, ROOT_TYPES)) {
         printf("wrl_parse: Top node is not of an allowed type!");
         refuse_file(strprintf("Importing VRML1 file FAILED - the file's top node is a %s, not a Separator, "

@@ -21,8 +21,10 @@
 #include <string>
 
 // The parser's messages go to standard output as they come; the last one is
-// kept, since it is the one that says why a parse that fails gave up.
+// kept, since it is the one that says why a parse that fails gave up, and
+// the first, which says where a file that parsed stopped reading as written.
 static std::string last_problem;
+static std::string first_problem;
 
 static void problem(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -37,6 +39,8 @@ static void problem(const char *format, ...)
     last_problem = text;
     while (!last_problem.empty() && (last_problem.back() == '\n' || last_problem.back() == ' '))
         last_problem.pop_back();
+    if (first_problem.empty())
+        first_problem = last_problem;
 }
 
 
@@ -1240,12 +1244,15 @@ int wrl_last_failure() { return last_failure; }
 
 const char *wrl_last_problem() { return last_problem.c_str(); }
 
+const char *wrl_first_problem() { return first_problem.c_str(); }
+
 static wrl_node *parse_file(const char *path);
 
 wrl_node *wrl_parse_file(const char *path)
 {
     last_failure = WRL_FAIL_NONE;
     last_problem.clear();
+    first_problem.clear();
     wrl_node *root = parse_file(path);
     if (!root && last_failure == WRL_FAIL_NONE)
         last_failure = WRL_FAIL_OTHER;

@@ -112,6 +112,9 @@ int wrl_last_failure();
 // The parser's last message of the last wrl_parse_file (the reason a failed
 // parse gave up), or "".
 const char *wrl_last_problem();
+// Its first message: in a file that parsed, the first thing the parser could
+// not read as written (values without their commas, say), or "".
+const char *wrl_first_problem();
 
 // Frees the names, values and, recursively, the children; the node record
 // too when flag is non-zero.

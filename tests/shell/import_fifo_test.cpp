@@ -10,40 +10,11 @@
 
 #include "core/world.h"
 #include "shell/model_commands_fixture.h"
-#include "shell/plugins.h"
 #include "support/child_process.h"
 
 namespace {
 
-class ImportFifo : public ModelCommandsTest {
-protected:
-    void SetUp() override
-    {
-        ModelCommandsTest::SetUp();
-        zv_register_internal_file_importers();
-        plugins_forget_all();
-        std::string off = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/off_import.p";
-        plugin_load_info_t info = {"off_import.p", ZORV_SAMPLE_PLUGIN_DIR, off.c_str()};
-        stdout_of([&] { EXPECT_EQ(plugin_load(off.c_str(), &info), 1); });
-    }
-    void TearDown() override
-    {
-        plugins_forget_all();
-        ModelCommandsTest::TearDown();
-    }
-};
-
-// Each suffix every importer claims ("vec .r2v" lists two).
-std::vector<std::string> importer_suffixes()
-{
-    std::vector<std::string> out;
-    for (listitem *p = zv_file_importer_list; p; p = p->next) {
-        std::istringstream words(static_cast<file_importer_t *>(p->data)->suffix);
-        for (std::string s; words >> s;)
-            out.push_back(s);
-    }
-    return out;
-}
+using ImportFifo = EveryImporterTest;
 
 TEST_F(ImportFifo, EveryReaderRefusesAFifoAtOnceAndSaysSo)
 {

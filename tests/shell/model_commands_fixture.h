@@ -66,3 +66,14 @@ protected:
 
 // A native file: the world holding one triangle object per name, side by side.
 std::string native_file_text(const std::vector<std::string> &names);
+
+// Every importer a user may meet: the built-in ones and the sample OFF
+// plug-in's.
+class EveryImporterTest : public ModelCommandsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Each suffix every importer claims ("vec .r2v" lists two).
+std::vector<std::string> importer_suffixes();

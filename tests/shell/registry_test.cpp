@@ -212,7 +212,7 @@ TEST_F(Registry, WhatAReaderLeftOutIsToldOnceTheImportIsOver)
         std::string told;
     } rows[] = {
         {dxf, 1, "DXF: the INSERT at line 30 names the unknown block 'ghost' - left out"},
-        // Nothing came of the scene; the box says why.
+        // Nothing came of the scene; the box that says so says why.
         {scene, 0,
          "LightWave scene: the object file 'gone.lwo' could not be read (can't open the file: No such file or "
          "directory) - an empty object stands in its place"},
@@ -223,7 +223,9 @@ TEST_F(Registry, WhatAReaderLeftOutIsToldOnceTheImportIsOver)
         headless_clear();
         stdout_of([&] { EXPECT_EQ(zv_world_import_file(&r.file[0]), r.result); });
         strings expected;
-        if (!r.told.empty())
+        if (r.result == 0)
+            expected.push_back(r.file + " holds no objects - nothing was loaded\n" + r.told);
+        else if (!r.told.empty())
             expected.push_back("Not all of '" + r.file + "' could be loaded:\n" + r.told);
         EXPECT_EQ(texts_of("message_dialog"), expected);
     }

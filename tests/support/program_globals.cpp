@@ -290,6 +290,7 @@ const std::vector<kept_global> kept = {
     {"dispatch.cpp: command_reach_of::select", once},
     {"import_export.cpp: exporting_to", one_file},
     {"import_export.cpp: importing", one_file},
+    {"import_export.cpp: reader_listener::active_", "set only while a reader runs, and put back when it returns"},
     {"menus.cpp: answers", "what the menus' file dialogs answered, read right after the dialog"},
     {"menus.cpp: zv_filter_array_to_string::text", answer_text},
     {"registry.cpp: exporters_tail", registration},
@@ -403,6 +404,7 @@ const std::vector<kept_global> kept = {
     {"window_label.cpp: label_lists", views},
     // formats and text
     {"material_filename", one_file},
+    {"binary_reader.cpp: first_reason::reason", one_file},
     {"binary_reader.cpp: import_notes::notes", one_file},
     {"dxf.cpp: current_colour", one_file},
     {"font_file.cpp: font_name", one_file},
@@ -420,6 +422,7 @@ const std::vector<kept_global> kept = {
     {"wrl_desc.cpp: INDEXED_FIELDS", once},
     {"wrl_desc.cpp: standard_db", once},
     {"wrl_desc.cpp: standard_rows::rows", once},
+    {"wrl_parse.cpp: first_problem", one_file},
     {"wrl_parse.cpp: last_failure", one_file},
     {"wrl_parse.cpp: last_problem", one_file},
     {"ft_face.cpp: FTLibrary::Instance::instance", once},

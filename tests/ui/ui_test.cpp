@@ -160,6 +160,24 @@ TEST(ui, file_new_asks_before_dropping_unsaved_changes) { expect_passed("file_ne
 
 TEST(ui, file_open_refuses_a_file_no_reader_reads_and_keeps_the_model) { expect_passed("file_open_refusals.tcl"); }
 
+// Files that make nothing through File > Import, the sample OFF plug-in's
+// format among them: a box says why, the status line ends with the refusal.
+TEST(ui, an_import_that_makes_nothing_says_why)
+{
+    ui_options options;
+    const std::string vrml = "#VRML V1.0 ascii\nSeparator {\n  Coordinate3 { point [ 0 0 0";
+    options.files["no-commas.wrl"] = vrml + " 1 0 0 1 1 0 ] }\n  IndexedFaceSet { coordIndex [ 0 1 2 -1 ] }\n}\n";
+    options.files["commas.wrl"] = vrml + ", 1 0 0, 1 1 0 ] }\n  IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }\n}\n";
+    options.files["cut.bsp"] = std::string("IBSP\x2e\0\0\0", 8);
+    options.files["cut.md2"] = std::string("IDP2\x08\0\0\0", 8);
+    options.files["empty.tri"] = "";
+    options.files["garbage.zv"] = "garbage\n";
+    options.files["garbage.off"] = "garbage\n";
+    options.copies["zorv/plugins/off_import.p"] = std::string(ZORV_SAMPLE_PLUGIN_DIR) + "/off_import.p";
+    ui_run run = run_ui_script("import_refusals_say_why.tcl", options);
+    EXPECT_TRUE(run.passed()) << describe(run);
+}
+
 // The bones come from the sample plug-in, as a user who has it gets them.
 TEST(ui, file_new_drops_the_bones_and_resets_the_views)
 {

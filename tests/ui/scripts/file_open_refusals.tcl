@@ -60,26 +60,21 @@ zorv create_sphere
 settle
 check_equal [wm title .] "ZORV - mine.zv *" "the model before the refusals"
 
-# Name, text, and the start of the message box that says why ("" for none:
-# the status line says it then).
+# Name, text, and the start of the message box that says why.
 set refused {
     notes.txt "hello\n" "Sorry, there is no geometry importer for .txt files"
     notes "hello\n" "import file: I need a filename with a suffix"
     garbage.3ds "not a 3D Studio file" "3DS import: '*garbage.3ds' was not loaded"
-    empty.zv "ZORVb\nOBJECT world\nkids 0\n" ""
-    cut.zv "ZORVb\nOBJECT world\nkids 7\n" "Not all of '*cut.zv' could be loaded:\nZORV file: the file is damaged or cut short"
+    empty.zv "ZORVb\nOBJECT world\nkids 0\n" "*empty.zv holds no objects - nothing was loaded"
+    cut.zv "ZORVb\nOBJECT world\nkids 7\n" "*cut.zv holds no objects - nothing was loaded\nZORV file: the file is damaged or cut short"
 }
 foreach {name text why} $refused {
     set path [write_text $name [subst -nocommands -novariables $text]]
     set boxes [answering_all [list open_file $path]]
     check {[string match "*Save them before you open another model?" [lindex $boxes 0]]} \
         "$name: Open asks about the unsaved changes first: [lindex $boxes 0]"
-    if {$why ne ""} {
-        check {[llength $boxes] == 2 && [string match "$why*" [lindex $boxes 1]]} \
-            "a box says why $name is refused: $boxes"
-    } else {
-        check_equal [llength $boxes] 1 "$name: no box besides the question"
-    }
+    check {[llength $boxes] == 2 && [string match "$why*" [lindex $boxes 1]]} \
+        "a box says why $name is refused: $boxes"
     check_equal [object_names] {box sphere} "$name: the model is kept"
     check_equal $UI(savefile) $mine "$name: the model keeps its file"
     check_equal $unsaved_changes 1 "$name: its changes stay unsaved"
