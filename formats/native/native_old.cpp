@@ -490,7 +490,9 @@ object_t *readfile_zv_old2(const char *path)
     display_message("Loading ZORV file");
     object_t *root = read_old_object(st, nullptr, nullptr, 0);
     st.in.close();
-    if (!root || st.fatal) {
+    // A material the budget refused fails the file, even when nothing after
+    // it asked the budget again.
+    if (!root || st.fatal || import_budget_refused()) {
         printf("Error whilst reading file %s\n", path);
         if (st.root)
             object_free(st.root);
