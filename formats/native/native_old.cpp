@@ -490,9 +490,7 @@ object_t *readfile_zv_old2(const char *path)
     display_message("Loading ZORV file");
     object_t *root = read_old_object(st, nullptr, nullptr, 0);
     st.in.close();
-    // A material the budget refused fails the file, even when nothing after
-    // it asked the budget again.
-    if (!root || st.fatal || import_budget_refused()) {
+    if (!root || st.fatal) {
         printf("Error whilst reading file %s\n", path);
         if (st.root)
             object_free(st.root);

@@ -178,10 +178,11 @@ std::string tri_of_colours(int n, int family)
     return text;
 }
 
-std::string dxf_of_colours(int n)
+// Lines of the drawing colours from `first` on.
+std::string dxf_of_colours(int n, int first = 1)
 {
     std::string text = "0\nSECTION\n2\nENTITIES\n";
-    for (int i = 1; i <= n; i++)
+    for (int i = first; i < first + n; i++)
         text += "0\nLINE\n8\n0\n62\n" + std::to_string(i) + "\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n";
     return text + "0\nENDSEC\n0\nEOF\n";
 }
@@ -327,6 +328,29 @@ TEST_F(ReaderBudget, NewColoursAreTakenFromTheBudgetBeforeTheyJoinThePalette)
         stdout_of([&] { root = keep(r.importer(&p[0])); });
         EXPECT_NE(root, nullptr);
         EXPECT_GT(num_palette - before, 40);
+    }
+}
+
+// A new colour met after the last geometry the file makes, with no take of
+// the budget after it: the refusal still fails the file.
+TEST_F(ReaderBudget, AColourRefusedAfterTheLastGeometryStillFailsTheFile)
+{
+    struct last_case {
+        const char *label;
+        object_t *(*importer)(char *);
+        const char *name;
+        std::string bytes;
+    } readers[] = {
+        {"a DXF line of a new colour", zv_import_dxf, "line.dxf", dxf_of_colours(1, 100)},
+        {"a native material after the geometry", zv_import_zv, "last.zv", native_of_colours(1, 5)},
+    };
+    import_counts one;
+    one.materials = 1;
+    for (const last_case &r : readers) {
+        SCOPED_TRACE(r.label);
+        expect_budget_cases(r.importer, r.name,
+                            {{"room for the geometry alone", r.bytes, import_counts_bytes(one) / 2, false},
+                             {"room for its colour too", r.bytes, 2 * import_counts_bytes(one), true}});
     }
 }
 
