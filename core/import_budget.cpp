@@ -25,6 +25,12 @@ long long record_bytes(size_t size)
 }
 const long long NAME = 32;
 
+// A material beyond its record and name: its slots in the palette's array
+// (which doubles) and lookup maps, and the strip's button for it, which Tk
+// makes of a widget, a canvas item and the colour's own GCs and border:
+// about 5 kB measured in the running program.
+const long long MATERIAL_SHOWN = 256 + (5 << 10);
+
 // Counts and bytes are held here: far past any machine, far below overflow
 // when multiplied by a record's size.
 const long long CEILING = 1LL << 50;
@@ -42,6 +48,7 @@ struct budget_state {
     long long limit = 0;
     long long spent = 0;
     import_counts taken;
+    long long materials_appended = 0;  // of taken.materials
     long long scratch = 0;  // bytes of the readers' working memory taken
     bool refused = false;
 };
@@ -155,7 +162,11 @@ std::string counts_text(const import_counts &c, long long scratch)
     struct part {
         long long n;
         const char *what;
-    } parts[] = {{c.objects, "objects"}, {c.vertices, "vertices"}, {c.surfaces, "surfaces"}, {c.corners, "corners"}};
+    } parts[] = {{c.objects, "objects"},
+                 {c.vertices, "vertices"},
+                 {c.surfaces, "surfaces"},
+                 {c.corners, "corners"},
+                 {c.materials, "materials"}};
     std::vector<std::string> named;
     for (const part &p : parts)
         if (p.n > 0)
@@ -212,6 +223,7 @@ import_counts import_counts_add(const import_counts &a, const import_counts &b)
     s.vertices = capped_sum(a.vertices, b.vertices);
     s.surfaces = capped_sum(a.surfaces, b.surfaces);
     s.corners = capped_sum(a.corners, b.corners);
+    s.materials = capped_sum(a.materials, b.materials);
     return s;
 }
 
@@ -222,7 +234,8 @@ long long import_counts_bytes(const import_counts &c)
     for (long long p : {cost(c.objects, record_bytes(sizeof(object_t)) + NAME),
                         cost(c.vertices, record_bytes(sizeof(vertex_t))),
                         cost(c.surfaces, record_bytes(sizeof(surface_t))),
-                        cost(c.corners, record_bytes(sizeof(svertex_t)))})
+                        cost(c.corners, record_bytes(sizeof(svertex_t))),
+                        cost(c.materials, memory_block_bytes(sizeof(material_t)) + NAME + MATERIAL_SHOWN)})
         sum = capped_sum(sum, p);
     return sum;
 }
@@ -255,6 +268,22 @@ import_budget_scope::~import_budget_scope()
 bool import_budget_take(const import_counts &counts) { return take(import_counts_bytes(counts), counts, 0); }
 
 bool import_budget_take_bytes(long long bytes) { return take(bytes > 0 ? bytes : 0, import_counts(), bytes); }
+
+bool import_budget_take_appended_material()
+{
+    if (state.depth == 0)
+        return true;
+    if (state.refused)
+        return false;
+    if (state.materials_appended >= state.taken.materials) {
+        import_counts one;
+        one.materials = 1;
+        if (!import_budget_take(one))
+            return false;
+    }
+    state.materials_appended++;
+    return true;
+}
 
 bool import_budget_file_fits(long long file_size)
 {

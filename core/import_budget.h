@@ -10,12 +10,14 @@
 struct object_t;
 
 // Records an import makes, counted by kind; each kind costs its record, its
-// list cell and what the allocator adds.
+// list cell and what the allocator adds. A material costs its palette entry
+// too, and the button the interface shows for it.
 struct import_counts {
     long long objects = 0;
     long long vertices = 0;
     long long surfaces = 0;
     long long corners = 0;
+    long long materials = 0;
 };
 
 // a + b, each count held at a ceiling far past any budget instead of
@@ -50,6 +52,12 @@ private:
 bool import_budget_take(const import_counts &counts);
 // The same for the reader's own working memory, in bytes.
 bool import_budget_take_bytes(long long bytes);
+// The palette asks this before it appends a material: the palette only
+// grows, so a material must be paid for before it is made. A reader that
+// knows how many it will append takes them first (materials in
+// import_counts), and the appends draw on those; past them each append is
+// taken on its own. False once the budget is refused.
+bool import_budget_take_appended_material();
 // A file of this many bytes can be read within the budget; otherwise the
 // import is refused with the message, before anything is read.
 bool import_budget_file_fits(long long file_size);

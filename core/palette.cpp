@@ -3,6 +3,7 @@
 // palette functions of the plug-in interface.
 #include "core/palette.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/memory.h"
 
@@ -179,7 +181,7 @@ material_t *zv_palette_get_material(int index)
 
 int zv_palette_append_material(material_t *m)
 {
-    if (m == nullptr)
+    if (m == nullptr || !import_budget_take_appended_material())
         return -1;
     if (max_palette < num_palette + 1) {
         // Doubling keeps a long run of appends linear.
@@ -223,7 +225,8 @@ void create_palette()
 
 // ---- lookups ----
 
-int rgb_to_index(int colour)
+// The first material of the colour, -1 if none.
+static int find_rgb(int colour)
 {
     update_colour_index();
     auto hit = colour_index.find((uint32_t)colour & 0xffffff);
@@ -233,12 +236,36 @@ int rgb_to_index(int colour)
         update_colour_index();
         hit = colour_index.find((uint32_t)colour & 0xffffff);
     }
-    if (hit != colour_index.end())
-        return hit->second;
+    return hit == colour_index.end() ? -1 : hit->second;
+}
+
+int rgb_to_index(int colour)
+{
+    int index = find_rgb(colour);
+    if (index >= 0)
+        return index;
     material_t *m = new_material_rgb(colour);
     if (m == nullptr)
         return -1;
-    return zv_palette_append_material(m);
+    index = zv_palette_append_material(m);
+    if (index < 0)
+        material_free(m);
+    return index;
+}
+
+bool palette_take_new_colours(const std::vector<int> &colours)
+{
+    std::vector<int> distinct;
+    distinct.reserve(colours.size());
+    for (int c : colours)
+        distinct.push_back(c & 0xffffff);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    import_counts missing;
+    for (int c : distinct)
+        if (find_rgb(c) < 0)
+            missing.materials++;
+    return import_budget_take(missing);
 }
 
 int find_material(const material_t *m)
@@ -269,15 +296,24 @@ int palette_share_material(material_t *m)
     return index;
 }
 
+// The copy is freed when it cannot be appended.
+static int append_copy(material_t *m)
+{
+    material_t *copy = new_material_copy(m);
+    if (!copy)
+        return -1;
+    int index = zv_palette_append_material(copy);
+    if (index < 0)
+        material_free(copy);
+    return index;
+}
+
 int zv_palette_get_new_material_index(material_t *m)
 {
     int index = find_material(m);
     if (index >= 0 || !m)
         return index;
-    material_t *copy = new_material_copy(m);
-    if (!copy)
-        return -1;
-    return zv_palette_append_material(copy);
+    return append_copy(m);
 }
 
 // ---- entries by index ----
@@ -325,10 +361,7 @@ int new_palette_entry(int index)
     material_t *m = zv_palette_get_material(index);
     if (!m)
         return -1;
-    material_t *copy = new_material_copy(m);
-    if (!copy)
-        return -1;
-    return zv_palette_append_material(copy);
+    return append_copy(m);
 }
 
 static std::string float_word(float f)

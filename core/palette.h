@@ -3,6 +3,7 @@
 // reordered, so an index stays valid for the whole run.
 #pragma once
 
+#include <vector>
 
 #include "core/types.h"
 
@@ -25,6 +26,11 @@ int find_material(const material_t *m);
 // 0xRRGGBB; a new material is appended when there is none (-1 when it cannot
 // be made).
 int rgb_to_index(int colour);
+// Takes from the running import's budget the materials that rgb_to_index
+// would append for these colours (the distinct ones no material has yet),
+// so that a reader refused before it looks any up adds none. False once
+// the budget is refused.
+bool palette_take_new_colours(const std::vector<int> &colours);
 // The index of the first palette material equal to m, which is then freed;
 // else m is appended. The palette owns m either way (-1, m freed, when it
 // cannot be appended).
@@ -54,7 +60,9 @@ extern "C" {
 int zv_get_num_palette();
 // Null, with a message, for an index outside the palette.
 material_t *zv_palette_get_material(int index);
-// Appends m, tells the scripts about its button, answers its index.
+// Appends m, tells the scripts about its button, answers its index. During
+// an import m is first taken from the import budget: -1, m not appended
+// (nor freed), once the budget is refused.
 int zv_palette_append_material(material_t *m);
 // find_material, or the index of an appended copy of m.
 int zv_palette_get_new_material_index(material_t *m);

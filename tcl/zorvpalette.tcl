@@ -2,16 +2,19 @@
 # that adds a material, and the colour editor of one material.
 
 # current: the material a click last chose (sunken in the strip); count: how
-# many buttons the strip has.
-array set Palette {current 1 count 0 parts {diffuse ambient emissive specular}}
+# many buttons the strip has; row and width: a button's size, the same for
+# every one; fit: the pending fit of the strip to its buttons.
+array set Palette {current 1 count 0 row 0 width 0 fit {} parts {diffuse ambient emissive specular}}
 
 # Every palette command goes through here.
 proc palette_run {args} {
     return [util_run {*}$args]
 }
 
-# The strip is a column of buttons in a canvas: however many materials
-# there are, a scrollbar (and the mouse wheel over the strip) reaches them
+# The strip is a canvas holding each button as a window at its index's row:
+# the canvas maps only the buttons in view, so however many materials there
+# are the screen gets a few dozen windows and no geometry manager's limit on
+# rows is met. A scrollbar (and the mouse wheel over the strip) reaches them
 # all, and the button that adds one stays below it.
 proc palette_build {parent} {
     set f [frame $parent.palette]
@@ -19,27 +22,33 @@ proc palette_build {parent} {
     balloon_help $f.add "new material: a copy of the current one"
     canvas $f.view -highlightthickness 0 -borderwidth 0 -width 1 -yscrollcommand [list $f.ys set]
     scrollbar $f.ys -command [list $f.view yview]
-    frame $f.view.strip
-    $f.view create window 0 0 -anchor nw -window $f.view.strip
     pack $f.add -side bottom -fill x
     pack $f.view -side left -fill y -expand 1
-    bind $f.view.strip <Configure> palette_fit
     bind $f.view <Configure> palette_fit
     palette_bind_wheel $f.view
     return $f
 }
 
 proc palette_button {index} {
-    return .main.palette.view.strip.c$index
+    return .main.palette.view.c$index
 }
 
-# The canvas is as wide as the strip; the scrollbar shows while the strip
-# is taller than the room it has.
+# The strip's buttons come in bursts (an import may bring thousands): the
+# strip is fitted to them once the burst is over.
+proc palette_fit_later {} {
+    if {$::Palette(fit) eq ""} {
+        set ::Palette(fit) [after idle palette_fit]
+    }
+}
+
+# The canvas is as wide as a button and scrolls over every row; the
+# scrollbar shows while the rows are taller than the room they have.
 proc palette_fit {} {
+    after cancel $::Palette(fit)
+    set ::Palette(fit) {}
     set f .main.palette
-    set strip $f.view.strip
-    set width [winfo reqwidth $strip]
-    set height [winfo reqheight $strip]
+    set height [expr {$::Palette(count) * $::Palette(row)}]
+    set width [expr {max(1, $::Palette(width))}]
     $f.view configure -width $width -scrollregion [list 0 0 $width $height]
     if {$height > [winfo height $f.view] && [winfo height $f.view] > 1} {
         if {![winfo ismapped $f.ys]} {
@@ -75,15 +84,25 @@ proc palette_current {} {
 proc add_palette_button {colour index} {
     set b [palette_button $index]
     if {![winfo exists $b]} {
-        button $b -width 1 -height 1 -relief raised -borderwidth 1 -highlightthickness 0
-        grid $b -row $index -column 0 -sticky nsew
-        bindtags $b [linsert [bindtags $b] 1 PaletteButton]
-        palette_bind_wheel $b
-        balloon_help $b "material $index"
-        set ::Palette(count) [expr {max($::Palette(count), $index + 1)}]
+        palette_make_button $b $index
     }
     $b configure -background $colour -activebackground $colour -command [list palette_use $index]
     palette_show_relief $index
+}
+
+proc palette_make_button {b index} {
+    set view .main.palette.view
+    button $b -width 1 -height 1 -relief raised -borderwidth 1 -highlightthickness 0
+    if {$::Palette(row) == 0} {
+        set ::Palette(row) [winfo reqheight $b]
+        set ::Palette(width) [winfo reqwidth $b]
+    }
+    $view create window 0 [expr {$index * $::Palette(row)}] -anchor nw -window $b
+    bindtags $b [linsert [bindtags $b] 1 PaletteButton]
+    palette_bind_wheel $b
+    balloon_help $b "material $index"
+    set ::Palette(count) [expr {max($::Palette(count), $index + 1)}]
+    palette_fit_later
 }
 
 proc palette_show_relief {index} {
@@ -127,16 +146,15 @@ proc palette_new {} {
 
 # Scrolls the strip so that a material's button shows.
 proc palette_see {index} {
-    set b [palette_button $index]
     set view .main.palette.view
     update idletasks
-    set height [winfo reqheight $view.strip]
-    if {![winfo exists $b] || $height <= 0} {
+    set height [expr {$::Palette(count) * $::Palette(row)}]
+    if {![winfo exists [palette_button $index]] || $height <= 0} {
         return
     }
     lassign [$view yview] top bottom
-    set y [winfo y $b]
-    set below [expr {$y + [winfo reqheight $b]}]
+    set y [expr {$index * $::Palette(row)}]
+    set below [expr {$y + $::Palette(row)}]
     if {$y < $top * $height} {
         $view yview moveto [expr {double($y) / $height}]
     } elseif {$below > $bottom * $height} {

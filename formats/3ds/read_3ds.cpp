@@ -331,7 +331,11 @@ bool read_3ds_parse(binary_reader &in, scene_3ds_t *scene)
 
 object_t *convert_3ds_scene(const scene_3ds_t &scene, const char *file)
 {
-    if (!import_budget_take(import_counts{1, 0, 0, 0}))
+    // Every material is appended and stays: all are paid for before the
+    // first, so that a file refused adds none.
+    import_counts start{1, 0, 0, 0};
+    start.materials = (long long)scene.materials.size();
+    if (!import_budget_take(start))
         return nullptr;
     object_t *container = new_object(OBJECT_POLY);
     std::vector<palette_map> materials;

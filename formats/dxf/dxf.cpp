@@ -194,8 +194,12 @@ struct dxf_reader {
         if (c < 0 && c >= -255)
             c = -c;
         int *slot = (c >= 0 && c <= 255) ? &material_of_colour[c] : &material_colour7;
-        if (*slot < 0)
+        if (*slot < 0) {
             *slot = rgb_to_index(dxf_group_value(current_colour));
+            // A new colour is a palette entry, taken from the budget.
+            if (*slot < 0 && import_budget_refused())
+                refused = true;
+        }
         return *slot < 0 ? 1 : *slot;
     }
 

@@ -238,13 +238,19 @@ struct lwo_reader {
     }
 
     // Each surface record's material once; a surface number without a
-    // record keeps the default material.
-    void apply_surfaces()
+    // record keeps the default material. False when the new colours are
+    // more than the import may take.
+    bool apply_surfaces()
     {
         const std::vector<lw_surface> &records = surfaces.records;
+        std::vector<int> colours(records.size());
+        for (size_t i = 0; i < records.size(); i++)
+            colours[i] = (records[i].r << 16) | (records[i].g << 8) | records[i].b;
+        if (!palette_take_new_colours(colours))
+            return false;
         std::vector<int> material(records.size());
         for (size_t i = 0; i < records.size(); i++)
-            material[i] = rgb_to_index((records[i].r << 16) | (records[i].g << 8) | records[i].b);
+            material[i] = rgb_to_index(colours[i]);
         for (auto &m : made) {
             if (m.second < 1 || (size_t)m.second > records.size())
                 continue;
@@ -254,6 +260,7 @@ struct lwo_reader {
             surface_set_twosided(m.first, rec.double_sided);
             surface_set_shading(m.first, rec.smooth);
         }
+        return true;
     }
 };
 
@@ -312,7 +319,10 @@ object_t *read_lightwave_object(const char *file, bool report, std::string *why_
         return refuse(fault);
     }
     r.report_skipped(file);
-    r.apply_surfaces();
+    if (!r.apply_surfaces()) {
+        object_free(r.obj);
+        return refuse("it asks for more than an import may use");
+    }
     display_message("calculating normals for object");
     object_calc_normals_force(r.obj);
     display_message("done");

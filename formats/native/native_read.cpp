@@ -801,7 +801,9 @@ object_t *readfile_zv2(const char *path)
     st.oldpercent = 0;
     object_t *root = read_zv_object(st, nullptr, nullptr, 0);
     st.in.close();
-    if (!root || st.fatal) {
+    // A material the budget refused fails the file, even when nothing after
+    // it asked the budget again.
+    if (!root || st.fatal || import_budget_refused()) {
         // The read made a tree but cannot answer it: nothing may be left behind.
         if (st.root)
             object_free(st.root);

@@ -144,7 +144,10 @@ object_t *load_alias_tri(const char *file)
         report_import_failure("Alias triangle", file, in.error());
         return nullptr;
     }
-    if (!import_budget_take(import_counts{1, 0, 0, 0})) {
+    std::vector<int> colours(records.size());
+    for (size_t i = 0; i < records.size(); i++)
+        colours[i] = rgb_float255v_to_long(records[i].v[0].colour);
+    if (!import_budget_take(import_counts{1, 0, 0, 0}) || !palette_take_new_colours(colours)) {
         report_import_failure("Alias triangle", file, "it asks for more than an import may use");
         return nullptr;
     }

@@ -175,6 +175,14 @@ object_t *zv_import_tri(char *file)
         report_import_failure("TRI", file, "the file holds no triangles");
         return nullptr;
     }
+    std::vector<int> colours;
+    for (const tri_line &t : lines)
+        if (t.has_colour)
+            colours.push_back(t.colour);
+    if (!palette_take_new_colours(colours)) {
+        report_import_failure("TRI", file, "it asks for more than an import may use");
+        return nullptr;
+    }
     object_t *obj = new_object(OBJECT_POLY);
     vertex_map map;
     listitem *tail = nullptr;

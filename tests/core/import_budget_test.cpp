@@ -115,10 +115,41 @@ TEST_F(ImportBudget, scopes_inside_an_import_draw_from_its_budget)
     EXPECT_EQ(import_budget_left(), 0);
 }
 
+// The palette only grows: a material is paid for before it is appended,
+// from those a reader took ahead while they last, then one by one. It costs
+// the strip's button too (kilobytes in Tk), not only its record.
+TEST_F(ImportBudget, appended_materials_draw_on_those_taken_ahead_then_are_taken_one_by_one)
+{
+    import_counts one;
+    one.materials = 1;
+    const long long material = import_counts_bytes(one);
+    EXPECT_GT(material, 5 << 10);
+    import_budget_set_limit(4 * material);
+    {
+        import_budget_scope scope("/models/colours.3ds");
+        import_counts ahead;
+        ahead.materials = 2;
+        EXPECT_TRUE(import_budget_take(ahead));
+        EXPECT_EQ(import_budget_left(), 2 * material);
+        for (int i = 0; i < 2; i++)
+            EXPECT_TRUE(import_budget_take_appended_material());
+        EXPECT_EQ(import_budget_left(), 2 * material) << "paid for ahead";
+        for (int i = 0; i < 2; i++)
+            EXPECT_TRUE(import_budget_take_appended_material());
+        EXPECT_EQ(import_budget_left(), 0);
+        EXPECT_FALSE(import_budget_take_appended_material());
+        EXPECT_FALSE(import_budget_take_appended_material());
+    }
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_NE(dialogs()[0].find("'/models/colours.3ds' was not loaded - it asks for 5 materials ("), std::string::npos)
+        << dialogs()[0];
+    EXPECT_TRUE(import_budget_take_appended_material()) << "outside an import nothing is counted";
+}
+
 TEST_F(ImportBudget, counts_far_past_any_machine_neither_overflow_nor_fit)
 {
     import_counts huge;
-    huge.objects = huge.vertices = huge.surfaces = huge.corners = 1LL << 62;
+    huge.objects = huge.vertices = huge.surfaces = huge.corners = huge.materials = 1LL << 62;
     import_counts twice = import_counts_add(huge, huge);
     EXPECT_GT(twice.vertices, 0);
     EXPECT_GT(import_counts_bytes(twice), 0);

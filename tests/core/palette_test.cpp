@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/hooks_headless.h"
+#include "core/import_budget.h"
 #include "core/material.h"
 #include "core/memory.h"
 #include "core/palette.h"
@@ -241,6 +242,13 @@ const compare_case compare_cases[] = {
     {"shininess by 0.001", [](material_t *m) { m->shi += 0.001f; }, 0},
     {"transparency", [](material_t *m) { m->trans = 0.25f; }, 0},
     {"a negative zero", [](material_t *m) { m->trans = -0.0f; }, 1},
+    // Hundredths truncate toward zero: -0.004 is -0 hundredths, equal to 0.
+    {"emissive red -0.0", [](material_t *m) { m->emis[0] = -0.0f; }, 1},
+    {"emissive blue -0.004", [](material_t *m) { m->emis[2] = -0.004f; }, 1},
+    {"emissive blue -0.011", [](material_t *m) { m->emis[2] = -0.011f; }, 0},
+    // NaN equals nothing, itself neither.
+    {"shininess NaN", [](material_t *m) { m->shi = NAN; }, 0},
+    {"transparency NaN", [](material_t *m) { m->trans = NAN; }, 0},
 };
 
 TEST_F(PaletteTest, MaterialCompareInHundredthsComputedInDouble)
@@ -289,7 +297,7 @@ TEST_F(PaletteTest, FastMaterialLookupMatchesTheLinearSearch)
         } else {
             EXPECT_EQ(index, before);  // a copy appended, not m itself
             EXPECT_NE(palette[index], m);
-            EXPECT_TRUE(material_compare(palette[index], m) || m == nan);
+            EXPECT_TRUE(material_compare(palette[index], m) || !material_compare(m, m));
         }
     }
     EXPECT_EQ(find_material(nan), -1);
@@ -297,6 +305,48 @@ TEST_F(PaletteTest, FastMaterialLookupMatchesTheLinearSearch)
         myfree(m->name);
         myfree(m);
     }
+}
+
+// During an import a material is paid for before it is appended, ahead for
+// the colours a reader takes first, one by one for the rest; once the
+// budget is refused nothing more is appended, and what was offered is freed.
+TEST_F(PaletteTest, DuringAnImportEachAppendIsPaidForFirst)
+{
+    create_palette();
+    import_counts one;
+    one.materials = 1;
+    const long long material = import_counts_bytes(one);
+    material_t *offer = new_material_rgb(0x0a0b0c);
+    material_t *another = new_material_rgb(0x0d0e0f);
+    const int blocks = get_total_allocations();
+    import_budget_set_limit(3 * material);
+    {
+        import_budget_scope scope("/models/colours.tri");
+        headless_clear();
+        // White is material 1: two new colours.
+        EXPECT_TRUE(palette_take_new_colours({0xffffff, 0x123456, 0x123456, 0x654321}));
+        EXPECT_EQ(import_budget_left(), material);
+        EXPECT_EQ(rgb_to_index(0x123456), 15);
+        EXPECT_EQ(rgb_to_index(0x654321), 16);
+        EXPECT_EQ(import_budget_left(), material) << "paid for ahead";
+        EXPECT_EQ(zv_palette_get_new_material_index(offer), 17);
+        EXPECT_EQ(import_budget_left(), 0);
+        EXPECT_EQ(rgb_to_index(0x123456), 15) << "a colour the palette has costs nothing";
+
+        EXPECT_EQ(rgb_to_index(0x111111), -1);
+        EXPECT_EQ(zv_palette_get_new_material_index(another), -1);
+        EXPECT_EQ(new_palette_entry(2), -1);
+        EXPECT_EQ(palette_share_material(new_material_rgb(0x222222)), -1);
+        EXPECT_FALSE(palette_take_new_colours({0x333333}));
+        EXPECT_EQ(num_palette, 18);
+        EXPECT_EQ(headless_calls_named("add_palette_button").size(), 3u);
+        EXPECT_EQ(headless_calls_named("message_dialog").size(), 1u);
+    }
+    import_budget_set_limit(0);
+    EXPECT_EQ(get_total_allocations() - blocks, 6) << "three materials with their names, nothing left over";
+    EXPECT_EQ(rgb_to_index(0x111111), 18) << "outside an import nothing is counted";
+    for (material_t *m : {offer, another})
+        material_free(m);
 }
 
 // A reader hands over its material: an equal entry answers and the offer is

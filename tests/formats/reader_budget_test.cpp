@@ -100,8 +100,9 @@ std::string md2_of_repeated_triangles(int ntriangles)
     return bytes_of(b);
 }
 
-// An Alias triangle file of one object of `ntriangles` triangles.
-std::string alias_tri_of(int ntriangles)
+// An Alias triangle file of one object of `ntriangles` triangles, grey or
+// each of a colour of its own.
+std::string alias_tri_of(int ntriangles, bool coloured = false)
 {
     byte_buffer b;
     auto word = [&](float f) {
@@ -121,8 +122,11 @@ std::string alias_tri_of(int ntriangles)
     b.cstring("");
     for (int t = 0; t < ntriangles; t++)
         for (int corner = 0; corner < 3; corner++)
-            for (int k = 0; k < 11; k++)
-                word(k == 3 + corner ? 1.0f : 0.0f);
+            for (int k = 0; k < 11; k++) {
+                // normal, position, colour (0..255), uv
+                const float colour[3] = {(float)(t % 256), (float)(t / 256 % 256), 128.0f};
+                word(k == 3 + corner ? 1.0f : coloured && k >= 6 && k < 9 ? colour[k - 6] : 0.0f);
+            }
     word(-99999.0f);
     b.cstring("thing");
     return bytes_of(b);
@@ -151,6 +155,74 @@ std::string old_native_of_repeated_surfaces(int nsurfaces)
            repeat("material 0x00ff00 0x333333 0x000000 0x7f7f7f 10 0\ntype polygon\nshaded 1\ntwosided 1\n" +
                       thirty_corners + "-1\n",
                   nsurfaces);
+}
+
+// Colour i of 250 of a family, as 0xRRGGBB: each family's red is its own,
+// and no two colours are closer than the palette's hundredths.
+int new_colour(int i, int family) { return (16 * family + 1) << 16 | (i % 50 * 5) << 8 | (i / 50 * 40); }
+
+std::string hex(int colour)
+{
+    char text[16];
+    snprintf(text, sizeof text, "0x%06x", colour);
+    return text;
+}
+
+// Each reader, a file of `n` triangles, lines or materials each of a new
+// colour of the family.
+std::string tri_of_colours(int n, int family)
+{
+    std::string text;
+    for (int i = 0; i < n; i++)
+        text += "0 0 0 1 0 0 0 1 0 " + hex(new_colour(i, family)) + "\n";
+    return text;
+}
+
+// Lines of the drawing colours from `first` on.
+std::string dxf_of_colours(int n, int first = 1)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = first; i < first + n; i++)
+        text += "0\nLINE\n8\n0\n62\n" + std::to_string(i) + "\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n";
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A native model whose materials come after its one triangle.
+std::string native_of_colours(int n, int family)
+{
+    std::string text = "ZORVb\nOBJECT world\nkids 1\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\n"
+                       "SURF 0x10\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n";
+    for (int i = 0; i < n; i++) {
+        int c = new_colour(i, family);
+        text += "MATERIAL \"m\" rgb " + std::to_string((c >> 16) / 255.0) + " " + std::to_string((c >> 8 & 255) / 255.0) +
+                " " + std::to_string((c & 255) / 255.0) + " amb 0.2 0.2 0.2 emis 0 0 0 spec 0.5 0.5 0.5 shi 10 trans 0\n";
+    }
+    return text + "kids 0\n";
+}
+
+// The layout of version 10: each surface carries its material.
+std::string old_native_of_colours(int n, int family)
+{
+    std::string text = "ZORVa\nOBJECT \"w\"\ntype 999\ntexturerep 1 1\ndataitems 0\npoints 0\nsurfaces 0\nchildren 1\n"
+                       "translation 0 0 0\nrotation 1 0 0 0 1 0 0 0 1\n"
+                       "OBJECT \"t\"\ntype 0\ntexturerep 1 1\ndataitems 0\npoints 3\nsurfaces " +
+                       std::to_string(n) +
+                       "\nchildren 0\ntranslation 0 0 0\nrotation 1 0 0 0 1 0 0 0 1\n0 0 0\n1 0 0\n0 1 0\n";
+    for (int i = 0; i < n; i++)
+        text += "material " + hex(new_colour(i, family)) +
+                " 0x333333 0x000000 0x7f7f7f 10 0\ntype polygon\nshaded 1\ntwosided 1\n0 0 0\n1 0 0\n2 0 0\n-1\n";
+    return text;
+}
+
+std::string vrml_of_colours(int n, int family)
+{
+    std::string text = "#VRML V1.0 ascii\nSeparator { Material { diffuseColor [";
+    for (int i = 0; i < n; i++) {
+        int c = new_colour(i, family);
+        text += std::to_string((c >> 16) / 255.0) + " " + std::to_string((c >> 8 & 255) / 255.0) + " " +
+                std::to_string((c & 255) / 255.0) + ",\n";
+    }
+    return text + "] }\nCoordinate3 { point [0 0 0, 1 0 0, 0 1 0] }\nIndexedFaceSet { coordIndex [0, 1, 2, -1] } }\n";
 }
 
 std::string numbered_polyline(int npoints)
@@ -204,6 +276,81 @@ TEST_F(ReaderBudget, FilesThatMakeManyTimesTheirSizeAreRefusedWithinTheirSizeAlo
         expect_budget_cases(r.importer, r.name,
                             {{"a budget of 64 MB", r.bytes, 64LL << 20, true},
                              {"a budget of twice the file", r.bytes, twice, false}});
+    }
+}
+
+// Each new colour or material of a file is a palette entry for good, with a
+// button in the strip: the import pays for it first. Under a budget that
+// its geometry fits but its 250 new colours do not, each file is refused
+// with one message; the readers that know their colours before they look
+// one up add none to the palette, the others none past the refusal.
+TEST_F(ReaderBudget, NewColoursAreTakenFromTheBudgetBeforeTheyJoinThePalette)
+{
+    struct colour_case {
+        const char *label;
+        object_t *(*importer)(char *);
+        const char *name;
+        std::string bytes;
+        bool adds_none;
+    } readers[] = {
+        {"TRI lines", zv_import_tri, "colours.tri", tri_of_colours(250, 1), true},
+        {"Alias triangles", zv_import_aliastri, "colours.tri", alias_tri_of(250, true), true},
+        {"DXF lines", zv_import_dxf, "colours.dxf", dxf_of_colours(250), false},
+        {"native materials after the geometry", zv_import_zv, "colours.zv", native_of_colours(250, 2), false},
+        {"native surfaces of version 10", zv_import_zv, "old.zv", old_native_of_colours(250, 2), false},
+        {"a VRML material", zv_import_vrml, "colours.wrl", vrml_of_colours(250, 4), false},
+    };
+    import_counts one;
+    one.materials = 1;
+    const long long material = import_counts_bytes(one);
+    for (const colour_case &r : readers) {
+        SCOPED_TRACE(r.label);
+        const int before = num_palette;
+        std::string p = write_text(r.name, r.bytes);
+        import_budget_set_limit(40 * material);
+        headless_clear();
+        object_t *root = nullptr;
+        std::string printed = stdout_of([&] { root = r.importer(&p[0]); });
+        import_budget_set_limit(0);
+        keep(root);
+        EXPECT_EQ(root, nullptr) << printed.substr(0, 300);
+        ASSERT_EQ(dialogs().size(), 1u) << printed.substr(0, 300);
+        EXPECT_NE(dialogs()[0].find("'" + p + "' was not loaded"), std::string::npos) << dialogs()[0];
+        EXPECT_NE(dialogs()[0].find(" materials"), std::string::npos) << dialogs()[0];
+        if (r.adds_none) {
+            EXPECT_EQ(num_palette, before);
+            EXPECT_TRUE(headless_calls_named("add_palette_button").empty());
+        }
+        EXPECT_LT(num_palette - before, 40);
+
+        // With room, the same file loads and its colours are entries.
+        headless_clear();
+        stdout_of([&] { root = keep(r.importer(&p[0])); });
+        EXPECT_NE(root, nullptr);
+        EXPECT_GT(num_palette - before, 40);
+    }
+}
+
+// A new colour met after the last geometry the file makes, with no take of
+// the budget after it: the refusal still fails the file.
+TEST_F(ReaderBudget, AColourRefusedAfterTheLastGeometryStillFailsTheFile)
+{
+    struct last_case {
+        const char *label;
+        object_t *(*importer)(char *);
+        const char *name;
+        std::string bytes;
+    } readers[] = {
+        {"a DXF line of a new colour", zv_import_dxf, "line.dxf", dxf_of_colours(1, 100)},
+        {"a native material after the geometry", zv_import_zv, "last.zv", native_of_colours(1, 5)},
+    };
+    import_counts one;
+    one.materials = 1;
+    for (const last_case &r : readers) {
+        SCOPED_TRACE(r.label);
+        expect_budget_cases(r.importer, r.name,
+                            {{"room for the geometry alone", r.bytes, import_counts_bytes(one) / 2, false},
+                             {"room for its colour too", r.bytes, 2 * import_counts_bytes(one), true}});
     }
 }
 

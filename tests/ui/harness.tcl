@@ -165,6 +165,18 @@ proc widget_colour {image widget fx fy} {
     return [format #%02x%02x%02x {*}[$image get $x $y]]
 }
 
+# A palette button shows when it is mapped (the strip maps only those in
+# view) and its top and bottom lie within the strip's view.
+proc palette_shows {index} {
+    set b [palette_button $index]
+    set view .main.palette.view
+    if {![winfo ismapped $b]} {
+        return 0
+    }
+    set top [expr {[winfo rooty $b] - [winfo rooty $view]}]
+    return [expr {$top >= 0 && $top + [winfo height $b] <= [winfo height $view]}]
+}
+
 proc hex_colour {value} {
     return [format #%06x [expr {$value & 0xffffff}]]
 }
@@ -208,12 +220,13 @@ proc sent_named {command} {
 
 # ---- message boxes ----
 
-# The message box (Tk's, over any window) now open, or "".
+# The message box (Tk's, over any window) now open, or "". The walk keeps
+# its place in one list: it runs every few milliseconds, over thousands of
+# windows when the palette is long.
 proc message_box {} {
     set pending [list .]
-    while {[llength $pending]} {
-        set w [lindex $pending 0]
-        set pending [lrange $pending 1 end]
+    for {set i 0} {$i < [llength $pending]} {incr i} {
+        set w [lindex $pending $i]
         if {[string match *__tk__messagebox $w]} {
             return $w
         }

@@ -234,6 +234,15 @@ TEST(ui, palette_strip_scrolls_to_every_material) { expect_passed("palette_strip
 
 TEST(ui, palette_strip_keeps_the_materials_of_an_undone_import) { expect_passed("palette_import_undone.tcl"); }
 
+// Tk's grid takes no row past 9,999: a strip laid out by rows printed an
+// error for every later material and left its button out.
+TEST(ui, palette_strip_shows_every_material_past_ten_thousand)
+{
+    ui_run run = run_ui_script("palette_strip_past_ten_thousand.tcl");
+    EXPECT_TRUE(run.passed()) << describe(run).substr(0, 4000);
+    EXPECT_EQ(run.output.find("TCL ERROR"), std::string::npos) << run.output.substr(0, 4000);
+}
+
 TEST(ui, properties_dialog_checks_fields_and_sends_text_unchanged) { expect_passed("object_properties.tcl"); }
 
 TEST(ui, help_file_and_tools_menus_reach_about_formats_import_export_and_shell)

@@ -383,6 +383,23 @@ TEST_F(Read3ds, EveryMaterialIsAppendedEvenWhenAnEqualOneExists)
     }
 }
 
+// Every material of a file is appended and stays: the import pays for them
+// all before the first, so a file of more than its budget allows adds none.
+TEST_F(Read3ds, AFileOfMoreMaterialsThanTheBudgetAllowsAddsNone)
+{
+    const byte_buffer file = many_materials(250, 250);
+    const std::string text(reinterpret_cast<const char *>(file.data()), file.size());
+    import_counts one;
+    one.materials = 1;
+    const int before = num_palette;
+    expect_budget_cases(zv_import_3ds, "in.3ds", {{"250 materials", text, 40 * import_counts_bytes(one), false}});
+    EXPECT_NE(dialogs()[0].find("250 materials"), std::string::npos) << dialogs()[0];
+    EXPECT_EQ(num_palette, before);
+    EXPECT_TRUE(headless_calls_named("add_palette_button").empty());
+    expect_budget_cases(zv_import_3ds, "in.3ds", {{"250 materials, more room", text, 64 << 20, true}});
+    EXPECT_EQ(num_palette, before + 250);
+}
+
 TEST_F(Read3ds, FilesLoadWithinTheImportBudgetAndAreRefusedPastIt)
 {
     auto bytes = [](const byte_buffer &b) { return std::string(reinterpret_cast<const char *>(b.data()), b.size()); };

@@ -423,8 +423,33 @@ TEST_F(LightWave, ScenesAndObjectsLoadWithinTheImportBudgetAndAreRefusedPastIt)
                         });
 }
 
-// The object file is read once; then what all 300 copies and the null object
-// ask for together is refused before the first copy is made.
+// An object's new surface colours become palette entries for good: they are
+// paid for before the first is looked up, so an object refused adds none.
+TEST_F(LightWave, AnObjectOfMoreNewColoursThanTheBudgetAllowsAddsNone)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 250; i++)
+        names.push_back("s" + std::to_string(i));
+    std::vector<byte_buffer> chunks = {srfs(names), pnts(square), pols({{{0, 1, 2}, 1}})};
+    for (int i = 0; i < 250; i++)
+        chunks.push_back(surf(names[(size_t)i], 17, i % 50 * 5, i / 50 * 40, 0));
+    const byte_buffer file = lwob(chunks);
+    const std::string text(reinterpret_cast<const char *>(file.data()), file.size());
+    import_counts one;
+    one.materials = 1;
+    const int before = num_palette;
+    expect_budget_cases(zv_import_lightwave, "colours.lwo",
+                        {{"250 new colours", text, 40 * import_counts_bytes(one), false}});
+    EXPECT_NE(dialogs()[0].find("250 materials"), std::string::npos) << dialogs()[0];
+    EXPECT_EQ(num_palette, before);
+    EXPECT_TRUE(headless_calls_named("add_palette_button").empty());
+    expect_budget_cases(zv_import_lightwave, "colours.lwo", {{"250 new colours, more room", text, 64 << 20, true}});
+    EXPECT_EQ(num_palette, before + 250);
+}
+
+// The object file is read once (its two colours become palette entries,
+// counted too); then what all 300 copies and the null object ask for
+// together is refused before the first copy is made.
 TEST_F(LightWave, AScenePastTheBudgetIsRefusedForAllItsCopiesAtOnce)
 {
     write_bytes("one.lwo", two_coloured_faces);
@@ -436,7 +461,7 @@ TEST_F(LightWave, AScenePastTheBudgetIsRefusedForAllItsCopiesAtOnce)
     import_budget_set_limit(0);
     EXPECT_EQ(root, nullptr);
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_NE(dialogs()[0].find("it asks for 302 objects, 1204 vertices, 602 surfaces, 1806 corners and"),
+    EXPECT_NE(dialogs()[0].find("it asks for 302 objects, 1204 vertices, 602 surfaces, 1806 corners, 2 materials and"),
               std::string::npos)
         << dialogs()[0];
 }

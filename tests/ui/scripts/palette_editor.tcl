@@ -5,11 +5,16 @@ settle
 set defaults {#000000 #ffffff #a04040 #ff0000 #ff7700 #ffff00 #00ff00 #458674
     #a0c0e0 #0000ff #82004b #ee80ee #444444 #888888 #cccccc}
 check_equal $Palette(count) 15 "buttons in the strip"
+# A button's place: its top in the strip, scrolled or not.
+proc strip_y {index} {
+    return [expr {int([.main.palette.view canvasy [winfo y [palette_button $index]]])}]
+}
 set i 0
+set height [winfo height [palette_button 0]]
 foreach colour $defaults {
     set b [palette_button $i]
     check_equal [$b cget -background] $colour "colour of button $i"
-    check_equal [dict get [grid info $b] -row] $i "place of button $i"
+    check_equal [strip_y $i] [expr {$i * $height}] "place of button $i"
     incr i
 }
 
@@ -67,7 +72,7 @@ palette_choose 3
 update
 check_equal $Palette(count) 16 "buttons after adding a material"
 check_equal [[palette_button 15] cget -background] #123456 "the new material copies material 3"
-check_equal [dict get [grid info [palette_button 15]] -row] 15 "place of the new button"
+check_equal [strip_y 15] [expr {15 * $height}] "place of the new button"
 check_equal $Colour(index) 15 "the editor shows the new material"
 check_equal [palette_current] 15 "the new material is the current one"
 

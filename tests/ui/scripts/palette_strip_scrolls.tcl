@@ -22,21 +22,14 @@ proc inside {w what} {
 inside .main.palette.add "the add button"
 inside .main.palette.view "the strip"
 
-# A button shows when its top and bottom lie within the strip's view.
-proc shows {index} {
-    set b [palette_button $index]
-    set view .main.palette.view
-    set top [expr {[winfo rooty $b] - [winfo rooty $view]}]
-    return [expr {$top >= 0 && $top + [winfo height $b] <= [winfo height $view]}]
-}
-check {[shows 0] && ![shows $last]} "the strip starts at the first material"
+check {[palette_shows 0] && ![palette_shows $last]} "the strip starts at the first material"
 .main.palette.view yview moveto 1
 settle
-check {[shows $last]} "scrolled down, the last material shows"
+check {[palette_shows $last]} "scrolled down, the last material shows"
 event generate .main.palette.view <Button-4>
 event generate .main.palette.view <Button-4>
 settle
-check {![shows $last]} "the wheel scrolls the strip back up"
+check {![palette_shows $last]} "the wheel scrolls the strip back up"
 
 # A new material scrolls into view, chosen, with its editor open.
 .main.palette.view yview moveto 0
@@ -44,7 +37,7 @@ settle
 .main.palette.add invoke
 settle
 incr last
-check {[winfo exists [palette_button $last]] && [shows $last]} "the new material $last shows"
+check {[winfo exists [palette_button $last]] && [palette_shows $last]} "the new material $last shows"
 check_equal [palette_current] $last "and is the current one"
 wait_shown .colour "its editor"
 test_done
