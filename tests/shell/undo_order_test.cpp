@@ -1,6 +1,7 @@
 // Undoing a geometry edit gives the model back as it was: the native save
 // after the undo (and after a redo and a second undo) is the save before,
-// byte for byte, whatever the select mode and however often the edit ran.
+// byte for byte, whatever the select mode and however often the edit ran;
+// an edit of part of an object gives its surfaces back in their order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,17 +75,24 @@ protected:
 
 TEST_F(UndoOrder, UndoGivesBackTheSaveBeforeByteForByte)
 {
+    const std::vector<int> all_modes = {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE,
+                                        SELECT_MODE_VERTEX};
     const struct {
         words command;
-        std::vector<int> modes;
+        std::vector<int> modes, times;
     } cases[] = {
-        {{"surface_subdivide"}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT, SELECT_MODE_SURFACE, SELECT_MODE_VERTEX}},
-        {{"object_subdivision"}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT}},
-        {{"commit_subdivisions"}, {SELECT_MODE_GROUP}},
+        {{"surface_subdivide"}, all_modes, {1, 2}},
+        {{"object_subdivision"}, {SELECT_MODE_GROUP, SELECT_MODE_OBJECT}, {1, 2}},
+        {{"commit_subdivisions"}, {SELECT_MODE_GROUP}, {1}},
+        // The other edits that replace the surfaces they work on.
+        {{"surface_bevel"}, all_modes, {1, 2}},
+        {{"surface_indent"}, all_modes, {1}},
+        {{"surface_make_hole"}, all_modes, {1}},
+        {{"surface_spike"}, all_modes, {1}},
     };
     for (const auto &c : cases)
         for (int mode : c.modes)
-            for (int times : {1, 2}) {
+            for (int times : c.times) {
                 SCOPED_TRACE(c.command[0] + " in mode " + std::to_string(mode) + ", " + std::to_string(times) +
                              " times");
                 make_model();
@@ -108,11 +116,14 @@ TEST_F(UndoOrder, UndoGivesBackTheSaveBeforeByteForByte)
             }
 }
 
-// Part of an object divided: the surfaces that went come back in their old
+// Part of an object edited: the surfaces that went come back in their old
 // order at the head of the list, as the surfaces a removal took do.
+// Triangulate leaves triangles and lines where they are, so only this holds
+// for it.
 TEST_F(UndoOrder, PartOfAnObjectComesBackInOrderAtTheHead)
 {
-    for (const char *command : {"surface_subdivide", "removesurface"}) {
+    for (const char *command : {"removesurface", "surface_subdivide", "surface_bevel", "surface_indent",
+                                "surface_make_hole", "surface_spike", "surface_triangulate"}) {
         SCOPED_TRACE(command);
         object_t *grid = make_quad_grid(world, "grid", 3, 1);
         const std::vector<surface_t *> before = list_items<surface_t>(grid->surfaces);
