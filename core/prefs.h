@@ -299,6 +299,9 @@ void prefs_use_string_allocator(const pref_string_allocator *allocator);
 struct pref_range {
     const char *name;
     const char *min, *max;
+    // The file's value is left to the place that applies it, which fits it
+    // itself (a window's size to the screen).
+    bool fitted_where_used;
 };
 extern const pref_range pref_ranges[];
 extern const size_t num_pref_ranges;

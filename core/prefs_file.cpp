@@ -168,6 +168,12 @@ static bool parse_hex(const char *text, int &out)
 
 enum stored { STORED, NOT_OF_TYPE, OUT_OF_RANGE };
 
+static bool file_value_in_range(const prefspec *spec, double value)
+{
+    const pref_range *r = prefs_range(spec->name);
+    return !r || r->fitted_where_used || prefs_value_in_range(spec, value);
+}
+
 // Stores a value by the entry's type; leaves the old value when the text is
 // not a value of that type, or a number outside the range the settings
 // window holds the preference to.
@@ -178,13 +184,13 @@ static stored store_value(prefspec *spec, const char *text)
     if (spec->flags & PREF_DOUBLE) {
         if (!parse_double(text, d))
             return NOT_OF_TYPE;
-        if (!prefs_value_in_range(spec, d))
+        if (!file_value_in_range(spec, d))
             return OUT_OF_RANGE;
         *static_cast<double *>(spec->address) = d;
     } else if (spec->flags & PREF_INT) {
         if (!parse_int(text, i))
             return NOT_OF_TYPE;
-        if (!prefs_value_in_range(spec, i))
+        if (!file_value_in_range(spec, i))
             return OUT_OF_RANGE;
         *static_cast<int *>(spec->address) = i;
     } else if (spec->flags & PREF_HEX) {

@@ -1048,7 +1048,8 @@ TEST_F(Prefs, ValuesAreReadByTheirLeadingNumber)
 // A number outside the range the settings window holds a setting to is
 // refused as a value of the wrong type is, naming the range, and the old
 // value stays; the ends of a range are taken. An int is cut toward zero
-// before its range is looked at.
+// before its range is looked at. A window's size is taken as it is: the
+// program fits it to the screen where it lays the windows out.
 TEST_F(Prefs, NumbersOutsideTheirSettingsRangeAreRefused)
 {
     const std::string h = "ZVPR 12\n";
@@ -1075,6 +1076,11 @@ TEST_F(Prefs, NumbersOutsideTheirSettingsRangeAreRefused)
         {"the lines after are read", h + "fov 0\nmeshx 3\nfov 30\n", 1, "'0' is not a valid value for fov",
          {{"fov", "30"}, {"meshx", "3"}}},
         {"a setting without a range", h + "swap_3ds_yz -7\n", 1, "", {{"swap_3ds_yz", "-7"}}},
+        // The views bring their sizes within the screen themselves.
+        {"a window's size", h + "frontwin_width 32767\ncpwin_height 0\n", 1, "",
+         {{"frontwin_width", "32767"}, {"cpwin_height", "0"}}},
+        {"a window's place", h + "cpwin_x 20001\n", 1, "'20001' is not a valid value for cpwin_x",
+         {{"cpwin_x", "0"}}},
     };
     expect_file_cases(cases);
 }
