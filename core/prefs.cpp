@@ -2,6 +2,8 @@
 // typed lookups by name that plug-ins and the rest of the program use.
 #include "core/prefs.h"
 
+#include "core/c_locale.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -65,6 +67,63 @@ void prefs_changed(const prefspec *spec)
 {
     if (prefs_changed_notify)
         prefs_changed_notify(spec);
+}
+
+const pref_range pref_ranges[] = {
+    {"undo_levels2", "0", "100000"}, {"current_tip", "0", "1000"}, {"fit_view_factor", "0.01", "100"},
+    {"grid", "0.0001", "10000"}, {"drawgrid", "0.0001", "10000"}, {"zoom_factor_2d", "1.001", "10"},
+    {"zoom_factor_3d", "1.001", "10"}, {"zoom_accelerated_factor", "1", "10"},
+    {"background_image_zoom_factor", "1.001", "10"}, {"orth_xcursor", "-1", "1000"},
+    {"surface_line_width", "0.1", "20"}, {"surface_selected_line_width", "0.1", "20"},
+    {"bb_line_width", "0.1", "20"}, {"grid_3d_line_width", "0.1", "20"}, {"vert_size", "1", "50"},
+    {"handle_size", "1", "50"}, {"object_centre_size", "1", "200"}, {"size_show_normals", "0.0001", "10000"},
+    {"grid3d_square", "0.0001", "10000"}, {"grid3d_size", "0.0001", "1000000"},
+    {"axis_size", "0.0001", "1000000"}, {"fov", "1", "179"}, {"walk_move_speed", "0.000001", "1000"},
+    {"walk_turn_speed", "0.000001", "1000"}, {"key_rotate_degs_3d", "1", "180"},
+    {"init3d_x", "-1000000", "1000000"}, {"init3d_y", "-1000000", "1000000"},
+    {"init3d_z", "-1000000", "1000000"}, {"lightx", "-1000000", "1000000"}, {"lighty", "-1000000", "1000000"},
+    {"lightz", "-1000000", "1000000"}, {"lightw", "0", "1"}, {"pick_pixel_range", "1", "100"},
+    {"mouse_rotate_degs", "1", "180"}, {"snap_near_pixels", "1", "1000"}, {"num_surface_div", "3", "1000"},
+    {"cylinder_segments", "3", "1000"}, {"disk_segments", "3", "1000"}, {"ellipse_segments", "3", "1000"},
+    {"meshx", "1", "1000"}, {"meshy", "1", "1000"}, {"grid_object_x", "1", "1000"},
+    {"grid_object_y", "1", "1000"}, {"default_crease_angle", "0", "180"},
+    {"subdivision_max_polys", "1", "10000000"}, {"spline_steps", "1", "100"},
+    {"snap_together_distance", "0", "1000000"}, {"move_normal_distance", "-1000000", "1000000"},
+    {"convexhull_precision", "0", "1000"}, {"font_char_offset", "-100", "100"}, {"extrude_num", "1", "1000"},
+    {"bevel_indent", "-1000000", "1000000"}, {"bevel_out", "-1000000", "1000000"},
+    {"indent_distance", "-1000000", "1000000"}, {"hole_percent", "1", "99"},
+    {"spike_factor", "-1000000", "1000000"}, {"revolve_degs", "1", "100000"},
+    {"revolve_segments", "1", "10000"}, {"revolve_offset", "-1000000", "1000000"},
+    {"pov_up_aspect", "-100", "100"}, {"pov_right_aspect", "-100", "100"}, {"cpwin_x", "-20000", "20000"},
+    {"cpwin_y", "-20000", "20000"}, {"cpwin_width", "1", "20000", true}, {"cpwin_height", "1", "20000", true},
+    {"frontwin_x", "-20000", "20000"}, {"frontwin_y", "-20000", "20000"},
+    {"frontwin_width", "1", "20000", true}, {"frontwin_height", "1", "20000", true},
+    {"sidewin_x", "-20000", "20000"}, {"sidewin_y", "-20000", "20000"}, {"sidewin_width", "1", "20000", true},
+    {"sidewin_height", "1", "20000", true}, {"planwin_x", "-20000", "20000"},
+    {"planwin_y", "-20000", "20000"}, {"planwin_width", "1", "20000", true},
+    {"planwin_height", "1", "20000", true}, {"3dwin_x", "-20000", "20000"}, {"3dwin_y", "-20000", "20000"},
+    {"3dwin_width", "1", "20000", true}, {"3dwin_height", "1", "20000", true},
+    {"window_3d_width_percent", "1", "99"}, {"window_3d_height_percent", "1", "99"},
+    {"tcl_socket_port", "1", "65535"}, {"sgi_anim_frames", "1", "100000"},
+    {"last_update_id", "0", "1000000000"},
+};
+
+const size_t num_pref_ranges = sizeof pref_ranges / sizeof pref_ranges[0];
+
+const pref_range *prefs_range(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (size_t i = 0; i < num_pref_ranges; i++)
+        if (strcasecmp(pref_ranges[i].name, name) == 0)
+            return &pref_ranges[i];
+    return nullptr;
+}
+
+bool prefs_value_in_range(const prefspec *spec, double value)
+{
+    const pref_range *r = spec ? prefs_range(spec->name) : nullptr;
+    return !r || (value >= c_strtod(r->min, nullptr) && value <= c_strtod(r->max, nullptr));
 }
 
 struct keysym {

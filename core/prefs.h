@@ -294,6 +294,23 @@ struct pref_string_allocator {
 // that gave it. Setting the allocator in use again changes nothing.
 void prefs_use_string_allocator(const pref_string_allocator *allocator);
 
+// The numbers a numeric preference takes, the file's and the settings
+// window's alike, written as the window shows them.
+struct pref_range {
+    const char *name;
+    const char *min, *max;
+    // The file's value is left to the place that applies it, which fits it
+    // itself (a window's size to the screen).
+    bool fitted_where_used;
+};
+extern const pref_range pref_ranges[];
+extern const size_t num_pref_ranges;
+// The range of the named preference (any case), or null when any number
+// will do.
+const pref_range *prefs_range(const char *name);
+// Whether value lies within the preference's range; true without one.
+bool prefs_value_in_range(const prefspec *spec, double value);
+
 const char *key_to_sym(unsigned char code);  // static buffer for plain keys
 unsigned char sym_to_key(const char *symbol);
 bool is_key_symbol(const char *symbol);  // one character, or a named key

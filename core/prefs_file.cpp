@@ -166,39 +166,52 @@ static bool parse_hex(const char *text, int &out)
     return true;
 }
 
-// Stores a value by the entry's type; answers false, leaving the old value,
-// when the text is not a value of that type.
-static bool store_value(prefspec *spec, const char *text)
+enum stored { STORED, NOT_OF_TYPE, OUT_OF_RANGE };
+
+static bool file_value_in_range(const prefspec *spec, double value)
+{
+    const pref_range *r = prefs_range(spec->name);
+    return !r || r->fitted_where_used || prefs_value_in_range(spec, value);
+}
+
+// Stores a value by the entry's type; leaves the old value when the text is
+// not a value of that type, or a number outside the range the settings
+// window holds the preference to.
+static stored store_value(prefspec *spec, const char *text)
 {
     int i;
     double d;
     if (spec->flags & PREF_DOUBLE) {
         if (!parse_double(text, d))
-            return false;
+            return NOT_OF_TYPE;
+        if (!file_value_in_range(spec, d))
+            return OUT_OF_RANGE;
         *static_cast<double *>(spec->address) = d;
     } else if (spec->flags & PREF_INT) {
         if (!parse_int(text, i))
-            return false;
+            return NOT_OF_TYPE;
+        if (!file_value_in_range(spec, i))
+            return OUT_OF_RANGE;
         *static_cast<int *>(spec->address) = i;
     } else if (spec->flags & PREF_HEX) {
         if (!parse_hex(text, i))
-            return false;
+            return NOT_OF_TYPE;
         *static_cast<int *>(spec->address) = i;
     } else if (spec->flags & PREF_STRING) {
         prefspec_set_string(spec, text);
     } else if (spec->flags & PREF_KEY) {
         if (!is_key_symbol(text))
-            return false;
+            return NOT_OF_TYPE;
         *static_cast<unsigned char *>(spec->address) = sym_to_key(text);
     } else if (spec->flags & PREF_BOOLEAN) {
         if (!parse_boolean(text, i))
-            return false;
+            return NOT_OF_TYPE;
         *static_cast<int *>(spec->address) = i;
     } else {
-        return false;
+        return NOT_OF_TYPE;
     }
     prefs_changed(spec);
-    return true;
+    return STORED;
 }
 
 // File text quoted in a message: a hostile line can be a megabyte long.
@@ -273,9 +286,20 @@ static int read_settings(FILE *f, const char *path)
                    name, number);
             continue;
         }
-        if (!store_value(spec, value))
+        switch (store_value(spec, value)) {
+        case STORED: break;
+        case NOT_OF_TYPE:
             printf("prefs file line %d: '%s' is not a valid value for %s - ignored\n", number,
                    shown(words[1]).c_str(), spec->name);
+            break;
+        case OUT_OF_RANGE: {
+            const pref_range *r = prefs_range(spec->name);
+            printf("prefs file line %d: '%s' is not a valid value for %s (%s from %s to %s) - ignored\n",
+                   number, shown(words[1]).c_str(), spec->name,
+                   (spec->flags & PREF_INT) ? "a whole number" : "a number", r->min, r->max);
+            break;
+        }
+        }
     }
     if (ferror(f))
         return read_error(path);

@@ -269,6 +269,13 @@ void UndoableBevel::execute()
 
     std::unordered_set<object_t *> listed;
     bevel_scratch scratch;
+    // Undo puts each removed surface back at the head of its object's list.
+    // `whole` holds the surfaces in the reverse of their list order and
+    // bevel_one prepends them: turned round, they go back in their order.
+    const auto take_out_removed = [this] {
+        list_reverse(&removed_surfaces);
+        surfacelist_remove(removed_surfaces);
+    };
     int done = 0;
     for (listitem *p = whole; p; p = p->next) {
         surface_t *s = static_cast<surface_t *>(p->data);
@@ -281,7 +288,7 @@ void UndoableBevel::execute()
         if (listed.insert(obj).second)
             objects_tail = list_add_item_fast(&objects, objects_tail, obj);
         if (user_break()) {
-            surfacelist_remove(removed_surfaces);
+            take_out_removed();
             display_message("operation cancelled.");
             set_progress_bar(0);
             undo();
@@ -290,7 +297,7 @@ void UndoableBevel::execute()
         }
         set_progress_bar_tick(total, done);
     }
-    surfacelist_remove(removed_surfaces);
+    take_out_removed();
 
     objectlist_calc_normals(objects);
     clear_selection();

@@ -51,10 +51,11 @@ bool insert_midpoints(UndoableModifyGeometry *record, listitem *edges)
 
 // Adds the fan of quads that covers surface s, whose corners alternate
 // between its own and its edges' midpoints, about a new vertex at its
-// centre; s goes to the record's removed surfaces and the quads to *quads.
-// A fan covers every corner only when their number is even: a surface one
-// of whose edges took no midpoint stays whole.
-void fan_into_quads(UndoableModifyGeometry *record, surface_t *s, listitem **quads)
+// centre; s goes to the end of the record's removed surfaces (*removed_tail
+// its last cell) and the quads to *quads. A fan covers every corner only
+// when their number is even: a surface one of whose edges took no midpoint
+// stays whole.
+void fan_into_quads(UndoableModifyGeometry *record, surface_t *s, listitem **quads, listitem **removed_tail)
 {
     const int n = s->numvert;
     object_t *obj = s->owner;
@@ -77,7 +78,7 @@ void fan_into_quads(UndoableModifyGeometry *record, surface_t *s, listitem **qua
         list_add_item_head(&record->added_surfaces, quad);
         list_add_item_head(quads, quad);
     }
-    list_add_item_head(&record->removed_surfaces, s);
+    *removed_tail = list_add_item_fast(&record->removed_surfaces, *removed_tail, s);
 }
 
 }  // namespace
@@ -119,9 +120,12 @@ void UndoableDivideSurfaces::execute()
         return;
     }
 
-    listitem *quads = nullptr;
+    // Undo puts each removed surface back at the head of its object's list,
+    // and `whole` holds the surfaces in the reverse of their list order:
+    // kept in the order of `whole`, they go back in theirs.
+    listitem *quads = nullptr, *removed_tail = nullptr;
     for (listitem *p = whole; p; p = p->next)
-        fan_into_quads(this, as_surface(p), &quads);
+        fan_into_quads(this, as_surface(p), &quads, &removed_tail);
     surfacelist_remove_unselect(removed_surfaces);
 
     zv_selection_select_by_surfaces(quads);

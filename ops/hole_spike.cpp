@@ -94,12 +94,15 @@ void UndoableMakeHole::execute()
         abort();
         return;
     }
+    // Undo puts each removed surface back at the head of its object's list;
+    // held in the order of `whole`, the reverse of theirs, they go back in it.
+    listitem *removed_tail = nullptr;
     int done = 0;
     for (listitem *p = whole; p; p = p->next) {
         surface_t *s = as_surface(p);
         if (s->owner)
             surface_make_hole(s->owner, s, scale, 1, &added_vertices, &added_surfaces);
-        list_add_item_head(&removed_surfaces, s);
+        removed_tail = list_add_item_fast(&removed_surfaces, removed_tail, s);
         set_progress_bar_tick(total, ++done);
     }
     surfacelist_remove_unselect(removed_surfaces);
@@ -137,6 +140,7 @@ void UndoableSpike::execute()
     const int total = list_count(whole);
     display_message("spiking %d surfaces...", total);
     const float factor = (float)prefs.spike_factor;
+    listitem *removed_tail = nullptr;  // as in make hole
     int spiked = 0, done = 0;
     for (listitem *p = whole; p; p = p->next) {
         surface_t *s = as_surface(p);
@@ -162,7 +166,7 @@ void UndoableSpike::execute()
                 object_add_surface_head(obj, t);
                 list_add_item_head(&added_surfaces, t);
             }
-            list_add_item_head(&removed_surfaces, s);
+            removed_tail = list_add_item_fast(&removed_surfaces, removed_tail, s);
             spiked++;
         }
         if (user_break()) {

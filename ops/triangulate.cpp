@@ -47,7 +47,9 @@ void UndoableTriangulate::execute()
     }
     const int total = list_count(whole);
     display_message("triangulating %d surfaces...", total);
-    listitem *added_tail = nullptr;
+    // Undo puts each removed surface back at the head of its object's list;
+    // held in the order of `whole`, the reverse of theirs, they go back in it.
+    listitem *added_tail = nullptr, *removed_tail = nullptr;
     int done = 0;
     for (listitem *p = whole; p; p = p->next) {
         surface_t *s = as_surface(p);
@@ -64,7 +66,7 @@ void UndoableTriangulate::execute()
                     added_tail = list_add_item_fast(&added_surfaces, added_tail, t->data);
                 }
                 list_free(&triangles);
-                list_add_item_head(&removed_surfaces, s);
+                removed_tail = list_add_item_fast(&removed_surfaces, removed_tail, s);
             } else {
                 polys_ignored++;
             }

@@ -56,6 +56,20 @@ static void link_var(const char *name, void *address, int type)
         tcl_trace_error(name);
 }
 
+// The ranges the settings file is read with, as the dict zorv_pref_ranges
+// (name {min max}), so that the settings window holds its fields to them.
+static void publish_pref_ranges()
+{
+    Tcl_Obj *ranges = Tcl_NewDictObj();
+    for (size_t i = 0; i < num_pref_ranges; i++) {
+        const pref_range &r = pref_ranges[i];
+        Tcl_Obj *ends[2] = {Tcl_NewStringObj(r.min, -1), Tcl_NewStringObj(r.max, -1)};
+        Tcl_DictObjPut(nullptr, ranges, Tcl_NewStringObj(r.name, -1), Tcl_NewListObj(2, ends));
+    }
+    if (!Tcl_SetVar2Ex(interp, "zorv_pref_ranges", nullptr, ranges, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG))
+        tcl_trace_error("zorv_pref_ranges");
+}
+
 void link_c_and_ui_vars()
 {
     if (!interp)
@@ -63,6 +77,7 @@ void link_c_and_ui_vars()
     for (const linkvar *v = linkvars; v->name; v++)
         link_var(v->name, v->address, v->type);
     prefs_link_to_tcl();
+    publish_pref_ranges();
 }
 
 static std::string pref_variable(const prefspec *spec) { return std::string("prefs_") + spec->name; }

@@ -9,7 +9,10 @@
 # Rows per tab: type, preference name, label. Types: bool, int, double,
 # string, colour (a 0xRRGGBB number) and choice (a number shown as a word;
 # the row ends with the number-word pairs). The numbers a setting takes are
-# in Settings(ranges), which the operation dialogs use too. Settings(unused)
+# the program's, which reads the settings file with them: it gives them in
+# zorv_pref_ranges; a plug-in's row may give its own, kept in
+# Settings(ranges). prefs_range answers either, for the operation dialogs
+# too. Settings(unused)
 # names the preferences that the settings file keeps but nothing in the
 # program reads: their fields stay, and their labels say so.
 array set Settings {
@@ -256,37 +259,7 @@ array set Settings {
             again. The main window's place and size and the views' sizes are used at start-up, and\
             a change to the main window moves it at once."
     }
-    ranges {
-        undo_levels2 {0 100000} current_tip {0 1000} fit_view_factor {0.01 100}
-        grid {0.0001 10000} drawgrid {0.0001 10000}
-        zoom_factor_2d {1.001 10} zoom_factor_3d {1.001 10} zoom_accelerated_factor {1 10}
-        background_image_zoom_factor {1.001 10} orth_xcursor {-1 1000}
-        surface_line_width {0.1 20} surface_selected_line_width {0.1 20} bb_line_width {0.1 20}
-        grid_3d_line_width {0.1 20}
-        vert_size {1 50} handle_size {1 50} object_centre_size {1 200} size_show_normals {0.0001 10000}
-        grid3d_square {0.0001 10000} grid3d_size {0.0001 1000000} axis_size {0.0001 1000000}
-        fov {1 179} walk_move_speed {0.000001 1000} walk_turn_speed {0.000001 1000}
-        key_rotate_degs_3d {1 180}
-        init3d_x {-1000000 1000000} init3d_y {-1000000 1000000} init3d_z {-1000000 1000000}
-        lightx {-1000000 1000000} lighty {-1000000 1000000} lightz {-1000000 1000000} lightw {0 1}
-        pick_pixel_range {1 100} mouse_rotate_degs {1 180} snap_near_pixels {1 1000}
-        num_surface_div {3 1000} cylinder_segments {3 1000} disk_segments {3 1000}
-        ellipse_segments {3 1000} meshx {1 1000} meshy {1 1000} grid_object_x {1 1000} grid_object_y {1 1000}
-        default_crease_angle {0 180} subdivision_max_polys {1 10000000} spline_steps {1 100}
-        snap_together_distance {0 1000000} move_normal_distance {-1000000 1000000}
-        convexhull_precision {0 1000} font_char_offset {-100 100}
-        extrude_num {1 1000} bevel_indent {-1000000 1000000} bevel_out {-1000000 1000000}
-        indent_distance {-1000000 1000000} hole_percent {1 99} spike_factor {-1000000 1000000}
-        revolve_degs {1 100000} revolve_segments {1 10000} revolve_offset {-1000000 1000000}
-        pov_up_aspect {-100 100} pov_right_aspect {-100 100}
-        cpwin_x {-20000 20000} cpwin_y {-20000 20000} cpwin_width {1 20000} cpwin_height {1 20000}
-        frontwin_x {-20000 20000} frontwin_y {-20000 20000} frontwin_width {1 20000} frontwin_height {1 20000}
-        sidewin_x {-20000 20000} sidewin_y {-20000 20000} sidewin_width {1 20000} sidewin_height {1 20000}
-        planwin_x {-20000 20000} planwin_y {-20000 20000} planwin_width {1 20000} planwin_height {1 20000}
-        3dwin_x {-20000 20000} 3dwin_y {-20000 20000} 3dwin_width {1 20000} 3dwin_height {1 20000}
-        window_3d_width_percent {1 99} window_3d_height_percent {1 99}
-        tcl_socket_port {1 65535} sgi_anim_frames {1 100000} last_update_id {0 1000000000}
-    }
+    ranges {}
     unused {
         font_menu orth_xcursor draw_moving_vertices realtimecolour gl_concave show_selected_vertices
         show_selected_vertices_3d lightx lighty lightz lightw middle_button_drags_view
@@ -313,6 +286,9 @@ array set Settings {
 proc prefs_range {name} {
     if {[dict exists $::Settings(ranges) $name]} {
         return [dict get $::Settings(ranges) $name]
+    }
+    if {[info exists ::zorv_pref_ranges] && [dict exists $::zorv_pref_ranges $name]} {
+        return [dict get $::zorv_pref_ranges $name]
     }
     return {}
 }

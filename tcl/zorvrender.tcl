@@ -51,11 +51,16 @@ proc render_start {} {
     if {$type ni [file_quoted_words [render_call exporters_get_names]]} {
         return [render_refused "no export format has the id \"$type\" (Renderer scene format)"]
     }
-    if {[render_call exporter_write_file $type $file] ne "1"} {
+    # One full path for the exporter and the renderer: a "~" the user typed
+    # means the home folder to both.
+    if {[catch {file normalize $file} path]} {
+        return [render_refused "the scene file $file cannot be used: $path (Renderer scene file)"]
+    }
+    if {[render_call exporter_write_file $type $path] ne "1"} {
         display_message "Render: the scene could not be written to $file - nothing was rendered"
         return 0
     }
-    return [render_run [render_shell_text] [file normalize $file]]
+    return [render_run [render_shell_text] $path]
 }
 
 proc render_refused {why} {

@@ -782,11 +782,17 @@ TEST_F(Prefs, EveryPreferenceSurvivesASaveAndALoad)
     for (prefspec &p : plugin)
         prefs_append_prefspec(&p);
 
-    // Give every entry a value unlike its default.
+    // Give every entry a value unlike its default; within its range, an
+    // end of it.
     int i = 0;
     for (prefspec *s : entries()) {
         i++;
-        if (s->flags & PREF_DOUBLE)
+        const pref_range *r = prefs_range(s->name);
+        if (r && (s->flags & PREF_DOUBLE))
+            double_at(s) = strtod(double_at(s) == strtod(r->max, nullptr) ? r->min : r->max, nullptr);
+        else if (r)
+            int_at(s) = atoi(int_at(s) == atoi(r->max) ? r->min : r->max);
+        else if (s->flags & PREF_DOUBLE)
             double_at(s) = (i % 2 ? -1 : 1) * (i + 0.125);
         else if (s->flags & PREF_HEX)
             int_at(s) = i == 60 ? -1 : 0x10000 * i + 0xAB;
@@ -973,20 +979,21 @@ TEST_F(Prefs, ReadingRefusesBadFilesAndKeepsWhatWasReadBefore)
 }
 
 // Numbers are read as strtod reads them: the leading number, or 0 when the
-// text starts with none. Only what no field can hold is refused, with the
-// old value kept: infinity, not-a-number, an int beyond the int range, and a
-// colour without its 0x or its digits.
+// text starts with none. What no field can hold is refused, with the old
+// value kept: infinity, not-a-number, an int beyond the int range, and a
+// colour without its 0x or its digits (numbers outside a setting's own
+// range: below).
 TEST_F(Prefs, ValuesAreReadByTheirLeadingNumber)
 {
     const std::string h = "ZVPR 12\n";
     const std::string kept = "0.10000000000000001";
     const file_case cases[] = {
         {"numbers",
-         h + "fov 50.9\nmeshx -3.7\ngrid 2.5\nFOV_X 1\ncol_grid 0x123abc\ndisk_segments 0x10\n",
+         h + "fov 50.9\north_xcursor -1.7\ngrid 2.5\nFOV_X 1\ncol_grid 0x123abc\ndisk_segments 0x10\n",
          1,
          "",
          {{"fov", "50"},
-          {"meshx", "-3"},
+          {"orth_xcursor", "-1"},
           {"grid", "2.5"},
           {"col_grid", str(0x123abc)},
           {"disk_segments", "16"}}},
@@ -1001,15 +1008,15 @@ TEST_F(Prefs, ValuesAreReadByTheirLeadingNumber)
           {"grid3d_show", "0"},
           {"headlight", "0"}}},
         {"text where a number is expected",
-         h + "fov abc\nmeshx \"\"\ngrid mm\nhole_percent 7\n",
+         h + "current_tip abc\nundo_levels2 \"\"\ndefault_crease_angle mm\nhole_percent 7\n",
          1,
          "",
-         {{"fov", "0"}, {"meshx", "0"}, {"grid", "0"}, {"hole_percent", "7"}}},
+         {{"current_tip", "0"}, {"undo_levels2", "0"}, {"default_crease_angle", "0"}, {"hole_percent", "7"}}},
         {"a number and then text",
-         h + "fov 12abc\ngrid 2.5mm\nmeshx -3x\n",
+         h + "fov 12abc\ngrid 2.5mm\north_xcursor -1x\n",
          1,
          "",
-         {{"fov", "12"}, {"grid", "2.5"}, {"meshx", "-3"}}},
+         {{"fov", "12"}, {"grid", "2.5"}, {"orth_xcursor", "-1"}}},
         {"boolean words",
          h + "gridsnap yes\nshow_axis 1\nsnap_near true\ngrid3d_show 2on\n",
          1,
@@ -1028,14 +1035,77 @@ TEST_F(Prefs, ValuesAreReadByTheirLeadingNumber)
         {"double nan", h + "grid nan\n", 1, "'nan' is not a valid value for grid", {{"grid", kept}}},
         {"double infinity", h + "grid -inf\n", 1, "'-inf' is not a valid value for grid", {{"grid", kept}}},
         {"int out of range",
-         h + "fov 1e20\nmeshx -2147483649\nmeshy 2147483647.9\n",
+         h + "fov 1e20\nmeshx -2147483649\nswap_3ds_yz 2147483647.9\n",
          1,
          "line 2: '1e20' is not a valid value for fov - ignored",
-         {{"fov", "50"}, {"meshx", "8"}, {"meshy", "2147483647"}}},
+         {{"fov", "50"}, {"meshx", "8"}, {"swap_3ds_yz", "2147483647"}}},
         {"int infinity", h + "fov inf\n", 1, "'inf' is not a valid value for fov", {{"fov", "50"}}},
         {"boolean overflow", h + "gridsnap 1e999\n", 1, "'1e999' is not a valid value", {{"gridsnap", "0"}}},
     };
     expect_file_cases(cases);
+}
+
+// A number outside the range the settings window holds a setting to is
+// refused as a value of the wrong type is, naming the range, and the old
+// value stays; the ends of a range are taken. An int is cut toward zero
+// before its range is looked at. A window's size is taken as it is: the
+// program fits it to the screen where it lays the windows out.
+TEST_F(Prefs, NumbersOutsideTheirSettingsRangeAreRefused)
+{
+    const std::string h = "ZVPR 12\n";
+    const std::string ignored = " - ignored\n";
+    const file_case cases[] = {
+        {"the ends",
+         h + "vert_size 1\nhandle_size 50\nlightw 0\nfit_view_factor 100\n",
+         1,
+         "",
+         {{"vert_size", "1"}, {"handle_size", "50"}, {"lightw", "0"}, {"fit_view_factor", "100"}}},
+        {"an int below", h + "vert_size 0\n", 1,
+         "prefs file line 2: '0' is not a valid value for vert_size (a whole number from 1 to 50)" + ignored,
+         {{"vert_size", "4"}}},
+        {"an int above", h + "handle_size 51\n", 1,
+         "prefs file line 2: '51' is not a valid value for handle_size (a whole number from 1 to 50)" + ignored,
+         {{"handle_size", "10"}}},
+        {"cut toward zero, then below", h + "vert_size 0.9\n", 1, "'0.9' is not a valid value for vert_size",
+         {{"vert_size", "4"}}},
+        {"a double below", h + "grid 0.00001\n", 1,
+         "'0.00001' is not a valid value for grid (a number from 0.0001 to 10000)" + ignored,
+         {{"grid", "0.10000000000000001"}}},
+        {"a double above", h + "lightw 1.5\n", 1, "'1.5' is not a valid value for lightw (a number from 0 to 1)",
+         {{"lightw", "0"}}},
+        {"the lines after are read", h + "fov 0\nmeshx 3\nfov 30\n", 1, "'0' is not a valid value for fov",
+         {{"fov", "30"}, {"meshx", "3"}}},
+        {"a setting without a range", h + "swap_3ds_yz -7\n", 1, "", {{"swap_3ds_yz", "-7"}}},
+        // The views bring their sizes within the screen themselves.
+        {"a window's size", h + "frontwin_width 32767\ncpwin_height 0\n", 1, "",
+         {{"frontwin_width", "32767"}, {"cpwin_height", "0"}}},
+        {"a window's place", h + "cpwin_x 20001\n", 1, "'20001' is not a valid value for cpwin_x",
+         {{"cpwin_x", "0"}}},
+    };
+    expect_file_cases(cases);
+}
+
+// Each range belongs to one numeric setting, holds its default, and reads as
+// two numbers in order.
+TEST_F(Prefs, EveryRangeIsANumericSettingAndHoldsItsDefault)
+{
+    for (size_t i = 0; i < num_pref_ranges; i++) {
+        const pref_range *r = &pref_ranges[i];
+        SCOPED_TRACE(r->name);
+        prefspec *s = zv_prefs_get_spec(r->name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(prefs_range(r->name), r) << "named once";
+        EXPECT_TRUE(s->flags & (PREF_INT | PREF_DOUBLE));
+        char *end = nullptr;
+        const double low = strtod(r->min, &end);
+        EXPECT_EQ(*end, '\0');
+        const double high = strtod(r->max, &end);
+        EXPECT_EQ(*end, '\0');
+        EXPECT_LT(low, high);
+        EXPECT_TRUE(prefs_value_in_range(s, (s->flags & PREF_DOUBLE) ? double_at(s) : int_at(s)));
+    }
+    EXPECT_EQ(prefs_range("no_such_setting"), nullptr);
+    EXPECT_STREQ(prefs_range("VERT_SIZE")->max, "50");
 }
 
 // A setting that is not a finite number would make every point computed

@@ -369,6 +369,23 @@ TEST_F(TclLinks, SharedVariablesAreLinkedWithTheirAccess)
     EXPECT_EQ(writes("undo_count"), 1);
 }
 
+// The settings window holds its fields to the ranges the settings file is
+// read with: the program gives them to the scripts, and prefs_range answers
+// them, or a plug-in row's own, or nothing for a setting without one.
+TEST_F(TclLinks, TheSettingsWindowTakesTheRangesTheFileIsReadWith)
+{
+    EXPECT_EQ(eval("dict size $zorv_pref_ranges"), std::to_string(num_pref_ranges));
+    for (size_t i = 0; i < num_pref_ranges; i++)
+        EXPECT_EQ(eval(std::string("dict get $zorv_pref_ranges ") + pref_ranges[i].name),
+                  std::string(pref_ranges[i].min) + " " + pref_ranges[i].max);
+    eval("source {" ZORV_SOURCE_DIR "/tcl/zorvprefs.tcl}");
+    EXPECT_EQ(eval("prefs_range vert_size"), "1 50");
+    EXPECT_EQ(eval("prefs_range walk_move_speed"), "0.000001 1000");
+    EXPECT_EQ(eval("prefs_range swap_3ds_yz"), "");
+    eval("dict set Settings(ranges) nudge_distance {0 5}");
+    EXPECT_EQ(eval("prefs_range nudge_distance"), "0 5");
+}
+
 TEST_F(TclLinks, ScriptsChangePreferencesOfEveryType)
 {
     eval("set prefs_fov 70; set prefs_grid 0.25; set prefs_gridsnap true; set prefs_col_background 255");

@@ -290,6 +290,11 @@ TEST(ui, file_render_exports_the_scene_and_runs_the_renderer_in_the_background)
     expect_passed("render_from_file_menu.tcl");
 }
 
+TEST(ui, file_render_scene_file_under_home_is_one_file_for_exporter_and_renderer)
+{
+    expect_passed("render_scene_file_in_home.tcl");
+}
+
 // With the sample plug-ins loaded, as a user who has them: their entries,
 // the plug-ins window and the animation bar of their bones are walked too.
 // The walk takes about fifty seconds on an idle machine and several times
