@@ -618,6 +618,86 @@ TEST_F(PartUpdateTest, small_edits_send_their_part_and_show_what_whole_meshes_sh
     }
 }
 
+// A delete of surfaces here and there, undone and done again, each over the
+// mesh the edit before left: the surfaces each one brings back or changes
+// (their neighbours take new normals) get GL vertices of their own in the
+// spare room of the storage, until they no longer fit and the mesh is made
+// again whole, with new room that the next edits fill in part again. Every
+// frame on the way shows what meshes made whole after every edit show.
+TEST_F(PartUpdateTest, edits_past_the_spare_room_show_what_whole_meshes_show)
+{
+    prefs.show_vertices = 1;
+    prefs.triangulate_quads = 0;
+    const int part_from = gl_mesh_part_from;
+    struct frame {
+        std::string what;
+        view_pixels pictures[4];
+        unsigned long rebuilds, parts;
+    };
+    auto edit_and_draw = [&](int part_from_now) {
+        gl_mesh_part_from = part_from_now;
+        grid = ::add_bumpy_grid(48, point3_t{-0.9f, -0.9f, 0.1f}, 1.8f, mats.yellow, true);
+        draw_cache_clear();
+        for (int view = 0; view < 4; view++)
+            draw(view);
+        std::vector<frame> frames;
+        auto drawn = [&](const std::string &what) {
+            frame f;
+            f.what = what;
+            const unsigned long rebuilds = gl_mesh_rebuilds, parts = gl_mesh_part_updates;
+            for (int view = 0; view < 4; view++)
+                f.pictures[view] = draw(view);
+            f.rebuilds = gl_mesh_rebuilds - rebuilds;
+            f.parts = gl_mesh_part_updates - parts;
+            frames.push_back(f);
+        };
+        // Every fortieth surface: with their neighbours, fewer than a
+        // quarter of them change.
+        selectmode = SELECT_MODE_SURFACE;
+        clear_selection();
+        listitem *some = nullptr;
+        int index = 0;
+        for (listitem *l = grid->surfaces; l; l = l->next, index++)
+            if (index % 40 == 0)
+                list_add_item(&some, l->data);
+        selection_select_surfaces(some);
+        list_free(&some);
+        delete_selection_with_undo("delete");
+        drawn("the delete");
+        for (int k = 0; k < 6; k++) {
+            UNDO();
+            drawn("undo " + std::to_string(k));
+            REDO();
+            drawn("redo " + std::to_string(k));
+        }
+        clear_all_undos();
+        clear_all_redos();
+        object_delete(grid);
+        grid = nullptr;
+        return frames;
+    };
+    const std::vector<frame> whole = edit_and_draw(-1);
+    const std::vector<frame> parts = edit_and_draw(1000);
+    gl_mesh_part_from = part_from;
+    ASSERT_EQ(parts.size(), whole.size());
+    // The same edits, sent in part before and after, are made whole once the
+    // room is used up: nothing else about them changes.
+    size_t made_whole = 0;
+    for (size_t i = 0; i < parts.size(); i++) {
+        const frame &p = parts[i];
+        for (int view = 0; view < 4; view++)
+            EXPECT_EQ(p.pictures[view].differences(whole[i].pictures[view]), 0) << p.what << ", view " << view;
+        if (p.rebuilds == 0)
+            EXPECT_GE(p.parts, 1u) << p.what;
+        else if (made_whole == 0)
+            made_whole = i;
+    }
+    ASSERT_GE(made_whole, 2u) << "the spare room was never used up";
+    ASSERT_LT(made_whole + 1, parts.size());
+    EXPECT_EQ(parts[made_whole].parts, 0u) << parts[made_whole].what;
+    EXPECT_EQ(parts[made_whole + 1].rebuilds, 0u) << parts[made_whole + 1].what;
+}
+
 // An object of lines alone has no corners of triangles to send again: its
 // move leaves GL without an error and shows it at its new place.
 TEST_F(DrawCacheTest, an_object_of_lines_alone_moves_without_a_gl_error)

@@ -8,10 +8,10 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <new>
 #include <system_error>
@@ -314,6 +314,226 @@ static bool read_edges_before(kept_mesh &m)
     return true;
 }
 
+// What one update in part works from, filled step by step. The edges are
+// made on another thread from this record, the kept mesh and the spare
+// arrays, so the record is made before that thread starts and outlives it.
+struct part_update_work {
+    mesh_surface_keys keys;          // the surfaces now
+    std::vector<uint32_t> from;      // per surface now: its number before, NONE where new or changed
+    std::vector<char> make;          // per surface now: its triangles made anew
+    std::vector<uint32_t> renumber;  // per vertex before: its number now, where a kept surface has it
+    uint32_t vertices = 0;           // now
+    bool owned = false;              // edges_before has who has each edge
+    bool edges_updated = false;      // the edges were taken out and put in, not made whole
+};
+
+// The keys go back where a whole build takes them, unless the update keeps
+// them.
+struct keys_borrowed {
+    scratch_vector<uint64_t> &from, &to;
+    bool kept = false;
+    ~keys_borrowed()
+    {
+        if (!kept)
+            from.swap(to);
+    }
+};
+
+// The edges of an update in part, made beside the rest. Every way out of
+// update_part waits for them, an early false or an exception as well as
+// the end: the thread reads the update's record, and the kept mesh and the
+// spare arrays, which a whole build after a false makes anew.
+struct edges_beside {
+    std::future<void> made;
+    ~edges_beside()
+    {
+        // Work that never got a thread was never started: it is dropped.
+        if (made.valid() && made.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+            made.wait();
+    }
+};
+
+// The vertices numbered, each surface keyed and matched with the surfaces
+// before. False where the update cannot be had in part.
+static bool match(const kept_mesh &m, object_t *obj, mesh_arrays &a, part_update_work &w)
+{
+    // The keys are one a surface in the list where they come out simple.
+    mesh_number_vertices(obj, &a, &w.keys, m.state.triangulate_quads);
+    if (!w.keys.simple || !match_surfaces(m.keys, w.keys, w.keys.key.size() / 4, &w.from))
+        return false;
+    w.vertices = (uint32_t)(a.positions.size() / 3);
+    return true;
+}
+
+// The old vertex numbers of the kept surfaces' corners, and the new: the
+// same vertex, at the place its GL vertices hold. A kept surface that drew
+// nothing is made again: its corners may now all be in the list. False
+// where a kept surface's corners are not those it had, or one moved.
+static bool renumber(const kept_mesh &m, const mesh_arrays &a, part_update_work &w)
+{
+    w.renumber.assign(m.vertices, NONE);
+    w.make.assign(w.keys.key.size(), 0);
+    for (size_t i = 0; i < w.from.size(); i++) {
+        const uint32_t j = w.from[i];
+        if (j == NONE || m.keys.triangles_first[j + 1] == m.keys.triangles_first[j]) {
+            w.make[i] = 1;
+            continue;
+        }
+        const uint32_t *was = &m.rings[m.keys.rings_first[j]], *now = &a.rings[w.keys.rings_first[i]];
+        const uint32_t n = w.keys.rings_first[i + 1] - w.keys.rings_first[i];
+        if (m.keys.rings_first[j + 1] - m.keys.rings_first[j] != n)
+            return false;
+        for (uint32_t k = 0; k < n; k++) {
+            if (was[k] >= m.vertices || now[k] >= w.vertices)
+                return false;
+            uint32_t &to = w.renumber[was[k]];
+            if (to == NONE) {
+                if (memcmp(&m.places[3 * (size_t)was[k]], &a.positions[3 * (size_t)now[k]], 3 * sizeof(float)) != 0)
+                    return false;
+                to = now[k];
+            } else if (to != now[k]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The edges of the surfaces that changed are taken out and put in; where
+// the mesh does not know who has its edges, they are made whole. Either way
+// on another thread where there is one (on a big object, most of the work):
+// that reads the surfaces and the rings alone.
+static void start_edges(kept_mesh &m, object_t *obj, mesh_arrays &a, part_update_work &w, edges_beside *edges)
+{
+    w.owned = read_edges_before(m);
+    auto work = [&m, obj, &a, &w] {
+        w.edges_updated = w.owned && mesh_edges_after_edit(edges_before, m.edge_runs, m.rings, m.keys.rings_first,
+                                                           w.from, w.make, w.renumber, a.rings, w.keys, w.vertices,
+                                                           &a.edges);
+        if (!w.edges_updated)
+            mesh_edges_of(obj, a.rings, w.vertices, &a.edges);
+    };
+    try {
+        edges->made = std::async(mesh_threads_from >= 0 ? std::launch::async : std::launch::deferred, work);
+    } catch (const std::system_error &) {
+        edges->made = std::async(std::launch::deferred, work);
+    }
+}
+
+// Whether the corners' storage has room, after the `base` GL vertices it
+// holds, for those just made.
+static bool room_for_corners(const kept_mesh &m, uint32_t base, const mesh_arrays &a)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+    GLint room = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &room);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return (size_t)base * 8 * sizeof(float) + a.corners.size() * sizeof(float) <= (size_t)room;
+}
+
+// The triangles in list order: runs of kept ones copied from those GL
+// holds, the made ones between them; with where each surface's begin.
+// False where GL's cannot be read.
+static bool merge_triangles(const kept_mesh &m, const mesh_arrays &a, part_update_work &w,
+                            scratch_vector<uint32_t> *triangles)
+{
+    w.keys.triangles_first.clear();
+    w.keys.triangles_first.reserve(w.from.size() + 1);
+    triangles->reserve(m.triangle_count + a.triangles.size());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
+    const uint32_t *held = m.triangle_count == 0 ? nullptr
+                                                 : static_cast<const uint32_t *>(glMapBufferRange(
+                                                       GL_ELEMENT_ARRAY_BUFFER, 0,
+                                                       (GLsizeiptr)(m.triangle_count * sizeof(uint32_t)),
+                                                       GL_MAP_READ_BIT));
+    const bool read = held != nullptr || m.triangle_count == 0;
+    uint32_t run_first = 0, run_end = 0;
+    auto flush = [&]() {
+        if (run_end > run_first)
+            triangles->insert(triangles->end(), held + run_first, held + run_end);
+        run_first = run_end = 0;
+    };
+    for (size_t i = 0; read && i < w.from.size(); i++) {
+        w.keys.triangles_first.push_back((uint32_t)(triangles->size() + (run_end - run_first)));
+        if (!w.make[i]) {
+            const uint32_t first = m.keys.triangles_first[w.from[i]], end = m.keys.triangles_first[w.from[i] + 1];
+            if (first != run_end)
+                flush();
+            if (run_end == run_first)
+                run_first = first;
+            run_end = end;
+            continue;
+        }
+        flush();
+        triangles->insert(triangles->end(), a.triangles.begin() + a.surface_triangles[i],
+                          a.triangles.begin() + a.surface_triangles[i + 1]);
+    }
+    if (read)
+        flush();
+    w.keys.triangles_first.push_back((uint32_t)triangles->size());
+    if (held)
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return read;
+}
+
+// The GL vertices of the surfaces made, after the `base` GL holds, and the
+// triangles and places whole.
+static void send(kept_mesh &m, uint32_t base, const mesh_arrays &a, const scratch_vector<uint32_t> &triangles)
+{
+    const size_t corner_bytes = a.corners.size() * sizeof(float);
+    if (corner_bytes > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)((size_t)base * 8 * sizeof(float)), (GLsizeiptr)corner_bytes,
+                        a.corners.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_mesh_bytes_sent += corner_bytes;
+    }
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, triangles);
+    fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
+}
+
+// The mesh takes what was sent of the surfaces: their GL vertices, and the
+// chunks and steps over their triangles. A GL vertex of no kept surface is
+// unused from now on: it keeps a vertex that exists, for the moves that
+// write every GL vertex's place. `measures`: each surface's, those of the
+// kept ones given where measured_before.
+static void take_over_surfaces(kept_mesh &m, object_t *obj, const mesh_arrays &a, const part_update_work &w,
+                               bool measured_before, scratch_vector<surface_measure> *measures)
+{
+    for (uint32_t &v : m.corner_vertex)
+        v = v < m.vertices && w.renumber[v] != NONE ? w.renumber[v] : 0;
+    m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
+    const size_t surfaces = w.keys.key.size();
+    if (measured_before)
+        gl_mesh_surfaces_measured += (unsigned long)std::count(w.make.begin(), w.make.end(), 1);
+    else {
+        mesh_measure_surfaces(obj, a.positions, a.rings, measures);
+        gl_mesh_surfaces_measured += measures->size();
+    }
+    std::vector<mesh_chunk> chunks;
+    mesh_chunks_of_surfaces(*measures, &chunks);
+    for (size_t c = 0; c < chunks.size(); c++) {
+        const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
+        chunks[c].triangles_first = w.keys.triangles_first[first];
+        chunks[c].triangles_end = w.keys.triangles_first[end];
+        chunks[c].rings_first = w.keys.rings_first[first];
+    }
+    m.chunks.swap(chunks);
+    mesh_steps_of(w.keys.looks, w.keys.triangles_first, &m.steps);
+}
+
+// The edges made, sent, and taken over with who has each.
+static void take_over_edges(kept_mesh &m, mesh_edges &edges)
+{
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
+    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
+    m.edge_runs.swap(edges.runs);
+    m.edge_chunk_first.swap(edges.chunk_first);
+    m.border_chunk_first.swap(edges.border_chunk_first);
+    keep_owners(m, &edges);
+}
+
 // An edit that changed a few surfaces of a big object (an extrude, a delete,
 // the undo and redo of either): the surfaces it left as they were keep their
 // triangles, over the GL vertices they had; the triangles of the others are
@@ -335,193 +555,49 @@ bool update_part(kept_mesh &m, object_t *obj, const mesh_hashes &hashes)
         !partly_updatable(obj) || m.triangle_count != m.keys.triangles_first.back())
         return false;
     mesh_arrays &a = spare;
-    // The edges are made whole beside the rest (on a big object, most of the
-    // work): they read the surfaces and the rings alone.
-    const bool threaded = mesh_threads_from >= 0;
-    auto beside = [threaded](std::function<void()> work) {
-        try {
-            return std::async(threaded ? std::launch::async : std::launch::deferred, work);
-        } catch (const std::system_error &) {
-            return std::async(std::launch::deferred, work);
-        }
-    };
-    mesh_surface_keys keys;
-    // The keys go back where a whole build takes them, unless this update
-    // keeps them.
-    struct borrowed {
-        scratch_vector<uint64_t> &from, &to;
-        bool kept = false;
-        ~borrowed()
-        {
-            if (!kept)
-                from.swap(to);
-        }
-    } keys_borrowed{fresh_keys, keys.key};
-    keys.key.swap(fresh_keys);
-    // The keys are one a surface in the list where they come out simple.
-    mesh_number_vertices(obj, &a, &keys, m.state.triangulate_quads);
-    if (!keys.simple)
+    // Made before the edges' thread starts, which reads it, and so gone
+    // after the thread is waited for.
+    part_update_work w;
+    keys_borrowed borrowed{fresh_keys, w.keys.key};
+    w.keys.key.swap(fresh_keys);
+    if (!match(m, obj, a, w) || !renumber(m, a, w))
         return false;
-    std::vector<uint32_t> from;
-    if (!match_surfaces(m.keys, keys, keys.key.size() / 4, &from))
-        return false;
-    const uint32_t vertices = (uint32_t)(a.positions.size() / 3);
-    mesh_edges &edges = a.edges;
-    std::future<void> edges_made;
-    // The old vertex numbers of the kept surfaces' corners, and the new: the
-    // same vertex, at the place its GL vertices hold. A kept surface that drew
-    // nothing is made again: its corners may now all be in the list.
-    std::vector<uint32_t> renumber(m.vertices, NONE);
-    std::vector<char> make(keys.key.size(), 0);
-    for (size_t i = 0; i < from.size(); i++) {
-        const uint32_t j = from[i];
-        if (j == NONE || m.keys.triangles_first[j + 1] == m.keys.triangles_first[j]) {
-            make[i] = 1;
-            continue;
-        }
-        const uint32_t *was = &m.rings[m.keys.rings_first[j]], *now = &a.rings[keys.rings_first[i]];
-        const uint32_t n = keys.rings_first[i + 1] - keys.rings_first[i];
-        if (m.keys.rings_first[j + 1] - m.keys.rings_first[j] != n)
-            return false;
-        for (uint32_t k = 0; k < n; k++) {
-            if (was[k] >= m.vertices || now[k] >= vertices)
-                return false;
-            uint32_t &to = renumber[was[k]];
-            if (to == NONE) {
-                if (memcmp(&m.places[3 * (size_t)was[k]], &a.positions[3 * (size_t)now[k]], 3 * sizeof(float)) != 0)
-                    return false;
-                to = now[k];
-            } else if (to != now[k]) {
-                return false;
-            }
-        }
-    }
-    // The edges of the surfaces that changed are taken out and put in;
-    // where the mesh does not know who has its edges, they are made whole
-    // beside the rest (on a big object, most of the work): that reads the
-    // surfaces and the rings alone.
-    const bool owned = read_edges_before(m);
-    bool edges_updated = false;
-    edges_made = beside([&, obj, vertices, owned] {
-        edges_updated = owned && mesh_edges_after_edit(edges_before, m.edge_runs, m.rings, m.keys.rings_first, from,
-                                                       make, renumber, a.rings, keys, vertices, &edges);
-        if (!edges_updated)
-            mesh_edges_of(obj, a.rings, vertices, &edges);
-    });
+    edges_beside edges;
+    start_edges(m, obj, a, w, &edges);
     // The surfaces made are measured as they are made; the kept ones keep
     // their measures, where the mesh has them.
     const bool measured_before = m.surface_measures.size() == m.keys.key.size();
     scratch_vector<surface_measure> measures;
     if (measured_before) {
-        measures.resize(from.size());
-        for (size_t i = 0; i < from.size(); i++)
-            if (!make[i])
-                measures[i] = m.surface_measures[from[i]];
+        measures.resize(w.from.size());
+        for (size_t i = 0; i < w.from.size(); i++)
+            if (!w.make[i])
+                measures[i] = m.surface_measures[w.from[i]];
     }
     const uint32_t base = (uint32_t)m.corner_vertex.size();
-    if (!mesh_build_surfaces(obj, m.state.triangulate_quads, make, base, &a, measured_before ? &measures : nullptr) ||
-        a.surface_triangles.size() != from.size() + 1)
+    if (!mesh_build_surfaces(obj, m.state.triangulate_quads, w.make, base, &a, measured_before ? &measures : nullptr) ||
+        a.surface_triangles.size() != w.from.size() + 1 || !room_for_corners(m, base, a))
         return false;
-    const size_t corner_bytes = a.corners.size() * sizeof(float);
-    glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
-    GLint room = 0;
-    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &room);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if ((size_t)base * 8 * sizeof(float) + corner_bytes > (size_t)room)
-        return false;
-    // The triangles in list order: runs of kept ones copied from those GL
-    // holds, the made ones between them.
-    keys.triangles_first.clear();
-    keys.triangles_first.reserve(from.size() + 1);
     scratch_vector<uint32_t> triangles;
-    triangles.reserve(m.triangle_count + a.triangles.size());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.buffers.triangles);
-    const uint32_t *held = m.triangle_count == 0 ? nullptr
-                                                 : static_cast<const uint32_t *>(glMapBufferRange(
-                                                       GL_ELEMENT_ARRAY_BUFFER, 0,
-                                                       (GLsizeiptr)(m.triangle_count * sizeof(uint32_t)),
-                                                       GL_MAP_READ_BIT));
-    const bool read = held != nullptr || m.triangle_count == 0;
-    uint32_t run_first = 0, run_end = 0;
-    auto flush = [&]() {
-        if (run_end > run_first)
-            triangles.insert(triangles.end(), held + run_first, held + run_end);
-        run_first = run_end = 0;
-    };
-    for (size_t i = 0; read && i < from.size(); i++) {
-        keys.triangles_first.push_back((uint32_t)(triangles.size() + (run_end - run_first)));
-        if (!make[i]) {
-            const uint32_t first = m.keys.triangles_first[from[i]], end = m.keys.triangles_first[from[i] + 1];
-            if (first != run_end)
-                flush();
-            if (run_end == run_first)
-                run_first = first;
-            run_end = end;
-            continue;
-        }
-        flush();
-        triangles.insert(triangles.end(), a.triangles.begin() + a.surface_triangles[i],
-                         a.triangles.begin() + a.surface_triangles[i + 1]);
-    }
-    if (read)
-        flush();
-    keys.triangles_first.push_back((uint32_t)triangles.size());
-    if (held)
-        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (!read)
+    if (!merge_triangles(m, a, w, &triangles))
         return false;
 
     // From here on the mesh takes the new arrays.
-    if (corner_bytes > 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, m.buffers.corners);
-        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)((size_t)base * 8 * sizeof(float)), (GLsizeiptr)corner_bytes,
-                        a.corners.data());
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        gl_mesh_bytes_sent += corner_bytes;
-    }
-    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.triangles, triangles);
-    fill(GL_ARRAY_BUFFER, &m.buffers.positions, a.positions);
-    // A GL vertex of no kept surface is unused from now on: it keeps a
-    // vertex that exists, for the moves that write every GL vertex's place.
-    for (uint32_t &v : m.corner_vertex)
-        v = v < m.vertices && renumber[v] != NONE ? renumber[v] : 0;
-    m.corner_vertex.insert(m.corner_vertex.end(), a.corner_vertex.begin(), a.corner_vertex.end());
-    const size_t surfaces = keys.key.size();
-    if (measured_before)
-        gl_mesh_surfaces_measured += (unsigned long)std::count(make.begin(), make.end(), 1);
-    else {
-        mesh_measure_surfaces(obj, a.positions, a.rings, &measures);
-        gl_mesh_surfaces_measured += measures.size();
-    }
-    std::vector<mesh_chunk> chunks;
-    mesh_chunks_of_surfaces(measures, &chunks);
-    for (size_t c = 0; c < chunks.size(); c++) {
-        const size_t first = c * MESH_CHUNK_SURFACES, end = std::min(first + MESH_CHUNK_SURFACES, surfaces);
-        chunks[c].triangles_first = keys.triangles_first[first];
-        chunks[c].triangles_end = keys.triangles_first[end];
-        chunks[c].rings_first = keys.rings_first[first];
-    }
-    m.chunks.swap(chunks);
-    mesh_steps_of(keys.looks, keys.triangles_first, &m.steps);
-    edges_made.get();
-    gl_mesh_edges_updated += edges_updated;
-    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.edges, edges.indices);
-    fill(GL_ELEMENT_ARRAY_BUFFER, &m.buffers.border, edges.border);
-    m.edge_runs.swap(edges.runs);
-    m.edge_chunk_first.swap(edges.chunk_first);
-    m.border_chunk_first.swap(edges.border_chunk_first);
-    keep_owners(m, &edges);
+    send(m, base, a, triangles);
+    take_over_surfaces(m, obj, a, w, measured_before, &measures);
+    edges.made.get();
+    gl_mesh_edges_updated += w.edges_updated;
+    take_over_edges(m, a.edges);
     m.outline_steps.clear();
     m.polygon_first.clear();
     m.polygon_count.clear();
-    m.vertices = vertices;
+    m.vertices = w.vertices;
     m.places.swap(a.positions);
     m.rings.swap(a.rings);
     m.triangle_count = triangles.size();
-    const bool tessellated = keys.tessellated;
-    keys_borrowed.kept = true;
-    m.keys = std::move(keys);
+    const bool tessellated = w.keys.tessellated;
+    borrowed.kept = true;
+    m.keys = std::move(w.keys);
     m.surface_measures.swap(measures);
     m.state.part_updated(hashes, tessellated);
     gl_mesh_uploads++;
