@@ -104,11 +104,6 @@ int gl_context_group(int view)
     return group;
 }
 
-// A buffer keeps its storage where it can: the software GL makes new storage
-// by clearing every byte of it (page by page, fresh from the system), which
-// for a big model costs more than copying the data in. Storage outgrown
-// (an edit that adds surfaces) is replaced by storage an eighth larger than
-
 namespace {
 
 // Drops the meshes of objects that are gone and of those no frame has drawn

@@ -56,6 +56,11 @@ void storage_made()
 }
 }  // namespace
 
+// A buffer keeps its storage where it can: the software GL makes new storage
+// by clearing every byte of it (page by page, fresh from the system), which
+// for a big model costs more than copying the data in. Storage outgrown
+// (an edit that adds surfaces) is replaced by storage an eighth larger than
+// the data, so that the edits after it that add a few more fit in it too.
 void gl_buffer_fill(unsigned target, unsigned *name, const void *data, size_t bytes)
 {
     gl_mesh_bytes_sent += data ? bytes : 0;
