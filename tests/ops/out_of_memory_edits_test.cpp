@@ -337,13 +337,10 @@ protected:
     static std::function<void()> among_lights(std::function<void()> select)
     {
         return [select] {
-            object_t *lamps = new_group();
-            object_set_name(lamps, "lamps");
-            object_add_child(world, lamps);
+            object_t *lamps = group_in(world, "lamps");
             make_light(lamps, {0, 2, 0});
             make_quad(lamps, 1);
-            object_t *inner = new_group();
-            object_add_child(lamps, inner);
+            object_t *inner = group_in(lamps, "inner");
             make_light(inner, {1, 2, 0});
             make_quad(inner, 2);
             make_light(lamps, {2, 2, 0});

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/command_result.h"
-#include "core/lights.h"
 #include "core/hooks_headless.h"
+#include "core/lights.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/prefs.h"
@@ -35,6 +35,7 @@
 #include "tk/tcl_interp.h"
 #include "support/child_process.h"
 #include "support/model_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -476,10 +477,12 @@ object_t *make_triangle_grid(const char *name, int n, float z)
 // model back frees the half-made one, 200,000 objects at most, with nothing
 // left to allocate. The command answers, the model saves to the bytes it
 // saved to before, and with the limit lifted the fragment is done.
-TEST_F(OutOfMemoryCommands, AFragmentLargerThanTheMemoryLeftGivesTheModelBack)
+TEST(OutOfMemory, AFragmentLargerThanTheMemoryLeftGivesTheModelBack)
 {
     if (address_checker_on)
         GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+    scratch_folder folder;
+    ASSERT_TRUE(folder.make_scratch("zorv-oom-fragment"));
     child_options options;
     options.time_limit_seconds = 120;
     child_result run = run_in_child(
@@ -497,8 +500,8 @@ TEST_F(OutOfMemoryCommands, AFragmentLargerThanTheMemoryLeftGivesTheModelBack)
             zv_select_object(left);
             zv_select_object(right);
             auto saved = [&](const char *name) {
-                write_zv_object(path(name).c_str(), world);
-                return read_file(path(name));
+                write_zv_object(folder.path(name).c_str(), world);
+                return scratch_folder::read_file(folder.path(name));
             };
             const std::string before = saved("before.zv");
             struct rlimit old_limit;
@@ -515,6 +518,7 @@ TEST_F(OutOfMemoryCommands, AFragmentLargerThanTheMemoryLeftGivesTheModelBack)
             return report + "; then '" + then + "' " + std::to_string(world->numkids) + " objects";
         },
         options);
+    folder.remove_scratch();
     ASSERT_TRUE(run.finished) << run.problem << "\n" << run.printed.substr(0, 3000);
     EXPECT_EQ(run.report, "out of memory; as it was; valid; 1 light; then '' 200705 objects")
         << run.printed.substr(0, 3000);
