@@ -3,7 +3,6 @@
 // many items is one sweep over the owner's list, never a search per item.
 #include <cstdio>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "core/flat_hash.h"
@@ -25,34 +24,27 @@ static void free_string(char **s)
     *s = nullptr;
 }
 
-// Lights are taken out of the registry once per deletion, not one search of
-// it per light: deleting a tree (or a whole-model copy, whose lights are not
-// registered at all) would otherwise cost the lights times the registry.
-// `lights_out` holds the lights of the trees being deleted, already swept out
-// of the registry; `deletion_depth` tells the outermost deletion, which owns
-// the set.
-static std::unordered_set<const void *> lights_out;
+// Freeing allocates nothing: it is how memory is had back when none is
+// left (an edit that ran out gives its half-made model back, the history is
+// cleared to make room), and it runs in destructors.
+//
+// Lights leave the registry once per deletion, not one search of it per
+// light: deleting a tree (or a whole-model copy, whose lights are not
+// registered at all) would otherwise cost the lights times the registry. The
+// outermost deletion counts the lights it frees, then sweeps from the
+// registry what is no longer a live object; a freed light is only looked up
+// by its address, never read.
 static int deletion_depth = 0;
+static int lights_freed = 0;
 
-static void take_lights_out(const std::vector<object_t *> &roots)
+static void deletion_begins() { deletion_depth++; }
+
+static void deletion_ends()
 {
-    // A broken tree may reach an object twice; the walk visits it once.
-    std::unordered_set<const object_t *> seen;
-    std::vector<object_t *> stack(roots.begin(), roots.end());
-    while (!stack.empty()) {
-        object_t *obj = stack.back();
-        stack.pop_back();
-        if (!obj || !seen.insert(obj).second)
-            continue;
-        if (object_is_light(obj))
-            lights_out.insert(obj);
-        for (listitem *k = obj->kids; k; k = k->next)
-            stack.push_back(static_cast<object_t *>(k->data));
-        if (obj->subdivision)
-            stack.push_back(obj->subdivision);
-    }
-    if (!lights_out.empty())
-        list_sweep(&lights, [](void *obj) { return lights_out.count(obj) > 0; });
+    if (--deletion_depth > 0 || !lights_freed)
+        return;
+    lights_freed = 0;
+    list_sweep(&lights, [](void *obj) { return !object_is_live(obj); });
 }
 
 void object_delete_actual(object_t *obj, int cleanup)
@@ -67,13 +59,9 @@ void object_delete_actual(object_t *obj, int cleanup)
     if (obj->flags & OBJECT_DELETING)
         return;
     obj->flags |= OBJECT_DELETING;
-
-    const bool outermost = deletion_depth == 0;
-    if (outermost)
-        take_lights_out({obj});
-    deletion_depth++;
-    if (object_is_light(obj) && !lights_out.count(obj))
-        unregister_light(obj);
+    deletion_begins();
+    if (object_is_light(obj))
+        lights_freed++;
 
     if (obj->subdivision) {
         debugf("freeing subdiv object\n");
@@ -119,9 +107,7 @@ void object_delete_actual(object_t *obj, int cleanup)
     obj->self = nullptr;
     myfree(obj);
     debugf("end object_delete \n");
-    deletion_depth--;
-    if (outermost)
-        lights_out.clear();
+    deletion_ends();
 }
 
 void object_delete(object_t *obj) { object_delete_actual(obj, 1); }
@@ -137,49 +123,92 @@ void object_free(object_t *obj)
     object_delete_actual(obj, 0);
 }
 
+// Marks the objects a list deletion takes, from its start until each is
+// freed; nothing else sets it.
+constexpr uint8_t OBJECT_LISTED = 0x40;
+static_assert((OBJECT_LISTED & (OBJECT_DELETING | OBJECT_VISIBLE | OBJECT_SELECTED | OBJECT_CARRY | OBJECT_LOCKED)) == 0,
+              "a bit of its own");
+
+// Takes parent's marked kids out of its kids in one pass. Answers the first
+// cell taken, unlinked (the others are freed), or null when none was there.
+static listitem *take_marked_kids(object_t *parent)
+{
+    listitem *first = nullptr;
+    listitem **link = &parent->kids;
+    while (listitem *cell = *link) {
+        object_t *kid = static_cast<object_t *>(cell->data);
+        if (!kid || !(kid->flags & OBJECT_LISTED) || kid->parent != parent) {
+            link = &cell->next;
+            continue;
+        }
+        *link = cell->next;
+        kid->parent = nullptr;
+        parent->numkids--;
+        if (first)
+            myfree(cell);
+        else
+            first = cell;
+    }
+    if (first)
+        list_prepare_fast(nullptr, 0);
+    return first;
+}
+
 // Deletes the live objects of the list (a list may hold a group and its
-// child, or one object twice). Deleting them one by one would search a
-// parent's kids for each, so all are first detached in one sweep per parent;
-// with clean-up, a former parent left with no children and no vertices then
-// goes as the one-by-one deletion would have taken it (emptiness only grows
-// while objects are deleted, so checking at the end takes the same parents).
+// child, or one object twice); the list is the caller's own, no kids list.
+// Deleting them one by one would search a parent's kids for each, so all
+// are first detached in one sweep per parent; with clean-up, a former parent
+// left with no children and no vertices then goes as the one-by-one deletion
+// would have taken it (emptiness only grows while objects are deleted, so
+// checking at the end takes the same parents). Nothing is allocated: the
+// objects are told by a flag bit, and each former parent is noted in the
+// first cell its sweep took out.
 static void delete_live_objects(listitem *list, int cleanup)
 {
-    std::vector<object_t *> targets;
-    std::unordered_set<const void *> listed;
+    bool any = false;
     for (listitem *p = list; p; p = p->next)
-        if (object_is_live(p->data) && listed.insert(p->data).second)
-            targets.push_back(static_cast<object_t *>(p->data));
-    if (targets.empty())
+        if (object_is_live(p->data)) {
+            static_cast<object_t *>(p->data)->flags |= OBJECT_LISTED;
+            any = true;
+        }
+    if (!any)
         return;
-    // Serials are never reused, so a freed address taken by a new record is
-    // not mistaken for the object it was.
-    std::vector<object_t *> former_parent;
-    for (object_t *t : targets)
-        former_parent.push_back(t->parent);
-    objects_detach_from_parents(targets);
-    // A target its parent's kids did not hold keeps its parent field: its
-    // deletion reports that, and its parent is no former parent.
-    std::vector<std::pair<object_t *, int>> parents;
-    std::unordered_set<const object_t *> parent_seen;
-    for (size_t i = 0; i < targets.size(); i++) {
-        object_t *parent = former_parent[i];
-        if (cleanup && parent && parent != world && !targets[i]->parent && parent_seen.insert(parent).second)
-            parents.emplace_back(parent, parent->serial);
+    // By serial: serials are never reused, so a freed address taken by a
+    // new record is not mistaken for the object it was.
+    listitem *former = nullptr, **former_end = &former;
+    for (listitem *p = list; p; p = p->next) {
+        object_t *parent = object_is_live(p->data) ? static_cast<object_t *>(p->data)->parent : nullptr;
+        // A target its parent's kids did not hold keeps its parent field:
+        // its deletion reports that, and its parent is no former parent.
+        listitem *cell = parent ? take_marked_kids(parent) : nullptr;
+        if (!cell)
+            continue;
+        if (!cleanup || parent == world) {
+            myfree(cell);
+            continue;
+        }
+        cell->data = reinterpret_cast<void *>((intptr_t)parent->serial);
+        cell->next = nullptr;
+        *former_end = cell;
+        former_end = &cell->next;
     }
 
-    const bool outermost = deletion_depth == 0;
-    if (outermost)
-        take_lights_out(targets);
-    deletion_depth++;
-    for (object_t *t : targets)
-        object_delete_actual(t, cleanup);
-    for (const auto &p : parents)
-        if (object_from_id(p.second) == p.first && !p.first->kids && !p.first->vertices)
-            object_delete(p.first);
-    deletion_depth--;
-    if (outermost)
-        lights_out.clear();
+    deletion_begins();
+    // A repeat, or a child of an earlier one, is gone by its turn.
+    for (listitem *p = list; p; p = p->next)
+        if (object_is_live(p->data)) {
+            object_t *obj = static_cast<object_t *>(p->data);
+            obj->flags &= (uint8_t)~OBJECT_LISTED;
+            object_delete_actual(obj, cleanup);
+        }
+    while (listitem *cell = former) {
+        former = cell->next;
+        object_t *parent = object_from_id((int)reinterpret_cast<intptr_t>(cell->data));
+        myfree(cell);
+        if (parent && !parent->kids && !parent->vertices)
+            object_delete(parent);
+    }
+    deletion_ends();
 }
 
 void objectlist_free(listitem **list)

@@ -58,6 +58,17 @@ Undoable *pop_oldest()
     return u;
 }
 
+// Clearing is how memory is had back when none is left, and must not fail
+// for want of it: the scripts are told of the emptied list when there is
+// memory to tell them, and keep the old label otherwise.
+void tell_emptied(void (*tell)(const char *))
+{
+    try {
+        tell("");
+    } catch (const std::bad_alloc &) {
+    }
+}
+
 // Moves the head cell of one list onto the head of another: nothing is
 // allocated, so a record once undone or redone is always where it belongs.
 void move_head(listitem **from, listitem **to)
@@ -194,7 +205,7 @@ void clear_all_undos()
     }
     current_undo = nullptr;
     undo_count = 0;
-    set_undo_string("");
+    tell_emptied(set_undo_string);
 }
 
 void clear_all_redos()
@@ -204,7 +215,7 @@ void clear_all_redos()
         delete u;
         debugf("finished freeing undo\n");
     }
-    set_redo_string("");
+    tell_emptied(set_redo_string);
 }
 
 void add_undoable(const char *name, Undoable *u)

@@ -239,19 +239,6 @@ TEST_F(ObjectDeleteTest, ObjectListDeleteCleansUpAndSkipsWhatTheCascadeTook)
 
 namespace {
 
-object_t *named(object_t *obj, const char *name)
-{
-    object_set_name(obj, name);
-    return obj;
-}
-
-object_t *group_in(object_t *parent, const char *name)
-{
-    object_t *g = named(new_group(), name);
-    object_add_child(parent, g);
-    return g;
-}
-
 std::string tree_of(const object_t *obj)
 {
     std::string s = obj == world ? "world" : obj->name;

@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "core/command_result.h"
+#include "core/lights.h"
 #include "core/list.h"
 #include "core/memory.h"
+#include "core/object.h"
+#include "core/undo_records.h"
+#include "core/world.h"
+#include "support/system_heap_hook.h"
 #include "support/undo_world.h"
 
 namespace {
@@ -331,4 +336,125 @@ TEST_F(OutOfMemoryUndo, UndoAndRedoNeedNoMemoryOfTheirOwn)
     EXPECT_EQ(redo_records(), nullptr);
     EXPECT_EQ(current_undo_record(), nullptr);
     EXPECT_EQ(last_text("set_undo_string"), "");
+}
+
+// ---- freeing ----
+
+namespace {
+
+std::vector<std::string> light_names()
+{
+    std::vector<std::string> names;
+    for (listitem *p = lights; p; p = p->next)
+        names.push_back(static_cast<object_t *>(p->data)->name);
+    return names;
+}
+
+// Lights and objects at the top and in groups, two deep:
+// L1, G{q1, L2, H{L3, q2}}, q3, L4.
+void lights_and_groups()
+{
+    named(make_light(world, {0, 0, 0}), "L1");
+    object_t *g = group_in(world, "G");
+    named(make_quad(g), "q1");
+    named(make_light(g, {1, 0, 0}), "L2");
+    object_t *h = group_in(g, "H");
+    named(make_light(h, {2, 0, 0}), "L3");
+    named(make_quad(h, 1), "q2");
+    named(make_quad(world, 2), "q3");
+    named(make_light(world, {3, 0, 0}), "L4");
+}
+
+object_t *in_world(const char *name) { return find_named_object(name, world); }
+
+listitem *list_of_objects(const std::vector<const char *> &names)
+{
+    listitem *l = nullptr;
+    for (const char *n : names)
+        list_add_item(&l, in_world(n));
+    return l;
+}
+
+// A history that holds copies of the whole model and objects out of it:
+// a whole-model record of a change that deleted q3, then two records that
+// added objects (a light among them), undone.
+void history_of_copies()
+{
+    add_undoable_all("whole", [] { object_delete(in_world("q3")); });
+    listitem *added = nullptr;
+    list_add_item(&added, named(new_object(OBJECT_LIGHT), "added light"));
+    list_add_item(&added, named(make_quad(nullptr), "added quad"));
+    add_undoable_world_add_objectlist("add two", added);
+    list_free(&added);
+    add_undoable_world_add_object("add one", named(new_object(OBJECT_LIGHT), "L5"));
+    UNDO();
+    UNDO();
+}
+
+}  // namespace
+
+// Freeing is how memory is had back, and runs in destructors: deleting
+// objects, lists of them and the records of the history needs no memory,
+// neither of the program's allocator nor of the system heap. Each case frees
+// part of a model of groups, objects and lights with nothing left at all;
+// the lights that stay keep their order in the registry.
+TEST_F(OutOfMemoryUndo, FreeingNeedsNoMemory)
+{
+    listitem *listed = nullptr;  // made before memory runs out
+    auto listing = [&listed](std::vector<const char *> names) {
+        return [&listed, names] { listed = list_of_objects(names); };
+    };
+    struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::function<void()> free;
+        std::vector<std::string> lights_left;
+        std::vector<std::string> kids_left;
+    } cases[] = {
+        {"a tree with lights", nullptr, [] { object_delete(in_world("G")); }, {"L1", "L4"}, {"L1", "q3", "L4"}},
+        {"a group's last children, and the group with clean-up", listing({"L3", "q2"}),
+         [&listed] {
+             objectlist_delete(listed);
+             list_free(&listed);
+         },
+         {"L1", "L2", "L4"}, {"L1", "G", "q3", "L4"}},
+        {"a list of a group, its child and a repeat", listing({"L2", "G", "L2", "L4"}),
+         [&listed] { objectlist_free(&listed); }, {"L1"}, {"L1", "q3"}},
+        {"the history", history_of_copies,
+         [] {
+             clear_all_undos();
+             clear_all_redos();
+         },
+         {"L1", "L2", "L3", "L4"}, {"L1", "G", "L4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lights_and_groups();
+        if (c.prepare)
+            c.prepare();
+        const int blocks = get_total_allocations();
+        bool threw = false;
+        testing::internal::CaptureStdout();
+        memory_fail_from(1, 1L << 40);
+        try {
+            system_heap_runs_out nothing_left(true);
+            c.free();
+        } catch (...) {
+            threw = true;
+        }
+        const long failures = memory_failures();
+        memory_fail_from(0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(threw);
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(listed, nullptr);
+        EXPECT_LT(get_total_allocations(), blocks);
+        EXPECT_EQ(undo_records(), nullptr);
+        EXPECT_EQ(redo_records(), nullptr);
+        EXPECT_EQ(light_names(), c.lights_left);
+        EXPECT_EQ(kid_names(world), c.kids_left);
+        EXPECT_TREE_VALID(world);
+        object_delete(world);
+        world = new_world();
+    }
 }

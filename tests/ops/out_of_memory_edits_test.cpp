@@ -66,6 +66,8 @@ struct edit_case {
     bool whole_model = false;
     // The grid's rows, smaller for the same reason as its columns.
     int rows = 2;
+    // With nothing left, the system heap runs out too.
+    bool system_heap_too = false;
 };
 
 class OutOfMemoryEdits : public OpsTest {
@@ -172,7 +174,8 @@ protected:
                 empty_world,
                 &allocations_at_start,
                 max_lost_blocks,
-                c.whole_model};
+                c.whole_model,
+                c.system_heap_too};
     }
 
     // Triangles of the grid on both sides of the edge between two of its
@@ -329,6 +332,34 @@ protected:
         }
         prefs.reduce_keep_original = keep;
     }
+    // Beside the grid and the cube, lights and objects in groups and at the
+    // top, then `select`: freeing a whole-model record frees all of them.
+    static std::function<void()> among_lights(std::function<void()> select)
+    {
+        return [select] {
+            object_t *lamps = group_in(world, "lamps");
+            make_light(lamps, {0, 2, 0});
+            make_quad(lamps, 1);
+            object_t *inner = group_in(lamps, "inner");
+            make_light(inner, {1, 2, 0});
+            make_quad(inner, 2);
+            make_light(lamps, {2, 2, 0});
+            make_light(world, {3, 2, 0});
+            make_light(world, {4, 2, 0});
+            select();
+        };
+    }
+    // The cube fragmented first: a whole-model record of the model with its
+    // lights is the history, for the next one to clear.
+    static std::function<void()> after_a_fragment(std::function<void()> select)
+    {
+        return [select] {
+            select_in_mode(SELECT_MODE_OBJECT, [] { zv_select_object(cube()); });
+            std::string printed = stdout_of([] { selected_object_fragment(); });
+            select();
+        };
+    }
+
     // A filter that raises a spike on the surface's centre: a new vertex, and
     // the surface's corners split into triangles around it.
     static void spike_on_centre(object_t *obj, surface_t *s)
@@ -458,6 +489,12 @@ public:
             {"cut away object", grid_surfaces({0, 1}), [] { selected_surfaces_create_object(); }, 2, true},
             {"fragment", objects(false), [] { selected_object_fragment(); }, 1, true},
             {"explode", objects(false), [] { selected_object_explode(0.5f); }, 1, true},
+            // Freeing a whole-model record of many objects and lights: the
+            // half-made model given back, or the history cleared to make
+            // room for the copy.
+            {"fragment among lights", among_lights(objects(false)), [] { selected_object_fragment(); }, 1, true, 2, true},
+            {"fragment clearing the history", among_lights(after_a_fragment(objects(false))),
+             [] { selected_object_fragment(); }, 1, true, 2, true},
             {"spline", grid_surfaces({1}), [] { spline_selected(); }, 2, true},
             {"revolve", objects(false), [] { rotate_form_selected_objects_param(1, 180, 2, 0); }, 1, true},
             {"reduce", objects(true), [] { selected_objects_reduce(50); }, 2, true},

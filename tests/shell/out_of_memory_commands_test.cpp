@@ -19,12 +19,14 @@
 
 #include "core/command_result.h"
 #include "core/hooks_headless.h"
+#include "core/lights.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
 #include "core/undo.h"
 #include "core/world.h"
+#include "formats/native/native.h"
 #include "model_commands_fixture.h"
 #include "ops/point_sets.h"
 #include "shell/registry.h"
@@ -33,6 +35,7 @@
 #include "tk/tcl_interp.h"
 #include "support/child_process.h"
 #include "support/model_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -446,6 +449,79 @@ TEST(OutOfMemory, AHullLargerThanTheMemoryLeftSaysOutOfMemory)
         // What ran out was the builder's arrays, not a record of the model.
         EXPECT_EQ(run.printed.find("myalloc"), std::string::npos) << run.printed.substr(0, 3000);
     }
+}
+
+namespace {
+
+// n x n squares at height z, each cut into two triangles, in the world.
+object_t *make_triangle_grid(const char *name, int n, float z)
+{
+    std::vector<point3_t> points;
+    for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++)
+            points.push_back({(float)i, (float)j, z});
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            const int a = j * (n + 1) + i;
+            faces.push_back({a, a + 1, a + n + 2});
+            faces.push_back({a, a + n + 2, a + n + 1});
+        }
+    return make_polys(world, name, points, faces);
+}
+
+}  // namespace
+
+// Two grids of 100,000 triangles fragmented with memory for the copy that
+// undo keeps and little more: the fragment runs out partway, and giving the
+// model back frees the half-made one, 200,000 objects at most, with nothing
+// left to allocate. The command answers, the model saves to the bytes it
+// saved to before, and with the limit lifted the fragment is done.
+TEST(OutOfMemory, AFragmentLargerThanTheMemoryLeftGivesTheModelBack)
+{
+    if (address_checker_on)
+        GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+    scratch_folder folder;
+    ASSERT_TRUE(folder.make_scratch("zorv-oom-fragment"));
+    child_options options;
+    options.time_limit_seconds = 120;
+    child_result run = run_in_child(
+        [&] {
+            headless_set_echo(false);
+            // The pools map their chunks ahead, many at a time, in address
+            // space that the limit would count before the edit: from the
+            // system allocator, what the model takes is what the limit sees.
+            memory_pools_set(false);
+            world = new_world();
+            object_t *left = make_triangle_grid("left", 224, 0);
+            object_t *right = make_triangle_grid("right", 224, 1);
+            make_light(world, {0, 0, 5});
+            set_new_select_mode(SELECT_MODE_OBJECT);
+            zv_select_object(left);
+            zv_select_object(right);
+            auto saved = [&](const char *name) {
+                write_zv_object(folder.path(name).c_str(), world);
+                return scratch_folder::read_file(folder.path(name));
+            };
+            const std::string before = saved("before.zv");
+            struct rlimit old_limit;
+            if (!limit_address_space(64L << 20, &old_limit))
+                return std::string("can't limit the address space");
+            const std::string answer = run_quietly({"object_fragment"});
+            setrlimit(RLIMIT_AS, &old_limit);
+            if (saved("after.zv") != before)
+                return "answered '" + answer + "' and the model changed";
+            std::string report = answer + "; as it was; ";
+            report += tree_is_valid(world) ? "valid" : "broken";
+            report += "; " + std::to_string(list_count(lights)) + " light";
+            const std::string then = run_quietly({"object_fragment"});
+            return report + "; then '" + then + "' " + std::to_string(world->numkids) + " objects";
+        },
+        options);
+    folder.remove_scratch();
+    ASSERT_TRUE(run.finished) << run.problem << "\n" << run.printed.substr(0, 3000);
+    EXPECT_EQ(run.report, "out of memory; as it was; valid; 1 light; then '' 200705 objects")
+        << run.printed.substr(0, 3000);
 }
 
 // A file named on the command line that runs out of memory is reported, and

@@ -143,6 +143,14 @@ object_t *make_light(object_t *parent, point3_t at)
     return light;
 }
 
+object_t *named(object_t *obj, const char *name)
+{
+    object_set_name(obj, name);
+    return obj;
+}
+
+object_t *group_in(object_t *parent, const char *name) { return adopt(parent, named(new_group(), name)); }
+
 ::testing::AssertionResult tree_is_valid(object_t *root)
 {
     if (!root)

@@ -50,6 +50,10 @@ object_t *make_quad_grid(object_t *parent, const char *name, int nx, int ny,
                          const std::function<bool(int, int)> &skip = nullptr);
 // A point light at `at`, registered in `lights` when it goes under the world.
 object_t *make_light(object_t *parent, point3_t at);
+// An empty group named `name`.
+object_t *group_in(object_t *parent, const char *name);
+// obj, named `name`: named(make_quad(world), "floor").
+object_t *named(object_t *obj, const char *name);
 
 // Checks the whole tree below root: stored counts equal list lengths, every
 // vertex and surface names its object as owner, every child names its parent,

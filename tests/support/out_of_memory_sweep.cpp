@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
 #include "core/memory.h"
 #include "core/undo.h"
 #include "core/world.h"
 #include "support/model_fixtures.h"
+#include "support/system_heap_hook.h"
 #include "support/tree_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,6 +126,9 @@ void expect_whole_with_nothing_left(const out_of_memory_sweep &c)
             memory_fail_from(n, 1L << 40);
             [[maybe_unused]] losses_allowed allowed;
             try {
+                std::optional<system_heap_runs_out> heap;
+                if (c.system_heap_too)
+                    heap.emplace();
                 c.run();
             } catch (const std::bad_alloc &) {
             }
@@ -140,7 +145,11 @@ void expect_whole_with_nothing_left(const out_of_memory_sweep &c)
         // A record that could not give the model back is let go, not
         // freed: the model may hold what it made.
         c.empty();
-        *c.blocks_left_allowed += get_total_allocations() - blocks_before;
+        const int lost = get_total_allocations() - blocks_before;
+        if (c.system_heap_too) {
+            EXPECT_LE(lost, c.max_lost_blocks) << "allocation " << n;
+        }
+        *c.blocks_left_allowed += lost;
     }
     EXPECT_TRUE(finished);
     clear_all_undos();

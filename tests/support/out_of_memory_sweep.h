@@ -25,6 +25,11 @@ struct out_of_memory_sweep {
     // its copy does not fit beside that history the history goes first, so
     // the edit may be done with its record alone in the history.
     bool whole_model = false;
+    // With nothing left, the system heap runs out with the program's
+    // allocator (support/system_heap_hook.h): giving the model back and
+    // freeing what the edit made need neither, and lose no more than
+    // max_lost_blocks.
+    bool system_heap_too = false;
 };
 
 // While one lives, the leak checker is not told of blocks lost: what an

@@ -248,7 +248,7 @@ const std::vector<kept_global> kept = {
     {"object_debug.cpp: total_surfaces", counter},
     {"object_debug.cpp: total_vertices", counter},
     {"object_delete.cpp: deletion_depth", depth},
-    {"object_delete.cpp: lights_out", scratch},
+    {"object_delete.cpp: lights_freed", depth},
     {"object_find.cpp: zv_list_get_unique_object_name::answer", answer_text},
     {"object_find.cpp: zv_world_get_unique_object_name::answer", answer_text},
     {"object_ids.cpp: by_serial::table", "follows the live objects: an object leaves it when it is freed"},
