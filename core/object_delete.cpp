@@ -123,12 +123,6 @@ void object_free(object_t *obj)
     object_delete_actual(obj, 0);
 }
 
-// Marks the objects a list deletion takes, from its start until each is
-// freed; nothing else sets it.
-constexpr uint8_t OBJECT_LISTED = 0x40;
-static_assert((OBJECT_LISTED & (OBJECT_DELETING | OBJECT_VISIBLE | OBJECT_SELECTED | OBJECT_CARRY | OBJECT_LOCKED)) == 0,
-              "a bit of its own");
-
 // Takes parent's marked kids out of its kids in one pass. Answers the first
 // cell taken, unlinked (the others are freed), or null when none was there.
 static listitem *take_marked_kids(object_t *parent)

@@ -93,6 +93,7 @@ enum {
     OBJECT_SELECTED = 0x08,
     OBJECT_CARRY = 0x10,  // copied by object_copy_data, otherwise unused
     OBJECT_LOCKED = 0x20,
+    OBJECT_LISTED = 0x40,  // taken by a list deletion, until it is freed
 };
 
 struct object_t {
