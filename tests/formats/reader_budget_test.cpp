@@ -280,8 +280,9 @@ TEST_F(ReaderBudget, FilesThatMakeManyTimesTheirSizeAreRefusedWithinTheirSizeAlo
 }
 
 // Each new colour or material of a file is a palette entry for good, with a
-// button in the strip: the import pays for it first. Under a budget that
-// its geometry fits but its 250 new colours do not, each file is refused
+// button in the strip: the import pays for it first. Under a budget of 100
+// materials, which its geometry fits (with the larger records of a build with
+// the address checker too) but its 250 new colours do not, each file is refused
 // with one message; the readers that know their colours before they look
 // one up add none to the palette, the others none past the refusal.
 TEST_F(ReaderBudget, NewColoursAreTakenFromTheBudgetBeforeTheyJoinThePalette)
@@ -303,11 +304,12 @@ TEST_F(ReaderBudget, NewColoursAreTakenFromTheBudgetBeforeTheyJoinThePalette)
     import_counts one;
     one.materials = 1;
     const long long material = import_counts_bytes(one);
+    const int budget_materials = 100;
     for (const colour_case &r : readers) {
         SCOPED_TRACE(r.label);
         const int before = num_palette;
         std::string p = write_text(r.name, r.bytes);
-        import_budget_set_limit(40 * material);
+        import_budget_set_limit(budget_materials * material);
         headless_clear();
         object_t *root = nullptr;
         std::string printed = stdout_of([&] { root = r.importer(&p[0]); });
@@ -321,13 +323,13 @@ TEST_F(ReaderBudget, NewColoursAreTakenFromTheBudgetBeforeTheyJoinThePalette)
             EXPECT_EQ(num_palette, before);
             EXPECT_TRUE(headless_calls_named("add_palette_button").empty());
         }
-        EXPECT_LT(num_palette - before, 40);
+        EXPECT_LT(num_palette - before, budget_materials);
 
         // With room, the same file loads and its colours are entries.
         headless_clear();
         stdout_of([&] { root = keep(r.importer(&p[0])); });
         EXPECT_NE(root, nullptr);
-        EXPECT_GT(num_palette - before, 40);
+        EXPECT_GT(num_palette - before, budget_materials);
     }
 }
 
