@@ -35,8 +35,8 @@ void out_of_memory_report(const char *where);
 // reserve is lent to each frame; given back when an allocation fails, so
 // that the failure can be reported and the frames after it drawn; and taken
 // back as soon as the system has the room. While it cannot be, the model
-// takes no more address space: a record that needs a fresh chunk, or a
-// block of 64 KiB or more, fails as if the system had no memory.
+// takes no more address space: records past a few fresh chunks, or a
+// block of 64 KiB or more, fail as if the system had no memory.
 //
 // Taken back (where the system has room, after giving back what the
 // program holds unused) once a failure has been reported.

@@ -288,7 +288,7 @@ pool_chunk *chunk_take(int cls)
     if (c) {
         kept_chunks = c->next;
         kept_count--;
-    } else if (!reserve_lets_grow() || !(c = chunk_new(cls))) {
+    } else if (!reserve_lets_add_chunk(chunks_in_use) || !(c = chunk_new(cls))) {
         return nullptr;
     } else {
         fresh_chunks++;

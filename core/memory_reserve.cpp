@@ -34,6 +34,13 @@ bool given_back = false;  // by a failure, or found no room when taken back
 int lends = 0;            // frames drawing (a frame may draw another)
 int holds = 0;            // frames building what they send to GL
 
+// While the reserve cannot be had back the pools may still hold a few
+// chunks more than they did then: a query's answer or a name needs a block
+// of some size whose chunks may all be full, where a model grows by many
+// chunks.
+constexpr long CHUNKS_WITHOUT_RESERVE = 8;
+long chunks_without_reserve_from = -1;  // chunks in use then; -1: held
+
 // Gives back what the program holds and no one uses: chunks the pools made
 // ready or keep for reuse, and what the system allocator keeps freed.
 void make_room()
@@ -49,6 +56,8 @@ bool map_reserve()
     void *p = mmap(nullptr, RESERVE_BYTES, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     reserve = p == MAP_FAILED ? nullptr : p;
     given_back = !reserve;
+    if (reserve)
+        chunks_without_reserve_from = -1;
     return reserve != nullptr;
 }
 
@@ -79,6 +88,15 @@ void reserve_take_first()
 }
 
 bool reserve_lets_grow() { return reserve || lends > 0 || !given_back || take(false); }
+
+bool reserve_lets_add_chunk(long chunks_in_use)
+{
+    if (reserve_lets_grow())
+        return true;
+    if (chunks_without_reserve_from < 0)
+        chunks_without_reserve_from = chunks_in_use;
+    return chunks_in_use < chunks_without_reserve_from + CHUNKS_WITHOUT_RESERVE;
+}
 
 void reserve_give_back()
 {

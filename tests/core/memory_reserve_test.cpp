@@ -97,15 +97,15 @@ void in_child(const std::function<void(std::string &wrong)> &body)
     EXPECT_EQ(wrong, "");
 }
 
-// Records of 128 bytes for two chunks: whether one of them failed.
-bool records_fail()
+// Records of 128 bytes for `chunks` chunks: whether one of them failed.
+bool records_fail(int chunks)
 {
     const int per_chunk = (2 << 20) / 128;
     std::vector<void *> blocks;
-    blocks.reserve((size_t)2 * per_chunk);
+    blocks.reserve((size_t)chunks * per_chunk);
     bool failed = false;
     try {
-        for (int i = 0; i < 2 * per_chunk; i++)
+        for (int i = 0; i < chunks * per_chunk; i++)
             blocks.push_back(myalloc(128));
     } catch (const std::bad_alloc &) {
         failed = true;
@@ -179,10 +179,11 @@ TEST(MemoryReserve, AFailedAllocationGivesItBackUntilTheFailureIsReported)
 }
 
 // A frame has used the room and the system has no more: the reserve cannot
-// be taken back, so the model takes no more address space (a fresh chunk
-// for its records, a big block), though a small block still comes from what
-// the program holds; a frame builds nothing; and the room the user frees is
-// taken back first.
+// be taken back, so the model takes no more address space (records for many
+// fresh chunks, a big block), though a small block still comes from what
+// the program holds, and records from a few fresh chunks, again once those
+// are freed; a frame builds nothing; and the room the user frees is taken
+// back first.
 TEST(MemoryReserve, UnderALimitTheModelTakesNoRoomWhileItCannotBeTakenBack)
 {
     in_child([](std::string &wrong) {
@@ -194,7 +195,13 @@ TEST(MemoryReserve, UnderALimitTheModelTakesNoRoomWhileItCannotBeTakenBack)
         expect(wrong, limit_address_space(reserve / 2), "the limit set");
         memory_reserve_lend_end();
         expect(wrong, !memory_reserve_held(), "taken back with no room for it");
-        expect(wrong, records_fail(), "records given a fresh chunk");
+        expect(wrong, !records_fail(1), "records refused a first fresh chunk");
+        expect(wrong, records_fail(16), "records given 16 fresh chunks");
+        // A frame makes room: the emptied chunks go back to the system.
+        memory_reserve_lend();
+        memory_reserve_lend_end();
+        expect(wrong, memory_pool_kept_chunks() == 0, "emptied chunks kept");
+        expect(wrong, !records_fail(1), "the chunks of records freed not had again");
         expect(wrong, allocation_fails(64 * 1024), "a block of 64 KiB given");
         expect(wrong, !allocation_fails(1000), "a small block refused");
         memory_reserve_lend();
@@ -205,7 +212,7 @@ TEST(MemoryReserve, UnderALimitTheModelTakesNoRoomWhileItCannotBeTakenBack)
         munmap(model, 2 * reserve);
         expect(wrong, !allocation_fails(64 * 1024), "a block refused once the room is back");
         expect(wrong, memory_reserve_held(), "not taken back by the allocation");
-        expect(wrong, !records_fail(), "records refused once the room is back");
+        expect(wrong, !records_fail(16), "records refused once the room is back");
     });
 }
 

@@ -229,6 +229,7 @@ const std::vector<kept_global> kept = {
     {"memory_ready.cpp: ready", allocator},
     {"memory_ready.cpp: ready_off", allocator},
     {"memory_ready.cpp: ready_pid", allocator},
+    {"memory_reserve.cpp: chunks_without_reserve_from", allocator},
     {"memory_reserve.cpp: given_back", allocator},
     {"memory_reserve.cpp: holds", depth},
     {"memory_reserve.cpp: lends", depth},
