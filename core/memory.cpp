@@ -51,10 +51,6 @@ std::unordered_map<void *, block_record> &debug_blocks()
 
 namespace {
 
-const size_t RESERVE_SIZE = 256 * 1024;
-void *reserve = nullptr;
-bool reserve_taken = false;  // once, at the first allocation; later only by a refill
-
 long fail_from = 0;    // allocations until the hook's first failure; 0: off
 long fail_count = 0;   // failures the hook still has to make
 long failures_made = 0;
@@ -75,17 +71,18 @@ bool hook_fails()
 // False when the test hook says this allocation fails.
 bool allocation_allowed()
 {
-    if (!reserve_taken) {
-        reserve_taken = true;
-        memory_reserve_refill();
-    }
+    reserve_take_first();
     return !hook_fails();
 }
 
-// The system's block, or null when it has none (or the hook says so).
+// Smaller blocks mostly come from what the system allocator holds already.
+constexpr size_t GROWTH_CHECKED_FROM = 64 * 1024;
+
+// The system's block, or null when it has none (or the hook says so, or
+// the memory reserve cannot be had back).
 void *system_block(size_t bytes)
 {
-    if (!allocation_allowed())
+    if (!allocation_allowed() || (bytes >= GROWTH_CHECKED_FROM && !reserve_lets_grow()))
         return nullptr;
     return malloc(bytes);
 }
@@ -94,19 +91,12 @@ void *system_block(size_t bytes)
 {
     total_allocations--;  // no block was handed out
     printf("myalloc %d failed!!!\n", size);
-    // What reports the failure needs some memory of its own.
-    free(reserve);
-    reserve = nullptr;
+    // What reports the failure, and the frames after it, need room.
+    reserve_give_back();
     throw std::bad_alloc();
 }
 
 }  // namespace
-
-void memory_reserve_refill()
-{
-    if (!reserve)
-        reserve = malloc(RESERVE_SIZE);
-}
 
 void memory_fail_from(long n, long count)
 {

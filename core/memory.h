@@ -1,8 +1,8 @@
 // The counting allocator for model records and their strings, with the
 // -debugmem checks (core/memory.cpp); the record pools it takes small blocks
 // from (memory_pools.cpp, with chunks made ready ahead in memory_ready.cpp);
-// scratch blocks (memory_scratch.cpp); small string and point helpers
-// (memory_helpers.cpp).
+// the reserve kept for the GL driver (memory_reserve.cpp); scratch blocks
+// (memory_scratch.cpp); small string and point helpers (memory_helpers.cpp).
 #pragma once
 
 #include <cstddef>
@@ -27,10 +27,32 @@ void report_mem();
 // views the model may have changed, puts "out of memory" on the status line
 // and takes back the reserve.
 void out_of_memory_report(const char *where);
-// A block kept aside from the first allocation on, given back to the
-// system when an allocation fails so that the failure can still be
-// reported; taken again (when the system has it) once the report is made.
+
+// The reserve: address space held aside from the first allocation on (a
+// mapping that holds no memory) for the software GL driver. Under a limit
+// on address space (ulimit -v) an allocation of the program fails with "out
+// of memory" and the program goes on, but one of the driver ends it. The
+// reserve is lent to each frame; given back when an allocation fails, so
+// that the failure can be reported and the frames after it drawn; and taken
+// back as soon as the system has the room. While it cannot be, the model
+// takes no more address space: records past a few fresh chunks, or a
+// block of 64 KiB or more, fail as if the system had no memory.
+//
+// Taken back (where the system has room, after giving back what the
+// program holds unused) once a failure has been reported.
 void memory_reserve_refill();
+// A frame begins and ends: the driver draws with the reserve's room, which
+// is taken back when the outermost frame ends.
+void memory_reserve_lend();
+void memory_reserve_lend_end();
+// Inside a frame, what it builds for GL (arrays, buffer storage) holds the
+// reserve, so that it fails where it would leave the driver less; false
+// when the reserve cannot be held: nothing is to be built. Each hold is
+// ended, whatever it answered.
+bool memory_reserve_hold();
+void memory_reserve_hold_end();
+bool memory_reserve_held();
+size_t memory_reserve_bytes();
 
 // A function the platform calls (a Tk event handler, a timer, a Tcl
 // command) made safe to hand it: out_of_memory_guard<fn>::call runs fn and

@@ -56,5 +56,21 @@ void pool_free(pool_chunk *c, void *slot);
 void *ready_take();
 // Gives back the chunks made ahead (and those being made).
 void ready_release();
+// Gives back the rest of the address space the helpers mapped for chunks
+// still to make.
+void ready_release_ranges();
+// Gives back every empty chunk kept for reuse.
+void pools_release_kept();
+
+// The reserve (memory_reserve.cpp). Taken at the first allocation, given
+// back when an allocation fails (before the failure is reported).
+// reserve_lets_grow answers whether the program may take more address space
+// for itself: not while the reserve is given back and cannot be taken again;
+// reserve_lets_add_chunk, whether the pools, holding `chunks_in_use`, may
+// take a fresh chunk: a few more than they held then.
+void reserve_take_first();
+bool reserve_lets_grow();
+bool reserve_lets_add_chunk(long chunks_in_use);
+void reserve_give_back();
 
 }  // namespace memory_internal

@@ -280,14 +280,15 @@ void chunk_retire(pool_class &pc, pool_chunk *c)
     trim_kept();
 }
 
-// A kept chunk, else a fresh one; null when the system has none.
+// A kept chunk, else a fresh one; null when the system has none (or the
+// memory reserve cannot be had back).
 pool_chunk *chunk_take(int cls)
 {
     pool_chunk *c = kept_chunks;
     if (c) {
         kept_chunks = c->next;
         kept_count--;
-    } else if (!(c = chunk_new(cls))) {
+    } else if (!reserve_lets_add_chunk(chunks_in_use) || !(c = chunk_new(cls))) {
         return nullptr;
     } else {
         fresh_chunks++;
@@ -359,6 +360,8 @@ void pool_free(pool_chunk *c, void *slot)
     }
     chunk_retire(pc, c);
 }
+
+void pools_release_kept() { trim_kept_to(0); }
 
 }  // namespace memory_internal
 

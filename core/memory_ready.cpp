@@ -7,6 +7,7 @@
 
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/memory.h"
@@ -38,10 +39,17 @@ constexpr unsigned READY_HELPERS = 7;
 // takes it only to read. So the helpers share mappings of 256 chunks (512
 // MiB of address space, no memory until a chunk is made resident), four
 // calls to write for a large model's growth instead of one every few
-// chunks; where the system refuses so much address space (a limit on it),
-// 8 at a time.
+// chunks; under a limit on address space (ulimit -v), 8 at a time: the rest
+// of a big mapping would be room that neither the model nor the GL driver
+// could have.
 constexpr int READY_MAPPED_AT_ONCE = 256;
 constexpr int READY_MAPPED_AT_LEAST = 8;
+
+bool address_space_limited()
+{
+    struct rlimit limit;
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
 
 // The helpers' chunk ranges, mapped and asked for huge pages many at a
 // time, none resident yet. The rest of a mapping stays reserved (no memory)
@@ -57,6 +65,8 @@ struct chunk_ranges {
         std::lock_guard<std::mutex> hold(lock);
         if (left == 0) {
             for (int chunks : {READY_MAPPED_AT_ONCE, READY_MAPPED_AT_LEAST}) {
+                if (chunks == READY_MAPPED_AT_ONCE && address_space_limited())
+                    continue;
                 const size_t size = CHUNK_SIZE * (size_t)chunks;
                 if (void *m = map_huge_aligned(size)) {
                     madvise(m, size, MADV_HUGEPAGE);
@@ -72,6 +82,15 @@ struct chunk_ranges {
         char *c = next;
         next += CHUNK_SIZE;
         return c;
+    }
+
+    void release()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (left > 0)
+            munmap(next, CHUNK_SIZE * (size_t)left);
+        next = nullptr;
+        left = 0;
     }
 };
 
@@ -244,6 +263,12 @@ void ready_release()
     }
     for (int i = 0; i < n; i++)
         munmap(chunks[i], CHUNK_SIZE);
+}
+
+void ready_release_ranges()
+{
+    if (ready_queue *q = ready_here())
+        q->ranges.release();
 }
 
 }  // namespace memory_internal

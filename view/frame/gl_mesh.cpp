@@ -21,6 +21,7 @@
 
 #include "core/changes.h"
 #include "core/hooks.h"
+#include "core/memory.h"
 #include "core/object_ids.h"
 #include "core/prefs.h"
 #include "core/world.h"
@@ -153,6 +154,24 @@ static void bring_up_to_date(kept_mesh &m, object_t *obj, bool quads)
     }
 }
 
+namespace {
+
+// The frame's own arrays and GL storage come out of the room the memory
+// reserve leaves, not out of the room lent to the driver for drawing: where
+// the reserve cannot be held, nothing is built.
+struct reserve_held_while_building {
+    reserve_held_while_building()
+    {
+        if (!memory_reserve_hold()) {
+            memory_reserve_hold_end();
+            throw std::bad_alloc();
+        }
+    }
+    ~reserve_held_while_building() { memory_reserve_hold_end(); }
+};
+
+}  // namespace
+
 kept_mesh &gl_mesh_kept::mesh_for(object_t *obj, int view)
 {
     int group = gl_context_group(view);
@@ -165,6 +184,7 @@ kept_mesh &gl_mesh_kept::mesh_for(object_t *obj, int view)
     if (m.state.refused_at(model_geometry_generation) || !m.state.must_look(model_geometry_generation, quads))
         return m;
     try {
+        reserve_held_while_building held;
         bring_up_to_date(m, obj, quads);
         m.state.refused = 0;
     } catch (const std::bad_alloc &) {

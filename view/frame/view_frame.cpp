@@ -8,6 +8,7 @@
 
 #include "core/busy.h"
 #include "core/changes.h"
+#include "core/memory.h"
 #include "view/frame/gl_mesh.h"
 #include "view/frame/renderer.h"
 #include "view/gl/view_records.h"
@@ -26,6 +27,17 @@ static void announce_long_frame(int view)
         busy_announce("drawing the model...");
 }
 
+namespace {
+
+// The GL driver draws with the room of the memory reserve: where the
+// program finds no memory it says so and goes on, but the driver ends it.
+struct reserve_lent {
+    reserve_lent() { memory_reserve_lend(); }
+    ~reserve_lent() { memory_reserve_lend_end(); }
+};
+
+}  // namespace
+
 void draw_view_now(int view)
 {
     // A view no one can see is not drawn: it draws again when it is exposed.
@@ -40,6 +52,7 @@ void draw_view_now(int view)
     }
     auto start = std::chrono::steady_clock::now();
     try {
+        reserve_lent lent;
         if (view == VIEW_3D)
             redraw_3d_real();
         else
