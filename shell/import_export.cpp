@@ -203,7 +203,10 @@ reader_listener *reader_listener::active_ = nullptr;
 
 // ---- importing ----
 
-object_t *zv_import_file(char *filename)
+namespace {
+
+// `action` is what the user asked for, which titles a refusal of the budget.
+object_t *import_file(char *filename, const char *action)
 {
     // What an earlier import left out, and why it gave nothing, are not this file's.
     import_notes_take();
@@ -231,7 +234,7 @@ object_t *zv_import_file(char *filename)
     }
     // One budget for the whole import, whichever reader or plug-in reads the
     // file; a file larger than the budget is refused before it is read.
-    import_budget_scope budget(filename);
+    import_budget_scope budget(filename, action);
     object_t *result = nullptr;
     std::string refusal;
     {
@@ -250,6 +253,10 @@ object_t *zv_import_file(char *filename)
     return result;
 }
 
+}  // namespace
+
+object_t *zv_import_file(char *filename) { return import_file(filename, "Import"); }
+
 namespace {
 
 std::string importing;  // the file of the import under way, for its notes
@@ -265,10 +272,10 @@ void tell_what_was_left_out()
 
 }  // namespace
 
-object_t *import_file_checked(char *filename)
+object_t *import_file_checked(char *filename, const char *action)
 {
     importing = filename ? filename : "";
-    object_t *result = zv_import_file(filename);
+    object_t *result = import_file(filename, action);
     if (!result) {
         tell_what_was_left_out();
         return nullptr;
