@@ -243,8 +243,18 @@ object_t *import_file(char *filename, const char *action)
         bool too_large = stat(filename, &st) == 0 && S_ISREG(st.st_mode) && !import_budget_file_fits(st.st_size);
         if (!too_large)
             result = r->import(filename);
-        if (!result)
+        // A reader may go on past a refusal of the budget and answer what it
+        // made (a plug-in that keeps the -1 of a material the palette
+        // refused): the user has been told nothing was loaded, so nothing
+        // is, and the refusal is the last word whatever the reader said since.
+        if (result && import_budget_refused()) {
+            if (result != world && !result->parent)
+                object_free(result);
+            result = nullptr;
+            refusal = import_budget_refusal();
+        } else if (!result) {
             refusal = listener.unanswered_box();
+        }
     }
     if (!refusal.empty())
         display_message("%s", refusal.c_str());

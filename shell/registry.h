@@ -105,7 +105,8 @@ char *zv_get_all_exporter_info();
 
 // The reader's result for the file, chosen by its suffix; nothing is added
 // to the model. Null (with a message box for a missing suffix or importer)
-// on failure.
+// on failure, and whenever the import budget refused the file, whatever the
+// reader answered.
 object_t *zv_import_file(char *filename);
 // Handler of load_file: imports the file into the world as one undoable
 // "load file" step. Answers 1 when something was added; an import that
