@@ -45,12 +45,14 @@ long long capped_sum(long long a, long long b) { return capped(capped(a) + cappe
 struct budget_state {
     int depth = 0;  // open scopes
     std::string file;
+    std::string action;  // titles the refusal
     long long limit = 0;
     long long spent = 0;
     import_counts taken;
     long long materials_appended = 0;  // of taken.materials
     long long scratch = 0;  // bytes of the readers' working memory taken
     bool refused = false;
+    std::string refusal;  // its message
 };
 
 budget_state state;
@@ -149,7 +151,47 @@ long long machine_limit()
     return available / 2;
 }
 
-// Sizes for the user: kB below a megabyte, MB above, rounded up.
+// A size in `unit` bytes with `decimals` places, rounded to the nearest;
+// written without the locale's decimal point.
+std::string size_in(long long bytes, long long unit, int decimals, const char *name)
+{
+    long long scale = 1;
+    for (int i = 0; i < decimals; i++)
+        scale *= 10;
+    // Far below overflow: sizes are capped at 2^50 and scale is at most 100.
+    long long n = (bytes * scale + unit / 2) / unit;
+    std::string text = std::to_string(n / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(n % scale);
+        text += "." + std::string(decimals - fraction.size(), '0') + fraction;
+    }
+    return text + " " + name;
+}
+
+// Two sizes for one sentence that says the first is more than the second:
+// both in the unit the second reads best in, with as many places as it
+// takes for them to read apart (in bytes at the last).
+void sizes_apart(long long more, long long less, std::string *more_text, std::string *less_text)
+{
+    struct unit {
+        long long bytes;
+        const char *name;
+    } units[] = {{1 << 20, "MB"}, {1 << 10, "kB"}};
+    for (const unit &u : units) {
+        if (less < u.bytes)
+            continue;
+        for (int decimals = 0; decimals <= 2; decimals++) {
+            *more_text = size_in(more, u.bytes, decimals, u.name);
+            *less_text = size_in(less, u.bytes, decimals, u.name);
+            if (*more_text != *less_text)
+                return;
+        }
+    }
+    *more_text = std::to_string(more) + " bytes";
+    *less_text = std::to_string(less) + " bytes";
+}
+
+// Working memory, said on its own: kB below a megabyte, MB above, rounded up.
 std::string size_text(long long bytes)
 {
     if (bytes < (1 << 20))
@@ -179,18 +221,19 @@ std::string counts_text(const import_counts &c, long long scratch)
     return text;
 }
 
-std::string limit_text()
-{
-    return size_text(state.limit) + " an import may use" +
-           (fixed_limit > 0 ? "" : " here (half the memory free when it started)");
-}
-
-void refuse(const std::string &what)
+// The size asked for, more than the limit, comes between `before` and
+// `after`.
+void refuse(const std::string &before, long long asked, const std::string &after)
 {
     state.refused = true;
+    std::string asked_text, limit_text;
+    sizes_apart(asked, state.limit, &asked_text, &limit_text);
     std::string name = state.file.empty() ? "the file" : "'" + state.file + "'";
-    std::string text = "Import: " + name + " was not loaded - " + what + ", more than the " + limit_text() +
+    std::string text = state.action + ": " + name + " was not loaded - " + before + asked_text + after +
+                       ", more than the " + limit_text + " an import may use" +
+                       (fixed_limit > 0 ? "" : " here (half the memory free when it started)") +
                        ". The model is as it was.";
+    state.refusal = text;
     printf("%s\n", text.c_str());
     message_dialog("%s", text.c_str());
 }
@@ -204,8 +247,8 @@ bool take(long long bytes, const import_counts &counts, long long scratch)
     import_counts asked = import_counts_add(state.taken, counts);
     long long asked_scratch = capped_sum(state.scratch, scratch);
     if (bytes > state.limit - state.spent) {
-        refuse("it asks for " + counts_text(asked, asked_scratch) + " (about " +
-               size_text(capped_sum(state.spent, bytes)) + ")");
+        refuse("when it was stopped it had asked for " + counts_text(asked, asked_scratch) + " (about ",
+               capped_sum(state.spent, bytes), ")");
         return false;
     }
     state.spent += bytes;
@@ -248,11 +291,12 @@ import_counts import_counts_of(const object_t *obj)
     return import_counts{1, obj->numvert, obj->numsurf, corners};
 }
 
-import_budget_scope::import_budget_scope(const char *file) : outermost(state.depth == 0)
+import_budget_scope::import_budget_scope(const char *file, const char *action) : outermost(state.depth == 0)
 {
     if (outermost) {
         state = budget_state();
         state.file = file ? file : "";
+        state.action = action ? action : "Import";
         state.limit = import_budget_limit();
     }
     state.depth++;
@@ -291,11 +335,13 @@ bool import_budget_file_fits(long long file_size)
         return state.depth == 0;
     if (file_size <= state.limit)
         return true;
-    refuse("the file is " + size_text(file_size));
+    refuse("the file is ", file_size, "");
     return false;
 }
 
 bool import_budget_refused() { return state.depth > 0 && state.refused; }
+
+std::string import_budget_refusal() { return import_budget_refused() ? state.refusal : std::string(); }
 
 long long import_budget_left() { return state.depth > 0 ? state.limit - state.spent : 0; }
 

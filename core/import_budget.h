@@ -31,12 +31,13 @@ import_counts import_counts_of(const object_t *obj);
 // the key, the vertex, and the table's room to spare.
 const long long IMPORT_MAP_ENTRY_BYTES = 64;
 
-// One import. The outermost scope starts the budget and names the file;
-// scopes opened inside it (a scene's objects, a reader under the import
-// entry) draw from the same budget.
+// One import. The outermost scope starts the budget and names the file and
+// what the user asked for ("Import", or "Open" when the file replaces the
+// model), which titles the refusal; scopes opened inside it (a scene's
+// objects, a reader under the import entry) draw from the same budget.
 class import_budget_scope {
 public:
-    explicit import_budget_scope(const char *file);
+    explicit import_budget_scope(const char *file, const char *action = "Import");
     ~import_budget_scope();
     import_budget_scope(const import_budget_scope &) = delete;
     import_budget_scope &operator=(const import_budget_scope &) = delete;
@@ -47,8 +48,10 @@ private:
 
 // Takes what the reader is about to make from the running import's budget.
 // False once the budget cannot cover it: the first refusal shows one message
-// naming the file and what it asked for, and every later take is refused too.
-// Outside an import nothing is counted and the answer is true.
+// naming the file and what the import had asked for when it was stopped
+// (all it took, and this take: a reader that takes as it reads has counted
+// only the part it read, not all the file holds), and every later take is
+// refused too. Outside an import nothing is counted and the answer is true.
 bool import_budget_take(const import_counts &counts);
 // The same for the reader's own working memory, in bytes.
 bool import_budget_take_bytes(long long bytes);
@@ -63,6 +66,8 @@ bool import_budget_take_appended_material();
 bool import_budget_file_fits(long long file_size);
 // A take of the running import was refused.
 bool import_budget_refused();
+// What that refusal told the user ("" when there was none).
+std::string import_budget_refusal();
 // What the running import may still take, in bytes (0 outside an import).
 long long import_budget_left();
 

@@ -52,7 +52,7 @@ void cmd_open_zv(char *filename)
     if (!filename)
         return;
     display_message("Loading ZORV file...");
-    object_t *read = import_file_checked(filename);
+    object_t *read = import_file_checked(filename, "Open");
     if (!read) {
         command_result_set("0");
         return;

@@ -203,7 +203,10 @@ reader_listener *reader_listener::active_ = nullptr;
 
 // ---- importing ----
 
-object_t *zv_import_file(char *filename)
+namespace {
+
+// `action` is what the user asked for, which titles a refusal of the budget.
+object_t *import_file(char *filename, const char *action)
 {
     // What an earlier import left out, and why it gave nothing, are not this file's.
     import_notes_take();
@@ -231,7 +234,7 @@ object_t *zv_import_file(char *filename)
     }
     // One budget for the whole import, whichever reader or plug-in reads the
     // file; a file larger than the budget is refused before it is read.
-    import_budget_scope budget(filename);
+    import_budget_scope budget(filename, action);
     object_t *result = nullptr;
     std::string refusal;
     {
@@ -240,8 +243,18 @@ object_t *zv_import_file(char *filename)
         bool too_large = stat(filename, &st) == 0 && S_ISREG(st.st_mode) && !import_budget_file_fits(st.st_size);
         if (!too_large)
             result = r->import(filename);
-        if (!result)
+        // A reader may go on past a refusal of the budget and answer what it
+        // made (a plug-in that keeps the -1 of a material the palette
+        // refused): the user has been told nothing was loaded, so nothing
+        // is, and the refusal is the last word whatever the reader said since.
+        if (result && import_budget_refused()) {
+            if (result != world && !result->parent)
+                object_free(result);
+            result = nullptr;
+            refusal = import_budget_refusal();
+        } else if (!result) {
             refusal = listener.unanswered_box();
+        }
     }
     if (!refusal.empty())
         display_message("%s", refusal.c_str());
@@ -249,6 +262,10 @@ object_t *zv_import_file(char *filename)
     memory_pools_release_tails();
     return result;
 }
+
+}  // namespace
+
+object_t *zv_import_file(char *filename) { return import_file(filename, "Import"); }
 
 namespace {
 
@@ -265,10 +282,10 @@ void tell_what_was_left_out()
 
 }  // namespace
 
-object_t *import_file_checked(char *filename)
+object_t *import_file_checked(char *filename, const char *action)
 {
     importing = filename ? filename : "";
-    object_t *result = zv_import_file(filename);
+    object_t *result = import_file(filename, action);
     if (!result) {
         tell_what_was_left_out();
         return nullptr;

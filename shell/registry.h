@@ -105,7 +105,8 @@ char *zv_get_all_exporter_info();
 
 // The reader's result for the file, chosen by its suffix; nothing is added
 // to the model. Null (with a message box for a missing suffix or importer)
-// on failure.
+// on failure, and whenever the import budget refused the file, whatever the
+// reader answered.
 object_t *zv_import_file(char *filename);
 // Handler of load_file: imports the file into the world as one undoable
 // "load file" step. Answers 1 when something was added; an import that
@@ -127,8 +128,9 @@ void zv_exporter_select_file(const char *id);
 // The reader's result for the file when it holds something to add (a vertex
 // or a light); null otherwise, with the reason said. Nothing is added to the
 // model: the caller hands the result to world_add_imported. Palette entries
-// the reader appended stay either way.
-object_t *import_file_checked(char *filename);
+// the reader appended stay either way. `action` titles a refusal of the
+// import budget: "Open" when the file is to replace the model.
+object_t *import_file_checked(char *filename, const char *action = "Import");
 // Adds such a result to the world as one undoable "load file" step, fitting
 // the views to it when the settings ask for that. Out of memory, the model,
 // its history and the selection are as they were, and the result is freed.

@@ -602,13 +602,16 @@ proc file_check_loadable {name} {
 # The core reads the file before it drops anything: a file that cannot be
 # read leaves the model, its name and its unsaved changes as they were.
 proc file_load {name} {
+    set refused "Open: nothing in [file tail $name] could be read - the model is as it was"
     set problem [file_check_loadable $name]
     if {$problem ne ""} {
+        # On the status line too, where the menu's hint would otherwise stay.
+        display_message $refused
         tk_messageBox -parent . -title "Open a model" -icon error -message $problem
         return 0
     }
     if {[file_call open_zv $name] ne "1"} {
-        display_message "Open: nothing in [file tail $name] could be read - the model is as it was"
+        display_message $refused
         return 0
     }
     file_set_name $name

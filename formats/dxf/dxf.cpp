@@ -167,6 +167,7 @@ struct dxf_reader {
     int material_colour7 = -1;
 
     bool refused = false;
+    std::string broken;  // why the last pair could not be read
     int skipped_shapes = 0;    // lines, faces and polylines without length or area
     int skipped_round = 0;     // circles and arcs without a finite size
     bool round_refused = false;  // the segment setting makes circles too big: no more are tried
@@ -227,6 +228,8 @@ struct dxf_reader {
     void start_entity(const std::string &type);
     void layer_value(const std::string &name);
     bool read_pair(int *code);
+    std::string missing_line() const;
+    bool only_blanks_left();
     void handle(int code);
     void close_block();
     void free_all();
@@ -601,15 +604,48 @@ void dxf_reader::start_entity(const std::string &type)
     }
 }
 
+// Why the line the reader wanted (the next one) is not there.
+std::string dxf_reader::missing_line() const
+{
+    const std::string at = " (line " + std::to_string(line + 1) + ")";
+    if (in.line_refused())
+        return in.line_refusal() + at;
+    if (in.failed())
+        return "the file could not be read to its end" + at;
+    if (line == 0)
+        return "the file is empty";
+    return "the file ends before its EOF entity" + at;
+}
+
+bool dxf_reader::only_blanks_left()
+{
+    for (int c; (c = in.get()) >= 0;)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
+}
+
 bool dxf_reader::read_pair(int *code)
 {
-    if (!in.read_line(code_line) || !text_to_int(code_line, code)) {
+    bool have_line = in.read_line(code_line);
+    if (!have_line || !text_to_int(code_line, code)) {
         printf("error reading code at line %ld\n", line + 1);
+        // Blank lines at the very end are no group code, but the file is
+        // cut short rather than foreign.
+        if (!have_line || (line > 0 && text_trim(code_line).empty() && only_blanks_left()))
+            broken = missing_line();
+        else if (line > 0)
+            broken = "line " + std::to_string(line + 1) + " is not a group code";
+        else if (code_line.compare(0, 18, "AutoCAD Binary DXF") == 0)
+            broken = "it is a binary DXF file, and only text DXF files are read";
+        else
+            broken = "it is not a DXF file: its first line is not a group code";
         return false;
     }
     line++;
     if (!in.read_line(value)) {
         printf("error reading value at line %ld\n", line + 1);
+        broken = missing_line();
         return false;
     }
     line++;
@@ -719,8 +755,7 @@ object_t *load_dxf_file(const char *file)
     dxf_reader r;
     debugf("opengin dxf file\n");
     if (!r.in.open(file)) {
-        printf("DXF import: can't open file '%s' - %s\n", file ? file : "", r.in.error().c_str());
-        display_message("Can't open DXF file %s - %s", file ? file : "", r.in.error().c_str());
+        report_import_failure("DXF", file, r.in.error());
         return nullptr;
     }
     // A group code or value is a short line: a file with a line of a
@@ -737,13 +772,8 @@ object_t *load_dxf_file(const char *file)
         int code = 0;
         if (!r.read_pair(&code)) {
             fprintf(stderr, "failed to load dxf file\n");
-            if (r.in.line_refused())
-                display_message("DXF file %s was not loaded - %s (line %ld)", file, r.in.line_refusal().c_str(),
-                                r.line + 1);
-            else
-                display_message("DXF file %s ends before its EOF entity (line %ld) - nothing was loaded", file,
-                                r.line + 1);
             set_progress_bar(0);
+            report_import_failure("DXF", file, r.broken);
             r.free_all();
             object_free(container);
             return nullptr;
@@ -765,10 +795,9 @@ object_t *load_dxf_file(const char *file)
     // blocks are the model.
     bool blocks_alone = !r.refused && r.results.empty() && !r.main_object->vertices && !r.main_object->kids;
     if (r.refused || (blocks_alone && !r.make_blocks_whole())) {
-        if (import_budget_refused())
-            display_message("DXF file %s asks for more than an import may use - nothing was loaded", file);
-        else
-            display_message("DXF file %s asks for too many copies of its blocks - nothing was loaded", file);
+        report_import_failure("DXF", file,
+                              import_budget_refused() ? "it asks for more than an import may use"
+                                                      : "it asks for too many copies of its blocks");
         r.free_all();
         object_free(container);
         return nullptr;

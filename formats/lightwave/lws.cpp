@@ -229,6 +229,31 @@ object_t *copy_of(const object_file &f)
     return copy;
 }
 
+// Object files that could not be read. When the scene still gives
+// something, each empty object that stands in for one is a note; when it
+// gives nothing, they are why, and no empty object is said to stand anywhere.
+void tell_unread(const std::vector<scene_entry> &entries, const std::vector<const object_file *> &file_of,
+                 const std::vector<bool> &placed, const std::vector<size_t> &unread)
+{
+    if (unread.empty())
+        return;
+    bool gives_something = false;
+    for (size_t i = 0; i < entries.size() && !gives_something; i++)
+        gives_something = placed[i] && entries[i].obj->vertices;
+    auto could_not_be_read = [&](size_t i) {
+        return "the object file '" + entries[i].name + "' could not be read (" + file_of[i]->why + ")";
+    };
+    if (!gives_something) {
+        std::string more =
+            unread.size() > 1 ? "; " + std::to_string(unread.size() - 1) + " more could not be read either" : "";
+        import_reason("LightWave scene: " + could_not_be_read(unread[0]) + more);
+        return;
+    }
+    for (size_t i : unread)
+        if (placed[i])
+            import_note("LightWave scene: " + could_not_be_read(i) + " - an empty object stands in its place");
+}
+
 }  // namespace
 
 void filter_trans(object_t *top)
@@ -294,6 +319,7 @@ object_t *load_lightwave_scene(const char *file)
         all = import_counts_add(all, file_of[i] && file_of[i]->obj ? file_of[i]->counts : import_counts{1, 0, 0, 0});
     }
     bool room = !import_budget_refused() && import_budget_take(all);
+    std::vector<size_t> unread;  // entries whose object file could not be read
     for (size_t i = 0; room && i < entries.size(); i++) {
         scene_entry &e = entries[i];
         const object_file *f = file_of[i];
@@ -301,8 +327,7 @@ object_t *load_lightwave_scene(const char *file)
             e.obj = copy_of(*f);
         } else {
             if (f)
-                import_note("LightWave scene: the object file '" + e.name + "' could not be read (" + f->why +
-                            ") - an empty object stands in its place");
+                unread.push_back(i);
             e.obj = new_object(OBJECT_POLY);
         }
         object_set_name(e.obj, e.name.c_str());
@@ -334,6 +359,7 @@ object_t *load_lightwave_scene(const char *file)
             object_add_child_tail(parent, e.obj, &kids_tail[(size_t)e.parent]);
         }
     }
+    tell_unread(entries, file_of, placed, unread);
     if (dropped) {
         printf("lightwave scene: %d objects name a parent the scene does not have - left out\n", dropped);
         import_note("LightWave scene: " + std::to_string(dropped) +

@@ -90,7 +90,10 @@ TEST_F(ImportBudget, takes_count_until_the_budget_is_spent_then_one_message_name
     std::vector<std::string> told = dialogs();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("'/models/big.dxf' was not loaded"), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("101 vertices and 7 surfaces"), std::string::npos) << told[0];
+    // What was asked for when the import was stopped, not all the file holds.
+    EXPECT_NE(told[0].find("when it was stopped it had asked for 101 vertices and 7 surfaces (about "),
+              std::string::npos)
+        << told[0];
     EXPECT_NE(told[0].find("The model is as it was"), std::string::npos) << told[0];
     EXPECT_FALSE(import_budget_refused()) << "the next import starts afresh";
 }
@@ -141,7 +144,7 @@ TEST_F(ImportBudget, appended_materials_draw_on_those_taken_ahead_then_are_taken
         EXPECT_FALSE(import_budget_take_appended_material());
     }
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_NE(dialogs()[0].find("'/models/colours.3ds' was not loaded - it asks for 5 materials ("), std::string::npos)
+    EXPECT_NE(dialogs()[0].find("'/models/colours.3ds' was not loaded - when it was stopped it had asked for 5 materials ("), std::string::npos)
         << dialogs()[0];
     EXPECT_TRUE(import_budget_take_appended_material()) << "outside an import nothing is counted";
 }
@@ -189,9 +192,53 @@ TEST_F(ImportBudget, a_file_larger_than_the_budget_is_refused_by_its_size)
         EXPECT_FALSE(import_budget_file_fits((3 << 20) + 1));
     }
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_NE(dialogs()[0].find("'sparse.3ds' was not loaded - the file is 4 MB, more than the 3 MB an import may use"),
-              std::string::npos)
-        << dialogs()[0];
+    EXPECT_EQ(dialogs()[0], "Import: 'sparse.3ds' was not loaded - the file is 3145729 bytes, more than the 3145728 "
+                            "bytes an import may use. The model is as it was.");
+}
+
+// The refusal says one size is more than the other: they never read the
+// same, in whatever unit and places it takes. Open says Open.
+TEST_F(ImportBudget, a_refusal_is_titled_by_its_action_and_its_sizes_read_apart)
+{
+    const long long MB = 1 << 20, kB = 1 << 10;
+    struct row {
+        long long limit, file;
+        const char *action, *expected;
+    } rows[] = {
+        {3 * MB, 4096 * MB, "Import", "Import: 'f' was not loaded - the file is 4096 MB, more than the 3 MB"},
+        {46 * MB + 100 * kB, 46 * MB + 160 * kB, "Open", "Open: 'f' was not loaded - the file is 46.2 MB, more than the 46.1 MB"},
+        {3 * MB, 3 * MB + 6 * kB, "Open", "Open: 'f' was not loaded - the file is 3.01 MB, more than the 3.00 MB"},
+        {10 * kB, 10 * kB + 512, "Import", "Import: 'f' was not loaded - the file is 11 kB, more than the 10 kB"},
+        {900, 1000, "Import", "Import: 'f' was not loaded - the file is 1000 bytes, more than the 900 bytes"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.expected);
+        headless_clear();
+        import_budget_set_limit(r.limit);
+        {
+            import_budget_scope scope("f", r.action);
+            EXPECT_FALSE(import_budget_file_fits(r.file));
+        }
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_EQ(dialogs()[0], std::string(r.expected) + " an import may use. The model is as it was.");
+    }
+    // Sizes of what was asked for read apart the same way.
+    headless_clear();
+    const long long vertex = import_counts_bytes(vertices(1));
+    import_budget_set_limit(100000 * vertex);
+    {
+        import_budget_scope scope("f", "Open");
+        EXPECT_FALSE(import_budget_take(vertices(100001)));
+    }
+    ASSERT_EQ(dialogs().size(), 1u);
+    const std::string told = dialogs()[0];
+    size_t about = told.find("(about "), than = told.find("more than the ");
+    ASSERT_NE(about, std::string::npos) << told;
+    ASSERT_NE(than, std::string::npos) << told;
+    std::string asked = told.substr(about + 7, told.find(')', about) - about - 7);
+    std::string limit = told.substr(than + 14, told.find(" an import", than) - than - 14);
+    EXPECT_NE(asked, limit) << told;
+    EXPECT_EQ(told.rfind("Open: 'f' was not loaded - when it was stopped it had asked for 100001 vertices", 0), 0u) << told;
 }
 
 }  // namespace

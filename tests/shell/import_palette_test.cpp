@@ -12,8 +12,11 @@
 #include "core/world.h"
 #include "ops/clipboard.h"
 #include "shell/model_commands_fixture.h"
+#include "shell/plugins.h"
 
 namespace {
+
+using strings = std::vector<std::string>;
 
 class ImportPalette : public ModelCommandsTest {
 protected:
@@ -32,6 +35,7 @@ protected:
     {
         clipboard_clear();
         import_budget_set_limit(0);
+        plugins_forget_all();
         ModelCommandsTest::TearDown();
     }
 
@@ -136,10 +140,53 @@ TEST_F(ImportPalette, AFailedImportKeepsTheMaterialsItAppended)
                                               "0.3 0.7 0.1] } Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] } "
                                               "IndexedFaceSet { coordIndex [" +
                                                   faces + "] } }\n")});
-    EXPECT_NE(printed.find("many.wrl' was not loaded - it asks for"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("many.wrl' was not loaded - when it was stopped it had asked for"), std::string::npos) << printed;
     EXPECT_EQ(world->kids, nullptr);
     EXPECT_EQ(undo_count, 0);
     expect_grown_from(start, 2, "failed");
+}
+
+// A plug-in reader that keeps going when the palette refuses its colours
+// and answers its object, surfaces of the refused index (-1, material
+// 65535) and all: the import adds nothing, by Import or by Open, and the
+// budget's refusal is the one box and the last status line.
+TEST_F(ImportPalette, APluginReaderOverTheBudgetAddsNothingWhateverItAnswers)
+{
+    plugins_forget_all();
+    std::string reader = std::string(ZORV_PROBE_PLUGIN_DIR) + "/colours_reader.p";
+    plugin_load_info_t info = {"colours_reader.p", ZORV_PROBE_PLUGIN_DIR, reader.c_str()};
+    printed += stdout_of([&] { ASSERT_EQ(plugin_load(reader.c_str(), &info), 1); });
+
+    // Within the budget its object joins the model in its own colours.
+    const std::vector<material_t *> start = entries();
+    step({"load_file", write_file("ten.colours", "10\n")});
+    ASSERT_EQ(world->numkids, 1);
+    EXPECT_EQ(undo_count, 1);
+    expect_grown_from(start, 10, "within the budget");
+    EXPECT_EQ(world_materials().back(), num_palette - 1);
+
+    // About a dozen materials' worth, for 8,000.
+    import_budget_set_limit(64 << 10);
+    const std::string many = write_file("many.colours", "8000\n");
+    struct row {
+        const char *command, *title;
+    } rows[] = {{"load_file", "Import: "}, {"open_zv", "Open: "}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.command);
+        const std::vector<material_t *> before = entries();
+        const std::vector<int> materials = world_materials();
+        headless_clear();
+        step({r.command, many});
+        EXPECT_EQ(world->numkids, 1) << "no object added";
+        EXPECT_EQ(undo_count, 1) << "no undo step";
+        EXPECT_EQ(world_materials(), materials) << "no surface of a material that does not exist";
+        EXPECT_LT(num_palette - (int)before.size(), 20) << "the palette took what the budget let it";
+        strings boxes = texts_of("message_dialog");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(r.title + ("'" + many + "' was not loaded - when it was stopped it had asked for "), 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("The model is as it was."), std::string::npos) << boxes[0];
+        EXPECT_EQ(last_text("display_message"), boxes[0]);
+    }
 }
 
 // New and Open replace the model, never the palette: the entries of earlier

@@ -67,9 +67,13 @@ TEST_F(ImportRefusals, EveryReaderEndsARefusalWithItsReasonOnTheStatusLine)
     } rows[] = {
         {"empty.3ds", "", "Loading 3DS file FAILED - it is not a 3D Studio file (@)"},
         {"garbage.zv", "garbage\n", "Load ZORV file: The file '@' is not a valid ZORV file."},
-        {"empty.dxf", "", "DXF file @ ends before its EOF entity (line 1) - nothing was loaded"},
+        {"empty.dxf", "", "DXF import: '@' was not loaded - the file is empty."},
+        {"cut.dxf", "0\nSECTION\n2\n", "DXF import: '@' was not loaded - the file ends before its EOF entity (line 4)."},
+        {"foreign.dxf", "hello world\n",
+         "DXF import: '@' was not loaded - it is not a DXF file: its first line is not a group code."},
         {"garbage.lwo", "garbage garbage\n", "'@' is not a Lightwave file"},
         {"empty.lws", "", "LightWave import: '@' was not loaded - the file is too short to be a LightWave file."},
+        {"gone.lws", "LWSC\n1\nLoadObject gone.lwo\n", "@ holds no objects - nothing was loaded"},
         {"cut.md2", std::string("IDP2\x08\0\0\0", 8),
          "MD2 import: '@' was not loaded - the file is too short for an MD2 header."},
         {"cut.bsp", std::string("IBSP\x2e\0\0\0", 8),
@@ -97,6 +101,7 @@ TEST_F(ImportRefusals, EveryReaderEndsARefusalWithItsReasonOnTheStatusLine)
         import(file);
         expect_model_unchanged(r.name);
         EXPECT_EQ(last_text("display_message"), naming(r.status, file));
+        EXPECT_EQ(texts_of("message_dialog").size(), 1u) << "one box";
     }
     for (const std::string &suffix : importer_suffixes())
         EXPECT_EQ(covered.count(suffix), 1u) << "no hostile file of the importer of " << suffix;
@@ -196,6 +201,20 @@ TEST_F(ImportRefusals, AFileThatMakesNothingSaysWhyInABoxWithTheReadersFirstReas
                              "Missing MF separator ',' while parsing coordIndex (line 4)",
                              "holds no objects - nothing was loaded\n"})
         EXPECT_NE(printed.find(said), std::string::npos) << said << " in\n" << printed;
+}
+
+// A scene none of whose object files can be read: one box, with the first
+// file's reason, and no empty object said to stand in for any.
+TEST_F(ImportRefusals, ASceneWhoseObjectsAreMissingSaysSoInOneMessage)
+{
+    std::string file = write_file("gone.lws", "LWSC\n1\nLoadObject gone.lwo\nLoadObject lost.lwo\n");
+    import(file);
+    expect_model_unchanged("missing objects");
+    EXPECT_EQ(texts_of("message_dialog"),
+              strings{file + " holds no objects - nothing was loaded\n"
+                             "LightWave scene: the object file 'gone.lwo' could not be read (can't open the file: No "
+                             "such file or directory); 1 more could not be read either"});
+    EXPECT_EQ(last_text("display_message"), file + " holds no objects - nothing was loaded");
 }
 
 TEST_F(ImportRefusals, AGoodFileShowsNoBoxAndLeavesNoReasonBehind)

@@ -212,10 +212,11 @@ TEST_F(Registry, WhatAReaderLeftOutIsToldOnceTheImportIsOver)
         std::string told;
     } rows[] = {
         {dxf, 1, "DXF: the INSERT at line 30 names the unknown block 'ghost' - left out"},
-        // Nothing came of the scene; the box that says so says why.
+        // Nothing came of the scene; the box that says so says why, and no
+        // empty object is said to stand in for anything.
         {scene, 0,
          "LightWave scene: the object file 'gone.lwo' could not be read (can't open the file: No such file or "
-         "directory) - an empty object stands in its place"},
+         "directory)"},
         {good, 1, ""},
     };
     for (row &r : rows) {

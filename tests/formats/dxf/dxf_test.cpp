@@ -365,7 +365,7 @@ TEST_F(DxfTest, nested_blocks_past_the_import_budget_are_refused_before_anything
     EXPECT_EQ(r.root, nullptr);
     EXPECT_NE(r.printed.find("file not loaded"), std::string::npos) << r.printed;
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_NE(dialogs()[0].find("'" + path("in.dxf") + "' was not loaded - it asks for"), std::string::npos)
+    EXPECT_NE(dialogs()[0].find("'" + path("in.dxf") + "' was not loaded - when it was stopped it had asked for"), std::string::npos)
         << dialogs()[0];
     EXPECT_NE(dialogs()[0].find("vertices"), std::string::npos) << dialogs()[0];
 }
@@ -494,24 +494,40 @@ TEST_F(DxfTest, text_without_a_font_file_says_so_and_is_skipped)
     font_file_release();
 }
 
-TEST_F(DxfTest, a_file_that_stops_before_its_end_gives_nothing)
+// Cut short, empty or foreign: nothing, with one box that says why, and
+// the same line last on the status line.
+TEST_F(DxfTest, a_file_that_stops_before_its_end_or_is_no_drawing_gives_nothing_and_says_why)
 {
     struct row {
         const char *label;
         std::string text;
         const char *printed;
+        const char *why;
     } rows[] = {
         {"no EOF entity", pairs({"0", "SECTION", "2", "ENTITIES"}) + line({0, 0, 0}, {1, 0, 0}),
-         "error reading code at line"},
-        {"a code without its value", pairs({"0", "SECTION"}) + "2\r\n", "error reading value at line 4"},
-        {"a code that is no number", pairs({"0", "SECTION", "x2", "ENTITIES"}), "error reading code at line 3"},
-        {"empty", "", "error reading code at line 1"},
+         "error reading code at line 21", "the file ends before its EOF entity (line 21)"},
+        {"a code without its value", pairs({"0", "SECTION"}) + "2\r\n", "error reading value at line 4",
+         "the file ends before its EOF entity (line 4)"},
+        {"a blank line at the end", pairs({"0", "SECTION", ""}), "error reading code at line 3",
+         "the file ends before its EOF entity (line 3)"},
+        {"a code that is no number", pairs({"0", "SECTION", "x2", "ENTITIES"}), "error reading code at line 3",
+         "line 3 is not a group code"},
+        {"empty", "", "error reading code at line 1", "the file is empty"},
+        {"another program's text", "hello world\n", "error reading code at line 1",
+         "it is not a DXF file: its first line is not a group code"},
+        {"a binary drawing", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 32),
+         "error reading code at line 1", "it is a binary DXF file, and only text DXF files are read"},
     };
     for (const row &r : rows) {
+        SCOPED_TRACE(r.label);
+        headless_clear();
         imported got = load(r.text);
-        EXPECT_EQ(got.root, nullptr) << r.label;
+        EXPECT_EQ(got.root, nullptr);
         keep(got.root);
-        EXPECT_NE(got.printed.find(r.printed), std::string::npos) << r.label << ": " << got.printed;
+        EXPECT_NE(got.printed.find(r.printed), std::string::npos) << got.printed;
+        std::string refusal = "DXF import: '" + path("in.dxf") + "' was not loaded - " + r.why + ".";
+        EXPECT_EQ(dialogs(), std::vector<std::string>{refusal});
+        EXPECT_EQ(last_text("display_message"), refusal);
     }
 }
 
@@ -530,12 +546,13 @@ TEST_F(DxfTest, unknown_codes_comments_and_blanks_around_values_are_passed_over)
 
 TEST_F(DxfTest, a_file_that_does_not_open_says_so)
 {
+    headless_clear();
     imported r = import_path(zv_import_dxf, path("missing.dxf"));
     EXPECT_EQ(r.root, nullptr);
-    EXPECT_NE(r.printed.find("can't open file"), std::string::npos) << r.printed;
-    std::vector<hook_call> messages = headless_calls_named("display_message");
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.back()[1].find("missing.dxf"), std::string::npos);
+    std::string refusal =
+        "DXF import: '" + path("missing.dxf") + "' was not loaded - can't open the file: No such file or directory.";
+    EXPECT_EQ(dialogs(), std::vector<std::string>{refusal});
+    EXPECT_EQ(last_text("display_message"), refusal);
 }
 
 // Drawings written by other programs: their 3DFACE and LINE counts.

@@ -315,21 +315,43 @@ TEST_F(LightWave, ANewerSceneNamesParentsByItemId)
     EXPECT_EQ(import_notes_take(), "LightWave scene: 1 objects name a parent the scene does not have - left out");
 }
 
-TEST_F(LightWave, ASceneTellsWhyEachObjectFileWasNotRead)
+// A scene that still gives something notes each object file that was not
+// read; one that gives nothing has no empty object standing anywhere, and
+// its first unread file is why.
+TEST_F(LightWave, ASceneTellsWhyItsObjectFilesWereNotRead)
 {
+    write_bytes("one.lwo", lwob({srfs({"A"}), pnts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), pols({{{0, 1, 2}, 1}})}));
     write_text("six.lwo", std::string("FORM\0\0\0\x04LWO2", 12));
     write_text("text.lwo", "not an object at all\n");
-    std::string p = write_text("s.lws", "LWSC\n1\nLoadObject six.lwo\nLoadObject six.lwo\nLoadObject text.lwo\n");
-    object_t *root = nullptr;
-    stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(kid_names(root), (std::vector<std::string>{"six.lwo", "six.lwo", "text.lwo"}));
-    EXPECT_TRUE(dialogs().empty());
     const std::string six = "LightWave scene: the object file 'six.lwo' could not be read (it is a LightWave 6 object, "
-                            "which this reader does not read) - an empty object stands in its place";
-    EXPECT_EQ(import_notes_take(), six + "\n" + six + "\n" +
-                                       "LightWave scene: the object file 'text.lwo' could not be read (it is not an IFF "
-                                       "file) - an empty object stands in its place");
+                            "which this reader does not read)";
+    const std::string text = "LightWave scene: the object file 'text.lwo' could not be read (it is not an IFF file)";
+    const std::string stands = " - an empty object stands in its place";
+    struct row {
+        const char *scene;
+        std::vector<std::string> kids;
+        std::string notes, reason;
+    } rows[] = {
+        {"LWSC\n1\nLoadObject six.lwo\nLoadObject one.lwo\nLoadObject text.lwo\n",
+         {"six.lwo", "one.lwo", "text.lwo"}, six + stands + "\n" + text + stands, ""},
+        {"LWSC\n1\nLoadObject six.lwo\nLoadObject six.lwo\nLoadObject text.lwo\n",
+         {"six.lwo", "six.lwo", "text.lwo"}, "", six + "; 2 more could not be read either"},
+        {"LWSC\n1\nLoadObject text.lwo\nAddNullObject Null\n", {"text.lwo", "Null"}, "", text},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.scene);
+        headless_clear();
+        import_notes_take();
+        import_reason_take();
+        std::string p = write_text("s.lws", r.scene);
+        object_t *root = nullptr;
+        stdout_of([&] { root = keep(zv_import_lightwave(&p[0])); });
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(kid_names(root), r.kids);
+        EXPECT_TRUE(dialogs().empty());
+        EXPECT_EQ(import_notes_take(), r.notes);
+        EXPECT_EQ(import_reason_take(), r.reason);
+    }
 }
 
 TEST_F(LightWave, ParentsThatLoopOrAreMissingLeaveTheirObjectsOut)
@@ -461,7 +483,7 @@ TEST_F(LightWave, AScenePastTheBudgetIsRefusedForAllItsCopiesAtOnce)
     import_budget_set_limit(0);
     EXPECT_EQ(root, nullptr);
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_NE(dialogs()[0].find("it asks for 302 objects, 1204 vertices, 602 surfaces, 1806 corners, 2 materials and"),
+    EXPECT_NE(dialogs()[0].find("it had asked for 302 objects, 1204 vertices, 602 surfaces, 1806 corners, 2 materials and"),
               std::string::npos)
         << dialogs()[0];
 }

@@ -20,7 +20,11 @@ proc write_text {name text} {
     return [file join $::env(ZORV_TEST_FOLDER) $name]
 }
 
+# The user points at the entry first: its hint is on the status line until
+# something says more.
 proc open_file {name} {
+    .mbar.file.menu activate Open...
+    event generate .mbar.file.menu <<MenuSelect>>
     set ::fsBox(answers) [list $name]
     .mbar.file.menu invoke Open...
     settle
@@ -65,6 +69,7 @@ set refused {
     notes.txt "hello\n" "Sorry, there is no geometry importer for .txt files"
     notes "hello\n" "import file: I need a filename with a suffix"
     garbage.3ds "not a 3D Studio file" "3DS import: '*garbage.3ds' was not loaded"
+    zero.zv "" "The file '*zero.zv' is not a valid ZORV file."
     empty.zv "ZORVb\nOBJECT world\nkids 0\n" "*empty.zv holds no objects - nothing was loaded"
     cut.zv "ZORVb\nOBJECT world\nkids 7\n" "*cut.zv holds no objects - nothing was loaded\nZORV file: the file is damaged or cut short"
 }
@@ -88,6 +93,8 @@ foreach {name text why} $refused {
 set boxes [answering_all [list open_file [file join $folder missing.zv]]]
 check {[string match "can't read the file*missing.zv'" [lindex $boxes 1]]} "a missing file: $boxes"
 check_equal [object_names] {box sphere} "a missing file: the model is kept"
+check_equal $UI(message) "Open: nothing in missing.zv could be read - the model is as it was" \
+    "a missing file: the status line"
 
 # A file that reads replaces the model and takes its name, however odd the
 # name: nothing in it is run or read as a number.
