@@ -28,8 +28,9 @@ struct directed_edge {
 // making to the next: an edit of a big object makes its edges again, and
 // fresh pages cost the system's clearing of them each time. Whoever makes
 // the edges while another does has arrays of its own.
-// Two tables by material (made once; an object of one surface uses one
-// entry of each, which it sets before it reads it) go with them.
+// With them two tables by material, made once: each making sets the
+// entries of its own materials before it reads them, a few for an object
+// of a few surfaces.
 struct edge_scratch {
     scratch_vector<directed_edge> all;
     scratch_vector<uint32_t> start, bucket, earliest;
