@@ -14,18 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "core/hooks.h"
 #include "core/material.h"
 #include "core/normals.h"
 #include "core/object.h"
 #include "core/palette.h"
 #include "core/prefs.h"
+#include "core/selection.h"
 #include "core/surface.h"
 #include "core/system_heap.h"
+#include "core/undo.h"
 #include "core/vertex_map.h"
 #include "core/world.h"
 #include "display/display_views.h"
 #include "shell/startup.h"
+#include "view/frame/draw_cache.h"
 #include "view/frame/renderer.h"
+#include "view/ui/redraw.h"
 #include "view/ui/viewer3d.h"
 #include "view/ui/window.h"
 
@@ -83,6 +88,15 @@ inline int open_bench_views(int width, int height, std::string *why)
     return zv_palette_append_material(m);
 }
 
+// The model's redraw requests reach the views, as in the program.
+inline void redraw_requests_reach_views()
+{
+    static ui_hooks hooks = *get_ui_hooks();
+    hooks.redraw_all = view_redraw_all;
+    hooks.redraw = view_redraw;
+    set_ui_hooks(&hooks);
+}
+
 // The views of a drawing benchmark, opened at its first use, and the
 // material its grid is drawn in.
 struct bench_views {
@@ -106,6 +120,18 @@ struct bench_views {
         return open;
     }
 };
+
+// Nothing in the world, selected or kept for undo, in group mode.
+inline void empty_bench_world()
+{
+    selectmode = SELECT_MODE_GROUP;
+    clear_selection();
+    clear_all_undos();
+    clear_all_redos();
+    while (world->kids)
+        object_delete(static_cast<object_t *>(world->kids->data));
+    draw_cache_clear();
+}
 
 // The grid the benchmark draws: the world's first object.
 inline object_t *the_grid() { return static_cast<object_t *>(world->kids->data); }

@@ -53,10 +53,7 @@ void set_up_views()
 {
     // Every frame draws: no picture at rest is put back.
     rest_pictures_from_surfaces = 1L << 40;
-    static ui_hooks hooks = *get_ui_hooks();
-    hooks.redraw_all = view_redraw_all;
-    hooks.redraw = view_redraw;
-    set_ui_hooks(&hooks);
+    redraw_requests_reach_views();
 }
 
 // The frames the program's redraw requests ask for, drawn.
@@ -68,13 +65,7 @@ void frames()
 
 void empty_world()
 {
-    selectmode = SELECT_MODE_GROUP;
-    clear_selection();
-    clear_all_undos();
-    clear_all_redos();
-    while (world->kids)
-        object_delete(static_cast<object_t *>(world->kids->data));
-    draw_cache_clear();
+    empty_bench_world();
     grid_size = 0;
 }
 

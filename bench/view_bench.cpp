@@ -62,11 +62,7 @@ int grid_size = 0;
 void set_up_views()
 {
     watch_selection_under_drags();
-    // The model's redraw requests reach the views, as in the program.
-    static ui_hooks hooks = *get_ui_hooks();
-    hooks.redraw_all = view_redraw_all;
-    hooks.redraw = view_redraw;
-    set_ui_hooks(&hooks);
+    redraw_requests_reach_views();
 }
 
 void finish(int view)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "view/gl/point_thinning.h"
@@ -97,4 +99,65 @@ TEST(PointThinning, with_a_depth_test_keeps_the_nearest_points_of_each_cell)
         points_to_draw(c.places.data(), c.places.size() / 3, f, &keep);
         EXPECT_EQ(keep, c.keep) << c.what;
     }
+}
+
+// The table of the cells the points use keeps what the array over every
+// cell of the view keeps, and leaves out as many: on small views and tiny
+// ones (where the array is the smaller and points_to_draw takes it), at
+// widths odd and even, with and without a depth test, for points on pixels'
+// edges and middles, near and past the view's edges and the depth range's
+// ends, depths as near as GL may not tell apart, and places that are not
+// finite numbers.
+TEST(PointThinning, the_cells_the_points_use_keep_what_every_cell_of_the_view_keeps)
+{
+    std::mt19937 random(64);
+    auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float depths[] = {-0.5f, 0.25f, 0.25f + 1e-7f, 0.25f + 1e-5f, 0.9999999f, -0.9999999f, 1.5f, 0};
+    unsigned long left_out = 0;
+    for (int trial = 0; trial < 2000; trial++) {
+        const int width = 1 + pick(trial % 2 ? 100 : 8), height = 1 + pick(trial % 2 ? 100 : 8);
+        point_frame f = pixels_frame(1 + pick(4));
+        // A unit is this many pixels: below one, many points share a cell.
+        const double pixels = trial % 3 == 0 ? 0.25 : trial % 3 == 1 ? 1 : 3;
+        f.mvp[0] = 2.0 * pixels / width;
+        f.mvp[5] = 2.0 * pixels / height;
+        for (int i = 0; i < 16; i++)
+            f.bound[i] = std::fabs(f.mvp[i]);
+        f.viewport[2] = width, f.viewport[3] = height;
+        f.depth_tested = pick(2) == 1;
+        // Most points within a few pixels of one spot, so that cells are
+        // shared; in one trial of eight, now and then a place that is not a
+        // number or is infinite.
+        const bool not_finite = trial % 8 == 7;
+        const int spot[2] = {pick(width + 1), pick(height + 1)};
+        std::vector<float> places;
+        const int count = 1 + pick(100);
+        for (int i = 0; i < count; i++) {
+            for (int a = 0; a < 2; a++) {
+                const int extent = a ? height : width;
+                const int way = pick(40);
+                // In pixels: quarters near the spot, anywhere near it, or
+                // anywhere from a little before the view to a little past it.
+                const double at = way < 20   ? spot[a] + (pick(9) - 4) / 4.0
+                                  : way < 30 ? spot[a] - 1 + (random() % 2001) / 1000.0
+                                             : (random() % 1201) / 1000.0 * extent - 0.1 * extent;
+                places.push_back(not_finite && way == 0 ? nan : not_finite && way == 1 ? inf : (float)(at / pixels));
+            }
+            places.push_back(depths[pick(8)]);
+        }
+        const std::string what = "trial " + std::to_string(trial);
+        std::vector<uint32_t> literal, table, chosen;
+        const unsigned long before = points_left_out;
+        points_to_draw_over_view(places.data(), (size_t)count, f, &literal);
+        const unsigned long literal_out = points_left_out - before;
+        left_out += literal_out;
+        points_to_draw_in_used_cells(places.data(), (size_t)count, f, &table);
+        EXPECT_EQ(points_left_out - before, 2 * literal_out) << what;
+        points_to_draw(places.data(), (size_t)count, f, &chosen);
+        EXPECT_EQ(table, literal) << what;
+        EXPECT_EQ(chosen, literal) << what;
+    }
+    // The cases thin, not only keep every point.
+    EXPECT_GT(left_out, 5000u);
 }

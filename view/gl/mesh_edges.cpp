@@ -28,10 +28,14 @@ struct directed_edge {
 // making to the next: an edit of a big object makes its edges again, and
 // fresh pages cost the system's clearing of them each time. Whoever makes
 // the edges while another does has arrays of its own.
+// With them two tables by material, made once: each making sets the
+// entries of its own materials before it reads them, a few for an object
+// of a few surfaces.
 struct edge_scratch {
     scratch_vector<directed_edge> all;
     scratch_vector<uint32_t> start, bucket, earliest;
     scratch_vector<char> first;
+    scratch_vector<uint32_t> per_material, run_of;
 };
 edge_scratch kept_edge_scratch;
 std::mutex kept_edge_scratch_used;
@@ -133,14 +137,15 @@ void mark_first_of_pairs(uint32_t vertices, edge_scratch &scratch, unsigned long
 }
 
 // The runs of the drawn edges, grouped by material, each group in the order
-// its edges were found: *order the materials, (*place)[material] where its
-// edges go in out->indices.
-void lay_out_runs(const edge_scratch &scratch, mesh_edges *out, std::vector<uint16_t> *order,
-                  std::vector<uint32_t> *place)
+// its edges were found: *order the materials, scratch.per_material[material]
+// where its edges go in out->indices.
+void lay_out_runs(edge_scratch &scratch, mesh_edges *out, std::vector<uint16_t> *order)
 {
     const scratch_vector<directed_edge> &all = scratch.all;
-    std::vector<uint32_t> &per_material = *place;
-    per_material.assign(65536, 0);
+    scratch_vector<uint32_t> &per_material = scratch.per_material;
+    per_material.resize(65536);
+    for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
+        per_material[all[i].material] = 0;
     order->clear();
     for (uint32_t i = 0; i < (uint32_t)all.size(); i++)
         if (scratch.first[i] && per_material[all[i].material]++ == 0)
@@ -162,16 +167,18 @@ void lay_out_runs(const edge_scratch &scratch, mesh_edges *out, std::vector<uint
 // The drawn edges into their runs and the borders, within a run in the
 // order of their chunks: each chunk begins where its first edge goes, or
 // where the next chunk's does.
-void place_edges(const edge_scratch &scratch, uint32_t surfaces, const std::vector<uint16_t> &order,
-                 std::vector<uint32_t> &place, mesh_edges *out, unsigned long *steps)
+void place_edges(edge_scratch &scratch, uint32_t surfaces, const std::vector<uint16_t> &order, mesh_edges *out,
+                 unsigned long *steps)
 {
     const scratch_vector<directed_edge> &all = scratch.all;
     const scratch_vector<char> &first = scratch.first;
+    scratch_vector<uint32_t> &place = scratch.per_material, &run_of = scratch.run_of;
     const uint32_t chunks = (surfaces + MESH_CHUNK_SURFACES - 1) / MESH_CHUNK_SURFACES;
     const size_t stride = (size_t)chunks + 1;
     out->chunk_first.assign(order.size() * stride, 0);
     out->border_chunk_first.assign(stride, 0);
-    std::vector<uint32_t> run_of(65536, 0), reached(order.size(), 0);
+    run_of.resize(65536);
+    std::vector<uint32_t> reached(order.size(), 0);
     for (uint32_t r = 0; r < (uint32_t)order.size(); r++) {
         run_of[order[r]] = r;
         out->chunk_first[r * stride] = out->runs[r].first;
@@ -223,9 +230,8 @@ void mesh_edges_of(const object_t *obj, const scratch_vector<uint32_t> &rings, u
     bucket_by_lower_end(vertices, scratch, &steps);
     mark_first_of_pairs(vertices, scratch, &steps);
     std::vector<uint16_t> order;
-    std::vector<uint32_t> place;
-    lay_out_runs(scratch, out, &order, &place);
-    place_edges(scratch, surfaces, order, place, out, &steps);
+    lay_out_runs(scratch, out, &order);
+    place_edges(scratch, surfaces, order, out, &steps);
     mesh_edge_steps += steps;
     out->owned = owned;
 }

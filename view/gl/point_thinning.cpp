@@ -64,36 +64,37 @@ inline long cell_of(double at, double slack)
     return cell;
 }
 
-}  // namespace
+// Where the points of one call fall: each point's cell, numbered row by row
+// over the (width + 1) x (height + 1) cells a viewport may hold, or `cells`
+// where it is not sure; and its depth.
+struct point_cells {
+    axis x, y, z;
+    long width, height;
+    double offset, half_width, half_height, slack_x, slack_y;
+    size_t cells;
 
-void points_to_draw(const float *places, size_t count, const point_frame &frame, std::vector<uint32_t> *keep)
-{
-    keep->clear();
-    const long width = frame.viewport[2], height = frame.viewport[3];
-    const int size = frame.size;
-    if (width <= 0 || height <= 0 || size < 1) {
+    point_cells(const float *places, size_t count, const point_frame &frame)
+    {
+        width = frame.viewport[2], height = frame.viewport[3];
+        // The largest size of each coordinate. An infinite one leaves every
+        // point its own; one that is not a number, its own point (below).
+        double largest[3] = {0, 0, 0};
         for (size_t i = 0; i < count; i++)
-            keep->push_back((uint32_t)i);
-        return;
+            for (int c = 0; c < 3; c++) {
+                const double a = std::fabs((double)places[3 * i + c]);
+                if (a > largest[c])
+                    largest[c] = a;
+            }
+        x = axis_of(frame, 0, largest), y = axis_of(frame, 1, largest), z = axis_of(frame, 2, largest);
+        offset = frame.size % 2 ? 0.0 : 0.5;
+        half_width = width / 2.0, half_height = height / 2.0;
+        const double window_slack = SNAP_SLACK + FLOAT_SLACK * (double)(width > height ? width : height);
+        slack_x = x.slack * half_width + window_slack, slack_y = y.slack * half_height + window_slack;
+        cells = (size_t)(width + 1) * (size_t)(height + 1);
     }
-    // The largest size of each coordinate. An infinite one leaves every
-    // point its own; one that is not a number, its own point (below).
-    double largest[3] = {0, 0, 0};
-    for (size_t i = 0; i < count; i++)
-        for (int c = 0; c < 3; c++) {
-            const double a = std::fabs((double)places[3 * i + c]);
-            if (a > largest[c])
-                largest[c] = a;
-        }
-    const axis x = axis_of(frame, 0, largest), y = axis_of(frame, 1, largest), z = axis_of(frame, 2, largest);
-    const double offset = size % 2 ? 0.0 : 0.5;
-    const double half_width = width / 2.0, half_height = height / 2.0;
-    const double window_slack = SNAP_SLACK + FLOAT_SLACK * (double)(width > height ? width : height);
-    const double slack_x = x.slack * half_width + window_slack, slack_y = y.slack * half_height + window_slack;
-    const size_t cells = (size_t)(width + 1) * (size_t)(height + 1);
-    // The cell of point i, or `cells` where it is not sure; and its depth.
-    auto place = [&](size_t i, double *depth) {
-        const float *p = places + 3 * i;
+
+    size_t place(const float *p, double *depth) const
+    {
         const double cx = through(x, p), cy = through(y, p), cz = through(z, p);
         *depth = cz;
         // Inside the view and the depth range by more than GL may miss by;
@@ -106,39 +107,172 @@ void points_to_draw(const float *places, size_t count, const point_frame &frame,
         if (col < 0 || row < 0 || col > width || row > height)
             return cells;
         return (size_t)row * (size_t)(width + 1) + (size_t)col;
+    }
+
+    // How near a point of a cell must be to its nearest to be kept: two
+    // depths closer than twice what GL may miss by may come in either order.
+    double depth_slack() const { return 2 * z.slack; }
+};
+
+// Every point kept where the frame has no pixels to thin over.
+bool keeps_all(size_t count, const point_frame &frame, std::vector<uint32_t> *keep)
+{
+    keep->clear();
+    if (frame.viewport[2] > 0 && frame.viewport[3] > 0 && frame.size >= 1)
+        return false;
+    for (size_t i = 0; i < count; i++)
+        keep->push_back((uint32_t)i);
+    return true;
+}
+
+// The cells the points use, in a table of their own: an object of a few
+// points thins them in a few slots, whatever the size of the view. A slot
+// holds its cell's number plus one (0: empty) and the nearest depth seen in
+// it; at most half of the slots are used.
+class used_cells {
+  public:
+    struct slot {
+        uint64_t key;
+        double nearest;
     };
+
+    // The slots for `count` points.
+    static size_t slots_for(size_t count)
+    {
+        size_t want = 16;
+        while (want < 2 * count)
+            want *= 2;
+        return want;
+    }
+
+    explicit used_cells(size_t count) : slots_(slots_for(count), slot{0, HUGE_VAL}), shift_(64)
+    {
+        for (size_t n = slots_.size(); n > 1; n /= 2)
+            shift_--;
+    }
+
+    // The slot of a cell; *added tells whether the cell was new.
+    slot &at(size_t cell, bool *added)
+    {
+        const uint64_t key = (uint64_t)cell + 1;
+        const size_t mask = slots_.size() - 1;
+        size_t i = (size_t)((key * 0x9E3779B97F4A7C15ull) >> shift_);
+        while (slots_[i].key != 0 && slots_[i].key != key)
+            i = (i + 1) & mask;
+        *added = slots_[i].key == 0;
+        slots_[i].key = key;
+        return slots_[i];
+    }
+
+  private:
+    std::vector<slot> slots_;
+    int shift_;
+};
+
+// The literal method: an array over every cell of the view.
+void thin_over_view(const float *places, size_t count, const point_frame &frame, const point_cells &grid,
+                    std::vector<uint32_t> *keep)
+{
     double depth = 0;
     if (!frame.depth_tested) {
-        std::vector<uint8_t> taken(cells, 0);
+        std::vector<uint8_t> taken(grid.cells, 0);
         for (size_t i = 0; i < count; i++) {
-            const size_t cell = place(i, &depth);
-            if (cell < cells && taken[cell]) {
+            const size_t cell = grid.place(places + 3 * i, &depth);
+            if (cell < grid.cells && taken[cell]) {
                 points_left_out++;
                 continue;
             }
-            if (cell < cells)
+            if (cell < grid.cells)
                 taken[cell] = 1;
             keep->push_back((uint32_t)i);
         }
         return;
     }
-    // Each cell's nearest depth; then every point that GL may find as near:
-    // two depths closer than twice what GL may miss by may come in either
-    // order.
-    std::vector<double> nearest(cells, HUGE_VAL);
+    // Each cell's nearest depth; then every point that GL may find as near.
+    std::vector<double> nearest(grid.cells, HUGE_VAL);
     for (size_t i = 0; i < count; i++) {
-        const size_t cell = place(i, &depth);
-        if (cell < cells && depth < nearest[cell])
+        const size_t cell = grid.place(places + 3 * i, &depth);
+        if (cell < grid.cells && depth < nearest[cell])
             nearest[cell] = depth;
     }
     for (size_t i = 0; i < count; i++) {
-        const size_t cell = place(i, &depth);
-        if (cell < cells && depth > nearest[cell] + 2 * z.slack) {
+        const size_t cell = grid.place(places + 3 * i, &depth);
+        if (cell < grid.cells && depth > nearest[cell] + grid.depth_slack()) {
             points_left_out++;
             continue;
         }
         keep->push_back((uint32_t)i);
     }
+}
+
+// The same over the cells the points use.
+void thin_over_used_cells(const float *places, size_t count, const point_frame &frame, const point_cells &grid,
+                          std::vector<uint32_t> *keep)
+{
+    used_cells used(count);
+    double depth = 0;
+    bool added = false;
+    if (!frame.depth_tested) {
+        for (size_t i = 0; i < count; i++) {
+            const size_t cell = grid.place(places + 3 * i, &depth);
+            if (cell < grid.cells) {
+                used.at(cell, &added);
+                if (!added) {
+                    points_left_out++;
+                    continue;
+                }
+            }
+            keep->push_back((uint32_t)i);
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        const size_t cell = grid.place(places + 3 * i, &depth);
+        if (cell < grid.cells) {
+            used_cells::slot &s = used.at(cell, &added);
+            if (depth < s.nearest)
+                s.nearest = depth;
+        }
+    }
+    for (size_t i = 0; i < count; i++) {
+        const size_t cell = grid.place(places + 3 * i, &depth);
+        if (cell < grid.cells && depth > used.at(cell, &added).nearest + grid.depth_slack()) {
+            points_left_out++;
+            continue;
+        }
+        keep->push_back((uint32_t)i);
+    }
+}
+
+}  // namespace
+
+void points_to_draw(const float *places, size_t count, const point_frame &frame, std::vector<uint32_t> *keep)
+{
+    if (keeps_all(count, frame, keep))
+        return;
+    const point_cells grid(places, count, frame);
+    // Whichever takes less memory: a view's worth of cells for a big
+    // model's points (it is then no bigger than their table), their table
+    // for a few.
+    const size_t cell_bytes = frame.depth_tested ? sizeof(double) : 1;
+    if (grid.cells * cell_bytes <= used_cells::slots_for(count) * sizeof(used_cells::slot))
+        thin_over_view(places, count, frame, grid, keep);
+    else
+        thin_over_used_cells(places, count, frame, grid, keep);
+}
+
+void points_to_draw_in_used_cells(const float *places, size_t count, const point_frame &frame,
+                                  std::vector<uint32_t> *keep)
+{
+    if (!keeps_all(count, frame, keep))
+        thin_over_used_cells(places, count, frame, point_cells(places, count, frame), keep);
+}
+
+void points_to_draw_over_view(const float *places, size_t count, const point_frame &frame,
+                              std::vector<uint32_t> *keep)
+{
+    if (!keeps_all(count, frame, keep))
+        thin_over_view(places, count, frame, point_cells(places, count, frame), keep);
 }
 
 bool points_thinnable(point_frame *frame)

@@ -34,7 +34,16 @@ struct point_frame {
 // may be its nearest), and every point whose cell is not sure: its centre
 // too near a pixel's edge for the rounding of GL's arithmetic, near or past
 // the edge of the view or of the depth range, or not a finite number.
+// It works over the cells the points use, or over every cell of the view
+// where that takes no more memory (a big model's points): the cost follows
+// the points, not the view's size, for an object of a few.
 void points_to_draw(const float *places, size_t count, const point_frame &frame, std::vector<uint32_t> *keep);
+// The same through a table of the cells the points use, and through an
+// array of every cell of the view (the literal method), for comparisons.
+void points_to_draw_in_used_cells(const float *places, size_t count, const point_frame &frame,
+                                  std::vector<uint32_t> *keep);
+void points_to_draw_over_view(const float *places, size_t count, const point_frame &frame,
+                              std::vector<uint32_t> *keep);
 
 // Whether GL's state as it is now lets points be thinned: no stencil test,
 // no depth test but one that passes the nearer (less, or less or equal,
