@@ -11,7 +11,7 @@
 # after undoing every edit and after opening again are the bytes of the
 # first; and the last step reached. PROGRAM=... runs another build than
 # build/zorv; KEEP=1 keeps the runs' folder (the last run's output is
-# run/out.txt).
+# run/out.txt); OUTPUTS=folder keeps each run's output there as LIMIT.txt.
 # Every 64 MiB from 1.5 GiB to 4 GiB:
 #   bench/short_address_space.sh $(seq 1572864 65536 4194304)
 set -e
@@ -57,6 +57,7 @@ for limit in "$@"; do
     kill $xvfb 2>/dev/null || true
     wait $xvfb 2>/dev/null || true
     out="$folder/out.txt"
+    [ -n "$OUTPUTS" ] && mkdir -p "$OUTPUTS" && cp "$out" "$OUTPUTS/$limit.txt"
     last=$(grep -a '^STEP' "$out" | tail -1 | sed 's/^STEP //')
     reports=$(grep -a -c 'ran out of memory\|could not hold' "$out" || true)
     small=$(grep -a -c '^SMALL' "$out" || true)
