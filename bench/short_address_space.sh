@@ -1,16 +1,19 @@
 #!/bin/sh
-# How the running program ends under a limit on its address space (ulimit
+# How the running program fares under a limit on its address space (ulimit
 # -v): bench/short_address_space.sh LIMIT_KIB... runs short_address_space.tcl
 # on a grid of 180,000 triangles once per limit ("unlimited" for none), one
 # run after the other under an Xvfb of its own on DISPLAY_NUMBER (:87 unless
-# set), and prints a line a run: "went on" (to the end, with how many "out
-# of memory" reports and whether the save was written) or how it died (in
-# the GL driver or in the program: gdb, when there, tells them apart), and
-# the last step it reached. PROGRAM=... runs another build than build/zorv;
-# KEEP=1 keeps the runs' folder (the last run's output is run/out.txt).
-# On an 8-core machine the program holds about 1.9 GiB of address space
-# once started: limits from 2,500,000 to 3,900,000 KiB run short during
-# the bevels.
+# set), and prints a line a run: the limit; how the run ended ("went on" to
+# the end, "died while starting", died in the GL driver or in the program
+# (gdb, when there, tells them apart), or "hung"); the "out of memory"
+# reports; the small questions refused; whether the views left objects
+# undrawn after File > New and opening the file again; whether the saves
+# after undoing every edit and after opening again are the bytes of the
+# first; and the last step reached. PROGRAM=... runs another build than
+# build/zorv; KEEP=1 keeps the runs' folder (the last run's output is
+# run/out.txt); OUTPUTS=folder keeps each run's output there as LIMIT.txt.
+# Every 64 MiB from 1.5 GiB to 4 GiB:
+#   bench/short_address_space.sh $(seq 1572864 65536 4194304)
 set -e
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${PROGRAM:-build/zorv}")
@@ -54,10 +57,16 @@ for limit in "$@"; do
     kill $xvfb 2>/dev/null || true
     wait $xvfb 2>/dev/null || true
     out="$folder/out.txt"
+    [ -n "$OUTPUTS" ] && mkdir -p "$OUTPUTS" && cp "$out" "$OUTPUTS/$limit.txt"
     last=$(grep -a '^STEP' "$out" | tail -1 | sed 's/^STEP //')
     reports=$(grep -a -c 'ran out of memory\|could not hold' "$out" || true)
+    small=$(grep -a -c '^SMALL' "$out" || true)
+    undrawn=$(grep -aq '^UNDRAWN' "$out" && echo "undrawn after opening again" || echo "all drawn")
+    saves=$(grep -a '^SAVES' "$out" | sed 's/^SAVES //')
     if grep -aq '^SCENARIO-DONE' "$out"; then
-        ended="went on ($reports out of memory, saved $(grep -a '^STEP saved' "$out" | cut -d' ' -f3))"
+        ended="went on"
+    elif ! grep -aq '^STEP start' "$out"; then
+        ended="died while starting"
     elif grep -aq 'LLVM ERROR' "$out"; then
         ended="died in the GL driver (its code generator)"
     elif grep -a -A4 'received signal' "$out" | grep -a '^#[0-2] ' | grep -aq 'swrast_dri\|libLLVM\|libgallium\|in ?? ()$'; then
@@ -69,5 +78,6 @@ for limit in "$@"; do
     else
         ended="died ($(tail -1 "$out"))"
     fi
-    printf '%s KiB\t%s\tlast step: %s\n' "$limit" "$ended" "$last"
+    printf '%s KiB\t%s\t%s out of memory\t%s small refused\t%s\tsaves: %s\tlast step: %s\n' \
+        "$limit" "$ended" "$reports" "$small" "$undrawn" "${saves:-none}" "$last"
 done

@@ -71,18 +71,14 @@ bool hook_fails()
 // False when the test hook says this allocation fails.
 bool allocation_allowed()
 {
-    reserve_take_first();
+    report_room_take_first();
     return !hook_fails();
 }
 
-// Smaller blocks mostly come from what the system allocator holds already.
-constexpr size_t GROWTH_CHECKED_FROM = 64 * 1024;
-
-// The system's block, or null when it has none (or the hook says so, or
-// the memory reserve cannot be had back).
+// The system's block, or null when it has none (or the hook says so).
 void *system_block(size_t bytes)
 {
-    if (!allocation_allowed() || (bytes >= GROWTH_CHECKED_FROM && !reserve_lets_grow()))
+    if (!allocation_allowed())
         return nullptr;
     return malloc(bytes);
 }

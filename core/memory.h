@@ -28,31 +28,47 @@ void report_mem();
 // and takes back the reserve.
 void out_of_memory_report(const char *where);
 
-// The reserve: address space held aside from the first allocation on (a
-// mapping that holds no memory) for the software GL driver. Under a limit
-// on address space (ulimit -v) an allocation of the program fails with "out
+// The reserve: under a limit on address space (ulimit -v, prlimit --as)
+// only, room held aside for the software GL driver, a mapping that holds no
+// memory. Under such a limit an allocation of the program fails with "out
 // of memory" and the program goes on, but one of the driver ends it. The
-// reserve is lent to each frame; given back when an allocation fails, so
-// that the failure can be reported and the frames after it drawn; and taken
-// back as soon as the system has the room. While it cannot be, the model
-// takes no more address space: records past a few fresh chunks, or a
-// block of 64 KiB or more, fail as if the system had no memory.
+// reserve is held between frames, so that every allocation of the program
+// finds the room without it, and lent to each frame. It is taken once the
+// views' GL contexts exist (making them needs the room), and never so far
+// that less than a small slack is left beside it for what the user does
+// next. An allocation that fails gives it back, so that the failure can be
+// reported; each command, and each frame, takes it back as far as the room
+// allows. Without a limit nothing is held and every call here costs next to
+// nothing.
 //
-// Taken back (where the system has room, after giving back what the
-// program holds unused) once a failure has been reported.
+// The views' contexts exist: from now on the reserve is kept.
+void memory_reserve_start();
+// Given back and no longer kept (the tests, which start without views).
+void memory_reserve_stop();
+// Taken back as far as the room allows, after giving back what the program
+// holds unused; called once a command is over and once a failure has been
+// reported.
 void memory_reserve_refill();
 // A frame begins and ends: the driver draws with the reserve's room, which
 // is taken back when the outermost frame ends.
 void memory_reserve_lend();
 void memory_reserve_lend_end();
-// Inside a frame, what it builds for GL (arrays, buffer storage) holds the
-// reserve, so that it fails where it would leave the driver less; false
-// when the reserve cannot be held: nothing is to be built. Each hold is
-// ended, whatever it answered.
-bool memory_reserve_hold();
-void memory_reserve_hold_end();
+// Inside a frame, whether what it is about to build for GL (arrays, and
+// the copies GL keeps of them), about `bytes`, leaves the driver room to
+// draw; false: nothing is to be built. The room is measured once and then
+// counted down, measured again only when a build outgrows what is left.
+bool memory_reserve_lets_build(long long bytes);
+// The views have objects they left undrawn for want of room (true) or none
+// (false): when room comes back they are all drawn again.
+void memory_reserve_note_undrawn(bool waiting);
+// Moves on each time room comes back (after a command or a frame that
+// finds more than before), so that what was refused for want of it is tried
+// again.
+unsigned memory_room_generation();
 bool memory_reserve_held();
+size_t memory_reserve_held_bytes();
 size_t memory_reserve_bytes();
+size_t memory_reserve_slack_bytes();
 
 // A function the platform calls (a Tk event handler, a timer, a Tcl
 // command) made safe to hand it: out_of_memory_guard<fn>::call runs fn and
@@ -113,6 +129,7 @@ void memory_pool_wait_helpers_idle();
 long memory_pool_fresh_chunks();
 // The floor, in chunks of 2 MiB, kept whatever is in use (tests).
 void memory_pool_set_keep_floor(long chunks);
+long memory_pool_keep_floor();
 // What a block of `size` bytes takes: a pool's slot, or a system block with
 // its header.
 long long memory_block_bytes(long long size);

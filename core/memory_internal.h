@@ -62,15 +62,11 @@ void ready_release_ranges();
 // Gives back every empty chunk kept for reuse.
 void pools_release_kept();
 
-// The reserve (memory_reserve.cpp). Taken at the first allocation, given
-// back when an allocation fails (before the failure is reported).
-// reserve_lets_grow answers whether the program may take more address space
-// for itself: not while the reserve is given back and cannot be taken again;
-// reserve_lets_add_chunk, whether the pools, holding `chunks_in_use`, may
-// take a fresh chunk: a few more than they held then.
-void reserve_take_first();
-bool reserve_lets_grow();
-bool reserve_lets_add_chunk(long chunks_in_use);
+// The reserve (memory_reserve.cpp). report_room_take_first keeps a little
+// memory aside for reporting a failure, from the first allocation on;
+// reserve_give_back gives that and the reserve back when an allocation
+// fails, before the failure is reported.
+void report_room_take_first();
 void reserve_give_back();
 
 }  // namespace memory_internal

@@ -280,15 +280,14 @@ void chunk_retire(pool_class &pc, pool_chunk *c)
     trim_kept();
 }
 
-// A kept chunk, else a fresh one; null when the system has none (or the
-// memory reserve cannot be had back).
+// A kept chunk, else a fresh one; null when the system has none.
 pool_chunk *chunk_take(int cls)
 {
     pool_chunk *c = kept_chunks;
     if (c) {
         kept_chunks = c->next;
         kept_count--;
-    } else if (!reserve_lets_add_chunk(chunks_in_use) || !(c = chunk_new(cls))) {
+    } else if (!(c = chunk_new(cls))) {
         return nullptr;
     } else {
         fresh_chunks++;
@@ -398,6 +397,8 @@ void memory_pool_set_keep_floor(long chunks)
     keep_floor = chunks < 0 ? 0 : chunks;
     trim_kept();
 }
+
+long memory_pool_keep_floor() { return keep_floor; }
 
 long long memory_block_bytes(long long size)
 {

@@ -7,8 +7,11 @@
 // model, and memory fresh from the system costs more to touch again (about a
 // millisecond a megabyte on a virtual machine) than the work it holds. Up to
 // 256 MiB freed at the top of the heap stay; blocks of up to 32 MiB come
-// from the heap instead of a mapping of their own. Called first thing by
-// the program, and by the benchmarks that draw, so that they draw as it does.
+// from the heap instead of a mapping of their own. Under a limit on
+// address space, where room counts more than time, big blocks are mappings
+// given back when freed and the threads share two arenas rather than one
+// each. Called first thing by the program, and by the benchmarks that draw,
+// so that they draw as it does.
 void keep_freed_memory();
 
 // Once the views have been idle a while: when the system allocator holds

@@ -222,6 +222,9 @@ int dispatch(const command_t *cmd, int argc, char **argv)
     }
     command_changes_settle(cmd);
     busy_work_end();
+    // What the command freed comes back to the reserve; what it took is
+    // left beside it.
+    memory_reserve_refill();
     const char *result = command_result_get();
     debugf("RESULT: \"%s\"\n", result ? result : "");
     return 1;

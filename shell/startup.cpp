@@ -165,6 +165,9 @@ void zorv_main(int argc, char **argv)
     read_zorvtcl_files();
     create_ui(argc, argv);
     init_view3d();
+    // Making the views' GL contexts took the room it needs; the driver's
+    // drawing from now on has the reserve's.
+    memory_reserve_start();
 
     create_palette();
     watch_selection_under_drags();

@@ -4,7 +4,7 @@
 # (message, pointer coordinates and sizes, modes, selection counts,
 # progress bar, undo and redo labels).
 
-array set UI {message "" progress 0 undo "" redo "" savefile "" busy 0}
+array set UI {message "" progress 0 undo "" redo "" savefile "" busy 0 undrawn ""}
 set coors ""
 set size ""
 
@@ -150,8 +150,12 @@ proc main_build_status {s} {
     ttk::progressbar $s.progress -maximum 100 -variable UI(progress) -length 60
     label $s.coors -textvariable coors -anchor w -width 22 -relief sunken
     label $s.size -textvariable size -anchor w -width 22 -relief sunken
+    # Shown only while the views leave objects undrawn for want of memory.
+    label $s.undrawn -textvariable UI(undrawn) -anchor w -foreground red3
+    balloon_help $s.undrawn "the views draw these objects again once memory is freed (File > New, Delete, or a shorter undo history)"
     pack $s.size $s.coors $s.progress -in $s.line1 -side right -padx 1
     pack $s.message -in $s.line1 -side left -fill x -expand 1
+    trace add variable ::UI(undrawn) write [list main_status_undrawn_changed $s]
     set column 0
     foreach w [list [hier_build_status $s] [view_build_status $s] [hier_build_counts $s]] {
         grid $w -in $s.line2 -row 0 -column $column -padx 1 -sticky ew
@@ -176,6 +180,15 @@ proc main_build_status {s} {
 
 # The label's text is set after the variable, in the same call: its
 # ellipsis follows once that is done.
+proc main_status_undrawn_changed {s args} {
+    if {$::UI(undrawn) eq ""} {
+        pack forget $s.undrawn
+    } elseif {![winfo ismapped $s.undrawn] && [winfo manager $s.undrawn] eq ""} {
+        pack $s.undrawn -in $s.line1 -side right -padx 1 -after $s.progress
+        messages_log $::UI(undrawn)
+    }
+}
+
 proc main_status_label_changed {w args} {
     util_when_idle [list util_elide_check $w]
 }

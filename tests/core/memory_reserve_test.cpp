@@ -1,8 +1,9 @@
-// The memory reserve: address space held aside for the GL driver, lent to
-// each frame, given back when an allocation fails and taken back when the
-// system has room again; while it cannot be taken back, the model takes no
-// more. The cases under a real limit on address space run in a child
-// process, whose limit leaves the tests alone.
+// The memory reserve: under a limit on address space, room held aside for
+// the GL driver once the views exist, lent to each frame, given back when an
+// allocation fails and taken back after each command as far as the room
+// allows, never so far that the small steps a user takes next find none.
+// Every case under a real limit runs in a child process, whose limit leaves
+// the tests alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "core/hooks_headless.h"
 #include "core/memory.h"
 #include "core/types.h"
 
 namespace {
+
+const size_t MIB = (size_t)1 << 20;
 
 // Bytes of address space the process has mapped (/proc/self/statm, read
 // without allocating).
@@ -35,6 +39,14 @@ size_t mapped_bytes()
     return n > 0 ? strtoull(text, nullptr, 10) * (size_t)sysconf(_SC_PAGESIZE) : 0;
 }
 
+// Address space the process may still map, the reserve's included.
+size_t room_left()
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    return limit.rlim_cur - mapped_bytes() + memory_reserve_held_bytes();
+}
+
 // From now on the process may map `room` bytes more, no more.
 bool limit_address_space(size_t room)
 {
@@ -43,7 +55,7 @@ bool limit_address_space(size_t room)
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-// Address space that holds no memory: what the user frees in a case below.
+// Address space that holds no memory: the model, or what the user frees.
 void *room_taken(size_t bytes)
 {
     void *p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -66,9 +78,10 @@ void expect(std::string &wrong, bool holds, const char *what)
         wrong += std::string(what) + "\n";
 }
 
-// Runs `body` in a child process; what it found wrong, one line a check,
-// comes back through a pipe.
-void in_child(const std::function<void(std::string &wrong)> &body)
+// Runs `body` in a child process, with the reserve started unless said
+// otherwise; what it found wrong, one line a check, comes back through a
+// pipe.
+void in_child(const std::function<void(std::string &wrong)> &body, bool started = true)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -77,8 +90,8 @@ void in_child(const std::function<void(std::string &wrong)> &body)
     if (child == 0) {
         close(fds[0]);
         std::string wrong;
-        memory_reserve_refill();
-        expect(wrong, memory_reserve_held(), "the child's reserve held from the start");
+        if (started)
+            memory_reserve_start();
         body(wrong);
         if (write(fds[1], wrong.data(), wrong.size()) != (ssize_t)wrong.size())
             _exit(2);
@@ -120,104 +133,157 @@ struct hook_off {
     ~hook_off() { memory_fail_from(0); }
 };
 
+
+
 }  // namespace
 
-TEST(MemoryReserve, IsLentToEachFrameUntilTheOutermostOneEnds)
+// Without a limit the address space is ample: nothing is held, and a frame
+// builds whatever it needs.
+TEST(MemoryReserve, WithoutALimitNothingIsHeld)
 {
-    myfree(myalloc(8));
-    ASSERT_TRUE(memory_reserve_held()) << "taken at the first allocation";
-    memory_reserve_lend();
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+    if (limit.rlim_cur != RLIM_INFINITY)
+        GTEST_SKIP() << "the tests run under a limit on address space";
+    memory_reserve_start();
     EXPECT_FALSE(memory_reserve_held());
-    // A frame drawn inside another: a long frame's busy line lets the other
-    // views draw.
     memory_reserve_lend();
+    EXPECT_TRUE(memory_reserve_lets_build((long long)64 << 30));
     memory_reserve_lend_end();
-    EXPECT_FALSE(memory_reserve_held()) << "taken back while the outer frame still draws";
-    memory_reserve_lend_end();
-    EXPECT_TRUE(memory_reserve_held());
+    EXPECT_FALSE(memory_reserve_held());
 }
 
-// What a frame builds for GL comes out of the room the reserve leaves; the
-// driver's drawing after it has the reserve's room again.
-TEST(MemoryReserve, IsHeldWhileAFrameBuildsAndLentAgainAfter)
+// Nothing is held before the views' contexts are made, which needs the
+// room; from then on the reserve is lent to each frame and taken back when
+// the outermost one ends (a long frame's busy line lets the other views
+// draw inside it).
+TEST(MemoryReserve, IsTakenOnceStartedAndLentToEachFrame)
 {
-    memory_reserve_lend();
-    ASSERT_FALSE(memory_reserve_held());
-    EXPECT_TRUE(memory_reserve_hold());
-    EXPECT_TRUE(memory_reserve_held());
-    memory_reserve_hold_end();
-    EXPECT_FALSE(memory_reserve_held());
-    memory_reserve_lend_end();
-    EXPECT_TRUE(memory_reserve_held());
-    // Outside a frame there is nothing to give back after building.
-    EXPECT_TRUE(memory_reserve_hold());
-    memory_reserve_hold_end();
-    EXPECT_TRUE(memory_reserve_held());
+    in_child(
+        [](std::string &wrong) {
+            expect(wrong, limit_address_space(2 * memory_reserve_bytes()), "the limit set");
+            myfree(myalloc(8));
+            memory_reserve_refill();
+            expect(wrong, !memory_reserve_held(), "held before the views exist");
+            memory_reserve_start();
+            expect(wrong, memory_reserve_held_bytes() == memory_reserve_bytes(), "not held whole once started");
+            memory_reserve_lend();
+            expect(wrong, !memory_reserve_held(), "held while a frame draws");
+            memory_reserve_lend();
+            memory_reserve_lend_end();
+            expect(wrong, !memory_reserve_held(), "taken back while the outer frame still draws");
+            memory_reserve_lend_end();
+            expect(wrong, memory_reserve_held_bytes() == memory_reserve_bytes(), "not taken back after the frame");
+        },
+        false);
 }
 
 TEST(MemoryReserve, AFailedAllocationGivesItBackUntilTheFailureIsReported)
 {
-    hook_off off;
-    testing::internal::CaptureStdout();
-    memory_fail_from(1);
-    EXPECT_THROW(myalloc(16), std::bad_alloc);
-    memory_fail_from(0);
-    EXPECT_FALSE(memory_reserve_held()) << "kept while the failure is reported";
-    out_of_memory_report("a test");
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("a test ran out of memory\n"), std::string::npos) << printed;
-    EXPECT_TRUE(memory_reserve_held());
-
-    // With room, the next allocation that takes room takes it back first.
-    testing::internal::CaptureStdout();
-    memory_fail_from(1);
-    EXPECT_THROW(myalloc(16), std::bad_alloc);
-    memory_fail_from(0);
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(allocation_fails(64 * 1024));
-    EXPECT_TRUE(memory_reserve_held());
+    in_child([](std::string &wrong) {
+        hook_off off;
+        expect(wrong, limit_address_space(2 * memory_reserve_bytes()), "the limit set");
+        memory_reserve_refill();
+        expect(wrong, memory_reserve_held(), "not held under the limit");
+        memory_fail_from(1);
+        bool thrown = false;
+        try {
+            myalloc(16);
+        } catch (const std::bad_alloc &) {
+            thrown = true;
+        }
+        memory_fail_from(0);
+        expect(wrong, thrown, "the failure not thrown");
+        expect(wrong, !memory_reserve_held(), "kept while the failure is reported");
+        out_of_memory_report("a test");
+        expect(wrong, memory_reserve_held(), "not taken back once the failure was reported");
+    });
 }
 
-// A frame has used the room and the system has no more: the reserve cannot
-// be taken back, so the model takes no more address space (records for many
-// fresh chunks, a big block), though a small block still comes from what
-// the program holds, and records from a few fresh chunks, again once those
-// are freed; a frame builds nothing; and the room the user frees is taken
-// back first.
-TEST(MemoryReserve, UnderALimitTheModelTakesNoRoomWhileItCannotBeTakenBack)
+// Where the model has left less room than the reserve and its slack, the
+// reserve takes what it can and leaves the slack: a query's answer, a name
+// or records over several fresh chunks are still had, while a big block of
+// any allocator is not (the model's growth). Once the user frees room, the
+// next command takes the reserve back whole, and what the views left
+// undrawn is drawn again.
+TEST(MemoryReserve, LeavesTheSmallStepsRoomAndComesBackWhenRoomIsFreed)
 {
     in_child([](std::string &wrong) {
         memory_pools_set(true);
         const size_t reserve = memory_reserve_bytes();
-        void *model = room_taken(2 * reserve);
+        const size_t slack = memory_reserve_slack_bytes();
+        expect(wrong, limit_address_space(reserve + slack + 400 * MIB), "the limit set");
+        // The pools' helpers are running, as they are once a model was read;
+        // the model leaves less room than the reserve and its slack.
+        records_fail(2);
+        memory_reserve_refill();
+        const size_t model_size = room_left() - (reserve + slack - 100 * MIB);
+        memory_reserve_lend();
+        void *model = room_taken(model_size);
         expect(wrong, model != nullptr, "room for the model");
-        memory_reserve_lend();
-        expect(wrong, limit_address_space(reserve / 2), "the limit set");
         memory_reserve_lend_end();
-        expect(wrong, !memory_reserve_held(), "taken back with no room for it");
-        expect(wrong, !records_fail(1), "records refused a first fresh chunk");
-        expect(wrong, records_fail(16), "records given 16 fresh chunks");
-        // A frame makes room: the emptied chunks go back to the system.
+        expect(wrong, memory_reserve_held(), "nothing taken where some room was left");
+        expect(wrong, memory_reserve_held_bytes() < reserve, "taken whole with no room for it");
+
+        expect(wrong, !records_fail(16), "records over 16 fresh chunks refused");
+        expect(wrong, !allocation_fails(64), "a query's block refused");
+        const size_t big = slack + 32 * MIB;
+        void *heap_block = malloc(big);
+        expect(wrong, heap_block == nullptr, "a big block of the system allocator given");
+        free(heap_block);
+        bool scratch_refused = false;
+        try {
+            scratch_block_free(scratch_block_new(big, false), big);
+        } catch (const std::bad_alloc &) {
+            scratch_refused = true;
+        }
+        expect(wrong, scratch_refused, "a big scratch block given");
+        expect(wrong, allocation_fails((int)big), "a big record block given");
+
+        // The views left an object undrawn; the user frees the model.
+        headless_clear();
+        const unsigned generation = memory_room_generation();
+        memory_reserve_note_undrawn(true);
+        munmap(model, model_size);
+        memory_reserve_refill();
+        expect(wrong, memory_reserve_held_bytes() == reserve, "not taken back whole once room was freed");
+        expect(wrong, memory_room_generation() != generation, "the room's coming back not told");
+        expect(wrong, headless_calls_named("redraw_all").size() == 1, "the views not drawn again");
+    });
+}
+
+// A frame builds what it sends to GL only while that leaves the driver
+// room to draw it; the next frame, after the user freed room, builds again.
+TEST(MemoryReserve, AFrameBuildsOnlyWhatLeavesTheDriverRoomToDraw)
+{
+    in_child([](std::string &wrong) {
+        const size_t reserve = memory_reserve_bytes();
+        expect(wrong, limit_address_space(reserve + 64 * MIB), "the limit set");
+        memory_reserve_refill();
         memory_reserve_lend();
-        memory_reserve_lend_end();
-        expect(wrong, memory_pool_kept_chunks() == 0, "emptied chunks kept");
-        expect(wrong, !records_fail(1), "the chunks of records freed not had again");
-        expect(wrong, allocation_fails(64 * 1024), "a block of 64 KiB given");
-        expect(wrong, !allocation_fails(1000), "a small block refused");
-        memory_reserve_lend();
-        expect(wrong, !memory_reserve_hold(), "a frame builds without the reserve");
-        memory_reserve_hold_end();
+        expect(wrong, memory_reserve_lets_build(16 * MIB), "a small build refused");
+        expect(wrong, !memory_reserve_lets_build((long long)reserve), "a build of all the room let through");
         memory_reserve_lend_end();
 
-        munmap(model, 2 * reserve);
-        expect(wrong, !allocation_fails(64 * 1024), "a block refused once the room is back");
-        expect(wrong, memory_reserve_held(), "not taken back by the allocation");
-        expect(wrong, !records_fail(16), "records refused once the room is back");
+        // A frame's driver took most of the room.
+        const size_t model_size = reserve - 36 * MIB;
+        memory_reserve_lend();
+        void *model = room_taken(model_size);
+        expect(wrong, model != nullptr, "room for the model");
+        memory_reserve_lend_end();
+        memory_reserve_lend();
+        expect(wrong, !memory_reserve_lets_build(16 * MIB), "a build let through with no room to draw");
+        memory_reserve_lend_end();
+        munmap(model, model_size);
+        memory_reserve_refill();
+        memory_reserve_lend();
+        expect(wrong, memory_reserve_lets_build(16 * MIB), "the room freed not built with");
+        memory_reserve_lend_end();
     });
 }
 
 // Empty chunks the pools keep for reuse are address space no one uses: when
-// the reserve finds no room, they go back to the system first.
+// the reserve finds too little room, they go back to the system first.
 TEST(MemoryReserve, WhatThePoolsKeepUnusedIsGivenBackToTakeItAgain)
 {
     in_child([](std::string &wrong) {
@@ -238,7 +304,7 @@ TEST(MemoryReserve, WhatThePoolsKeepUnusedIsGivenBackToTakeItAgain)
         memory_reserve_lend();
         expect(wrong, limit_address_space(reserve / 2), "the limit set");
         memory_reserve_lend_end();
-        expect(wrong, memory_reserve_held(), "not taken back");
+        expect(wrong, memory_reserve_held_bytes() == reserve, "not taken back whole");
         expect(wrong, memory_pool_kept_chunks() == 0, "kept chunks left");
     });
 }

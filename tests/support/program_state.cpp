@@ -143,6 +143,13 @@ const char *const restored_by_steps[] = {
     // the failure hooks of the allocator and the import budget, the
     // changes waiting to be told
     "memory.cpp: fail_from", "import_budget.cpp: fixed_limit", "changes.cpp: pending",
+    // the allocator's switches and the memory reserve, which a test program
+    // starts without (it has no views to start it)
+    "memory_pools.cpp: pools_state", "memory_pools.cpp: keep_floor", "memory_reserve.cpp: reserve",
+    "memory_reserve.cpp: held", "memory_reserve.cpp: started", "memory_reserve.cpp: lends",
+    "memory_reserve.cpp: frame_limit", "memory_reserve.cpp: build_room", "memory_reserve.cpp: build_room_measured",
+    "memory_reserve.cpp: built_since_measured", "memory_reserve.cpp: last_room",
+    "memory_reserve.cpp: undrawn_waiting",
     // the animator
     "animator",
     // put_back_3d_mouse
@@ -173,6 +180,9 @@ struct kept_state {
     std::vector<kept_string> pref_strings;
     listitem *pref_list = nullptr;
     int num_prefspecs = 0;
+
+    bool pools_on = true;
+    long pool_keep_floor = 0;
 
     std::map<std::string, std::string> environment;
     std::string locale;
@@ -347,6 +357,8 @@ void keep_program_state_as_start()
     start.hooks = get_ui_hooks();
     start.animator = animator;
     keep_preferences();
+    start.pools_on = memory_pools_on();
+    start.pool_keep_floor = memory_pool_keep_floor();
     start.environment = environment_now();
     const char *locale = setlocale(LC_ALL, nullptr);
     start.locale = locale ? locale : "C";
@@ -373,6 +385,9 @@ void reset_program_state()
     put_back_3d_mouse();
     animator = start.animator;
     memory_fail_from(0);
+    memory_pools_set(start.pools_on);
+    memory_pool_set_keep_floor(start.pool_keep_floor);
+    memory_reserve_stop();
     import_budget_set_limit(0);
     model_changes_settle();
     put_back_process();

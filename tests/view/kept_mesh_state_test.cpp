@@ -67,22 +67,25 @@ TEST(kept_mesh_state, each_change_asks_for_its_work)
     }
 }
 
-TEST(kept_mesh_state, a_refused_mesh_waits_for_the_model_to_change)
+TEST(kept_mesh_state, a_refused_mesh_waits_for_the_model_to_change_or_memory_to_come_back)
 {
+    const unsigned room = 3;
     kept_mesh_state s = made();
-    s.refuse(generation);
+    s.refuse(generation, room);
     s.looked_at(generation);
-    EXPECT_TRUE(s.refused_at(generation));
-    EXPECT_FALSE(s.refused_at(generation + 1));
+    EXPECT_TRUE(s.refused_at(generation, room));
+    EXPECT_FALSE(s.refused_at(generation + 1, room));
+    EXPECT_FALSE(s.refused_at(generation, room + 1));
     EXPECT_TRUE(s.must_look(generation + 1, false));
+    EXPECT_TRUE(s.must_look(generation, false)) << "memory came back: looked at again";
     EXPECT_EQ(s.work_for(made_with, false), MESH_BUILD);
     // Refused at generation 0, it is still told from one never refused.
     kept_mesh_state first;
-    first.refuse(0);
+    first.refuse(0, room);
     EXPECT_NE(first.refused, 0u);
     s.made_whole(made_with, false, false, false);
     EXPECT_TRUE(s.built);
-    EXPECT_FALSE(s.refused_at(generation));
+    EXPECT_FALSE(s.refused_at(generation, room));
 }
 
 TEST(kept_mesh_state, a_drag_marks_the_places_unmeasured_until_sent_again)

@@ -156,21 +156,36 @@ static void bring_up_to_date(kept_mesh &m, object_t *obj, bool quads)
 
 namespace {
 
-// The frame's own arrays and GL storage come out of the room the memory
-// reserve leaves, not out of the room lent to the driver for drawing: where
-// the reserve cannot be held, nothing is built.
-struct reserve_held_while_building {
-    reserve_held_while_building()
-    {
-        if (!memory_reserve_hold()) {
-            memory_reserve_hold_end();
-            throw std::bad_alloc();
-        }
+// What an object's arrays and the copies GL keeps of them take, about: the
+// frame builds them only where that leaves the driver room to draw.
+long long build_bytes(const object_t *obj) { return 2 * ((long long)obj->numsurf * 128 + (long long)obj->numvert * 64) + 4096; }
+
+// Objects the frame under way left undrawn for want of memory, each once.
+int undrawn_in_frame = 0;
+
+void count_undrawn(kept_mesh &m)
+{
+    if (m.undrawn_frame != frames || frames == 0) {
+        m.undrawn_frame = frames;
+        undrawn_in_frame++;
     }
-    ~reserve_held_while_building() { memory_reserve_hold_end(); }
-};
+}
 
 }  // namespace
+
+int gl_mesh_undrawn_begin()
+{
+    const int before = undrawn_in_frame;
+    undrawn_in_frame = 0;
+    return before;
+}
+
+int gl_mesh_undrawn_end(int before)
+{
+    const int undrawn = undrawn_in_frame;
+    undrawn_in_frame = before;
+    return undrawn;
+}
 
 kept_mesh &gl_mesh_kept::mesh_for(object_t *obj, int view)
 {
@@ -181,24 +196,33 @@ kept_mesh &gl_mesh_kept::mesh_for(object_t *obj, int view)
     if (m.state.dragged && !manipulation)
         m.state.drag_ended();
     const bool quads = prefs.triangulate_quads != 0;
-    if (m.state.refused_at(model_geometry_generation) || !m.state.must_look(model_geometry_generation, quads))
+    const unsigned room = memory_room_generation();
+    if (m.state.refused_at(model_geometry_generation, room)) {
+        count_undrawn(m);
+        return m;
+    }
+    if (!m.state.must_look(model_geometry_generation, quads))
         return m;
     try {
-        reserve_held_while_building held;
+        // The frame's own arrays and GL storage come out of the room the
+        // driver draws with: where they would leave it too little, nothing
+        // is built.
+        if (!memory_reserve_lets_build(build_bytes(obj)))
+            throw std::bad_alloc();
         bring_up_to_date(m, obj, quads);
         m.state.refused = 0;
     } catch (const std::bad_alloc &) {
-        // The object is left undrawn, with what it had in GL let go,
-        // rather than tried again each frame.
+        // The object is left undrawn, with what it had in GL let go, until
+        // the model changes or memory comes back; the views say so.
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         delete_buffers(m);
         m.steps.clear();
         m.triangle_count = 0;
         m.vertices = 0;
-        m.state.refuse(model_geometry_generation);
+        m.state.refuse(model_geometry_generation, room);
         printf("the view could not hold object %d: out of memory\n", obj->serial);
-        display_message("out of memory");
+        count_undrawn(m);
     }
     m.state.looked_at(model_geometry_generation);
     return m;

@@ -39,6 +39,11 @@ long gl_mesh_surfaces_to_check(int view);
 // Called as each frame starts: now and then the meshes of objects that are
 // gone are dropped.
 void gl_mesh_frame_start(int view);
+// Counting the objects a frame leaves undrawn for want of memory: begin
+// answers the count of a frame under way (a frame may draw another), end
+// answers the frame's own and puts that back.
+int gl_mesh_undrawn_begin();
+int gl_mesh_undrawn_end(int before);
 // 1 (the default): a flat view draws the chunks of surfaces whose vertex
 // marks or edges are denser than its pixels as the solid area they make (see
 // gl_mesh_draw.cpp); 0 draws every face and edge (for comparing the two).

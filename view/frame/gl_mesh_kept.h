@@ -69,6 +69,7 @@ struct kept_mesh {
     scratch_vector<surface_measure> surface_measures;
     gl_buffers buffers;
     unsigned last_frame = 0;
+    unsigned undrawn_frame = 0;  // the frame that last counted it undrawn
 };
 
 // Frames begun so far (gl_mesh_frame_start).

@@ -20,8 +20,10 @@ struct kept_mesh_state {
     bool built = false;
     unsigned checked = 0;  // model_geometry_generation when last looked at
     // The buffers did not fit at this model_geometry_generation (0: they
-    // did): the object is not drawn until the model changes.
+    // did) and memory_room_generation: the object is not drawn until the
+    // model changes or memory comes back.
     unsigned refused = 0;
+    unsigned refused_room = 0;
     // Made with these: a change of the preference makes the mesh again.
     bool triangulate_quads = false;
     bool textured = false;
@@ -41,8 +43,11 @@ struct kept_mesh_state {
 
     // ---- what a frame must do ----
 
-    // Not drawn: the buffers were refused at this generation.
-    bool refused_at(unsigned generation) const { return !built && refused == generation; }
+    // Not drawn: the buffers were refused at these generations.
+    bool refused_at(unsigned generation, unsigned room) const
+    {
+        return !built && refused == generation && refused_room == room;
+    }
     bool quads_changed(bool quads) const { return built && triangulate_quads != quads; }
     // Whether the object's geometry must be looked at (hashed) in this frame:
     // never made, the model changed since, or the preference it was made with.
@@ -113,11 +118,13 @@ struct kept_mesh_state {
         hashes = now;
         places_measured = true;
     }
-    // The buffers did not fit: nothing drawn until the model changes.
-    void refuse(unsigned generation)
+    // The buffers did not fit: nothing drawn until the model changes or
+    // memory comes back.
+    void refuse(unsigned generation, unsigned room)
     {
         built = false;
         refused = generation ? generation : 1;
+        refused_room = room;
     }
     void looked_at(unsigned generation) { checked = generation; }
 };

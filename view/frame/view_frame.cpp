@@ -9,6 +9,7 @@
 #include "core/busy.h"
 #include "core/changes.h"
 #include "core/memory.h"
+#include "tk/tcl_bridge.h"
 #include "view/frame/gl_mesh.h"
 #include "view/frame/renderer.h"
 #include "view/gl/view_records.h"
@@ -31,12 +32,55 @@ namespace {
 
 // The GL driver draws with the room of the memory reserve: where the
 // program finds no memory it says so and goes on, but the driver ends it.
+// The objects the frame leaves undrawn for want of memory are counted
+// meanwhile.
 struct reserve_lent {
-    reserve_lent() { memory_reserve_lend(); }
-    ~reserve_lent() { memory_reserve_lend_end(); }
+    int undrawn_before;
+    bool counted = false;
+    reserve_lent() : undrawn_before(gl_mesh_undrawn_begin()) { memory_reserve_lend(); }
+    ~reserve_lent()
+    {
+        if (!counted)
+            gl_mesh_undrawn_end(undrawn_before);
+        memory_reserve_lend_end();
+    }
+    int undrawn()
+    {
+        counted = true;
+        return gl_mesh_undrawn_end(undrawn_before);
+    }
 };
 
+// Objects each view's last frame left undrawn for want of memory. The
+// status line says so for as long as any view leaves one, beside the
+// messages, which a frame does not overwrite: the edit before it may well
+// have succeeded.
+int undrawn_in_view[4] = {0, 0, 0, 0};
+
+void tell_undrawn(int view, int undrawn)
+{
+    if (undrawn_in_view[view] == undrawn)
+        return;
+    undrawn_in_view[view] = undrawn;
+    int most = 0;
+    for (int n : undrawn_in_view)
+        most = n > most ? n : most;
+    memory_reserve_note_undrawn(most > 0);
+    char text[96] = "";
+    if (most > 0)
+        snprintf(text, sizeof text, "%d object%s not drawn: not enough memory", most, most == 1 ? "" : "s");
+    tcl_set_string("UI(undrawn)", text);
+}
+
 }  // namespace
+
+int views_undrawn_objects()
+{
+    int most = 0;
+    for (int n : undrawn_in_view)
+        most = n > most ? n : most;
+    return most;
+}
 
 void draw_view_now(int view)
 {
@@ -57,6 +101,9 @@ void draw_view_now(int view)
             redraw_3d_real();
         else
             redisplay_orth(view);
+        const int undrawn = lent.undrawn();
+        if (!picking)
+            tell_undrawn(view, undrawn);
     } catch (...) {
         busy_work_end();  // a frame that ran out of memory is over all the same
         throw;

@@ -9,3 +9,6 @@ void redraw_view(int view);
 void draw_view_now(int view);
 // The frames each view has drawn (picking passes not counted).
 extern unsigned long frames_drawn[4];
+// Objects the last frame of some view left undrawn for want of memory (the
+// most of any view); the status line says so while there are any.
+int views_undrawn_objects();
