@@ -33,7 +33,9 @@ void out_of_memory_report(const char *where);
 // memory. Under such a limit an allocation of the program fails with "out
 // of memory" and the program goes on, but one of the driver ends it. The
 // reserve is held between frames, so that every allocation of the program
-// finds the room without it, and lent to each frame. It is taken once the
+// finds the room without it, and lent to each frame; what the system
+// allocator's heap holds free, which the driver's next frame takes first,
+// counts towards it. It is taken once the
 // views' GL contexts exist (making them needs the room), and never so far
 // that less than a small slack is left beside it for what the user does
 // next. An allocation that fails gives it back, so that the failure can be

@@ -12,6 +12,7 @@
 #include "core/hooks.h"
 #include "core/memory.h"
 #include "core/memory_internal.h"
+#include "core/system_heap.h"
 
 using namespace memory_internal;
 
@@ -25,12 +26,15 @@ using namespace memory_internal;
 //
 // Its size is what the driver took over the frames of the four views after
 // an edit made a grid of 180,000 triangles into 720,000 surfaces (about 350
-// MiB, most of it kept for the next frames). It is never taken so far that
-// less than SLACK_BYTES are left beside it: a query, a name or the interface
-// needs a little room after the model has taken the rest, and a reserve that
-// left them none would do worse than no reserve. Where the room is short it
-// is taken as far as it goes, and further after each command that frees
-// memory.
+// MiB, most of it kept for the next frames). The driver takes most of it
+// from the system allocator in small blocks, which stay in its heap once
+// freed, ready for the next frame but for nothing else: so what the heap
+// holds free counts towards the reserve, and only the rest is held as a
+// mapping. It is never taken so far that less than SLACK_BYTES are left
+// beside it: a query, a name or the interface needs a little room after the
+// model has taken the rest, and a reserve that left them none would do worse
+// than no reserve. Where the room is short it is taken as far as it goes,
+// and further after each command that frees memory.
 //
 // Without a limit the address space is ample and nothing is held.
 //
@@ -66,6 +70,11 @@ long long frame_limit = -1;
 long long build_room = 0;
 bool build_room_measured = false;
 bool built_since_measured = false;
+
+// The room and the heap's free bytes after what the program held unused was
+// last given back (-1: never).
+long long room_made = -1;
+long long heap_free_made = -1;
 
 // The room after the last refill (reserve included), the times it came back,
 // and whether the views have objects waiting for it.
@@ -125,12 +134,12 @@ void hold(long long bytes)
 }
 
 // What the reserve should hold when the reserve and the program together
-// have `room`.
-long long size_for(long long room)
+// have `room` to map and the heap holds `heap_free`.
+long long size_for(long long room, long long heap_free)
 {
     long long want = room - SLACK_BYTES;
-    if (want > RESERVE_BYTES)
-        want = RESERVE_BYTES;
+    if (want > RESERVE_BYTES - heap_free)
+        want = RESERVE_BYTES - heap_free;
     return want < STEP_BYTES ? 0 : want / STEP_BYTES * STEP_BYTES;
 }
 
@@ -183,6 +192,7 @@ void memory_reserve_stop()
     frame_limit = -1;
     build_room = 0;
     build_room_measured = built_since_measured = false;
+    room_made = heap_free_made = -1;
     last_room = -1;
     undrawn_waiting = false;
 }
@@ -198,13 +208,19 @@ void memory_reserve_refill()
         return;
     }
     long long room = limit - mapped_bytes() + held;
-    long long want = size_for(room);
-    if (want < RESERVE_BYTES) {
+    long long heap_free = system_heap_free_bytes();
+    // Short of room, what the program holds unused is given back first;
+    // not again while nothing was taken or freed since (the interface asks
+    // many small questions in a row).
+    const bool changed = room_made < 0 || llabs(room - room_made) >= STEP_BYTES ||
+                         llabs(heap_free - heap_free_made) >= STEP_BYTES;
+    if (room - SLACK_BYTES < RESERVE_BYTES - heap_free && changed) {
         make_room();
-        room = limit - mapped_bytes() + held;
-        want = size_for(room);
+        room_made = room = limit - mapped_bytes() + held;
+        heap_free_made = heap_free = system_heap_free_bytes();
     }
-    note_room(room);
+    note_room(room + heap_free);
+    const long long want = size_for(room, heap_free);
     if (want != held)
         hold(want);
 }
@@ -231,7 +247,7 @@ bool memory_reserve_lets_build(long long bytes)
     if (lends == 0 || frame_limit < 0)
         return true;
     if (bytes > build_room && !(build_room_measured && !built_since_measured)) {
-        build_room = frame_limit - mapped_bytes() - DRAW_ROOM_BYTES;
+        build_room = frame_limit - mapped_bytes() + system_heap_free_bytes() - DRAW_ROOM_BYTES;
         build_room_measured = true;
         built_since_measured = false;
     }

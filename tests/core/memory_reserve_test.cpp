@@ -20,6 +20,7 @@
 
 #include "core/hooks_headless.h"
 #include "core/memory.h"
+#include "core/system_heap.h"
 #include "core/types.h"
 
 namespace {
@@ -37,6 +38,14 @@ size_t mapped_bytes()
     ssize_t n = read(fd, text, sizeof text - 1);
     close(fd);
     return n > 0 ? strtoull(text, nullptr, 10) * (size_t)sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The reserve is kept whole: held, or free in the heap, where the driver's
+// next frame finds it first.
+bool kept_whole()
+{
+    const long long step = 8 << 20;
+    return (long long)memory_reserve_held_bytes() + system_heap_free_bytes() > (long long)memory_reserve_bytes() - step;
 }
 
 // Address space the process may still map, the reserve's included.
@@ -166,14 +175,14 @@ TEST(MemoryReserve, IsTakenOnceStartedAndLentToEachFrame)
             memory_reserve_refill();
             expect(wrong, !memory_reserve_held(), "held before the views exist");
             memory_reserve_start();
-            expect(wrong, memory_reserve_held_bytes() == memory_reserve_bytes(), "not held whole once started");
+            expect(wrong, kept_whole(), "not held whole once started");
             memory_reserve_lend();
             expect(wrong, !memory_reserve_held(), "held while a frame draws");
             memory_reserve_lend();
             memory_reserve_lend_end();
             expect(wrong, !memory_reserve_held(), "taken back while the outer frame still draws");
             memory_reserve_lend_end();
-            expect(wrong, memory_reserve_held_bytes() == memory_reserve_bytes(), "not taken back after the frame");
+            expect(wrong, kept_whole(), "not taken back after the frame");
         },
         false);
 }
@@ -246,9 +255,34 @@ TEST(MemoryReserve, LeavesTheSmallStepsRoomAndComesBackWhenRoomIsFreed)
         memory_reserve_note_undrawn(true);
         munmap(model, model_size);
         memory_reserve_refill();
-        expect(wrong, memory_reserve_held_bytes() == reserve, "not taken back whole once room was freed");
+        expect(wrong, kept_whole(), "not taken back whole once room was freed");
         expect(wrong, memory_room_generation() != generation, "the room's coming back not told");
         expect(wrong, headless_calls_named("redraw_all").size() == 1, "the views not drawn again");
+    });
+}
+
+// The driver takes its frames' room from the system allocator in small
+// blocks, which stay in the heap once freed: the room the heap holds free is
+// the driver's next frame's, and only the rest of the reserve is held apart,
+// so that the model may still have the address space beside it.
+TEST(MemoryReserve, WhatTheHeapHoldsFreeCountsTowardsIt)
+{
+    in_child([](std::string &wrong) {
+        const size_t reserve = memory_reserve_bytes();
+        expect(wrong, limit_address_space(2 * reserve), "the limit set");
+        std::vector<void *> frame_blocks((200 * MIB) / 4096);
+        for (void *&b : frame_blocks)
+            b = malloc(4000);
+        // The last block, at the heap's top, stays: the heap cannot shrink.
+        void *kept_on_top = frame_blocks.back();
+        frame_blocks.pop_back();
+        for (void *b : frame_blocks)
+            free(b);
+        memory_reserve_refill();
+        expect(wrong, system_heap_free_bytes() >= (long long)(150 * MIB), "the frame's blocks not free in the heap");
+        expect(wrong, memory_reserve_held_bytes() + 150 * MIB <= reserve, "held whole beside the heap's free room");
+        expect(wrong, kept_whole(), "not kept whole");
+        free(kept_on_top);
     });
 }
 
@@ -304,7 +338,7 @@ TEST(MemoryReserve, WhatThePoolsKeepUnusedIsGivenBackToTakeItAgain)
         memory_reserve_lend();
         expect(wrong, limit_address_space(reserve / 2), "the limit set");
         memory_reserve_lend_end();
-        expect(wrong, memory_reserve_held_bytes() == reserve, "not taken back whole");
+        expect(wrong, kept_whole(), "not taken back whole");
         expect(wrong, memory_pool_kept_chunks() == 0, "kept chunks left");
     });
 }

@@ -148,7 +148,8 @@ const char *const restored_by_steps[] = {
     "memory_pools.cpp: pools_state", "memory_pools.cpp: keep_floor", "memory_reserve.cpp: reserve",
     "memory_reserve.cpp: held", "memory_reserve.cpp: started", "memory_reserve.cpp: lends",
     "memory_reserve.cpp: frame_limit", "memory_reserve.cpp: build_room", "memory_reserve.cpp: build_room_measured",
-    "memory_reserve.cpp: built_since_measured", "memory_reserve.cpp: last_room",
+    "memory_reserve.cpp: built_since_measured", "memory_reserve.cpp: last_room", "memory_reserve.cpp: room_made",
+    "memory_reserve.cpp: heap_free_made",
     "memory_reserve.cpp: undrawn_waiting",
     // the animator
     "animator",
