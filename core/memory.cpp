@@ -68,6 +68,13 @@ bool hook_fails()
     return true;
 }
 
+}  // namespace
+
+// The test hook, for what else counts as an allocation (a frame's build).
+bool memory_internal::test_hook_fails() { return hook_fails(); }
+
+namespace {
+
 // False when the test hook says this allocation fails.
 bool allocation_allowed()
 {

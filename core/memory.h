@@ -59,6 +59,7 @@ void memory_reserve_lend_end();
 // the copies GL keeps of them), about `bytes`, leaves the driver room to
 // draw; false: nothing is to be built. The room is measured once and then
 // counted down, measured again only when a build outgrows what is left.
+// The test hook of memory_fail_from counts it as an allocation.
 bool memory_reserve_lets_build(long long bytes);
 // The views have objects they left undrawn for want of room (true) or none
 // (false): when room comes back they are all drawn again.

@@ -68,5 +68,7 @@ void pools_release_kept();
 // fails, before the failure is reported.
 void report_room_take_first();
 void reserve_give_back();
+// Whether the test hook of memory_fail_from fails this allocation.
+bool test_hook_fails();
 
 }  // namespace memory_internal

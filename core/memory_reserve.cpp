@@ -243,6 +243,8 @@ void memory_reserve_lend_end()
 
 bool memory_reserve_lets_build(long long bytes)
 {
+    if (test_hook_fails())
+        return false;
     // Outside a frame the reserve itself keeps the room back.
     if (lends == 0 || frame_limit < 0)
         return true;

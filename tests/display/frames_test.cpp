@@ -16,6 +16,7 @@
 #include "view/frame/draw_cache.h"
 #include "view/frame/pixels.h"
 #include "view/frame/renderer.h"
+#include "view/frame/view_frame.h"
 #include "tk/tcl_interp.h"
 
 namespace {
@@ -209,6 +210,35 @@ TEST_F(DisplayTest, a_refused_polygon_is_a_red_outline_and_the_next_polygon_is_f
     surface_t *s = static_cast<surface_t *>(obj->surfaces->data);
     EXPECT_NEAR(s->centre.x, -0.4, 1e-5);
     EXPECT_NEAR(s->centre.y, 0, 1e-5);
+}
+
+// A frame with no room to build an object's arrays leaves it undrawn, and
+// counts it for the status line, without trying frame after frame; once the
+// model changes it is drawn and no longer counted.
+TEST_F(DisplayTest, an_object_a_frame_has_no_memory_for_is_left_undrawn_and_counted_until_it_is_drawn)
+{
+    add_box(mats.red);
+    model_changes_settle();
+    // Every build of the frame (and every allocation) fails.
+    long failures = 0;
+    const std::string printed = stdout_of([&] {
+        memory_fail_from(1, 1000);
+        redraw_view(0);
+        failures = memory_failures();
+        memory_fail_from(0);
+    });
+    view_pixels pic = read_view(0);
+    EXPECT_GE(failures, 1);
+    EXPECT_NE(printed.find("the view could not hold object"), std::string::npos) << printed;
+    EXPECT_PIXEL(pic, 100, 80, background());
+    EXPECT_EQ(views_undrawn_objects(), 1);
+    redraw_view(0);
+    pic = read_view(0);
+    EXPECT_PIXEL(pic, 100, 80, background());
+    EXPECT_EQ(views_undrawn_objects(), 1);
+    pic = draw(0);
+    EXPECT_PIXEL(pic, 100, 80, rgb_of(0xff0000));
+    EXPECT_EQ(views_undrawn_objects(), 0);
 }
 
 TEST_F(DisplayTest, short_polygons_show_as_cyan_marks)
