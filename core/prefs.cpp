@@ -73,7 +73,8 @@ void prefs_changed(const prefspec *spec)
 }
 
 // A count with no bound of its own stops at 999999999, the most a field of
-// the dialogs takes (nine digits).
+// the dialogs takes (nine digits). The shapes' counts need no lower top: the
+// makers refuse a shape too big to hold, naming the setting.
 const pref_range pref_ranges[] = {
     {"undo_levels2", "0", "999999999"}, {"current_tip", "0", "1000"}, {"fit_view_factor", "0.01", "100"},
     {"grid", "0.000001", "10000"}, {"drawgrid", "0.0001", "10000"}, {"zoom_factor_2d", "1.001", "10"},
@@ -88,10 +89,10 @@ const pref_range pref_ranges[] = {
     {"init3d_x", "-1000000", "1000000"}, {"init3d_y", "-1000000", "1000000"},
     {"init3d_z", "-1000000", "1000000"}, {"lightx", "-1000000", "1000000"}, {"lighty", "-1000000", "1000000"},
     {"lightz", "-1000000", "1000000"}, {"lightw", "0", "1"}, {"pick_pixel_range", "1", "100"},
-    {"mouse_rotate_degs", "1", "180"}, {"snap_near_pixels", "1", "1000"}, {"num_surface_div", "3", "1000"},
-    {"cylinder_segments", "3", "1000"}, {"disk_segments", "3", "1000"}, {"ellipse_segments", "3", "1000"},
-    {"meshx", "1", "999999999"}, {"meshy", "1", "999999999"}, {"grid_object_x", "1", "1000"},
-    {"grid_object_y", "1", "1000"}, {"default_crease_angle", "0", "180"},
+    {"mouse_rotate_degs", "1", "180"}, {"snap_near_pixels", "1", "1000"}, {"num_surface_div", "3", "999999999"},
+    {"cylinder_segments", "3", "999999999"}, {"disk_segments", "3", "999999999"}, {"ellipse_segments", "3", "999999999"},
+    {"meshx", "1", "999999999"}, {"meshy", "1", "999999999"}, {"grid_object_x", "1", "999999999"},
+    {"grid_object_y", "1", "999999999"}, {"default_crease_angle", "0", "180"},
     {"subdivision_max_polys", "1", "999999999"}, {"spline_steps", "1", "100"},
     {"snap_together_distance", "0", "3.4e38"}, {"move_normal_distance", "-1000000", "1000000"},
     {"convexhull_precision", "0", "1000"}, {"font_char_offset", "-100", "100"}, {"extrude_num", "1", "1000"},

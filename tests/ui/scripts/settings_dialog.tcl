@@ -35,14 +35,14 @@ foreach {name text said} {
     fov 500 {3D field of view (degrees): "500" is not a whole number from 1 to 179.}
     grid 0 {Fine grid spacing: "0" is not a number from 0.000001 to 10000.}
     drawgrid -1 {Grid spacing: "-1" is not a number from 0.0001 to 10000.}
-    cylinder_segments 2 {Cylinder segments: "2" is not a whole number from 3 to 1000.}
+    cylinder_segments 2 {Cylinder segments: "2" is not a whole number from 3 to 999999999.}
     zoom_factor_2d 1 {Zoom step, flat views: "1" is not a number from 1.001 to 10.}
     fov 1e2 {3D field of view (degrees): "1e2" is not a whole number from 1 to 179.}
     subdivision_max_polys 0 {Max subdivision surfaces: "0" is not a whole number from 1 to 999999999.}
     snap_near_pixels 0 {Nearest vertex snap range (pixels): "0" is not a whole number from 1 to 1000.}
     mouse_rotate_degs 181 {Rotate tool step (degrees): "181" is not a whole number from 1 to 180.}
     meshx 0 {Mesh: surfaces across: "0" is not a whole number from 1 to 999999999.}
-    grid_object_y 0 {Grid object: squares down: "0" is not a whole number from 1 to 1000.}
+    grid_object_y 0 {Grid object: squares down: "0" is not a whole number from 1 to 999999999.}
     walk_move_speed -1 {Walk speed: "-1" is not a number from 0.000001 to 1000.}
     grid3d_square 0 {3D grid spacing: "0" is not a number from 0.0001 to 10000.}
     surface_line_width 21 {Line width of edges: "21" is not a number from 0.1 to 20.}
