@@ -122,7 +122,7 @@ static char *check_pref_write(ClientData data, Tcl_Interp *ip, const char *, con
     if (spec->flags & PREF_DOUBLE) {
         is_number = Tcl_GetDoubleFromObj(nullptr, value, &number) == TCL_OK;
     } else {
-        int i;
+        int i = 0;
         is_number = Tcl_GetIntFromObj(nullptr, value, &i) == TCL_OK;
         number = i;
         if (!is_number && !prefs_range(spec->name))
