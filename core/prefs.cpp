@@ -3,11 +3,14 @@
 #include "core/prefs.h"
 
 #include "core/c_locale.h"
+#include "core/hooks.h"
+#include "core/strformat.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -69,9 +72,12 @@ void prefs_changed(const prefspec *spec)
         prefs_changed_notify(spec);
 }
 
+// A count with no bound of its own stops at 999999999, the most a field of
+// the dialogs takes (nine digits). The shapes' counts need no lower top: the
+// makers refuse a shape too big to hold, naming the setting.
 const pref_range pref_ranges[] = {
-    {"undo_levels2", "0", "100000"}, {"current_tip", "0", "1000"}, {"fit_view_factor", "0.01", "100"},
-    {"grid", "0.0001", "10000"}, {"drawgrid", "0.0001", "10000"}, {"zoom_factor_2d", "1.001", "10"},
+    {"undo_levels2", "0", "999999999"}, {"current_tip", "0", "1000"}, {"fit_view_factor", "0.01", "100"},
+    {"grid", "0.000001", "10000"}, {"drawgrid", "0.0001", "10000"}, {"zoom_factor_2d", "1.001", "10"},
     {"zoom_factor_3d", "1.001", "10"}, {"zoom_accelerated_factor", "1", "10"},
     {"background_image_zoom_factor", "1.001", "10"}, {"orth_xcursor", "-1", "1000"},
     {"surface_line_width", "0.1", "20"}, {"surface_selected_line_width", "0.1", "20"},
@@ -83,26 +89,27 @@ const pref_range pref_ranges[] = {
     {"init3d_x", "-1000000", "1000000"}, {"init3d_y", "-1000000", "1000000"},
     {"init3d_z", "-1000000", "1000000"}, {"lightx", "-1000000", "1000000"}, {"lighty", "-1000000", "1000000"},
     {"lightz", "-1000000", "1000000"}, {"lightw", "0", "1"}, {"pick_pixel_range", "1", "100"},
-    {"mouse_rotate_degs", "1", "180"}, {"snap_near_pixels", "1", "1000"}, {"num_surface_div", "3", "1000"},
-    {"cylinder_segments", "3", "1000"}, {"disk_segments", "3", "1000"}, {"ellipse_segments", "3", "1000"},
-    {"meshx", "1", "1000"}, {"meshy", "1", "1000"}, {"grid_object_x", "1", "1000"},
-    {"grid_object_y", "1", "1000"}, {"default_crease_angle", "0", "180"},
-    {"subdivision_max_polys", "1", "10000000"}, {"spline_steps", "1", "100"},
-    {"snap_together_distance", "0", "1000000"}, {"move_normal_distance", "-1000000", "1000000"},
+    {"mouse_rotate_degs", "1", "180"}, {"snap_near_pixels", "1", "1000"}, {"num_surface_div", "3", "999999999"},
+    {"cylinder_segments", "3", "999999999"}, {"disk_segments", "3", "999999999"},
+    {"ellipse_segments", "3", "999999999"},
+    {"meshx", "1", "999999999"}, {"meshy", "1", "999999999"}, {"grid_object_x", "1", "999999999"},
+    {"grid_object_y", "1", "999999999"}, {"default_crease_angle", "0", "180"},
+    {"subdivision_max_polys", "1", "999999999"}, {"spline_steps", "1", "100"},
+    {"snap_together_distance", "0", "3.4e38"}, {"move_normal_distance", "-1000000", "1000000"},
     {"convexhull_precision", "0", "1000"}, {"font_char_offset", "-100", "100"}, {"extrude_num", "1", "1000"},
     {"bevel_indent", "-1000000", "1000000"}, {"bevel_out", "-1000000", "1000000"},
     {"indent_distance", "-1000000", "1000000"}, {"hole_percent", "1", "99"},
     {"spike_factor", "-1000000", "1000000"}, {"revolve_degs", "1", "100000"},
     {"revolve_segments", "1", "10000"}, {"revolve_offset", "-1000000", "1000000"},
-    {"pov_up_aspect", "-100", "100"}, {"pov_right_aspect", "-100", "100"}, {"cpwin_x", "-20000", "20000"},
-    {"cpwin_y", "-20000", "20000"}, {"cpwin_width", "1", "20000", true}, {"cpwin_height", "1", "20000", true},
-    {"frontwin_x", "-20000", "20000"}, {"frontwin_y", "-20000", "20000"},
-    {"frontwin_width", "1", "20000", true}, {"frontwin_height", "1", "20000", true},
-    {"sidewin_x", "-20000", "20000"}, {"sidewin_y", "-20000", "20000"}, {"sidewin_width", "1", "20000", true},
-    {"sidewin_height", "1", "20000", true}, {"planwin_x", "-20000", "20000"},
-    {"planwin_y", "-20000", "20000"}, {"planwin_width", "1", "20000", true},
-    {"planwin_height", "1", "20000", true}, {"3dwin_x", "-20000", "20000"}, {"3dwin_y", "-20000", "20000"},
-    {"3dwin_width", "1", "20000", true}, {"3dwin_height", "1", "20000", true},
+    {"pov_up_aspect", "-100", "100"}, {"pov_right_aspect", "-100", "100"}, {"cpwin_x", "-32768", "32767"},
+    {"cpwin_y", "-32768", "32767"}, {"cpwin_width", "1", "32767", true}, {"cpwin_height", "1", "32767", true},
+    {"frontwin_x", "-32768", "32767"}, {"frontwin_y", "-32768", "32767"},
+    {"frontwin_width", "1", "32767", true}, {"frontwin_height", "1", "32767", true},
+    {"sidewin_x", "-32768", "32767"}, {"sidewin_y", "-32768", "32767"}, {"sidewin_width", "1", "32767", true},
+    {"sidewin_height", "1", "32767", true}, {"planwin_x", "-32768", "32767"},
+    {"planwin_y", "-32768", "32767"}, {"planwin_width", "1", "32767", true},
+    {"planwin_height", "1", "32767", true}, {"3dwin_x", "-32768", "32767"}, {"3dwin_y", "-32768", "32767"},
+    {"3dwin_width", "1", "32767", true}, {"3dwin_height", "1", "32767", true},
     {"window_3d_width_percent", "1", "99"}, {"window_3d_height_percent", "1", "99"},
     {"tcl_socket_port", "1", "65535"}, {"sgi_anim_frames", "1", "100000"},
     {"last_update_id", "0", "1000000000"},
@@ -122,8 +129,36 @@ const pref_range *prefs_range(const char *name)
 
 bool prefs_value_in_range(const prefspec *spec, double value)
 {
+    if (!std::isfinite(value))
+        return false;
     const pref_range *r = spec ? prefs_range(spec->name) : nullptr;
     return !r || (value >= c_strtod(r->min, nullptr) && value <= c_strtod(r->max, nullptr));
+}
+
+std::string prefs_wanted(const prefspec *spec)
+{
+    const pref_range *r = prefs_range(spec->name);
+    std::string kind = (spec->flags & PREF_INT) ? "a whole number" : r ? "a number" : "a finite number";
+    return r ? kind + " from " + r->min + " to " + r->max : kind;
+}
+
+std::string prefs_shown(const std::string &text)
+{
+    const size_t most = 80;
+    std::string s = text.substr(0, strnlen(text.c_str(), most));
+    return s.size() < text.size() ? s + "..." : s;
+}
+
+std::string prefs_refusal(const prefspec *spec, const std::string &value)
+{
+    return "'" + prefs_shown(value) + "' is not a valid value for " + spec->name + " (" + prefs_wanted(spec) + ")";
+}
+
+std::string prefs_number_text(const prefspec *spec)
+{
+    if (spec->flags & PREF_DOUBLE)
+        return strprintf("%g", *static_cast<const double *>(spec->address));
+    return strprintf("%d", *static_cast<const int *>(spec->address));
 }
 
 struct keysym {
@@ -301,13 +336,21 @@ const char *zv_prefs_get_key(const char *name)
 }
 
 // Stores a plain value into an entry of the given type; answers as the
-// setters do.
+// setters do. A number outside the preference's range is refused as the
+// settings file and the linked variables refuse it.
 template <typename T>
 static int set_typed(const char *caller, const char *name, int type, const char *wrong_type, T value)
 {
     prefspec *spec = typed_spec(caller, name, type, wrong_type);
     if (!spec)
         return -1;
+    if ((type & (PREF_INT | PREF_DOUBLE)) && !prefs_value_in_range(spec, (double)value)) {
+        std::string text = (type & PREF_DOUBLE) ? strprintf("%g", (double)value) : strprintf("%d", (int)value);
+        std::string refusal = prefs_refusal(spec, text) + " - it stays " + prefs_number_text(spec);
+        fprintf(stderr, "%s: %s\n", caller, refusal.c_str());
+        display_message("%s", refusal.c_str());
+        return -1;
+    }
     *static_cast<T *>(spec->address) = value;
     prefs_changed(spec);
     return 1;

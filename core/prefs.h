@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "core/list.h"
 
@@ -294,8 +295,11 @@ struct pref_string_allocator {
 // that gave it. Setting the allocator in use again changes nothing.
 void prefs_use_string_allocator(const pref_string_allocator *allocator);
 
-// The numbers a numeric preference takes, the file's and the settings
-// window's alike, written as the window shows them.
+// The numbers a numeric preference takes, wherever it is set: the settings
+// file, the settings window, the linked Tcl variables and the plug-in
+// setters. A range refuses only what is unsafe for the code that uses the
+// setting (an overflow, a negative size, a zero that divides or ends a loop),
+// written as the window shows it.
 struct pref_range {
     const char *name;
     const char *min, *max;
@@ -308,8 +312,21 @@ extern const size_t num_pref_ranges;
 // The range of the named preference (any case), or null when any number
 // will do.
 const pref_range *prefs_range(const char *name);
-// Whether value lies within the preference's range; true without one.
+// Whether a number may be stored in the preference: within its range, and
+// finite (no double setting, ranged or not, may be infinite or NaN: the
+// file could not read it back, and every point computed from it would be
+// spoilt).
 bool prefs_value_in_range(const prefspec *spec, double value);
+// What a numeric preference takes, as the messages say it: "a whole number
+// from 1 to 50", "a finite number".
+std::string prefs_wanted(const prefspec *spec);
+// "'value' is not a valid value for name (wanted)", with a long value cut.
+std::string prefs_refusal(const prefspec *spec, const std::string &value);
+// A numeric preference's value as messages show it.
+std::string prefs_number_text(const prefspec *spec);
+// Text from outside quoted in a message: a hostile value can be a megabyte
+// long, so it is cut to a line's worth.
+std::string prefs_shown(const std::string &text);
 
 const char *key_to_sym(unsigned char code);  // static buffer for plain keys
 unsigned char sym_to_key(const char *symbol);
@@ -320,6 +337,11 @@ void print_prefs();
 const char *prefs_getenv(const char *name);  // the one place the environment is read
 const char *prefs_get_prefs_filename();       // $HOME/.zorvprefs, static; null without HOME
 int load_prefs_file(int unused);
+// Reads the file as load_prefs_file does, and also puts each line it
+// printed about a value refused or a line not read on the status line, and
+// so in the messages. At start-up the file is first read before the
+// interface exists; the second reading, which reads every line again, tells.
+int load_prefs_file_telling();
 int save_prefs_file(const char *path);  // 1 only once the file is in place
 
 extern "C" {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,8 +176,7 @@ static bool file_value_in_range(const prefspec *spec, double value)
 }
 
 // Stores a value by the entry's type; leaves the old value when the text is
-// not a value of that type, or a number outside the range the settings
-// window holds the preference to.
+// not a value of that type, or a number outside the preference's range.
 static stored store_value(prefspec *spec, const char *text)
 {
     int i;
@@ -214,21 +214,27 @@ static stored store_value(prefspec *spec, const char *text)
     return STORED;
 }
 
-// File text quoted in a message: a hostile line can be a megabyte long.
-static std::string shown(const std::string &text)
+// Says what the file holds that was not taken: on standard output, and
+// where the user sees it when the reading tells.
+static void refused(bool tell, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void refused(bool tell, const char *fmt, ...)
 {
-    const size_t most = 80;
-    std::string s = text.substr(0, strnlen(text.c_str(), most));
-    return s.size() < text.size() ? s + "..." : s;
+    va_list ap;
+    va_start(ap, fmt);
+    std::string line = vstrprintf(fmt, ap);
+    va_end(ap);
+    printf("%s\n", line.c_str());
+    if (tell)
+        display_message("%s", line.c_str());
 }
 
-static int read_error(const char *path)
+static int read_error(const char *path, bool tell)
 {
-    printf("error reading preferences file '%s': %s\n", path, strerror(errno));
+    refused(tell, "error reading preferences file '%s': %s", path, strerror(errno));
     return 0;
 }
 
-static int read_settings(FILE *f, const char *path)
+static int read_settings(FILE *f, const char *path, bool tell)
 {
     debugf("reading settings from %s.\n", path);
     std::string line;
@@ -238,7 +244,7 @@ static int read_settings(FILE *f, const char *path)
 
     if (read_line(f, line, too_long) == LINE_NONE) {
         if (ferror(f))
-            return read_error(path);
+            return read_error(path, tell);
         printf("empty preferences file!\n");
         return 1;
     }
@@ -264,7 +270,7 @@ static int read_settings(FILE *f, const char *path)
     while (read_line(f, line, too_long) == LINE_FULL) {
         number++;
         if (too_long) {
-            printf("prefs file line %d is longer than %zu characters - ignored\n", number, max_line);
+            refused(tell, "prefs file line %d is longer than %zu characters - ignored", number, max_line);
             continue;
         }
         if (line.empty() || line[0] == '#')
@@ -272,9 +278,9 @@ static int read_settings(FILE *f, const char *path)
         if (split_words(line, words) < 0)
             printf("Warning: problem reading zorv preference file - too many tokens on line %d\n", number);
         if (words.size() != 2) {
-            printf("error reading prefs file (line %d) - expected token value pair - actually found %d "
-                   "items '%s'\n",
-                   number, (int)words.size(), shown(line).c_str());
+            refused(tell, "error reading prefs file (line %d) - expected token value pair - actually found %d "
+                    "items '%s'",
+                    number, (int)words.size(), prefs_shown(line).c_str());
             return 0;
         }
         const char *name = words[0].c_str(), *value = words[1].c_str();
@@ -289,25 +295,21 @@ static int read_settings(FILE *f, const char *path)
         switch (store_value(spec, value)) {
         case STORED: break;
         case NOT_OF_TYPE:
-            printf("prefs file line %d: '%s' is not a valid value for %s - ignored\n", number,
-                   shown(words[1]).c_str(), spec->name);
+            refused(tell, "prefs file line %d: '%s' is not a valid value for %s - ignored", number,
+                    prefs_shown(words[1]).c_str(), spec->name);
             break;
-        case OUT_OF_RANGE: {
-            const pref_range *r = prefs_range(spec->name);
-            printf("prefs file line %d: '%s' is not a valid value for %s (%s from %s to %s) - ignored\n",
-                   number, shown(words[1]).c_str(), spec->name,
-                   (spec->flags & PREF_INT) ? "a whole number" : "a number", r->min, r->max);
+        case OUT_OF_RANGE:
+            refused(tell, "prefs file line %d: %s - ignored", number, prefs_refusal(spec, words[1]).c_str());
             break;
-        }
         }
     }
     if (ferror(f))
-        return read_error(path);
+        return read_error(path, tell);
     debugf("prefs file %s loaded OK.\n", path);
     return 1;
 }
 
-int load_prefs_file(int unused)
+static int read_prefs_file(bool tell)
 {
     const char *home_path = prefs_get_prefs_filename();
     if (!home_path)
@@ -326,10 +328,14 @@ int load_prefs_file(int unused)
             return 0;
         }
     }
-    int result = read_settings(f, path.c_str());
+    int result = read_settings(f, path.c_str(), tell);
     fclose(f);
     return result;
 }
+
+int load_prefs_file(int unused) { return read_prefs_file(false); }
+
+int load_prefs_file_telling() { return read_prefs_file(true); }
 
 // ---- writing ----
 

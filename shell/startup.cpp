@@ -179,7 +179,9 @@ void zorv_main(int argc, char **argv)
     zv_register_internal_file_exporters();
     load_all_plugins();
     debugf("reloading prefs file to see if there are any prefs that may have been added by plugins\n");
-    load_prefs_file(1);
+    // The first reading came before the scripts; this one reads every line
+    // again, and the interface can show what it refuses.
+    load_prefs_file_telling();
     keep_window_sizes_on_screen();
 
     import_command_line_files(cl.files, startup_dir);

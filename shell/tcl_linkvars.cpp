@@ -1,8 +1,10 @@
 // Core variables and preferences that the scripts read and write as Tcl
 // variables, and the notices that tell Tcl when C has changed one of them.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "core/hooks.h"
 #include "core/prefs.h"
 #include "core/undo.h"
 #include "core/world.h"
@@ -56,8 +58,9 @@ static void link_var(const char *name, void *address, int type)
         tcl_trace_error(name);
 }
 
-// The ranges the settings file is read with, as the dict zorv_pref_ranges
-// (name {min max}), so that the settings window holds its fields to them.
+// The ranges every way of setting a preference is held to, as the dict
+// zorv_pref_ranges (name {min max}), so that the settings window and the
+// dialogs hold their fields to them.
 static void publish_pref_ranges()
 {
     Tcl_Obj *ranges = Tcl_NewDictObj();
@@ -101,6 +104,62 @@ static int pref_link_type(int flags)
     return -1;
 }
 
+// A script's number for a numeric preference meets the check every other
+// way of setting it meets. This trace runs before the link's (Tcl calls the
+// newest trace first), so a refused number never reaches the program: the
+// variable takes the preference's value back, the status line says why, and
+// the assignment fails with the same words. A text that is no number is
+// refused here too where the link would store 0 or 1 for it ("", "-", "+").
+static char *check_pref_write(ClientData data, Tcl_Interp *ip, const char *, const char *, int)
+{
+    const prefspec *spec = static_cast<const prefspec *>(data);
+    const std::string name = pref_variable(spec);
+    Tcl_Obj *value = Tcl_GetVar2Ex(ip, name.c_str(), nullptr, TCL_GLOBAL_ONLY);
+    if (!value)
+        return nullptr;
+    double number;
+    bool is_number;
+    if (spec->flags & PREF_DOUBLE) {
+        is_number = Tcl_GetDoubleFromObj(nullptr, value, &number) == TCL_OK;
+    } else {
+        int i = 0;
+        is_number = Tcl_GetIntFromObj(nullptr, value, &i) == TCL_OK;
+        number = i;
+        if (!is_number && !prefs_range(spec->name))
+            return nullptr;  // the link refuses it, or takes it as any int
+    }
+    // The program telling Tcl of its own value changes nothing here (a
+    // window's size from the file is fitted only after it is read).
+    const double now = (spec->flags & PREF_DOUBLE) ? *static_cast<const double *>(spec->address)
+                                                   : *static_cast<const int *>(spec->address);
+    if (is_number && (number == now || prefs_value_in_range(spec, number)))
+        return nullptr;
+    const std::string refusal = prefs_refusal(spec, Tcl_GetString(value)) + " - it stays " + prefs_number_text(spec);
+    Tcl_Obj *kept = (spec->flags & PREF_DOUBLE) ? Tcl_NewDoubleObj(now) : Tcl_NewIntObj((int)now);
+    Tcl_SetVar2Ex(ip, name.c_str(), nullptr, kept, TCL_GLOBAL_ONLY);
+    display_message("%s", refusal.c_str());
+    char *said = Tcl_Alloc(refusal.size() + 1);  // Tcl frees it: a dynamic result
+    memcpy(said, refusal.c_str(), refusal.size() + 1);
+    return said;
+}
+
+static const int pref_write_flags = TCL_TRACE_WRITES | TCL_GLOBAL_ONLY | TCL_TRACE_RESULT_DYNAMIC;
+
+// Only the numbers' links need the check: whatever else a script writes is
+// a value of its type.
+static void check_pref_writes(prefspec *spec, int type)
+{
+    const std::string name = pref_variable(spec);
+    // Linked again, the check must still come first, and only once.
+    ClientData old;
+    while ((old = Tcl_VarTraceInfo2(interp, name.c_str(), nullptr, TCL_GLOBAL_ONLY, check_pref_write, nullptr)))
+        Tcl_UntraceVar2(interp, name.c_str(), nullptr, pref_write_flags, check_pref_write, old);
+    if (!(spec->flags & (PREF_INT | PREF_DOUBLE)) || (type != TCL_LINK_INT && type != TCL_LINK_DOUBLE))
+        return;
+    if (Tcl_TraceVar2(interp, name.c_str(), nullptr, pref_write_flags, check_pref_write, spec) != TCL_OK)
+        tcl_trace_error(name.c_str());
+}
+
 void zv_tcl_link_pref(prefspec *spec)
 {
     int type = spec ? pref_link_type(spec->flags) : -1;
@@ -110,6 +169,7 @@ void zv_tcl_link_pref(prefspec *spec)
     if (type == TCL_LINK_STRING)
         prefs_use_string_allocator(&tcl_string_allocator);
     link_var(pref_variable(spec).c_str(), spec->address, type);
+    check_pref_writes(spec, type);
 }
 
 void prefs_link_to_tcl()

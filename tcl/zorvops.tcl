@@ -216,13 +216,14 @@ proc edits_snap_ask {} {
         $::prefs_snap_together_distance edits_snap_run
 }
 
+# The distance is kept as the setting, so it must be one the setting takes.
 proc edits_snap_run {text} {
     set text [string trim $text]
-    if {![util_is_number $text]} {
-        display_message "Snap together by distance: the distance must be a number, not \"$text\""
+    if {[catch {util_field_value double $text {*}[prefs_range snap_together_distance]} distance]} {
+        display_message "Snap together by distance: the distance must be $distance, not \"$text\""
         return
     }
-    set ::prefs_snap_together_distance [scan $text %g]
+    set ::prefs_snap_together_distance $distance
     edits_run snaptogetherdistance $text
 }
 

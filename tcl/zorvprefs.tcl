@@ -9,11 +9,11 @@
 # Rows per tab: type, preference name, label. Types: bool, int, double,
 # string, colour (a 0xRRGGBB number) and choice (a number shown as a word;
 # the row ends with the number-word pairs). The numbers a setting takes are
-# the program's, which reads the settings file with them: it gives them in
-# zorv_pref_ranges; a plug-in's row may give its own, kept in
-# Settings(ranges). prefs_range answers either, for the operation dialogs
-# too. Settings(unused)
-# names the preferences that the settings file keeps but nothing in the
+# the program's, which holds the settings file, the prefs_ variables and
+# plug-ins to them as well: it gives them in zorv_pref_ranges; a plug-in's
+# row may give its own, kept in Settings(ranges). prefs_range answers
+# either, for the operation dialogs too. Settings(unused) names the
+# preferences that the settings file keeps but nothing in the
 # program reads: their fields stay, and their labels say so.
 array set Settings {
     tabs {General Views Drawing Marks {3D view} {3D camera} Colours Mouse {New objects} Modelling

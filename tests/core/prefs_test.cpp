@@ -660,6 +660,9 @@ TEST_F(Prefs, SettersStoreByTypeAndRefuseWrongTypesAndMissingNames)
     unsigned char key = 'q';
     prefspec plugin_key = {"plugin_key", PREF_KEY, &key};
     prefs_append_prefspec(&plugin_key);
+    static double plugin_number = 1.5;
+    prefspec plugin_double = {"plugin_double", PREF_DOUBLE, &plugin_number};
+    prefs_append_prefspec(&plugin_double);
 
     const lookup_case cases[] = {
         {"int",
@@ -718,6 +721,36 @@ TEST_F(Prefs, SettersStoreByTypeAndRefuseWrongTypesAndMissingNames)
              return str(r) + zv_prefs_get_key("plugin_key");
          },
          "-1z", "zv_prefs_set_key: 'Escape' is not a key symbol\n"},
+        // Numbers meet the range every other way of setting them meets.
+        {"int out of its range",
+         [] {
+             int r = zv_prefs_set_int("vert_size", -2147483647 - 1);
+             return str(r) + str(prefs.vert_size);
+         },
+         "-14",
+         "zv_prefs_set_int: '-2147483648' is not a valid value for vert_size (a whole number from 1 to 50) - it "
+         "stays 4\n"},
+        {"infinite double",
+         [] {
+             int r = zv_prefs_set_double("grid", -INFINITY);
+             return str(r) + str(prefs.grid);
+         },
+         "-10.25",
+         "zv_prefs_set_double: '-inf' is not a valid value for grid (a number from 0.000001 to 10000) - it stays "
+         "0.25\n"},
+        {"a plug-in's double without a range is finite",
+         [] {
+             int r = zv_prefs_set_double("plugin_double", std::nan(""));
+             return str(r) + str(plugin_number);
+         },
+         "-11.5",
+         "zv_prefs_set_double: 'nan' is not a valid value for plugin_double (a finite number) - it stays 1.5\n"},
+        {"a plug-in's double within it",
+         [] {
+             int r = zv_prefs_set_double("plugin_double", -1e300);
+             return str(r) + str(plugin_number);
+         },
+         "1-1e+300", ""},
         {"int of a double",
          [] {
              int r = zv_prefs_set_int("grid", 3);
@@ -739,10 +772,18 @@ TEST_F(Prefs, SettersStoreByTypeAndRefuseWrongTypesAndMissingNames)
     };
     for (const lookup_case &c : cases) {
         SCOPED_TRACE(c.what);
+        headless_clear();
         testing::internal::CaptureStderr();
         std::string result = c.call();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
+        std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(result, c.result);
+        // A refused number is said on the status line as well.
+        std::vector<hook_call> told = headless_calls_named("display_message");
+        if (error.find("is not a valid value") != std::string::npos) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0][1] + "\n", error.substr(error.find(": ") + 2));
+        }
     }
 }
 
@@ -1068,8 +1109,8 @@ TEST_F(Prefs, NumbersOutsideTheirSettingsRangeAreRefused)
          {{"handle_size", "10"}}},
         {"cut toward zero, then below", h + "vert_size 0.9\n", 1, "'0.9' is not a valid value for vert_size",
          {{"vert_size", "4"}}},
-        {"a double below", h + "grid 0.00001\n", 1,
-         "'0.00001' is not a valid value for grid (a number from 0.0001 to 10000)" + ignored,
+        {"a double below", h + "grid 0.0000009\n", 1,
+         "'0.0000009' is not a valid value for grid (a number from 0.000001 to 10000)" + ignored,
          {{"grid", "0.10000000000000001"}}},
         {"a double above", h + "lightw 1.5\n", 1, "'1.5' is not a valid value for lightw (a number from 0 to 1)",
          {{"lightw", "0"}}},
@@ -1079,10 +1120,48 @@ TEST_F(Prefs, NumbersOutsideTheirSettingsRangeAreRefused)
         // The views bring their sizes within the screen themselves.
         {"a window's size", h + "frontwin_width 32767\ncpwin_height 0\n", 1, "",
          {{"frontwin_width", "32767"}, {"cpwin_height", "0"}}},
-        {"a window's place", h + "cpwin_x 20001\n", 1, "'20001' is not a valid value for cpwin_x",
+        {"a window's place", h + "cpwin_x 32768\n", 1, "'32768' is not a valid value for cpwin_x",
          {{"cpwin_x", "0"}}},
     };
     expect_file_cases(cases);
+}
+
+// At start-up the file is first read before the interface exists, quietly;
+// the second reading, which reads every line again, also puts what it
+// refused on the status line, and so in Help > Messages.
+TEST_F(Prefs, TheReadingThatTellsShowsWhatTheFileRefused)
+{
+    const std::string text = "ZVPR 12\nvert_size 0\nfov 60\ngrid nan\n";
+    const std::vector<std::string> refused = {
+        "prefs file line 2: '0' is not a valid value for vert_size (a whole number from 1 to 50) - ignored",
+        "prefs file line 4: 'nan' is not a valid value for grid - ignored"};
+    std::string printed;
+    ASSERT_EQ(load(text, &printed), 1);
+    EXPECT_EQ(printed, refused[0] + "\n" + refused[1] + "\n");
+    EXPECT_TRUE(headless_calls_named("display_message").empty()) << "the first reading only prints";
+
+    write_file(prefs_file(), text);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_prefs_file_telling(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
+    std::vector<hook_call> shown = headless_calls_named("display_message");
+    ASSERT_EQ(shown.size(), 2u);
+    for (size_t i = 0; i < shown.size(); i++)
+        EXPECT_EQ(shown[i], (hook_call{"display_message", refused[i]}));
+    EXPECT_EQ(prefs.fov, 60);
+    EXPECT_EQ(prefs.vert_size, 4);
+
+    // A line that ends the reading is told as well: the lines after it keep
+    // their defaults.
+    headless_clear();
+    write_file(prefs_file(), "ZVPR 12\nfov\nvert_size 9\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_prefs_file_telling(), 0);
+    testing::internal::GetCapturedStdout();
+    shown = headless_calls_named("display_message");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_CONTAINS(shown[0][1], "error reading prefs file (line 2) - expected token value pair");
+    EXPECT_EQ(prefs.vert_size, 4);
 }
 
 // Each range belongs to one numeric setting, holds its default, and reads as

@@ -369,9 +369,10 @@ TEST_F(TclLinks, SharedVariablesAreLinkedWithTheirAccess)
     EXPECT_EQ(writes("undo_count"), 1);
 }
 
-// The settings window holds its fields to the ranges the settings file is
-// read with: the program gives them to the scripts, and prefs_range answers
-// them, or a plug-in row's own, or nothing for a setting without one.
+// The settings window holds its fields to the ranges every way of setting a
+// number meets: the program gives them to the scripts, and prefs_range
+// answers them, or a plug-in row's own, or nothing for a setting without
+// one.
 TEST_F(TclLinks, TheSettingsWindowTakesTheRangesTheFileIsReadWith)
 {
     EXPECT_EQ(eval("dict size $zorv_pref_ranges"), std::to_string(num_pref_ranges));
@@ -379,6 +380,31 @@ TEST_F(TclLinks, TheSettingsWindowTakesTheRangesTheFileIsReadWith)
         EXPECT_EQ(eval(std::string("dict get $zorv_pref_ranges ") + pref_ranges[i].name),
                   std::string(pref_ranges[i].min) + " " + pref_ranges[i].max);
     eval("source {" ZORV_SOURCE_DIR "/tcl/zorvprefs.tcl}");
+    // The dialogs' fields take both ends of every range. Their checks are
+    // taken alone from the helpers' script, which needs Tk as a whole.
+    eval(R"tcl(
+        set f [open {)tcl" ZORV_SOURCE_DIR R"tcl(/tcl/zorvutil.tcl}]
+        set command ""
+        foreach line [split [read $f] \n] {
+            append command $line \n
+            if {[info complete $command]} {
+                if {[regexp {^proc (util_is_number|util_is_integer|util_field_value) } $command]} {
+                    eval $command
+                }
+                set command ""
+            }
+        }
+        close $f
+    )tcl");
+    for (size_t i = 0; i < num_pref_ranges; i++) {
+        const pref_range &r = pref_ranges[i];
+        const char *kind = (zv_prefs_get_spec(r.name)->flags & PREF_INT) ? "int" : "double";
+        for (const char *end : {r.min, r.max})
+            EXPECT_EQ(Tcl_Eval(ip, (std::string("util_field_value ") + kind + " " + end + " " + r.min + " " + r.max)
+                                       .c_str()),
+                      TCL_OK)
+                << r.name << " " << end << ": " << Tcl_GetStringResult(ip);
+    }
     EXPECT_EQ(eval("prefs_range vert_size"), "1 50");
     EXPECT_EQ(eval("prefs_range walk_move_speed"), "0.000001 1000");
     EXPECT_EQ(eval("prefs_range swap_3ds_yz"), "");
@@ -401,6 +427,127 @@ TEST_F(TclLinks, ScriptsChangePreferencesOfEveryType)
     // The one preference that is never saved is linked all the same.
     eval("set prefs_realtime_mirror 1");
     EXPECT_EQ(prefs.realtime_mirror, 1);
+}
+
+// Every way a number is set meets the one range check. A safe value (those
+// the program's own dialogs and its users set) is taken, and after a restart
+// (saved, the defaults, read) it is back; an unsafe one (an overflow, a
+// negative size, a zero that divides or ends a loop, no finite number) is
+// refused where the user sees it and the old value stays.
+TEST_F(TclLinks, EveryWayOfSettingANumberTakesWhatIsSafeAndRefusesTheRest)
+{
+    const char *home = getenv("HOME");
+    const bool had_home = home != nullptr;
+    const std::string saved_home = had_home ? home : "";
+    setenv("HOME", dir.c_str(), 1);
+    const std::string file = dir + "/.zorvprefs";
+    auto told = [this] {
+        std::string said;
+        for (const strings &call : recorded())
+            if (call.size() == 2 && call[0] == "display_message")
+                said += call[1] + "\n";
+        return said;
+    };
+    struct way {
+        const char *what;
+        // Sets the value; answers what the user was told.
+        std::function<std::string(const prefspec *, const std::string &)> set;
+    };
+    const way ways[] = {
+        {"the settings file",
+         [&](const prefspec *spec, const std::string &value) {
+             std::ofstream(file) << "ZVPR 12\n" << spec->name << " " << value << "\n";
+             testing::internal::CaptureStdout();
+             load_prefs_file_telling();  // start-up's reading once the interface is there
+             testing::internal::GetCapturedStdout();
+             return told();
+         }},
+        {"a linked variable",
+         [&](const prefspec *spec, const std::string &value) {
+             const std::string var = "prefs_" + std::string(spec->name);
+             const double before = std::stod(this->var(var.c_str()));
+             std::string said;
+             if (Tcl_Eval(ip, ("set ::" + var + " " + value).c_str()) != TCL_OK) {
+                 said = std::string("set: ") + Tcl_GetStringResult(ip) + "\n";
+                 EXPECT_EQ(std::stod(this->var(var.c_str())), before) << "the variable takes the old value back";
+             }
+             return told() + said;
+         }},
+        {"the plug-in setters",
+         [&](const prefspec *spec, const std::string &value) {
+             testing::internal::CaptureStderr();
+             int r = (spec->flags & PREF_DOUBLE) ? zv_prefs_set_double(spec->name, std::stod(value))
+                                                 : zv_prefs_set_int(spec->name, std::stoi(value));
+             std::string said = testing::internal::GetCapturedStderr();
+             EXPECT_EQ(r, said.empty() ? 1 : -1);
+             return told() + said;
+         }},
+    };
+    const struct {
+        const char *name, *value;
+        bool safe;
+    } cases[] = {
+        // What users set and the next start used to refuse.
+        {"meshx", "2000", true},
+        {"undo_levels2", "200000", true},
+        {"subdivision_max_polys", "20000000", true},
+        {"grid", "0.00005", true},
+        {"snap_together_distance", "2000000", true},
+        {"cpwin_x", "-25000", true},
+        // An overflow, a negative size, a zero that ends a loop or divides,
+        // numbers that are not finite.
+        {"vert_size", "-2147483648", false},
+        {"handle_size", "-1", false},
+        {"meshx", "0", false},
+        {"grid", "0", false},
+        {"grid", "-inf", false},
+        {"init3d_x", "nan", false},
+    };
+    auto number = [](const prefspec *spec) {
+        return (spec->flags & PREF_DOUBLE) ? *static_cast<double *>(spec->address)
+                                           : *static_cast<int *>(spec->address);
+    };
+    for (const auto &w : ways)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ": " + c.name + " " + c.value);
+            init_prefs();
+            recorded();
+            const prefspec *spec = zv_prefs_get_spec(c.name);
+            ASSERT_NE(spec, nullptr);
+            const double before = number(spec);
+            const std::string said = w.set(spec, c.value);
+            if (!c.safe) {
+                EXPECT_NE(said.find("'" + std::string(c.value) + "' is not a valid value for " + c.name),
+                          std::string::npos)
+                    << said;
+                EXPECT_EQ(number(spec), before);
+                continue;
+            }
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(number(spec), std::stod(c.value));
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(save_prefs_file(file.c_str()), 1);
+            init_prefs();
+            EXPECT_EQ(load_prefs_file_telling(), 1);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(told(), "") << "nothing saved is refused";
+            EXPECT_EQ(number(spec), std::stod(c.value)) << "after a restart";
+        }
+
+    // Every Tcl command that writes the variable meets the check: incr past
+    // the int range wraps into one Tcl takes as a negative int.
+    init_prefs();
+    EXPECT_NE(Tcl_Eval(ip, "incr ::prefs_vert_size 2147483647"), TCL_OK);
+    EXPECT_EQ(prefs.vert_size, 4);
+    EXPECT_EQ(var("prefs_vert_size"), "4");
+    // Text that is no number, which the link alone would store as 0.
+    EXPECT_NE(Tcl_Eval(ip, "set ::prefs_grid {}"), TCL_OK);
+    EXPECT_EQ(prefs.grid, 0.1);
+    recorded();
+    if (had_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(TclLinks, ChangesInCReachTheLinkedVariables)

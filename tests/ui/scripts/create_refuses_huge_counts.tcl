@@ -7,10 +7,10 @@ proc kids {} { llength [zorv object_get_children [zorv get_world]] }
 $m invoke Box
 set steps $undo_count
 foreach {entry setting value} {
-    Mesh meshx 2147483647
-    Grid grid_object_x 2147483647
-    Sphere num_surface_div 2147483647
-    Cylinder cylinder_segments 2147483647
+    Mesh meshx 999999999
+    Grid grid_object_x 999999999
+    Sphere num_surface_div 999999999
+    Cylinder cylinder_segments 999999999
     Ellipse ellipse_segments 100000
 } {
     set kept [set prefs_$setting]

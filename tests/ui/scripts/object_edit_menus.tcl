@@ -23,7 +23,7 @@ check_equal $Ask(value,.asksnap) $prefs_snap_together_distance "the setting is o
 set Ask(value,.asksnap) far
 .asksnap.buttons.ok invoke
 check_equal [sent_named snaptogetherdistance] {} "a distance that is no number is not sent"
-check_equal $UI(message) "Snap together by distance: the distance must be a number, not \"far\"" "and said so"
+check_equal $UI(message) "Snap together by distance: the distance must be a number from 0 to 3.4e38, not \"far\"" "and said so"
 .mbar.vertex.menu invoke "Snap together by distance..."
 set Ask(value,.asksnap) 0.25
 .asksnap.buttons.ok invoke

@@ -31,22 +31,22 @@ set Settings(value,vert_size) 4
 # Numbers out of their range: per field the text, then what the message
 # names. Each is refused on its own, with the others valid.
 foreach {name text said} {
-    undo_levels2 -5 {Undo levels: "-5" is not a whole number from 0 to 100000.}
+    undo_levels2 -5 {Undo levels: "-5" is not a whole number from 0 to 999999999.}
     fov 500 {3D field of view (degrees): "500" is not a whole number from 1 to 179.}
-    grid 0 {Fine grid spacing: "0" is not a number from 0.0001 to 10000.}
+    grid 0 {Fine grid spacing: "0" is not a number from 0.000001 to 10000.}
     drawgrid -1 {Grid spacing: "-1" is not a number from 0.0001 to 10000.}
-    cylinder_segments 2 {Cylinder segments: "2" is not a whole number from 3 to 1000.}
+    cylinder_segments 2 {Cylinder segments: "2" is not a whole number from 3 to 999999999.}
     zoom_factor_2d 1 {Zoom step, flat views: "1" is not a number from 1.001 to 10.}
     fov 1e2 {3D field of view (degrees): "1e2" is not a whole number from 1 to 179.}
-    subdivision_max_polys 0 {Max subdivision surfaces: "0" is not a whole number from 1 to 10000000.}
+    subdivision_max_polys 0 {Max subdivision surfaces: "0" is not a whole number from 1 to 999999999.}
     snap_near_pixels 0 {Nearest vertex snap range (pixels): "0" is not a whole number from 1 to 1000.}
     mouse_rotate_degs 181 {Rotate tool step (degrees): "181" is not a whole number from 1 to 180.}
-    meshx 1001 {Mesh: surfaces across: "1001" is not a whole number from 1 to 1000.}
-    grid_object_y 0 {Grid object: squares down: "0" is not a whole number from 1 to 1000.}
+    meshx 0 {Mesh: surfaces across: "0" is not a whole number from 1 to 999999999.}
+    grid_object_y 0 {Grid object: squares down: "0" is not a whole number from 1 to 999999999.}
     walk_move_speed -1 {Walk speed: "-1" is not a number from 0.000001 to 1000.}
     grid3d_square 0 {3D grid spacing: "0" is not a number from 0.0001 to 10000.}
     surface_line_width 21 {Line width of edges: "21" is not a number from 0.1 to 20.}
-    3dwin_height -5 {3D view: height: "-5" is not a whole number from 1 to 20000.}
+    3dwin_height -5 {3D view: height: "-5" is not a whole number from 1 to 32767.}
     col_grid blue {Grid: "blue" is not a colour written #rrggbb.}
     uveditor_edgecol #12345 {Texture editor: edges: "#12345" is not a colour written #rrggbb.}
 } {
@@ -67,7 +67,7 @@ foreach {name text said} {
 # The ends of a range are in it; a whole number with a leading zero is read
 # as decimal, as the core reads its numbers.
 foreach {name text value} {
-    undo_levels2 0 0 fov 179 179 fov 090 90 grid 0.0001 0.0001 subdivision_max_polys 10000000 10000000
+    undo_levels2 0 0 fov 179 179 fov 090 90 grid 0.000001 0.000001 subdivision_max_polys 999999999 999999999
     mouse_rotate_degs 180 180 walk_move_speed 0.000001 0.000001 col_grid #A0b0C0 0xa0b0c0
 } {
     set Settings(value,$name) $text
@@ -111,8 +111,11 @@ check_equal [hex_colour $prefs_col_background] #555555 "and the default backgrou
 check_equal $prefs_recentfiles0 [file join $env(ZORV_TEST_FOLDER) kept.zv] "the recent files are still kept"
 # Apply sets what was edited: a setting a key changes while the dialog is
 # open stays as the key left it, and a value the dialog would refuse that
-# the user did not touch does not stop the others.
-set prefs_fov 500
+# the user did not touch does not stop the others. (The program holds its
+# own settings to the dialog's ranges; a plug-in's row may give a narrower
+# one.)
+dict set Settings(ranges) fov {1 100}
+set prefs_fov 150
 .mbar.file.menu invoke Settings...
 wait_shown .prefs "the dialog for edits only"
 check_equal $Settings(value,grid3d_show) 1 "the 3D grid is on in its field"
@@ -124,8 +127,9 @@ set Settings(value,grid) 0.25
 check {[prefs_apply]} "Apply takes the edited grid, the untouched field of view beside it"
 check_equal $prefs_grid 0.25 "the grid edited"
 check_equal $prefs_grid3d_show 0 "the 3D grid stays as the key left it"
-check_equal $prefs_fov 500 "the untouched field of view stays"
+check_equal $prefs_fov 150 "the untouched field of view stays"
 set prefs_fov 50
+dict unset Settings(ranges) fov
 
 # The main window takes a new size at once, keeping its place.
 lassign [list [winfo rootx .] [winfo rooty .]] x y
