@@ -68,7 +68,7 @@ void tell_undrawn(int view, int undrawn)
     memory_reserve_note_undrawn(most > 0);
     char text[96] = "";
     if (most > 0)
-        snprintf(text, sizeof text, "%d object%s not drawn: not enough memory", most, most == 1 ? "" : "s");
+        snprintf(text, sizeof text, "%d object%s not drawn: low memory", most, most == 1 ? "" : "s");
     tcl_set_string("UI(undrawn)", text);
 }
 
