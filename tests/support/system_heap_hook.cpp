@@ -67,42 +67,51 @@ void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 #if ZORV_HEAP_HOOK_SEES_MALLOC
-// The C library's own entry points, which glibc exports for this: the hook
-// hands its blocks on without looking them up (dlsym would allocate, and so
-// call the hook again), and free, malloc_trim and mallinfo2 stay the
-// library's, over the one heap. Every thread and library of the test
-// program, the C library's own strdup and fopen too, comes through here.
+// The C library's own entry points, which glibc exports: the hook hands
+// its blocks on without looking them up (dlsym would allocate, and so call
+// the hook again), and free, malloc_trim and mallinfo2 stay the library's,
+// over the one heap. Every thread and library of the test program, the C
+// library's own strdup and fopen too, comes through here.
 extern "C" {
 void *__libc_malloc(size_t size);
 void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *block, size_t size);
 void *__libc_memalign(size_t alignment, size_t size);
+}
 
+namespace {
+
+// True, with errno set as the library sets it, while the heap fails.
+bool refused()
+{
+    if (!heap_fails())
+        return false;
+    errno = ENOMEM;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
 void *malloc(size_t size) noexcept
 {
-    if (heap_fails()) {
-        errno = ENOMEM;
+    if (refused())
         return nullptr;
-    }
     return __libc_malloc(size);
 }
 
 void *calloc(size_t count, size_t size) noexcept
 {
-    if (heap_fails()) {
-        errno = ENOMEM;
+    if (refused())
         return nullptr;
-    }
     return __libc_calloc(count, size);
 }
 
 // A block that cannot grow stays as it was, as the library's does.
 void *realloc(void *block, size_t size) noexcept
 {
-    if (heap_fails() && (!block || size > 0)) {
-        errno = ENOMEM;
+    if ((!block || size > 0) && refused())
         return nullptr;
-    }
     return __libc_realloc(block, size);
 }
 
@@ -112,10 +121,8 @@ void *aligned_alloc(size_t alignment, size_t size) noexcept
         errno = EINVAL;
         return nullptr;
     }
-    if (heap_fails()) {
-        errno = ENOMEM;
+    if (refused())
         return nullptr;
-    }
     return __libc_memalign(alignment, size);
 }
 
