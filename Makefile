@@ -1,8 +1,10 @@
 # The two set-up commands: `make run` installs what the modeller needs, builds
 # it and starts it; `make test` installs what the tests need besides, builds
-# and runs every test (plain, under ASan/UBSan, and the fuzzers).
+# and runs every test (plain, under ASan/UBSan, the threaded ones under
+# TSan, and the fuzzers).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 20000
 # An input that hangs for ten seconds fails the run; each harness stops
@@ -11,7 +13,7 @@ FUZZ_LIMITS = -timeout=10 -max_total_time=600
 JOBS       ?= $(shell nproc)
 CMAKE_GEN   = -G Ninja
 
-.PHONY: all deps deps-run build run test check asan fuzz bench clean
+.PHONY: all deps deps-run build run test check asan tsan fuzz bench clean
 
 all: build
 
@@ -55,6 +57,15 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L display
 
+# The tests whose meshes are made on threads (label "threads"), under
+# ThreadSanitizer; only their two test programs are built.
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON
+
+tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_view test_display
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
+
 # The libFuzzer harnesses (clang): each reads its seed corpus, then a fixed
 # number of generated inputs; what they add, and the inputs that crash, hang
 # or run slowly, go to the build folder.
@@ -71,11 +82,11 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	    $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$${name%_fuzz}; \
 	done
 
-test: check asan fuzz
+test: check asan tsan fuzz
 
 # Every benchmark program in turn; the first that fails stops the run.
 bench: build
 	set -e; for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
