@@ -21,6 +21,7 @@
 #include "core/import_budget.h"
 #include "core/lights.h"
 #include "core/memory.h"
+#include "core/non_finite.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -253,14 +254,21 @@ object_t *zv_import_file(char *filename)
 namespace {
 
 std::string importing;  // the file of the import under way, for its notes
+std::string importing_numbers;  // what its coordinates that are not finite mean, or ""
 
 // A file read in part says so, whether or not something came of it: once
-// the import has failed, or once its objects are in the model.
+// the import has failed, or once its objects are in the model. Coordinates
+// that are not finite go in the same message.
 void tell_what_was_left_out()
 {
     std::string notes = import_notes_take();
+    std::string numbers;
+    numbers.swap(importing_numbers);
     if (!notes.empty())
-        message_dialog("Not all of '%s' could be loaded:\n%s", importing.c_str(), notes.c_str());
+        message_dialog("Not all of '%s' could be loaded:\n%s%s%s", importing.c_str(), notes.c_str(),
+                       numbers.empty() ? "" : "\n", numbers.c_str());
+    else if (!numbers.empty())
+        message_dialog("%s", numbers.c_str());
 }
 
 }  // namespace
@@ -268,6 +276,7 @@ void tell_what_was_left_out()
 object_t *import_file_checked(char *filename)
 {
     importing = filename ? filename : "";
+    importing_numbers.clear();
     object_t *result = zv_import_file(filename);
     if (!result) {
         tell_what_was_left_out();
@@ -288,6 +297,7 @@ object_t *import_file_checked(char *filename)
                        why.c_str(), notes.empty() ? "" : "\n", notes.c_str());
         return nullptr;
     }
+    importing_numbers = non_finite_vertices_note(filename, result);
     return result;
 }
 
