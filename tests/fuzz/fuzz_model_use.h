@@ -1,8 +1,15 @@
 // What the program does with a model once a reader has made it, done to
-// every model a harness gets: each surface measured, the tree written by
-// each exporter that triangulates, and at last every polygon replaced by its
-// triangles. A number a reader let through that one of these cannot take
-// (a NaN corner before the tessellator) is found by fuzzing, not by a user.
+// every model a harness gets: its first surfaces measured and replaced by
+// their triangles, and a small model that holds numbers out of the ordinary
+// written by one of the exporters that triangulate. A number a reader let
+// through that one of these cannot take (a NaN corner before the
+// tessellator) is found by fuzzing, not by a user.
+//
+// Under the sanitizers each tessellation costs about what reading a small
+// input does, and an export (a file made, a large buffer, every polygon
+// tessellated) many times that. So only the first surfaces of the tree are
+// used, only a small model is written, and by one exporter chosen by its
+// size: the same for an input each time it runs.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -50,30 +58,36 @@ public:
             return;
         std::vector<object_t *> objects;
         gather(model, &objects);
-        bool unusual = false;
+        size_t vertices = 0, surfaces = 0;
+        std::vector<std::pair<object_t *, surface_t *>> first;
         for (object_t *obj : objects) {
-            for (listitem *p = obj->surfaces; p; p = p->next)
-                zv_surface_calculate_area(static_cast<surface_t *>(p->data));
-            unusual = unusual || holds_unusual_number(obj);
+            vertices += (size_t)obj->numvert;
+            surfaces += (size_t)obj->numsurf;
+            for (listitem *p = obj->surfaces; p && first.size() < MOST_SURFACES; p = p->next)
+                first.push_back({obj, static_cast<surface_t *>(p->data)});
         }
-        // An export costs a file's making and a large buffer whatever the
-        // model's size, many times what reading a small input costs: it is
-        // made of the models whose numbers test the exporters' conversions.
-        if (unusual)
-            export_all(model);
-        for (object_t *obj : objects)
-            triangulate_all(obj);
+        for (const auto &s : first)
+            zv_surface_calculate_area(s.second);
+        if (surfaces <= MOST_SURFACES && holds_unusual_number(objects))
+            export_with((vertices + surfaces) % WRITERS, model);
+        for (const auto &s : first)
+            if (surface_get_type(s.second) == SURFACE_POLYGON && s.second->numvert > 3) {
+                listitem *triangles = surface_triangulate(s.first, s.second);
+                list_free(&triangles);
+            }
         check_tree(model);
     }
 
 private:
+    static constexpr size_t MOST_SURFACES = 32;
+    static constexpr size_t WRITERS = 5;
+    static constexpr const char *exports[WRITERS] = {"out.pov", "out.3ds", "out.tri", "out.md2", "out.rib"};
+
     static std::string &folder()
     {
         static std::string name;
         return name;
     }
-
-    static constexpr const char *exports[] = {"out.pov", "out.3ds", "out.tri", "out.md2", "out.rib"};
 
     static void remove_folder()
     {
@@ -93,54 +107,41 @@ private:
     // a coordinate, a texture coordinate or a normal can go wrong.
     static bool unusual_number(float f) { return !(std::fabs(f) < 2147483648.0f); }
 
-    static bool holds_unusual_number(const object_t *obj)
+    static bool holds_unusual_number(const std::vector<object_t *> &objects)
     {
-        for (listitem *p = obj->vertices; p; p = p->next) {
-            const vertex_t *v = static_cast<vertex_t *>(p->data);
-            if (unusual_number(v->x) || unusual_number(v->y) || unusual_number(v->z))
-                return true;
-        }
-        for (listitem *p = obj->surfaces; p; p = p->next)
-            for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next) {
-                const svertex_t *sv = static_cast<svertex_t *>(c->data);
-                if (unusual_number(sv->u) || unusual_number(sv->v) || unusual_number(sv->normal.x) ||
-                    unusual_number(sv->normal.y) || unusual_number(sv->normal.z))
+        for (const object_t *obj : objects) {
+            for (listitem *p = obj->vertices; p; p = p->next) {
+                const vertex_t *v = static_cast<vertex_t *>(p->data);
+                if (unusual_number(v->x) || unusual_number(v->y) || unusual_number(v->z))
                     return true;
             }
+            for (listitem *p = obj->surfaces; p; p = p->next)
+                for (listitem *c = static_cast<surface_t *>(p->data)->corners; c; c = c->next) {
+                    const svertex_t *sv = static_cast<svertex_t *>(c->data);
+                    if (unusual_number(sv->u) || unusual_number(sv->v) || unusual_number(sv->normal.x) ||
+                        unusual_number(sv->normal.y) || unusual_number(sv->normal.z))
+                        return true;
+                }
+        }
         return false;
     }
 
-    // The exporters write the children of the root they are given, as they
-    // write the world's: a model that is one object goes under a world.
-    static void export_all(object_t *model)
+    // An exporter writes the children of the root it is given, as it writes
+    // the world's: a model that is one object goes under a world.
+    static void export_with(size_t which, object_t *model)
     {
         object_t *root = model;
         if (model->type != OBJECT_WORLD) {
             root = new_world();
             object_add_child(root, model);
         }
-        int (*const writers[])(char *, object_t *) = {write_POV, write_3ds, write_tri, write_md2, write_renderman};
-        for (size_t i = 0; i < sizeof writers / sizeof writers[0]; i++) {
-            std::string file = folder() + "/" + exports[i];
-            writers[i](&file[0], root);
-        }
+        int (*const writers[WRITERS])(char *, object_t *) = {write_POV, write_3ds, write_tri, write_md2,
+                                                              write_renderman};
+        std::string file = folder() + "/" + exports[which];
+        writers[which](&file[0], root);
         if (root != model) {
             object_remove_child_nocleanup(root, model);
             object_free(root);
-        }
-    }
-
-    static void triangulate_all(object_t *obj)
-    {
-        std::vector<surface_t *> polygons;
-        for (listitem *p = obj->surfaces; p; p = p->next) {
-            surface_t *s = static_cast<surface_t *>(p->data);
-            if (surface_get_type(s) == SURFACE_POLYGON && s->numvert > 3)
-                polygons.push_back(s);
-        }
-        for (surface_t *s : polygons) {
-            listitem *triangles = surface_triangulate(obj, s);
-            list_free(&triangles);
         }
     }
 
