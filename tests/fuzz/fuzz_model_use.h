@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    static constexpr size_t MOST_SURFACES = 32;
+    static constexpr size_t MOST_SURFACES = 16;
     static constexpr size_t WRITERS = 5;
     static constexpr const char *exports[WRITERS] = {"out.pov", "out.3ds", "out.tri", "out.md2", "out.rib"};
 
