@@ -399,9 +399,21 @@ void drop_kept_tessellator()
 
 }  // namespace
 
+bool surface_corners_finite(const surface_t *s)
+{
+    for (const listitem *p = s->corners; p; p = p->next) {
+        const vertex_t *v = corner_vertex(p);
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z))
+            return false;
+    }
+    return true;
+}
+
 listitem *surface_get_triangulations(surface_t *s)
 {
-    if (s->numvert < 3)
+    // The tessellator crashes on a NaN, and no triangle of an infinite
+    // corner has an area or a place to be drawn.
+    if (s->numvert < 3 || !surface_corners_finite(s))
         return nullptr;
     tess = tess_state{s, nullptr, nullptr, 0, false, false};
 

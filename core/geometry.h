@@ -33,7 +33,11 @@ enum {
 int surface_convexity_class(surface_t *s);
 int surface_is_convex(surface_t *s);
 
-// New triangle surfaces without owner over the corners of s, or null.
+// False when a corner has a coordinate that is NaN or infinite: such a
+// polygon is never handed to a tessellator.
+bool surface_corners_finite(const surface_t *s);
+// New triangle surfaces without owner over the corners of s, or null (also
+// when a corner is not finite).
 listitem *surface_get_triangulations(surface_t *s);
 // Replaces s in obj by its triangles; answers the list of them (the caller
 // frees the cells only) or null, changing nothing.

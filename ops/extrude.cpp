@@ -20,6 +20,7 @@
 #include "core/vertex.h"
 #include "core/vertex_map.h"
 #include "core/prefs.h"
+#include "ops/command_numbers.h"
 
 namespace {
 
@@ -380,6 +381,8 @@ void UndoableExtrude::execute()
 
 void selected_extrude_dist(float x, float y, float z)
 {
+    if (!command_numbers_finite("extrude", {{"x", x}, {"y", y}, {"z", z}}))
+        return;
     display_message("extruding...");
     add_undoable("extrude", new UndoableExtrude(point3_t{x, y, z}));
 }

@@ -26,7 +26,8 @@ public:
 // objects.
 extern size_t extrude_vertices_indexed;
 
-// Handler of extrude_dist: the whole selected surfaces extruded by (x, y, z).
+// Handler of extrude_dist: the whole selected surfaces extruded by (x, y, z);
+// a vector that is not finite is refused.
 void selected_extrude_dist(float x, float y, float z);
 // The same with the vector to - from (the extrude mouse tool).
 void extrude_selected(const point3_t *from, const point3_t *to);

@@ -21,6 +21,7 @@
 #include "core/vertex.h"
 #include "core/world.h"
 #include "ops/clone_selected.h"
+#include "ops/command_numbers.h"
 
 namespace {
 
@@ -242,7 +243,11 @@ void selected_object_merge()
 
 void selected_object_fragment() { fragment_selected(0.0f, false); }
 
-void selected_object_explode(float distance) { fragment_selected(distance, true); }
+void selected_object_explode(float distance)
+{
+    if (command_numbers_finite("explode", {{"the distance", distance}}))
+        fragment_selected(distance, true);
+}
 
 void selected_surfaces_create_object()
 {

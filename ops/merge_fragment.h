@@ -21,5 +21,6 @@ listitem *object_fragment(object_t *obj, float distance);
 // holds a light at any depth.
 void selected_object_merge();
 void selected_object_fragment();
+// A distance that is not finite is refused.
 void selected_object_explode(float distance);
 void selected_surfaces_create_object();

@@ -10,6 +10,7 @@
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/world.h"
+#include "ops/command_numbers.h"
 
 namespace {
 
@@ -230,6 +231,8 @@ void UndoableScaleExact::redo()
 
 void selected_scale(float sx, float sy, float sz)
 {
+    if (!command_numbers_finite("scale", {{"x", sx}, {"y", sy}, {"z", sz}}))
+        return;
     if (!currentselection->valid) {
         display_message("scale: nothing selected");
         return;
@@ -253,6 +256,8 @@ void selection_size_to(const point3_t *target)
 
 void selection_size_to_f(float x, float y, float z)
 {
+    if (!command_numbers_finite("size to", {{"x", x}, {"y", y}, {"z", z}}))
+        return;
     const point3_t target = {x, y, z};
     selection_size_to(&target);
 }
@@ -275,6 +280,8 @@ void selected_scale_to_bound(const point3_t *old_max, const point3_t *old_min, c
 
 void selection_move_to_f(float x, float y, float z)
 {
+    if (!command_numbers_finite("move to", {{"x", x}, {"y", y}, {"z", z}}))
+        return;
     const point3_t &c = currentselection->centre;
     const point3_t v = {x - c.x, y - c.y, z - c.z};
     selected_translate(&v);

@@ -24,7 +24,8 @@ void selection_scale(object_t *obj, const point3_t *from, const point3_t *factor
 
 // ---- undoable operations on the selection ----
 
-// Command scale: factors about the selection centre.
+// Command scale: factors about the selection centre. These commands refuse
+// numbers that are not finite (ops/command_numbers.h).
 void selected_scale(float sx, float sy, float sz);
 // Command size_to (through selection_size_to_f): the selection's extents
 // become the target's, about its centre; an axis without extent, or with a

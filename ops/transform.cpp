@@ -13,6 +13,7 @@
 #include "core/selection.h"
 #include "core/selection_bounds.h"
 #include "core/world.h"
+#include "ops/command_numbers.h"
 
 namespace {
 
@@ -464,7 +465,11 @@ void selected_translate(const point3_t *v)
     add_undoable("move selection", new UndoableTranslateSelection(*v));
 }
 
-void move_selection(point3_t *v) { selected_translate(v); }
+void move_selection(point3_t *v)
+{
+    if (command_numbers_finite("move", {{"x", v->x}, {"y", v->y}, {"z", v->z}}))
+        selected_translate(v);
+}
 
 void cmd_move(float x, float y, float z)
 {
@@ -559,6 +564,8 @@ void selection_rotate_axis_angle(float axis, float degrees)
         display_message("rotate: axis must be 0, 1 or 2");
         return;
     }
+    if (!command_numbers_finite("rotate", {{"the angle", degrees}}))
+        return;
     static const int axis_to_view[3] = {1, 2, 0};
     rotate_selected(degrees, axis_to_view[(int)axis], &currentselection->centre);
 }
@@ -594,12 +601,17 @@ void UndoableRotateSelected3f::redo()
 
 void rotate_selection_f(float rx, float ry, float rz)
 {
+    if (!command_numbers_finite("rotate", {{"rx", rx}, {"ry", ry}, {"rz", rz}}))
+        return;
     add_undoable("rotate selection",
                  new UndoableRotateSelected3f(radians(rx), radians(ry), radians(rz), currentselection->centre));
 }
 
 void rotate_selection_about_f(float rx, float ry, float rz, float x, float y, float z)
 {
+    if (!command_numbers_finite("rotate about",
+                                {{"rx", rx}, {"ry", ry}, {"rz", rz}, {"x", x}, {"y", y}, {"z", z}}))
+        return;
     add_undoable("rotate about",
                  new UndoableRotateSelected3f(radians(rx), radians(ry), radians(rz), point3_t{x, y, z}));
 }

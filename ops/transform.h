@@ -96,7 +96,8 @@ void put_back_targets(kept_positions *kept, const selection_targets &targets);
 // ---- undoable operations on the selection ----
 
 // Command move (through move_selection, with the vector of its three floats)
-// and the end of a move drag; records "move selection".
+// and the end of a move drag; records "move selection". The commands'
+// numbers that are not finite are refused (ops/command_numbers.h).
 void selected_translate(const point3_t *v);
 void move_selection(point3_t *v);
 void cmd_move(float x, float y, float z);

@@ -21,6 +21,7 @@
 #include "core/import_budget.h"
 #include "core/lights.h"
 #include "core/memory.h"
+#include "core/non_finite.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/selection.h"
@@ -270,14 +271,21 @@ object_t *zv_import_file(char *filename) { return import_file(filename, "Import"
 namespace {
 
 std::string importing;  // the file of the import under way, for its notes
+std::string importing_numbers;  // what its coordinates that are not finite mean, or ""
 
 // A file read in part says so, whether or not something came of it: once
-// the import has failed, or once its objects are in the model.
+// the import has failed, or once its objects are in the model. Coordinates
+// that are not finite go in the same message.
 void tell_what_was_left_out()
 {
     std::string notes = import_notes_take();
+    std::string numbers;
+    numbers.swap(importing_numbers);
     if (!notes.empty())
-        message_dialog("Not all of '%s' could be loaded:\n%s", importing.c_str(), notes.c_str());
+        message_dialog("Not all of '%s' could be loaded:\n%s%s%s", importing.c_str(), notes.c_str(),
+                       numbers.empty() ? "" : "\n", numbers.c_str());
+    else if (!numbers.empty())
+        message_dialog("%s", numbers.c_str());
 }
 
 }  // namespace
@@ -285,6 +293,7 @@ void tell_what_was_left_out()
 object_t *import_file_checked(char *filename, const char *action)
 {
     importing = filename ? filename : "";
+    importing_numbers.clear();
     object_t *result = import_file(filename, action);
     if (!result) {
         tell_what_was_left_out();
@@ -305,6 +314,7 @@ object_t *import_file_checked(char *filename, const char *action)
                        why.c_str(), notes.empty() ? "" : "\n", notes.c_str());
         return nullptr;
     }
+    importing_numbers = non_finite_vertices_note(filename, result);
     return result;
 }
 

@@ -62,8 +62,16 @@ void md2_PreExport(_md2IndexedTriangles &ix, object_t *root)
         printf("Warning: no textures in model, assuming 256x256 texture dimensions\n");
 }
 
-// x modulo n, never negative.
-int16_t wrap(double x, int n) { return (int16_t)(((long long)x % n + n) % n); }
+// x (truncated) modulo n, never negative. The remainder is taken in
+// doubles, exact at any size: a texture coordinate from a file may be far
+// past what a long long holds, or not a number at all (it wraps to 0).
+int16_t wrap(double x, int n)
+{
+    const double r = std::fmod(std::trunc(x), n);
+    if (std::isnan(r))
+        return 0;
+    return (int16_t)(((long long)r + n) % n);
+}
 
 void md2_TriangleIndexer(_md2IndexedTriangles &ix, object_t *root)
 {
@@ -122,7 +130,8 @@ uint8_t quantise(float c, float min, float max)
     if (!(max > min))
         return 0;
     double q = (double)(c - min) * 255.0 / (double)(max - min);
-    return (uint8_t)(q < 0 ? 0 : q > 255 ? 255 : q);
+    // A coordinate that is not finite, or a box that is not, gives NaN.
+    return (uint8_t)(q > 255 ? 255 : q >= 0 ? q : 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/hooks.h"
+#include "core/mesh.h"
 #include "core/prefs.h"
 #include "core/vertex_map.h"
 #include "surface_fixtures.h"
@@ -433,6 +434,39 @@ TEST_F(GeometryTest, TriangleSurfacesOfAnObjectSkipLinesAndRunBackwards)
     (void)quad;
     EXPECT_EQ(m.obj->numsurf, 6);
     zv_surfacelist_free(&all);
+}
+
+// ---- corners that are not finite numbers ----
+
+// A corner whose coordinate is NaN or infinite (a file's "nan", a number too
+// large for a float): the polygon cannot be triangulated, so every path that
+// asks for its triangles gets none, and a good polygon after it still gets
+// its own.
+TEST_F(GeometryTest, APolygonWithACornerThatIsNotFiniteHasNoTriangles)
+{
+    const float bad_values[] = {NAN, INFINITY, -INFINITY};
+    for (int n : {3, 4, 5, 7})
+        for (int at : {0, n / 2, n - 1})
+            for (int axis = 0; axis < 3; axis++)
+                for (float bad : bad_values) {
+                    SCOPED_TRACE(testing::Message() << n << " corners, corner " << at << " axis " << axis
+                                                    << " = " << bad);
+                    std::vector<point3_t> pts = regular_ngon(n, 2);
+                    (&pts[(size_t)at].x)[axis] = bad;
+                    polygon p(pts);
+                    EXPECT_EQ(surface_get_triangulations(p.s), nullptr);
+                    EXPECT_EQ(zv_surface_calculate_area(p.s), 0);
+                    listitem *all = zv_object_get_triangle_surfaces(p.m.obj);
+                    if (n > 3) {
+                        EXPECT_EQ(all, nullptr);
+                        EXPECT_EQ(surface_triangulate(p.m.obj, p.s), nullptr);
+                        EXPECT_EQ(p.m.obj->surfaces->data, p.s) << "the polygon stays as it was";
+                        EXPECT_EQ(p.m.obj->numsurf, 1);
+                        EXPECT_EQ(zv_object_to_mesh(p.m.obj), nullptr) << "a mesh of no triangles";
+                    }
+                    zv_surfacelist_free(&all);
+                    check_triangulation(regular_ngon(6, 1), "a good polygon after it");
+                }
 }
 
 // ---- corners at edge midpoints ----

@@ -698,6 +698,24 @@ TEST_F(PartUpdateTest, edits_past_the_spare_room_show_what_whole_meshes_show)
     EXPECT_EQ(parts[made_whole + 1].rebuilds, 0u) << parts[made_whole + 1].what;
 }
 
+// Polygons with a corner that is NaN or infinite, which the tessellator never
+// sees, show the same refused rings from what the views keep as drawn
+// directly, whether quads are tessellated or not.
+TEST_F(DrawCacheTest, polygons_with_a_corner_that_is_not_finite_show_the_same_pixels_kept_and_direct)
+{
+    add_surface_object({{0.2f, 0.2f, 0}, {0.8f, 0.2f, 0}, {1, 0.6f, 0}, {NAN, 0.9f, 0}, {0.2f, 0.8f, 0}}, mats.blue);
+    add_surface_object({{-0.8f, -0.2f, 0}, {-0.2f, -0.2f, 0}, {-0.2f, INFINITY, 0}, {-0.8f, 0.4f, 0}}, mats.red);
+    const prefs_t start = prefs;
+    for (int quads : {1, 0})
+        for (int filled : {1, 0}) {
+            prefs.triangulate_quads = quads;
+            prefs.filled_orth = filled;
+            expect_same_pictures(&draw_cache_enabled, filled ? "filled" : "wireframe");
+        }
+    prefs = start;
+    draw_cache_enabled = 1;
+}
+
 // An object of lines alone has no corners of triangles to send again: its
 // move leaves GL without an error and shows it at its new place.
 TEST_F(DrawCacheTest, an_object_of_lines_alone_moves_without_a_gl_error)

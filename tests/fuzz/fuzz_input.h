@@ -15,6 +15,7 @@
 #include "core/material.h"
 #include "core/palette.h"
 #include "core/prefs.h"
+#include "fuzz_model_use.h"
 #include "support/tree_check.h"
 
 class fuzz_input {
@@ -42,6 +43,8 @@ public:
         // inside the time limit of one input.
         import_budget_set_limit(64LL << 20);
         palette_length_ = num_palette;
+        if (!model_use.init())
+            return false;
         fd_ = memfd_create(name, 0);
         path_ = "/proc/self/fd/" + std::to_string(fd_);
         return fd_ >= 0;
@@ -54,6 +57,9 @@ public:
             return nullptr;
         return &path_[0];
     }
+
+    // What the program does with a model, done to each one a reader makes.
+    fuzz_model_use model_use;
 
     // The palette only grows, also by what a refused file appended; each
     // input starts from the palette of a fresh start, so that a long run does
@@ -86,7 +92,8 @@ inline void fuzz_check_model(const object_t *model)
 }
 
 // The two entry points of a harness that feeds each input to `read` (a
-// reader taking a file name), checks what it answers and frees it.
+// reader taking a file name), checks what it answers, uses it as the
+// program would and frees it.
 #define ZV_FUZZ_READER(label, read)                                                     \
     static fuzz_input input;                                                           \
     extern "C" int LLVMFuzzerInitialize(int *, char ***) { return input.init(label) ? 0 : 1; } \
@@ -97,6 +104,7 @@ inline void fuzz_check_model(const object_t *model)
             return 0;                                                                  \
         object_t *result = read(path);                                                 \
         fuzz_check_model(result);                                                      \
+        input.model_use.use(result);                                                   \
         if (result)                                                                    \
             object_free(result);                                                       \
         input.forget_materials();                                                      \

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the TrueType text as a font file: each kind of
 // glyph is built from whatever outlines FreeType finds in it, for a text
 // that reaches plain, accented and missing characters. What is built is
-// checked as a model tree and freed again.
+// checked as a model tree, used as the program would use it and freed again.
 #include <cstdint>
 #include <cstdio>
 
@@ -10,9 +10,11 @@
 #include "text/ft_font.h"
 #include "fuzz_input.h"
 
+static fuzz_model_use model_use;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (!freopen("/dev/null", "w", stdout))
+    if (!freopen("/dev/null", "w", stdout) || !model_use.init())
         return 1;
     headless_set_echo(false);
     return 0;
@@ -27,6 +29,7 @@ static void render(FTFont &font)
     font.Render("AO:b \xc3\xa9\xf0\x9f\x98\x80");
     object_t *text = font.ZorvExtract();
     fuzz_check_model(text);
+    model_use.use(text);
     if (text)
         object_free(text);
 }

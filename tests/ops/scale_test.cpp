@@ -2,6 +2,7 @@
 // the affine map computed in double, with undo and redo, the collapse path
 // for factors without a finite reciprocal, and the refusals.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,20 +93,24 @@ TEST_F(ScaleTest, UndoLeavesTheFactorsAsTheyWere)
 TEST_F(ScaleTest, FactorsWithoutAFiniteReciprocalAreUndoneExactly)
 {
     struct row {
-        point3_t factors;
+        std::function<void()> scale;
         const char *label;
     };
+    // The scale command refuses an infinite factor; a resize drag whose new
+    // box is too large for a float still makes one.
+    const point3_t old_max = {1.7f, 2.9f, 3.3f}, old_min = {0.1f, 0.2f, 0.3f};
+    const point3_t new_max = {1.7f, 2.9f, 3e38f}, new_min = {0.1f, 0.2f, -3e38f};
     const row rows[] = {
-        {{0, 1, 1}, "scale selected"},
-        {{1, 1e-40f, 1}, "scale selected"},  // its reciprocal overflows
-        {{1, 1, INFINITY}, "scale selected"},
+        {[] { selected_scale(0, 1, 1); }, "scale selected"},
+        {[] { selected_scale(1, 1e-40f, 1); }, "scale selected"},  // its reciprocal overflows
+        {[&] { selected_scale_to_bound(&old_max, &old_min, &new_max, &new_min); }, "size selected"},
     };
-    object_t *box = box_between(world, {0.1f, 0.2f, 0.3f}, {1.7f, 2.9f, 3.3f});
+    object_t *box = box_between(world, old_min, old_max);
     for (const row &r : rows) {
         SCOPED_TRACE(r.label);
         select_group(box);
         model_state before = state_of_world();
-        selected_scale(r.factors.x, r.factors.y, r.factors.z);
+        r.scale();
         EXPECT_EQ(undo_label(), r.label);
         EXPECT_EQ(dynamic_cast<UndoableScale *>(current_undo_record()), nullptr);
         model_state after = state_of_world();

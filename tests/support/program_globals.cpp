@@ -288,6 +288,7 @@ const std::vector<kept_global> kept = {
     {"dispatch.cpp: command_reach_of::select", once},
     {"import_export.cpp: exporting_to", one_file},
     {"import_export.cpp: importing", one_file},
+    {"import_export.cpp: importing_numbers", one_file},
     {"import_export.cpp: reader_listener::active_", "set only while a reader runs, and put back when it returns"},
     {"menus.cpp: answers", "what the menus' file dialogs answered, read right after the dialog"},
     {"menus.cpp: zv_filter_array_to_string::text", answer_text},

@@ -220,6 +220,26 @@ TEST_P(MeshArrays, StepsFollowTheSurfacesStates)
     EXPECT_FALSE(a.chunks[0].refused);
 }
 
+// A polygon with a corner that is NaN or infinite is refused as one the
+// tessellator cannot split: its ring in place of the fill, and a good
+// polygon beside it drawn as ever.
+TEST_P(MeshArrays, APolygonWithACornerThatIsNotFiniteIsDrawnAsARefusedRing)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY})
+        for (int n : {4, 5}) {
+            SCOPED_TRACE(testing::Message() << n << " corners, one at " << bad);
+            object_t *obj = made_of({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}, {bad, 0, 1}});
+            add(obj, {0, 1, 2}, 1);
+            add(obj, n == 4 ? std::vector<int>{0, 1, 5, 3} : std::vector<int>{0, 1, 2, 5, 4}, 2);
+            mesh_arrays a;
+            mesh_build_arrays(obj, true, &a);
+            EXPECT_EQ(triangles_of(a).size(), 1u) << "the triangle only";
+            ASSERT_FALSE(a.steps.empty());
+            EXPECT_EQ(a.steps.back().kind, STEP_FAILED);
+            EXPECT_EQ(a.steps.back().count, 2u * n) << "the refused polygon's ring";
+        }
+}
+
 TEST_P(MeshArrays, EachEdgeOnceInItsFirstDirectionWithTheBorderAndTheChunks)
 {
     object_t *obj = made_of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}});

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/selection.h"
 #include "core/texture.h"
 #include "core/world.h"
@@ -593,6 +594,8 @@ void render_surface(surface_t *s, int view, int filled, int textured, int select
 
 int render_triangulated(surface_t *s, int normals, int textured, point3_t *centre)
 {
+    if (!surface_corners_finite(s))
+        return 0;
     tess.textured = textured;
     tess.normals = normals;
     tess.failed = false;

@@ -43,7 +43,8 @@ void render_object_surfaces(object_t *obj, int selected, int view, int filled, i
 bool begin_object_surfaces(object_t *obj, int view, int filled);
 void end_object_surfaces(bool textured);
 void render_surface(surface_t *s, int view, int filled, int textured, int selected);
-// 1 when the tessellator drew the polygon, 0 when it refused it.
+// 1 when the tessellator drew the polygon, 0 when it refused it or a corner
+// is not finite.
 int render_triangulated(surface_t *s, int normals, int textured, point3_t *centre);
 void render_outline_surfacelist(int view, int cull, int material_colours, listitem *surfaces, int locked,
                                 int polygons_as_loops, int selectable);

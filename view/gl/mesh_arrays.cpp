@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "core/flat_hash.h"
+#include "core/geometry.h"
 #include "view/gl/mesh_arrays_parts.h"
 #include "view/gl/polygon_limit.h"
 #include "view/gl/word_hash.h"
@@ -293,9 +294,14 @@ GLUtesselator *capture_tessellator()
 }
 
 // Tessellates a polygon as the drawing does: its corners in order, until
-// the tessellator refuses it.
+// the tessellator refuses it. A corner that is not finite is refused before
+// the tessellator sees it.
 void tessellate(const surface_t *s, tess_capture *t)
 {
+    if (!surface_corners_finite(s)) {
+        t->failed = true;
+        return;
+    }
     static std::vector<GLdouble> coords;
     coords.resize(3 * (size_t)s->numvert);
     GLUtesselator *tess = capture_tessellator();
