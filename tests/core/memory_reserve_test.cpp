@@ -222,9 +222,10 @@ TEST(MemoryReserve, LeavesTheSmallStepsRoomAndComesBackWhenRoomIsFreed)
         const size_t reserve = memory_reserve_bytes();
         const size_t slack = memory_reserve_slack_bytes();
         expect(wrong, limit_address_space(reserve + slack + 400 * MIB), "the limit set");
-        // The pools' helpers are running, as they are once a model was read;
-        // the model leaves less room than the reserve and its slack.
-        records_fail(2);
+        // The pools' helpers are running, as they are once a model was read
+        // (past the chunks kept for reuse, fresh ones are made by them); the
+        // model leaves less room than the reserve and its slack.
+        records_fail((int)memory_pool_kept_chunks() + 3);
         memory_reserve_refill();
         const size_t model_size = room_left() - (reserve + slack - 100 * MIB);
         memory_reserve_lend();
@@ -234,7 +235,9 @@ TEST(MemoryReserve, LeavesTheSmallStepsRoomAndComesBackWhenRoomIsFreed)
         expect(wrong, memory_reserve_held(), "nothing taken where some room was left");
         expect(wrong, memory_reserve_held_bytes() < reserve, "taken whole with no room for it");
 
-        expect(wrong, !records_fail(16), "records over 16 fresh chunks refused");
+        // More fresh chunks than the pools had while the reserve could not
+        // be had back, with those the pools' helpers make ready ahead.
+        expect(wrong, !records_fail(12), "records over 12 fresh chunks refused");
         expect(wrong, !allocation_fails(64), "a query's block refused");
         const size_t big = slack + 32 * MIB;
         void *heap_block = malloc(big);
@@ -299,7 +302,11 @@ TEST(MemoryReserve, AFrameBuildsOnlyWhatLeavesTheDriverRoomToDraw)
         expect(wrong, !memory_reserve_lets_build((long long)reserve), "a build of all the room let through");
         memory_reserve_lend_end();
 
-        // A frame's driver took most of the room.
+        // A frame's driver took most of the room, and what the heap held
+        // free.
+        std::vector<void *> heap_taken;
+        while (system_heap_free_bytes() > (long long)(4 * MIB))
+            heap_taken.push_back(malloc(32 * 1024));
         const size_t model_size = reserve - 36 * MIB;
         memory_reserve_lend();
         void *model = room_taken(model_size);
