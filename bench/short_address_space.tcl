@@ -106,9 +106,16 @@ if {$UI(undrawn) ne ""} {
 }
 step "opened again"
 save_as again.zv
-set same_undone [expr {[file exists [file join $folder undone.zv]] && [file_bytes undone.zv] eq [file_bytes opened.zv]}]
-set same_again [expr {[file exists [file join $folder again.zv]] && [file_bytes again.zv] eq [file_bytes opened.zv]}]
-puts "SAVES undone [expr {$same_undone ? "same" : "differs"}] again [expr {$same_again ? "same" : "differs"}]"
+# A save that was not written (out of memory) counts as differing.
+proc same_as_opened {name} {
+    foreach file [list opened.zv $name] {
+        if {![file exists [file join $::folder $file]]} {
+            return "not written"
+        }
+    }
+    return [expr {[file_bytes $name] eq [file_bytes opened.zv] ? "same" : "differs"}]
+}
+puts "SAVES undone [same_as_opened undone.zv] again [same_as_opened again.zv]"
 puts SCENARIO-DONE
 flush stdout
 exit 0
