@@ -27,6 +27,20 @@ namespace {
 
 const size_t MIB = (size_t)1 << 20;
 
+// Under a sanitizer the system allocator is the sanitizer's: it keeps a heap
+// of its own and ends the process where glibc's would answer null.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool glibc_allocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool glibc_allocator = false;
+#else
+constexpr bool glibc_allocator = true;
+#endif
+#else
+constexpr bool glibc_allocator = true;
+#endif
+
 // Bytes of address space the process has mapped (/proc/self/statm, read
 // without allocating).
 size_t mapped_bytes()
@@ -239,18 +253,20 @@ TEST(MemoryReserve, LeavesTheSmallStepsRoomAndComesBackWhenRoomIsFreed)
         // be had back, with those the pools' helpers make ready ahead.
         expect(wrong, !records_fail(12), "records over 12 fresh chunks refused");
         expect(wrong, !allocation_fails(64), "a query's block refused");
-        const size_t big = slack + 32 * MIB;
-        void *heap_block = malloc(big);
-        expect(wrong, heap_block == nullptr, "a big block of the system allocator given");
-        free(heap_block);
-        bool scratch_refused = false;
-        try {
-            scratch_block_free(scratch_block_new(big, false), big);
-        } catch (const std::bad_alloc &) {
-            scratch_refused = true;
+        if (glibc_allocator) {
+            const size_t big = slack + 32 * MIB;
+            void *heap_block = malloc(big);
+            expect(wrong, heap_block == nullptr, "a big block of the system allocator given");
+            free(heap_block);
+            bool scratch_refused = false;
+            try {
+                scratch_block_free(scratch_block_new(big, false), big);
+            } catch (const std::bad_alloc &) {
+                scratch_refused = true;
+            }
+            expect(wrong, scratch_refused, "a big scratch block given");
+            expect(wrong, allocation_fails((int)big), "a big record block given");
         }
-        expect(wrong, scratch_refused, "a big scratch block given");
-        expect(wrong, allocation_fails((int)big), "a big record block given");
 
         // The views left an object undrawn; the user frees the model.
         headless_clear();
@@ -270,6 +286,8 @@ TEST(MemoryReserve, LeavesTheSmallStepsRoomAndComesBackWhenRoomIsFreed)
 // so that the model may still have the address space beside it.
 TEST(MemoryReserve, WhatTheHeapHoldsFreeCountsTowardsIt)
 {
+    if (!glibc_allocator)
+        GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
     in_child([](std::string &wrong) {
         const size_t reserve = memory_reserve_bytes();
         expect(wrong, limit_address_space(2 * reserve), "the limit set");
