@@ -366,12 +366,12 @@ void draw_surfaces(kept_mesh &m, object_t *obj, int view, int selected, int fill
     end_object_surfaces(textured);
 }
 
-// render_object_vertices: every vertex as a point.
+// render_object_vertices: every vertex as a point. Points take no polygon
+// mode and no polygon offset, so the marks set neither: changing them for
+// each object costs the driver a new rasterizer state twice an object. They
+// leave both as a frame has them between objects, filled and not offset.
 void draw_vertices(const kept_mesh &m, int selected)
 {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.1f, 0.1f);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
     glDisable(GL_LIGHTING);
     set_col(selected ? COL_SELVERT : COL_VERT);
     glPointSize((float)(prefs.vert_size < 1 ? 1 : prefs.vert_size));
