@@ -22,24 +22,14 @@
 #include "core/memory.h"
 #include "core/system_heap.h"
 #include "core/types.h"
+#include "support/sanitizers.h"
 
 namespace {
 
 const size_t MIB = (size_t)1 << 20;
 
-// Under a sanitizer the system allocator is the sanitizer's: it keeps a heap
-// of its own and ends the process where glibc's would answer null.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool glibc_allocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool glibc_allocator = false;
-#else
-constexpr bool glibc_allocator = true;
-#endif
-#else
-constexpr bool glibc_allocator = true;
-#endif
+// Under a sanitizer the system allocator is the sanitizer's.
+constexpr bool glibc_allocator = !ZORV_SANITIZER_OWNS_MALLOC;
 
 // Bytes of address space the process has mapped (/proc/self/statm, read
 // without allocating).

@@ -4,18 +4,11 @@
 // does: the test hook of core/memory.h fails only the program's own blocks.
 #pragma once
 
+#include "support/sanitizers.h"
+
 // Under AddressSanitizer or ThreadSanitizer the sanitizer owns malloc and
 // its family: the hook leaves them to it and fails operator new alone.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZORV_HEAP_HOOK_SEES_MALLOC 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZORV_HEAP_HOOK_SEES_MALLOC 0
-#endif
-#endif
-#ifndef ZORV_HEAP_HOOK_SEES_MALLOC
-#define ZORV_HEAP_HOOK_SEES_MALLOC 1
-#endif
+#define ZORV_HEAP_HOOK_SEES_MALLOC (!ZORV_SANITIZER_OWNS_MALLOC)
 
 constexpr bool system_heap_hook_sees_malloc = ZORV_HEAP_HOOK_SEES_MALLOC;
 
